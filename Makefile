@@ -1,0 +1,30 @@
+# make test            deps, configure, build, run every test (build/)
+# make test SANITIZE=1 the same under AddressSanitizer and UndefinedBehaviorSanitizer (build-san/)
+# make play            build and play the sample show
+JOBS ?= $(shell nproc)
+ifeq ($(SANITIZE),1)
+BUILD ?= build-san
+CMAKE_FLAGS += -DTOVIK_SANITIZE=ON -DTOVIK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+else
+BUILD ?= build
+endif
+
+.PHONY: deps configure build test bench play clean
+
+deps:
+	@tools/deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build build-san

@@ -1,0 +1,4 @@
+// Umbrella header of this platform area.
+#pragma once
+
+#include "platform/base/base.h"
