@@ -7,15 +7,15 @@
 
 namespace platform {
 
-struct HandleTable {
+struct KernelHandleTable {
     std::mutex mutex;
     std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> objects;
     uintptr_t next = 0x100;
 };
 
-HandleTable& Table()
+KernelHandleTable& KernelHandles()
 {
-    static HandleTable table;
+    static KernelHandleTable table;
     return table;
 }
 
@@ -27,7 +27,7 @@ DWORD KernelObject::Wait(DWORD)
 
 HANDLE InsertKernelObject(std::shared_ptr<KernelObject> object)
 {
-    auto& table = Table();
+    auto& table = KernelHandles();
     std::lock_guard lock(table.mutex);
     uintptr_t value = table.next;
     table.next += 4; // handle values are multiples of four, as the platform's are
@@ -37,7 +37,7 @@ HANDLE InsertKernelObject(std::shared_ptr<KernelObject> object)
 
 std::shared_ptr<KernelObject> LookupKernelObject(HANDLE handle)
 {
-    auto& table = Table();
+    auto& table = KernelHandles();
     std::lock_guard lock(table.mutex);
     auto it = table.objects.find(reinterpret_cast<uintptr_t>(handle));
     return it == table.objects.end() ? nullptr : it->second;
@@ -45,7 +45,7 @@ std::shared_ptr<KernelObject> LookupKernelObject(HANDLE handle)
 
 size_t KernelHandleCount()
 {
-    auto& table = Table();
+    auto& table = KernelHandles();
     std::lock_guard lock(table.mutex);
     return table.objects.size();
 }
@@ -56,7 +56,7 @@ BOOL CloseHandle(HANDLE handle)
 {
     std::shared_ptr<platform::KernelObject> object;
     {
-        auto& table = platform::Table();
+        auto& table = platform::KernelHandles();
         std::lock_guard lock(table.mutex);
         auto it = table.objects.find(reinterpret_cast<uintptr_t>(handle));
         if (it == table.objects.end()) {
