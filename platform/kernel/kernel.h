@@ -3,4 +3,10 @@
 
 #include "platform/base/base.h"
 
+#include "platform/kernel/Atom.h"
+#include "platform/kernel/CriticalSection.h"
+#include "platform/kernel/HostPath.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/Locale.h"
+#include "platform/kernel/Profile.h"
+#include "platform/kernel/SystemInfo.h"
