@@ -2,3 +2,11 @@
 #pragma once
 
 #include "platform/base/base.h"
+
+#include "platform/framework/CArchive.h"
+#include "platform/framework/CFile.h"
+#include "platform/framework/CMemFile.h"
+#include "platform/framework/CObject.h"
+#include "platform/framework/CString.h"
+#include "platform/framework/Debug.h"
+#include "platform/framework/Exceptions.h"

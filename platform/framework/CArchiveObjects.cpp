@@ -1,0 +1,174 @@
+// Object and class references of the archive.
+#include <cstring>
+
+#include "platform/framework/CArchive.h"
+#include "platform/framework/CFile.h"
+#include "platform/framework/Exceptions.h"
+
+namespace {
+
+constexpr WORD NullTag = 0;
+constexpr WORD NewClassTag = 0xFFFF;
+constexpr WORD ClassTag = 0x8000;
+constexpr WORD BigObjectTag = 0x7FFF;
+constexpr DWORD BigClassTag = 0x80000000;
+constexpr DWORD MaxMapCount = 0x3FFFFFFE;
+
+} // namespace
+
+DWORD CArchive::NextMapIndex()
+{
+    if (m_nMapCount >= MaxMapCount)
+        ThrowArchiveException(CArchiveException::badIndex);
+    return m_nMapCount++;
+}
+
+void CArchive::WriteClass(const CRuntimeClass* pClassRef)
+{
+    ThrowIfWrongDirection(false);
+    if (pClassRef->m_wSchema == 0xFFFF)
+        AfxThrowNotSupportedException();
+    auto found = m_storeMap.find(pClassRef);
+    if (found != m_storeMap.end()) {
+        DWORD nClassIndex = found->second;
+        if (nClassIndex < BigObjectTag)
+            *this << WORD(ClassTag | nClassIndex);
+        else
+            *this << BigObjectTag << DWORD(BigClassTag | nClassIndex);
+        return;
+    }
+    *this << NewClassTag;
+    pClassRef->Store(*this);
+    m_storeMap[pClassRef] = NextMapIndex();
+}
+
+void CArchive::WriteObject(const CObject* pOb)
+{
+    ThrowIfWrongDirection(false);
+    if (!pOb) {
+        *this << NullTag;
+        return;
+    }
+    auto found = m_storeMap.find(pOb);
+    if (found != m_storeMap.end()) {
+        DWORD nObIndex = found->second;
+        if (nObIndex < BigObjectTag)
+            *this << WORD(nObIndex);
+        else
+            *this << BigObjectTag << nObIndex;
+        return;
+    }
+    WriteClass(pOb->GetRuntimeClass());
+    // Entered before its data, so references back to it from inside resolve.
+    m_storeMap[pOb] = NextMapIndex();
+    const_cast<CObject*>(pOb)->Serialize(*this);
+}
+
+CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag)
+{
+    ThrowIfWrongDirection(true);
+    if (m_loadArray.empty())
+        m_loadArray.push_back({ nullptr, false });
+
+    WORD wTag = 0;
+    *this >> wTag;
+    DWORD obTag = 0;
+    if (wTag == BigObjectTag)
+        *this >> obTag;
+    else
+        obTag = (DWORD(wTag & ClassTag) << 16) | (wTag & ~ClassTag);
+
+    if (!(obTag & BigClassTag)) {
+        if (!pObTag)
+            ThrowArchiveException(CArchiveException::badIndex);
+        *pObTag = obTag;
+        return nullptr;
+    }
+
+    CRuntimeClass* pClassRef = nullptr;
+    UINT nSchema = 0;
+    if (wTag == NewClassTag) {
+        pClassRef = CRuntimeClass::Load(*this, &nSchema);
+        // Classes without a schema cannot come from an archive.
+        if (!pClassRef || pClassRef->m_wSchema == 0xFFFF)
+            ThrowArchiveException(CArchiveException::badClass);
+        if ((pClassRef->m_wSchema & ~VERSIONABLE_SCHEMA) != nSchema) {
+            if (!(pClassRef->m_wSchema & VERSIONABLE_SCHEMA))
+                ThrowArchiveException(CArchiveException::badSchema);
+            m_loadedSchemas[pClassRef] = nSchema;
+        }
+        NextMapIndex();
+        m_loadArray.push_back({ pClassRef, true });
+    } else {
+        DWORD nClassIndex = obTag & ~BigClassTag;
+        if (nClassIndex == 0 || nClassIndex >= m_loadArray.size() || !m_loadArray[nClassIndex].isClass)
+            ThrowArchiveException(CArchiveException::badIndex);
+        pClassRef = static_cast<CRuntimeClass*>(m_loadArray[nClassIndex].pointer);
+        auto schema = m_loadedSchemas.find(pClassRef);
+        nSchema
+            = schema != m_loadedSchemas.end() ? schema->second : pClassRef->m_wSchema & ~VERSIONABLE_SCHEMA;
+    }
+
+    if (pClassRefRequested && !pClassRef->IsDerivedFrom(pClassRefRequested))
+        ThrowArchiveException(CArchiveException::badClass);
+    if (pSchema)
+        *pSchema = nSchema;
+    else
+        m_nObjectSchema = nSchema;
+    if (pObTag)
+        *pObTag = obTag;
+    return pClassRef;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
+{
+    UINT nSchema = 0;
+    DWORD obTag = 0;
+    CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
+
+    if (!pClassRef) {
+        if (obTag >= m_loadArray.size() || m_loadArray[obTag].isClass)
+            ThrowArchiveException(CArchiveException::badIndex);
+        CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].pointer);
+        if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested))
+            ThrowArchiveException(CArchiveException::badClass);
+        return pOb;
+    }
+
+    CObject* pOb = pClassRef->CreateObject();
+    if (!pOb)
+        AfxThrowMemoryException();
+    NextMapIndex();
+    m_loadArray.push_back({ pOb, false });
+    UINT nSchemaSave = m_nObjectSchema;
+    m_nObjectSchema = nSchema;
+    pOb->Serialize(*this);
+    m_nObjectSchema = nSchemaSave;
+    return pOb;
+}
+
+void CArchive::SerializeClass(const CRuntimeClass* pClassRef)
+{
+    if (IsStoring())
+        WriteClass(pClassRef);
+    else
+        ReadClass(pClassRef);
+}
+
+CArchive& operator<<(CArchive& ar, const CObject* pOb)
+{
+    ar.WriteObject(pOb);
+    return ar;
+}
+
+CArchive& operator>>(CArchive& ar, CObject*& pOb)
+{
+    pOb = ar.ReadObject(nullptr);
+    return ar;
+}
+
+CArchive& operator>>(CArchive& ar, const CObject*& pOb)
+{
+    pOb = ar.ReadObject(nullptr);
+    return ar;
+}
