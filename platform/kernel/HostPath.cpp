@@ -261,6 +261,16 @@ bool SetCurrentDirectoryPath(const std::string& windowsPath)
     return ::chdir(host->c_str()) == 0;
 }
 
+std::optional<std::string> DriveDirectory(char letter)
+{
+    std::lock_guard lock(Lock());
+    auto& drives = State().drives;
+    auto it = drives.find(char(std::toupper(static_cast<unsigned char>(letter))));
+    if (it == drives.end())
+        return std::nullopt;
+    return it->second;
+}
+
 void SetDriveTable(const std::string& table)
 {
     std::lock_guard lock(Lock());

@@ -27,6 +27,9 @@ std::string CurrentDirectory();
 // Sets it; false when the directory does not exist.
 bool SetCurrentDirectoryPath(const std::string& windowsPath);
 
+// The host directory of a drive letter (either case); nullopt when the letter is not mapped.
+std::optional<std::string> DriveDirectory(char letter);
+
 // Replaces the drive table ("C=/x;D=/y"); an empty string restores the default.
 void SetDriveTable(const std::string& table);
 

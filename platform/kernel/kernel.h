@@ -5,6 +5,10 @@
 
 #include "platform/kernel/Atom.h"
 #include "platform/kernel/CriticalSection.h"
+#include "platform/kernel/Disk.h"
+#include "platform/kernel/FileManagement.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/GlobalMemory.h"
 #include "platform/kernel/HostPath.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Locale.h"
