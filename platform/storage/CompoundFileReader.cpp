@@ -1,0 +1,253 @@
+#include "platform/storage/CompoundFileReader.h"
+
+#include <algorithm>
+#include <new>
+#include <sys/stat.h>
+
+#include "platform/storage/StorageTypes.h"
+
+namespace platform::cfb {
+
+bool CompoundFileReader::HasSignature(const uint8_t* bytes, size_t count)
+{
+    return count >= sizeof(Signature) && std::memcmp(bytes, Signature, sizeof(Signature)) == 0;
+}
+
+HRESULT CompoundFileReader::Open(
+    std::shared_ptr<FileHandle> file, std::shared_ptr<CompoundFileReader>& reader)
+{
+    struct stat st;
+    if (::fstat(file->Fd(), &st) != 0)
+        return STG_E_READFAULT;
+    uint8_t header[HeaderBytes];
+    size_t got = 0;
+    HRESULT hr = file->ReadAt(0, header, sizeof(header), got);
+    if (FAILED(hr))
+        return hr;
+    if (!HasSignature(header, got))
+        return STG_E_FILEALREADYEXISTS;
+    if (got < sizeof(header))
+        return STG_E_INVALIDHEADER;
+    try {
+        auto parsed = std::shared_ptr<CompoundFileReader>(new CompoundFileReader());
+        parsed->m_file = std::move(file);
+        if (FAILED(hr = parsed->ParseHeader(header, uint64_t(st.st_size)))
+            || FAILED(hr = parsed->LoadFat(header)) || FAILED(hr = parsed->LoadDirectory())
+            || FAILED(hr = parsed->LoadMiniFat()))
+            return hr;
+        reader = std::move(parsed);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
+HRESULT CompoundFileReader::ParseHeader(const uint8_t* header, uint64_t fileSize)
+{
+    if (Get16(header + header::ByteOrder) != ByteOrderMark)
+        return STG_E_INVALIDHEADER;
+    m_majorVersion = Get16(header + header::Major);
+    uint16_t shift = Get16(header + header::SectorShift);
+    if (!(m_majorVersion == 3 && shift == 9) && !(m_majorVersion == 4 && shift == 12))
+        return STG_E_INVALIDHEADER;
+    if (Get16(header + header::MiniShift) != MiniSectorShift
+        || Get32(header + header::MiniCutoff) != MiniStreamCutoff)
+        return STG_E_INVALIDHEADER;
+    m_sectorSize = 1u << shift;
+    m_sectorCount = fileSize > m_sectorSize ? (fileSize - m_sectorSize + m_sectorSize - 1) / m_sectorSize : 0;
+    m_firstDirSector = Get32(header + header::FirstDirSector);
+    m_firstMiniFatSector = Get32(header + header::FirstMiniFatSector);
+    return S_OK;
+}
+
+HRESULT CompoundFileReader::WalkChain(const std::vector<uint32_t>& table, uint64_t limit, uint32_t start,
+    size_t needed, std::vector<uint32_t>& chain)
+{
+    limit = std::min<uint64_t>(limit, table.size());
+    chain.clear();
+    if (needed != UnboundedChain) {
+        if (needed > limit)
+            return STG_E_DOCFILECORRUPT;
+        chain.reserve(needed);
+    }
+    std::vector<bool> visited(size_t(limit), false);
+    uint32_t sector = start;
+    while (chain.size() < needed) {
+        if (sector == EndOfChain && needed == UnboundedChain)
+            break;
+        if (sector >= limit || visited[sector])
+            return STG_E_DOCFILECORRUPT;
+        visited[sector] = true;
+        chain.push_back(sector);
+        sector = table[sector];
+    }
+    return S_OK;
+}
+
+HRESULT CompoundFileReader::ReadSectors(
+    const std::vector<uint32_t>& chain, std::vector<uint8_t>& out, size_t bytes)
+{
+    out.assign(bytes, 0);
+    StreamExtent extent;
+    extent.size = bytes;
+    extent.sectors = chain;
+    return bytes ? Read(extent, 0, out.data(), bytes) : S_OK;
+}
+
+HRESULT CompoundFileReader::LoadFat(const uint8_t* header)
+{
+    uint32_t fatCount = Get32(header + header::FatSectorCount);
+    uint32_t difatCount = Get32(header + header::DifatSectorCount);
+    if (fatCount == 0 || fatCount > m_sectorCount)
+        return STG_E_DOCFILECORRUPT;
+    std::vector<uint32_t> fatSectors;
+    fatSectors.reserve(fatCount);
+    for (uint32_t i = 0; i < HeaderDifatCount && fatSectors.size() < fatCount; ++i)
+        fatSectors.push_back(Get32(header + header::Difat + 4 * i));
+    uint32_t perSector = m_sectorSize / 4;
+    uint32_t difat = Get32(header + header::FirstDifatSector);
+    std::vector<bool> visited(size_t(m_sectorCount), false);
+    std::vector<uint8_t> sector(m_sectorSize);
+    for (uint32_t n = 0; fatSectors.size() < fatCount; ++n) {
+        if (n >= difatCount || difat >= m_sectorCount || visited[difat])
+            return STG_E_DOCFILECORRUPT;
+        visited[difat] = true;
+        size_t got = 0;
+        HRESULT hr = m_file->ReadAt(uint64_t(difat + 1) * m_sectorSize, sector.data(), m_sectorSize, got);
+        if (FAILED(hr))
+            return hr;
+        std::fill(sector.begin() + got, sector.end(), 0);
+        for (uint32_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(Get32(sector.data() + 4 * i));
+        difat = Get32(sector.data() + 4 * (perSector - 1));
+    }
+    for (uint32_t s : fatSectors)
+        if (s >= m_sectorCount)
+            return STG_E_DOCFILECORRUPT;
+    std::vector<uint8_t> bytes;
+    HRESULT hr = ReadSectors(fatSectors, bytes, size_t(fatCount) * m_sectorSize);
+    if (FAILED(hr))
+        return hr;
+    m_fat.resize(size_t(fatCount) * perSector);
+    for (size_t i = 0; i < m_fat.size(); ++i)
+        m_fat[i] = Get32(bytes.data() + 4 * i);
+    return S_OK;
+}
+
+HRESULT CompoundFileReader::LoadDirectory()
+{
+    std::vector<uint32_t> chain;
+    HRESULT hr = WalkChain(m_fat, m_sectorCount, m_firstDirSector, UnboundedChain, chain);
+    if (FAILED(hr))
+        return hr;
+    if (chain.empty())
+        return STG_E_DOCFILECORRUPT;
+    std::vector<uint8_t> bytes;
+    if (FAILED(hr = ReadSectors(chain, bytes, chain.size() * m_sectorSize)))
+        return hr;
+    size_t count = bytes.size() / DirEntrySize;
+    m_entries.resize(count);
+    m_entryValid.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_entryValid[i] = ParseDirEntry(bytes.data() + i * DirEntrySize, m_entries[i]);
+    if (m_entries[0].type != EntryType::Root)
+        return STG_E_DOCFILECORRUPT;
+    return S_OK;
+}
+
+HRESULT CompoundFileReader::LoadMiniFat()
+{
+    if (m_firstMiniFatSector == EndOfChain || m_firstMiniFatSector == FreeSector)
+        return S_OK;
+    std::vector<uint32_t> chain;
+    HRESULT hr = WalkChain(m_fat, m_sectorCount, m_firstMiniFatSector, UnboundedChain, chain);
+    if (FAILED(hr))
+        return hr;
+    std::vector<uint8_t> bytes;
+    if (FAILED(hr = ReadSectors(chain, bytes, chain.size() * m_sectorSize)))
+        return hr;
+    m_miniFat.resize(bytes.size() / 4);
+    for (size_t i = 0; i < m_miniFat.size(); ++i)
+        m_miniFat[i] = Get32(bytes.data() + 4 * i);
+    return S_OK;
+}
+
+HRESULT CompoundFileReader::LoadMiniStream()
+{
+    if (m_miniStreamLoaded)
+        return m_miniStreamResult;
+    m_miniStreamLoaded = true;
+    const DirEntry& root = m_entries[0];
+    uint64_t size = StreamSize(root);
+    std::vector<uint32_t> chain;
+    size_t needed = size_t((size + m_sectorSize - 1) / m_sectorSize);
+    m_miniStreamResult = WalkChain(m_fat, m_sectorCount, root.startSector, needed, chain);
+    if (SUCCEEDED(m_miniStreamResult))
+        m_miniStreamResult = ReadSectors(chain, m_miniStream, size_t(size));
+    return m_miniStreamResult;
+}
+
+uint64_t CompoundFileReader::StreamSize(const DirEntry& entry) const
+{
+    return m_majorVersion == 3 ? (entry.size & 0xFFFFFFFFu) : entry.size;
+}
+
+HRESULT CompoundFileReader::Extent(const DirEntry& entry, StreamExtent& extent)
+{
+    extent.size = StreamSize(entry);
+    extent.mini = extent.size < MiniStreamCutoff;
+    if (!extent.mini) {
+        size_t needed
+            = size_t(std::min<uint64_t>((extent.size + m_sectorSize - 1) / m_sectorSize, SIZE_MAX - 1));
+        return WalkChain(m_fat, m_sectorCount, entry.startSector, needed, extent.sectors);
+    }
+    if (extent.size == 0) {
+        extent.sectors.clear();
+        return S_OK;
+    }
+    HRESULT hr = LoadMiniStream();
+    if (FAILED(hr))
+        return hr;
+    size_t needed = size_t((extent.size + MiniSectorSize - 1) / MiniSectorSize);
+    return WalkChain(
+        m_miniFat, m_miniStream.size() / MiniSectorSize, entry.startSector, needed, extent.sectors);
+}
+
+HRESULT CompoundFileReader::Read(const StreamExtent& extent, uint64_t offset, uint8_t* out, size_t count)
+{
+    if (extent.mini) {
+        while (count) {
+            size_t index = size_t(offset / MiniSectorSize), within = size_t(offset % MiniSectorSize);
+            size_t n = std::min<size_t>(count, MiniSectorSize - within);
+            std::memcpy(
+                out, m_miniStream.data() + size_t(extent.sectors[index]) * MiniSectorSize + within, n);
+            out += n;
+            offset += n;
+            count -= n;
+        }
+        return S_OK;
+    }
+    while (count) {
+        size_t index = size_t(offset / m_sectorSize), within = size_t(offset % m_sectorSize);
+        // Coalesce a run of consecutive sectors into one read.
+        size_t run = 1;
+        size_t span = m_sectorSize - within;
+        while (span < count && index + run < extent.sectors.size()
+            && extent.sectors[index + run] == extent.sectors[index] + run) {
+            ++run;
+            span += m_sectorSize;
+        }
+        size_t n = std::min(count, span);
+        size_t got = 0;
+        HRESULT hr = m_file->ReadAt(uint64_t(extent.sectors[index] + 1) * m_sectorSize + within, out, n, got);
+        if (FAILED(hr))
+            return hr;
+        std::fill(out + got, out + n, 0); // a short last sector reads as zeros
+        out += n;
+        offset += n;
+        count -= n;
+    }
+    return S_OK;
+}
+
+} // namespace platform::cfb

@@ -1,0 +1,309 @@
+#include "platform/storage/StorageObject.h"
+
+#include <new>
+
+#include "platform/storage/ElementEnumerator.h"
+#include "platform/storage/StreamObject.h"
+
+namespace platform::cfb {
+
+namespace {
+
+    constexpr DWORD ChildModeBits = 3 | 0x70 | STGM_TRANSACTED | STGM_CREATE;
+
+} // namespace
+
+StorageObject::StorageObject(std::shared_ptr<Docfile> docfile)
+    : m_docfile(std::move(docfile))
+    , m_mode(m_docfile->Mode())
+    , m_root(true)
+{
+}
+
+StorageObject::StorageObject(
+    std::shared_ptr<Docfile> docfile, std::shared_ptr<Element> element, DWORD grfMode)
+    : m_docfile(std::move(docfile))
+    , m_element(std::move(element))
+    , m_mode(grfMode)
+    , m_root(false)
+{
+    ++m_element->openCount;
+}
+
+HRESULT StorageObject::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (!ppvObject)
+        return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IStorage)) {
+        *ppvObject = static_cast<IStorage*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppvObject = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG StorageObject::Release()
+{
+    ULONG refs = --m_refs;
+    if (refs == 0) {
+        if (m_root)
+            m_docfile->Close();
+        else
+            --m_element->openCount;
+        delete this;
+    }
+    return refs;
+}
+
+HRESULT StorageObject::CheckChildMode(DWORD grfMode, bool creating) const
+{
+    if ((grfMode & ~ChildModeBits) || (grfMode & 3) == 3)
+        return STG_E_INVALIDFLAG;
+    if ((grfMode & 0x70) != STGM_SHARE_EXCLUSIVE || (!creating && (grfMode & STGM_CREATE)))
+        return STG_E_INVALIDFLAG;
+    if (grfMode & STGM_TRANSACTED)
+        return STG_E_INVALIDFUNCTION;
+    if (creating && !CanWrite())
+        return STG_E_ACCESSDENIED;
+    if ((grfMode & 3) != STGM_READ && !CanWrite() && !m_docfile->Transacted())
+        return STG_E_ACCESSDENIED;
+    return S_OK;
+}
+
+HRESULT StorageObject::Find(const OLECHAR* pwcsName, std::u16string& name, ElementMap::iterator& found)
+{
+    if (Reverted())
+        return STG_E_REVERTED;
+    HRESULT hr = TakeElementName(pwcsName, name);
+    if (FAILED(hr))
+        return hr;
+    found = Node().children.find(name);
+    return S_OK;
+}
+
+void StorageObject::ChildrenChanged()
+{
+    Node().mtime = CurrentFileTime();
+    m_docfile->Changed();
+}
+
+HRESULT StorageObject::CreateStream(
+    const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStream** ppstm)
+{
+    if (!ppstm)
+        return STG_E_INVALIDPOINTER;
+    *ppstm = nullptr;
+    if (reserved1 || reserved2)
+        return STG_E_INVALIDPARAMETER;
+    std::u16string name;
+    ElementMap::iterator found;
+    HRESULT hr = Find(pwcsName, name, found);
+    if (FAILED(hr) || FAILED(hr = CheckChildMode(grfMode, true)))
+        return hr;
+    try {
+        ElementMap& children = Node().children;
+        if (found != children.end()) {
+            if (!(grfMode & STGM_CREATE))
+                return STG_E_FILEALREADYEXISTS;
+            if (found->second->InUse())
+                return STG_E_ACCESSDENIED;
+            RevertTree(found->second);
+            children.erase(found);
+        }
+        auto element = Element::NewStream(name);
+        children.emplace(name, element);
+        ChildrenChanged();
+        *ppstm = new StreamObject(m_docfile, element, grfMode);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
+HRESULT StorageObject::OpenStream(
+    const OLECHAR* pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2, IStream** ppstm)
+{
+    if (!ppstm)
+        return STG_E_INVALIDPOINTER;
+    *ppstm = nullptr;
+    if (reserved1 || reserved2)
+        return STG_E_INVALIDPARAMETER;
+    std::u16string name;
+    ElementMap::iterator found;
+    HRESULT hr = Find(pwcsName, name, found);
+    if (FAILED(hr) || FAILED(hr = CheckChildMode(grfMode, false)))
+        return hr;
+    if (found == Node().children.end() || found->second->isStorage)
+        return STG_E_FILENOTFOUND;
+    if (found->second->openCount > 0)
+        return STG_E_ACCESSDENIED;
+    if (FAILED(hr = found->second->data.Prepare()))
+        return hr;
+    try {
+        *ppstm = new StreamObject(m_docfile, found->second, grfMode);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
+HRESULT StorageObject::CreateStorage(
+    const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStorage** ppstg)
+{
+    if (!ppstg)
+        return STG_E_INVALIDPOINTER;
+    *ppstg = nullptr;
+    if (reserved1 || reserved2)
+        return STG_E_INVALIDPARAMETER;
+    std::u16string name;
+    ElementMap::iterator found;
+    HRESULT hr = Find(pwcsName, name, found);
+    if (FAILED(hr) || FAILED(hr = CheckChildMode(grfMode, true)))
+        return hr;
+    try {
+        ElementMap& children = Node().children;
+        if (found != children.end()) {
+            if (!(grfMode & STGM_CREATE))
+                return STG_E_FILEALREADYEXISTS;
+            if (found->second->InUse())
+                return STG_E_ACCESSDENIED;
+            RevertTree(found->second);
+            children.erase(found);
+        }
+        auto element = Element::NewStorage(name);
+        children.emplace(name, element);
+        ChildrenChanged();
+        *ppstg = new StorageObject(m_docfile, element, grfMode);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
+HRESULT StorageObject::OpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode,
+    SNB snbExclude, DWORD reserved, IStorage** ppstg)
+{
+    if (!ppstg)
+        return STG_E_INVALIDPOINTER;
+    *ppstg = nullptr;
+    if (pstgPriority || snbExclude || reserved)
+        return STG_E_INVALIDPARAMETER;
+    std::u16string name;
+    ElementMap::iterator found;
+    HRESULT hr = Find(pwcsName, name, found);
+    if (FAILED(hr) || FAILED(hr = CheckChildMode(grfMode, false)))
+        return hr;
+    if (found == Node().children.end() || !found->second->isStorage)
+        return STG_E_FILENOTFOUND;
+    if (found->second->openCount > 0)
+        return STG_E_ACCESSDENIED;
+    try {
+        *ppstg = new StorageObject(m_docfile, found->second, grfMode);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
+HRESULT StorageObject::Commit(DWORD grfCommitFlags)
+{
+    if (Reverted())
+        return STG_E_REVERTED;
+    if (grfCommitFlags
+        & ~DWORD(STGC_OVERWRITE | STGC_ONLYIFCURRENT | STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE))
+        return STG_E_INVALIDFLAG;
+    return m_root ? m_docfile->Commit(grfCommitFlags) : m_docfile->Flush();
+}
+
+HRESULT StorageObject::Revert()
+{
+    if (Reverted())
+        return STG_E_REVERTED;
+    return m_root ? m_docfile->Revert() : S_OK;
+}
+
+HRESULT StorageObject::EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** ppenum)
+{
+    if (!ppenum)
+        return STG_E_INVALIDPOINTER;
+    *ppenum = nullptr;
+    if (reserved1 || reserved2 || reserved3)
+        return STG_E_INVALIDPARAMETER;
+    if (Reverted())
+        return STG_E_REVERTED;
+    try {
+        std::vector<ElementInfo> elements;
+        for (const auto& [name, child] : Node().children)
+            elements.push_back(InfoOf(*child));
+        *ppenum = new ElementEnumerator(std::move(elements));
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
+HRESULT StorageObject::DestroyElement(const OLECHAR* pwcsName)
+{
+    std::u16string name;
+    ElementMap::iterator found;
+    HRESULT hr = Find(pwcsName, name, found);
+    if (FAILED(hr))
+        return hr;
+    if (!CanWrite())
+        return STG_E_ACCESSDENIED;
+    if (found == Node().children.end())
+        return STG_E_FILENOTFOUND;
+    if (found->second->InUse())
+        return STG_E_ACCESSDENIED;
+    RevertTree(found->second);
+    Node().children.erase(found);
+    ChildrenChanged();
+    return S_OK;
+}
+
+HRESULT StorageObject::RenameElement(const OLECHAR* pwcsOldName, const OLECHAR* pwcsNewName)
+{
+    std::u16string oldName, newName;
+    ElementMap::iterator found;
+    HRESULT hr = Find(pwcsOldName, oldName, found);
+    if (FAILED(hr) || FAILED(hr = TakeElementName(pwcsNewName, newName)))
+        return hr;
+    if (!CanWrite())
+        return STG_E_ACCESSDENIED;
+    ElementMap& children = Node().children;
+    if (found == children.end())
+        return STG_E_FILENOTFOUND;
+    auto clash = children.find(newName);
+    if (clash != children.end() && clash != found)
+        return STG_E_FILEALREADYEXISTS;
+    if (found->second->InUse())
+        return STG_E_ACCESSDENIED;
+    try {
+        std::shared_ptr<Element> element = found->second;
+        children.erase(found);
+        element->name = newName;
+        children.emplace(newName, element);
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    ChildrenChanged();
+    return S_OK;
+}
+
+HRESULT StorageObject::Stat(STATSTG* pstatstg, DWORD grfStatFlag)
+{
+    if (!pstatstg)
+        return STG_E_INVALIDPOINTER;
+    if (Reverted())
+        return STG_E_REVERTED;
+    ElementInfo info = InfoOf(Node());
+    info.grfMode = m_mode;
+    if (m_root) {
+        info.name = m_docfile->Name();
+        m_docfile->FileTimes(info.mtime, info.ctime, info.atime);
+    }
+    return StoreStat(info, *pstatstg, grfStatFlag);
+}
+
+} // namespace platform::cfb

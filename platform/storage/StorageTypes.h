@@ -1,0 +1,75 @@
+// Modes, flags, results and the STATSTG record of structured storage, with the platform's values.
+#pragma once
+
+#include "platform/storage/ComTypes.h"
+
+// Access, sharing and creation modes (grfMode).
+#define STGM_DIRECT 0x00000000L
+#define STGM_TRANSACTED 0x00010000L
+#define STGM_READ 0x00000000L
+#define STGM_WRITE 0x00000001L
+#define STGM_READWRITE 0x00000002L
+#define STGM_SHARE_DENY_NONE 0x00000040L
+#define STGM_SHARE_DENY_READ 0x00000030L
+#define STGM_SHARE_DENY_WRITE 0x00000020L
+#define STGM_SHARE_EXCLUSIVE 0x00000010L
+#define STGM_CREATE 0x00001000L
+#define STGM_FAILIFTHERE 0x00000000L
+#define STGM_DELETEONRELEASE 0x04000000L
+
+// Commit flags (grfCommitFlags).
+#define STGC_DEFAULT 0
+#define STGC_OVERWRITE 1
+#define STGC_ONLYIFCURRENT 2
+#define STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE 4
+
+// Seek origins.
+#define STREAM_SEEK_SET 0
+#define STREAM_SEEK_CUR 1
+#define STREAM_SEEK_END 2
+
+// Element types and Stat flags.
+#define STGTY_STORAGE 1
+#define STGTY_STREAM 2
+#define STATFLAG_DEFAULT 0
+#define STATFLAG_NONAME 1
+
+// Results.
+#define STG_E_INVALIDFUNCTION ((HRESULT)0x80030001L)
+#define STG_E_FILENOTFOUND ((HRESULT)0x80030002L)
+#define STG_E_PATHNOTFOUND ((HRESULT)0x80030003L)
+#define STG_E_TOOMANYOPENFILES ((HRESULT)0x80030004L)
+#define STG_E_ACCESSDENIED ((HRESULT)0x80030005L)
+#define STG_E_INSUFFICIENTMEMORY ((HRESULT)0x80030008L)
+#define STG_E_INVALIDPOINTER ((HRESULT)0x80030009L)
+#define STG_E_WRITEFAULT ((HRESULT)0x8003001DL)
+#define STG_E_READFAULT ((HRESULT)0x8003001EL)
+#define STG_E_SHAREVIOLATION ((HRESULT)0x80030020L)
+#define STG_E_FILEALREADYEXISTS ((HRESULT)0x80030050L)
+#define STG_E_INVALIDPARAMETER ((HRESULT)0x80030057L)
+#define STG_E_MEDIUMFULL ((HRESULT)0x80030070L)
+#define STG_E_INVALIDHEADER ((HRESULT)0x800300FBL)
+#define STG_E_INVALIDNAME ((HRESULT)0x800300FCL)
+#define STG_E_INVALIDFLAG ((HRESULT)0x800300FFL)
+#define STG_E_NOTCURRENT ((HRESULT)0x80030101L)
+#define STG_E_REVERTED ((HRESULT)0x80030102L)
+#define STG_E_DOCFILECORRUPT ((HRESULT)0x80030109L)
+#define STG_E_DOCFILETOOLARGE ((HRESULT)0x80030111L)
+
+// Names excluded from an opened storage; unused here and passed as NULL.
+typedef OLECHAR** SNB;
+
+struct STATSTG {
+    LPOLESTR pwcsName; // CoTaskMemAlloc'd; the caller frees it with CoTaskMemFree
+    DWORD type;
+    ULARGE_INTEGER cbSize;
+    FILETIME mtime;
+    FILETIME ctime;
+    FILETIME atime;
+    DWORD grfMode;
+    DWORD grfLocksSupported;
+    CLSID clsid;
+    DWORD grfStateBits;
+    DWORD reserved;
+};
+typedef STATSTG* LPSTATSTG;

@@ -1,0 +1,127 @@
+#include "platform/storage/StreamData.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/storage/StorageTypes.h"
+
+namespace platform::cfb {
+
+StreamData::StreamData(std::shared_ptr<CompoundFileReader> reader, const DirEntry& entry)
+    : m_reader(std::move(reader))
+    , m_entry(entry)
+{
+}
+
+uint64_t StreamData::Size() const
+{
+    return m_reader ? m_reader->StreamSize(m_entry) : m_bytes.size();
+}
+
+HRESULT StreamData::Prepare()
+{
+    if (!m_reader || m_prepared)
+        return S_OK;
+    HRESULT hr = m_reader->Extent(m_entry, m_extent);
+    if (SUCCEEDED(hr))
+        m_prepared = true;
+    return hr;
+}
+
+HRESULT StreamData::Read(uint64_t offset, void* out, size_t count, size_t& got)
+{
+    got = 0;
+    uint64_t size = Size();
+    if (offset >= size || count == 0)
+        return S_OK;
+    count = size_t(std::min<uint64_t>(count, size - offset));
+    if (!m_reader) {
+        std::memcpy(out, m_bytes.data() + offset, count);
+        got = count;
+        return S_OK;
+    }
+    HRESULT hr = Prepare();
+    if (FAILED(hr))
+        return hr;
+    if (count >= ReadAheadBytes) {
+        if (FAILED(hr = m_reader->Read(m_extent, offset, static_cast<uint8_t*>(out), count)))
+            return hr;
+        got = count;
+        return S_OK;
+    }
+    if (offset < m_readAheadOffset || offset + count > m_readAheadOffset + m_readAhead.size()) {
+        size_t fill = size_t(std::min<uint64_t>(ReadAheadBytes, size - offset));
+        try {
+            m_readAhead.resize(fill);
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+        if (FAILED(hr = m_reader->Read(m_extent, offset, m_readAhead.data(), fill))) {
+            m_readAhead.clear();
+            return hr;
+        }
+        m_readAheadOffset = offset;
+    }
+    std::memcpy(out, m_readAhead.data() + (offset - m_readAheadOffset), count);
+    got = count;
+    return S_OK;
+}
+
+HRESULT StreamData::MoveToMemory()
+{
+    if (!m_reader)
+        return S_OK;
+    HRESULT hr = Prepare();
+    if (FAILED(hr))
+        return hr;
+    try {
+        std::vector<uint8_t> bytes(static_cast<size_t>(Size()));
+        if (!bytes.empty() && FAILED(hr = m_reader->Read(m_extent, 0, bytes.data(), bytes.size())))
+            return hr;
+        m_bytes = std::move(bytes);
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    m_reader.reset();
+    m_extent = StreamExtent();
+    m_readAhead = std::vector<uint8_t>();
+    return S_OK;
+}
+
+HRESULT StreamData::Write(uint64_t offset, const void* in, size_t count)
+{
+    if (count == 0)
+        return S_OK;
+    if (offset > MaxSize || count > MaxSize - offset)
+        return STG_E_MEDIUMFULL;
+    HRESULT hr = MoveToMemory();
+    if (FAILED(hr))
+        return hr;
+    try {
+        if (offset + count > m_bytes.size())
+            m_bytes.resize(size_t(offset + count));
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    std::memcpy(m_bytes.data() + offset, in, count);
+    return S_OK;
+}
+
+HRESULT StreamData::SetSize(uint64_t size)
+{
+    if (size > MaxSize)
+        return STG_E_MEDIUMFULL;
+    if (size == Size())
+        return S_OK;
+    HRESULT hr = MoveToMemory();
+    if (FAILED(hr))
+        return hr;
+    try {
+        m_bytes.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    return S_OK;
+}
+
+} // namespace platform::cfb
