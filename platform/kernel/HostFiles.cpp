@@ -119,6 +119,14 @@ DWORD AttributesOf(const struct stat& status, const std::string& hostPath)
     return attributes;
 }
 
+DWORD CopyPathOut(const std::string& path, LPSTR buffer, DWORD size)
+{
+    if (!buffer || path.size() >= size)
+        return DWORD(path.size() + 1);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return DWORD(path.size());
+}
+
 FILETIME FileTimeFromTimespec(const timespec& time)
 {
     constexpr int64_t SecondsFrom1601To1970 = 11644473600LL;

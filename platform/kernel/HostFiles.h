@@ -24,6 +24,10 @@ bool IsReadOnly(const struct stat& status);
 // DOS attribute bits: directory, read-only, hidden for dot names, archive for plain files.
 DWORD AttributesOf(const struct stat& status, const std::string& hostPath);
 
+// Copies a path into a caller's buffer of size characters: answers its length, or, when it does
+// not fit, the size needed with the terminator (the buffer untouched).
+DWORD CopyPathOut(const std::string& path, LPSTR buffer, DWORD size);
+
 // 100-nanosecond intervals since 1601-01-01 UTC.
 FILETIME FileTimeFromTimespec(const timespec& time);
 

@@ -5,6 +5,7 @@
 
 #include "platform/kernel/Atom.h"
 #include "platform/kernel/CriticalSection.h"
+#include "platform/kernel/Directories.h"
 #include "platform/kernel/Disk.h"
 #include "platform/kernel/FileManagement.h"
 #include "platform/kernel/Files.h"
@@ -14,3 +15,4 @@
 #include "platform/kernel/Locale.h"
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/SystemInfo.h"
+#include "platform/kernel/TempFiles.h"
