@@ -3,6 +3,7 @@
 
 #include "platform/base/base.h"
 
+#include "platform/framework/Arrays.h"
 #include "platform/framework/CArchive.h"
 #include "platform/framework/CFile.h"
 #include "platform/framework/CMemFile.h"
@@ -10,3 +11,5 @@
 #include "platform/framework/CString.h"
 #include "platform/framework/Debug.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/Lists.h"
+#include "platform/framework/Maps.h"

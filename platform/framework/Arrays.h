@@ -1,0 +1,44 @@
+// The framework's arrays. Serialized arrays store a count (CArchive::WriteCount) and then their
+// elements: object references, 32-bit or 16-bit little-endian words, bytes, or strings.
+#pragma once
+
+#include "platform/framework/ArrayStore.h"
+#include "platform/framework/CString.h"
+
+class CObArray : public platform::ArrayStore<CObject*> {
+    DECLARE_SERIAL(CObArray)
+public:
+    void Serialize(CArchive& ar) override;
+};
+
+class CPtrArray : public platform::ArrayStore<void*> {
+    DECLARE_DYNAMIC(CPtrArray)
+};
+
+class CDWordArray : public platform::ArrayStore<DWORD> {
+    DECLARE_SERIAL(CDWordArray)
+public:
+    void Serialize(CArchive& ar) override;
+};
+
+class CUIntArray : public platform::ArrayStore<UINT> {
+    DECLARE_DYNAMIC(CUIntArray)
+};
+
+class CWordArray : public platform::ArrayStore<WORD> {
+    DECLARE_SERIAL(CWordArray)
+public:
+    void Serialize(CArchive& ar) override;
+};
+
+class CByteArray : public platform::ArrayStore<BYTE> {
+    DECLARE_SERIAL(CByteArray)
+public:
+    void Serialize(CArchive& ar) override;
+};
+
+class CStringArray : public platform::ArrayStore<CString> {
+    DECLARE_SERIAL(CStringArray)
+public:
+    void Serialize(CArchive& ar) override;
+};

@@ -1,0 +1,35 @@
+// The framework's lists (node block size 10 unless given). Serialized lists store a count
+// (CArchive::WriteCount) and then their elements; loading appends them in order.
+#pragma once
+
+#include "platform/framework/CString.h"
+#include "platform/framework/ListStore.h"
+
+class CObList : public platform::ListStore<CObject*> {
+    DECLARE_SERIAL(CObList)
+public:
+    explicit CObList(int nBlockSize = 10)
+        : ListStore(nBlockSize)
+    {
+    }
+    void Serialize(CArchive& ar) override;
+};
+
+class CPtrList : public platform::ListStore<void*> {
+    DECLARE_DYNAMIC(CPtrList)
+public:
+    explicit CPtrList(int nBlockSize = 10)
+        : ListStore(nBlockSize)
+    {
+    }
+};
+
+class CStringList : public platform::ListStore<CString> {
+    DECLARE_SERIAL(CStringList)
+public:
+    explicit CStringList(int nBlockSize = 10)
+        : ListStore(nBlockSize)
+    {
+    }
+    void Serialize(CArchive& ar) override;
+};
