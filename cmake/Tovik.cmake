@@ -27,3 +27,5 @@ function(tovik_fuzz name)
   add_test(NAME ${name}_corpus COMMAND ${name} ${F_CORPUS})
   set_tests_properties(${name}_corpus PROPERTIES ENVIRONMENT "PLATFORM_BACKEND=headless")
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)

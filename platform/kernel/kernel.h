@@ -15,6 +15,8 @@
 #include "platform/kernel/HostPath.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Locale.h"
+#include "platform/kernel/Modules.h"
 #include "platform/kernel/Profile.h"
+#include "platform/kernel/Resources.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/kernel/TempFiles.h"
