@@ -1,0 +1,62 @@
+// Writes the seed corpus: small compound files of the shapes the fuzz target walks.
+#include <cstdio>
+#include <string>
+
+#include "platform/storage/storage.h"
+
+namespace {
+
+constexpr DWORD Create = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE;
+
+void Put(IStorage* storage, const char16_t* name, size_t size)
+{
+    IStream* stream = nullptr;
+    if (FAILED(storage->CreateStream(name, 0x1011, 0, 0, &stream)))
+        return;
+    for (size_t i = 0; i < size; ++i) {
+        uint8_t byte = uint8_t(i * 7 + size);
+        stream->Write(&byte, 1, nullptr);
+    }
+    stream->Release();
+}
+
+IStorage* New(const std::string& dir, const char* file)
+{
+    std::string path = dir;
+    path.append("/").append(file);
+    std::u16string name(path.begin(), path.end());
+    IStorage* root = nullptr;
+    StgCreateDocfile(name.c_str(), Create, 0, &root);
+    return root;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    std::string dir = argv[1];
+    if (IStorage* root = New(dir, "empty.stg"))
+        root->Release();
+    if (IStorage* root = New(dir, "show.stg")) {
+        Put(root, u"Contents", 300);
+        Put(root, u"Header", 24);
+        Put(root, u"List", 12);
+        Put(root, u"Image 0", 5000);
+        root->Release();
+    }
+    if (IStorage* root = New(dir, "nested.stg")) {
+        IStorage* sub = nullptr;
+        if (SUCCEEDED(root->CreateStorage(u"Sub", Create, 0, 0, &sub))) {
+            Put(sub, u"Inner", 70);
+            sub->Release();
+        }
+        for (char16_t c = u'A'; c <= u'J'; ++c) {
+            char16_t name[] = { c, 0 };
+            Put(root, name, size_t(c) * 3);
+        }
+        root->Release();
+    }
+    return 0;
+}
