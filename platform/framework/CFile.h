@@ -1,10 +1,12 @@
 // The framework's file: the base of every file an archive can work over. A CFile itself works
-// over a kernel file handle.
+// over a kernel file handle; its path is the full path of the name it was opened with.
 #pragma once
 
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CObject.h"
 #include "platform/framework/CString.h"
+
+class CFileException;
 
 class CFile : public CObject {
     DECLARE_DYNAMIC(CFile)
@@ -29,7 +31,17 @@ public:
     static const HANDLE hFileNull;
 
     CFile();
+    // Opens the file or throws CFileException.
+    CFile(LPCTSTR lpszFileName, UINT nOpenFlags);
     ~CFile() override;
+
+    // The open flags map onto CreateFile: shareCompat means exclusive; modeCreate truncates
+    // unless modeNoTruncate is given. A failure fills pError (cause, system error, the name as
+    // given) and answers FALSE.
+    virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+    // Throw CFileException with the system error.
+    static void Remove(LPCTSTR lpszFileName);
+    static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
 
     virtual CString GetFileName() const;
     virtual CString GetFileTitle() const;
@@ -42,9 +54,9 @@ public:
     DWORD SeekToEnd() { return DWORD(Seek(0, end)); }
     virtual DWORD GetPosition() const;
     virtual DWORD GetLength() const;
-    virtual void SetLength(DWORD dwNewLen);
 
-    // Answers the bytes read: fewer than nCount at the end of the file.
+    // Answers the bytes read: fewer than nCount at the end of the file. Errors throw
+    // CFileException, as does a write that writes less than asked (diskFull).
     virtual UINT Read(void* lpBuf, UINT nCount);
     virtual void Write(const void* lpBuf, UINT nCount);
     virtual void Flush();

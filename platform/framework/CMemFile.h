@@ -16,7 +16,7 @@ public:
     LONG Seek(LONG lOff, UINT nFrom) override;
     DWORD GetPosition() const override { return m_nPosition; }
     DWORD GetLength() const override { return m_nFileSize; }
-    void SetLength(DWORD dwNewLen) override;
+    void SetLength(DWORD dwNewLen);
     UINT Read(void* lpBuf, UINT nCount) override;
     void Write(const void* lpBuf, UINT nCount) override;
     void Flush() override { }

@@ -8,6 +8,7 @@
 #include "platform/framework/CFile.h"
 #include "platform/framework/CMemFile.h"
 #include "platform/framework/CObject.h"
+#include "platform/framework/COleStreamFile.h"
 #include "platform/framework/CString.h"
 #include "platform/framework/Debug.h"
 #include "platform/framework/Exceptions.h"
