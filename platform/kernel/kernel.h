@@ -16,6 +16,7 @@
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Locale.h"
 #include "platform/kernel/Modules.h"
+#include "platform/kernel/Processes.h"
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/Resources.h"
 #include "platform/kernel/SystemInfo.h"
