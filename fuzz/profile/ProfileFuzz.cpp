@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/NameCase.h"
 #include "platform/kernel/ProfileDocument.h"
 
 using platform::ProfileDocument;
@@ -33,14 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string key = keys.empty() ? "Key" : keys.back();
     document.SetValue(section, key, "fuzzed value");
     Check(document.Value(section, key) == std::string("fuzzed value"));
-    document.SetValue("Added Section", "k", "v");
+    // The added section may be the one edited above: its key must differ from that one.
+    std::string addedKey = platform::EqualNoCase(key, "Added Key") ? "Other Key" : "Added Key";
+    document.SetValue("Added Section", addedKey, "v");
     ProfileDocument reread = ProfileDocument::Parse(document.Serialize());
     Check(reread.Value(section, key) == std::string("fuzzed value"));
-    Check(reread.Value("added section", "K") == std::string("v"));
+    Check(reread.Value("added section", addedKey) == std::string("v"));
 
     reread.DeleteKey(section, key);
     Check(!reread.Value(section, key).has_value());
     reread.DeleteSection("Added Section");
-    Check(!ProfileDocument::Parse(reread.Serialize()).Value("Added Section", "k").has_value());
+    Check(!ProfileDocument::Parse(reread.Serialize()).Value("Added Section", addedKey).has_value());
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "platform/kernel/Modules.h"
 #include "platform/kernel/Processes.h"
 #include "platform/kernel/Profile.h"
+#include "platform/kernel/Registry.h"
 #include "platform/kernel/Resources.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/kernel/TempFiles.h"
