@@ -12,5 +12,6 @@
 #include "platform/framework/CString.h"
 #include "platform/framework/Debug.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/Geometry.h"
 #include "platform/framework/Lists.h"
 #include "platform/framework/Maps.h"
