@@ -1,0 +1,17 @@
+// Hint fitting: stems of the edge tables get whole-pixel widths and positions, horizontal stems in
+// blue zones are aligned to them, and a piecewise-linear map carries every other coordinate.
+#pragma once
+
+#include "fonts/EngineContext.h"
+
+namespace fontengine {
+
+// Blue zones, overshoot suppression and stem windows for the size (run at every wiring).
+void SetUpHints(FontEngineContext* context);
+// Fits the current glyph's edges, builds both maps, reports the stems to the module and computes
+// the origin correction. xCount and yCount are the edges that take part (0 on an unhinted axis).
+void FitEdges(FontEngineContext* context, uint16_t xCount, uint16_t yCount);
+// Maps an outline coordinate through the piecewise map of an axis (0 x, 1 y).
+int16_t MapEdge(const FontEngineContext* context, int axis, int32_t v);
+
+} // namespace fontengine

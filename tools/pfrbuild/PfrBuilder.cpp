@@ -1,0 +1,375 @@
+#include "tools/pfrbuild/PfrBuilder.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace pfrbuild {
+
+namespace {
+
+    void Put(std::vector<uint8_t>& out, uint32_t value, int bytes)
+    {
+        for (int i = bytes - 1; i >= 0; --i)
+            out.push_back(uint8_t(value >> (8 * i)));
+    }
+
+} // namespace
+
+void GlyphAssembler::SetEdges(std::vector<int16_t> xEdges, std::vector<int16_t> yEdges)
+{
+    m_xEdges = std::move(xEdges);
+    m_yEdges = std::move(yEdges);
+}
+
+unsigned GlyphAssembler::Axis(int value, int axis)
+{
+    const std::vector<int16_t>& edges = axis ? m_yEdges : m_xEdges;
+    unsigned format;
+    if (value == m_last[axis]) {
+        format = 3;
+    } else if (auto it = std::find(edges.begin(), edges.end(), value);
+               it != edges.end() && it - edges.begin() < 256) {
+        format = 0;
+        m_code.push_back(uint8_t(it - edges.begin()));
+    } else if (value - m_last[axis] >= -128 && value - m_last[axis] <= 127) {
+        format = 2;
+        m_code.push_back(uint8_t(int8_t(value - m_last[axis])));
+    } else {
+        format = 1;
+        Put(m_code, uint16_t(int16_t(value)), 2);
+    }
+    m_last[axis] = value;
+    return format;
+}
+
+unsigned GlyphAssembler::Point(int x, int y)
+{
+    unsigned fx = Axis(x, 0);
+    unsigned fy = Axis(y, 1);
+    return fx | fy << 2;
+}
+
+void GlyphAssembler::Move(bool outer, int x, int y)
+{
+    size_t at = m_code.size();
+    m_code.push_back(0);
+    m_code[at] = uint8_t((outer ? 0x50 : 0x40) | Point(x, y));
+}
+
+void GlyphAssembler::Line(int x, int y)
+{
+    size_t at = m_code.size();
+    m_code.push_back(0);
+    m_code[at] = uint8_t(0x10 | Point(x, y));
+}
+
+void GlyphAssembler::Curve(int x1, int y1, int x2, int y2, int x3, int y3, int depth)
+{
+    size_t at = m_code.size();
+    m_code.push_back(0);
+    unsigned first = Point(x1, y1);
+    size_t second = m_code.size();
+    m_code.push_back(0);
+    unsigned f2 = Point(x2, y2);
+    unsigned f3 = Point(x3, y3);
+    m_code[at] = uint8_t(0x80 | (unsigned(depth & 7) << 4) | first);
+    m_code[second] = uint8_t(f2 | f3 << 4);
+}
+
+void GlyphAssembler::LineToXEdge(int index)
+{
+    m_code.push_back(uint8_t(0x20 | (index & 15)));
+    m_last[0] = m_xEdges.at(size_t(index));
+}
+
+void GlyphAssembler::LineToYEdge(int index)
+{
+    m_code.push_back(uint8_t(0x30 | (index & 15)));
+    m_last[1] = m_yEdges.at(size_t(index));
+}
+
+void GlyphAssembler::Raw(std::vector<uint8_t> bytes)
+{
+    m_code.insert(m_code.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> GlyphAssembler::Finish() const
+{
+    std::vector<uint8_t> out;
+    size_t xCount = m_xEdges.size(), yCount = m_yEdges.size();
+    uint8_t flags = 0;
+    if (xCount < 16 && yCount < 16 && (xCount || yCount)) {
+        flags = 4;
+        out.push_back(flags);
+        out.push_back(uint8_t(xCount | yCount << 4));
+    } else {
+        flags = uint8_t((xCount ? 1 : 0) | (yCount ? 2 : 0));
+        out.push_back(flags);
+        if (xCount)
+            out.push_back(uint8_t(xCount));
+        if (yCount)
+            out.push_back(uint8_t(yCount));
+    }
+    std::vector<int16_t> all(m_xEdges);
+    all.insert(all.end(), m_yEdges.begin(), m_yEdges.end());
+    int previous = 0;
+    for (size_t group = 0; group < all.size(); group += 8) {
+        size_t maskAt = out.size();
+        out.push_back(0);
+        uint8_t mask = 0;
+        for (size_t k = group; k < std::min(all.size(), group + 8); ++k) {
+            int delta = all[k] - previous;
+            if (delta >= 0 && delta <= 255) {
+                out.push_back(uint8_t(delta));
+            } else {
+                mask |= uint8_t(1 << (k - group));
+                Put(out, uint16_t(all[k]), 2);
+            }
+            previous = all[k];
+        }
+        out[maskAt] = mask;
+    }
+    out.insert(out.end(), m_code.begin(), m_code.end());
+    out.push_back(0);
+    return out;
+}
+
+namespace {
+
+    struct PlacedChar {
+        const CharDesc* desc;
+        uint32_t size, offset;
+    };
+
+    // Writes a compound glyph's program; component programs are those of other characters.
+    std::vector<uint8_t> CompoundProgram(const CharDesc& c, const std::map<uint16_t, PlacedChar>& placed)
+    {
+        std::vector<uint8_t> out;
+        if (c.components.size() > 63)
+            throw std::runtime_error("too many components");
+        out.push_back(uint8_t(0x80 | c.components.size()));
+        for (const Component& part : c.components) {
+            auto it = placed.find(part.code);
+            if (it == placed.end() || !it->second.desc->components.empty())
+                throw std::runtime_error("component is not a simple glyph of the font");
+            uint8_t flags = 0;
+            if (part.xScale != 4096)
+                flags |= 0x10;
+            if (part.yScale != 4096)
+                flags |= 0x20;
+            flags |= part.dx == 0 ? 3 : 1;
+            flags |= (part.dy == 0 ? 3 : 1) << 2;
+            if (it->second.size > 255)
+                flags |= 0x40;
+            if (it->second.offset > 0xFFFF)
+                flags |= 0x80;
+            out.push_back(flags);
+            if (flags & 0x10)
+                Put(out, uint16_t(part.xScale), 2);
+            if (flags & 0x20)
+                Put(out, uint16_t(part.yScale), 2);
+            if (part.dx)
+                Put(out, uint16_t(part.dx), 2);
+            if (part.dy)
+                Put(out, uint16_t(part.dy), 2);
+            Put(out, it->second.size, (flags & 0x40) ? 2 : 1);
+            Put(out, it->second.offset, (flags & 0x80) ? 3 : 2);
+        }
+        return out;
+    }
+
+    struct PhysicalOut {
+        std::vector<uint8_t> record;
+        uint8_t mostX = 0, mostY = 0;
+    };
+
+    uint8_t EdgeCount(const std::vector<uint8_t>& program, int axis)
+    {
+        uint8_t flags = program.empty() ? 0 : program[0];
+        if (flags & 0x80 || program.size() < 2)
+            return 0;
+        if (flags & 4)
+            return axis ? program[1] >> 4 : program[1] & 15;
+        size_t at = 1;
+        uint8_t x = (flags & 1) ? program[at++] : 0;
+        uint8_t y = (flags & 2) && at < program.size() ? program[at] : 0;
+        return axis ? y : x;
+    }
+
+} // namespace
+
+std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
+{
+    const uint32_t secondPart = desc.version < 2 ? 0 : desc.version == 2 ? 9 : 11;
+    const uint32_t headerSize = 43 + secondPart;
+
+    // Glyph programs: simple glyphs first (components refer to them), then compounds.
+    std::vector<uint8_t> glyphs;
+    uint32_t largestGlyph = 0;
+    std::vector<std::map<uint16_t, PlacedChar>> placed(desc.physicals.size());
+    uint8_t mostX = 0, mostY = 0, mostBlues = 0;
+    for (size_t p = 0; p < desc.physicals.size(); ++p) {
+        const PhysicalFontDesc& font = desc.physicals[p];
+        mostBlues = std::max<uint8_t>(mostBlues, uint8_t(font.blues.size()));
+        for (const CharDesc& c : font.chars) {
+            if (!c.components.empty())
+                continue;
+            placed[p][c.code] = { &c, uint32_t(c.program.size()), uint32_t(glyphs.size()) };
+            glyphs.insert(glyphs.end(), c.program.begin(), c.program.end());
+            largestGlyph = std::max(largestGlyph, uint32_t(c.program.size()));
+            mostX = std::max(mostX, EdgeCount(c.program, 0));
+            mostY = std::max(mostY, EdgeCount(c.program, 1));
+        }
+        for (const CharDesc& c : font.chars) {
+            if (c.components.empty())
+                continue;
+            std::vector<uint8_t> program = CompoundProgram(c, placed[p]);
+            // On demand, the components are read behind the compound's own program.
+            uint32_t total = uint32_t(program.size());
+            for (const Component& part : c.components)
+                total += placed[p][part.code].size;
+            largestGlyph = std::max(largestGlyph, total);
+            placed[p][c.code] = { &c, uint32_t(program.size()), uint32_t(glyphs.size()) };
+            glyphs.insert(glyphs.end(), program.begin(), program.end());
+        }
+    }
+
+    // Physical font records.
+    std::vector<std::vector<uint8_t>> physicalRecords;
+    for (size_t p = 0; p < desc.physicals.size(); ++p) {
+        const PhysicalFontDesc& font = desc.physicals[p];
+        std::vector<uint8_t> r;
+        Put(r, uint32_t(p), 2);
+        Put(r, font.outlineResolution, 2);
+        Put(r, font.metricsResolution, 2);
+        for (int16_t v : font.box)
+            Put(r, uint16_t(v), 2);
+        bool wideCodes = false, wideSizes = false, longOffsets = false;
+        for (const auto& [code, where] : placed[p]) {
+            wideCodes |= code > 255;
+            wideSizes |= where.size > 255;
+            longOffsets |= where.offset > 0xFFFF;
+        }
+        uint8_t flags = uint8_t((font.vertical ? 1 : 0) | (wideCodes ? 2 : 0) | (font.proportional ? 4 : 0)
+            | (wideSizes ? 0x10 : 0) | (longOffsets ? 0x20 : 0) | (font.name.empty() ? 0 : 0x80));
+        r.push_back(flags);
+        if (!font.proportional)
+            Put(r, font.standardAdvance, 2);
+        if (!font.name.empty()) {
+            if (font.name.size() > 254)
+                throw std::runtime_error("font name too long");
+            r.push_back(1);
+            r.push_back(uint8_t(font.name.size() + 1));
+            r.push_back(2);
+            r.insert(r.end(), font.name.begin(), font.name.end());
+            r.push_back(0);
+        }
+        Put(r, uint32_t(font.aux.size()), 3);
+        r.insert(r.end(), font.aux.begin(), font.aux.end());
+        r.push_back(uint8_t(font.blues.size()));
+        for (int16_t v : font.blues)
+            Put(r, uint16_t(v), 2);
+        r.push_back(font.blueFuzz);
+        r.push_back(font.blueScale);
+        Put(r, font.verticalStem, 2);
+        Put(r, font.horizontalStem, 2);
+        Put(r, uint32_t(placed[p].size()), 2);
+        for (const auto& [code, where] : placed[p]) {
+            Put(r, code, wideCodes ? 2 : 1);
+            if (font.proportional)
+                Put(r, uint16_t(where.desc->advance), 2);
+            Put(r, where.size, wideSizes ? 2 : 1);
+            Put(r, where.offset, longOffsets ? 3 : 2);
+        }
+        physicalRecords.push_back(std::move(r));
+    }
+
+    // Layout: header, directory, logical section, physical section, glyph programs, trailer.
+    uint32_t directoryOffset = headerSize;
+    uint32_t directorySize = 2 + 5 * uint32_t(desc.logicals.size());
+    uint32_t logicalOffset = directoryOffset + directorySize;
+    std::vector<uint32_t> physicalOffsets;
+    uint32_t physicalSize = 0, largestPhysical = 0;
+    for (const auto& r : physicalRecords) {
+        physicalOffsets.push_back(physicalSize);
+        physicalSize += uint32_t(r.size());
+        largestPhysical = std::max(largestPhysical, uint32_t(r.size()));
+    }
+    std::vector<std::vector<uint8_t>> logicalRecords;
+    uint32_t logicalSize = 0, largestLogical = 0;
+    for (const LogicalFontDesc& l : desc.logicals) {
+        std::vector<uint8_t> r;
+        for (int32_t m : l.matrix)
+            Put(r, uint32_t(m) & 0xFFFFFF, 3);
+        bool wide = l.thickness > 255 || l.thickness < 0;
+        uint8_t flags = uint8_t(l.lineJoin & 3);
+        if (l.styleKind == 1)
+            flags |= 4 | (wide ? 8 : 0);
+        else if (l.styleKind == 2)
+            flags |= 0x10 | (wide ? 0x20 : 0);
+        r.push_back(flags);
+        if (l.styleKind)
+            Put(r, uint32_t(l.thickness), wide ? 2 : 1);
+        if (l.styleKind == 1 && l.lineJoin == 0)
+            Put(r, l.miterLimit, 3);
+        logicalRecords.push_back(std::move(r));
+    }
+    for (auto& r : logicalRecords)
+        logicalSize += uint32_t(r.size()) + 5;
+    uint32_t physicalOffset = logicalOffset + logicalSize;
+    for (size_t i = 0; i < logicalRecords.size(); ++i) {
+        int p = desc.logicals[i].physical;
+        Put(logicalRecords[i], uint32_t(physicalRecords.at(size_t(p)).size()), 2);
+        Put(logicalRecords[i], physicalOffset + physicalOffsets[size_t(p)], 3);
+        largestLogical = std::max(largestLogical, uint32_t(logicalRecords[i].size()));
+    }
+    uint32_t glyphOffset = physicalOffset + physicalSize;
+
+    std::vector<uint8_t> out;
+    out.insert(out.end(), { 'P', 'F', 'R', '0' });
+    Put(out, desc.version, 2);
+    out.insert(out.end(), { 0x0D, 0x0A });
+    Put(out, headerSize, 2);
+    Put(out, directorySize, 2);
+    Put(out, directoryOffset, 2);
+    Put(out, largestLogical, 2);
+    Put(out, logicalSize, 3);
+    Put(out, logicalOffset, 3);
+    Put(out, largestPhysical & 0xFFFF, 2);
+    Put(out, physicalSize, 3);
+    Put(out, physicalOffset, 3);
+    Put(out, largestGlyph, 2);
+    Put(out, uint32_t(glyphs.size()), 3);
+    Put(out, glyphOffset, 3);
+    out.push_back(mostBlues);
+    out.push_back(mostX);
+    out.push_back(mostY);
+    out.push_back(uint8_t(largestPhysical >> 16));
+    out.push_back(0);
+    if (desc.version >= 2) {
+        Put(out, 0, 3);
+        Put(out, 0, 3);
+        Put(out, largestPhysical, 3);
+        if (desc.version >= 3)
+            Put(out, uint32_t(desc.physicals.size()), 2);
+    }
+    Put(out, uint32_t(desc.logicals.size()), 2);
+    uint32_t at = logicalOffset;
+    for (const auto& r : logicalRecords) {
+        Put(out, uint32_t(r.size()), 2);
+        Put(out, at, 3);
+        at += uint32_t(r.size());
+    }
+    for (const auto& r : logicalRecords)
+        out.insert(out.end(), r.begin(), r.end());
+    for (const auto& r : physicalRecords)
+        out.insert(out.end(), r.begin(), r.end());
+    out.insert(out.end(), glyphs.begin(), glyphs.end());
+    out.insert(out.end(), 8, 0);
+    if (out.size() != glyphOffset + glyphs.size() + 8)
+        throw std::logic_error("layout mismatch");
+    return out;
+}
+
+} // namespace pfrbuild
