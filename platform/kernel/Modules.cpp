@@ -190,6 +190,15 @@ bool IsModule(HMODULE module)
     return module && FindObject(LoadedObjects(), module);
 }
 
+HMODULE LoadedModuleOfFile(const std::string& hostPath)
+{
+    std::error_code error;
+    for (const LoadedObject& object : LoadedObjects())
+        if (!object.path.empty() && fs::equivalent(object.path, hostPath, error))
+            return object.module;
+    return nullptr;
+}
+
 } // namespace platform
 
 HMODULE LoadLibrary(LPCSTR fileName)

@@ -9,6 +9,8 @@
 // and GetProcAddress(module, MAKEINTRESOURCE(17)) answers the entry.
 #pragma once
 
+#include <string>
+
 #include "platform/base/WinTypes.h"
 
 typedef INT_PTR(WINAPI* FARPROC)();
@@ -42,5 +44,7 @@ namespace platform {
 HMODULE ModuleOfAddress(const void* address);
 // Whether the handle names a module loaded in the process.
 bool IsModule(HMODULE module);
+// The loaded module whose file is the given host file, or NULL.
+HMODULE LoadedModuleOfFile(const std::string& hostPath);
 
 } // namespace platform

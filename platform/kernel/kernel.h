@@ -9,6 +9,7 @@
 #include "platform/kernel/Disk.h"
 #include "platform/kernel/FileManagement.h"
 #include "platform/kernel/FileTime.h"
+#include "platform/kernel/FileVersion.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FindFiles.h"
 #include "platform/kernel/GlobalMemory.h"
