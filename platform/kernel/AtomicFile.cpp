@@ -158,16 +158,27 @@ FileUpdateLock::FileUpdateLock(const std::string& hostPath)
     char name[32];
     std::snprintf(name, sizeof name, "/file-%016llx.lock",
         static_cast<unsigned long long>(Fnv1a(ResolvedTarget(hostPath))));
-    m_fd = ::open((runtime + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0)
-        return;
-    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) { }
+    m_path = runtime + name;
+    for (;;) {
+        m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd < 0)
+            return;
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) { }
+        // The holder before us removes the lock file when it is done: lock the one that is there.
+        struct stat locked, named;
+        if (::fstat(m_fd, &locked) == 0 && ::stat(m_path.c_str(), &named) == 0
+            && locked.st_ino == named.st_ino && locked.st_dev == named.st_dev)
+            return;
+        ::close(m_fd);
+    }
 }
 
 FileUpdateLock::~FileUpdateLock()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd < 0)
+        return;
+    ::unlink(m_path.c_str());
+    ::close(m_fd);
 }
 
 } // namespace platform

@@ -18,8 +18,9 @@ FileReadResult ReadWholeFile(const std::string& hostPath, std::string& contents)
 // platform's error code.
 DWORD ReplaceFileAtomically(const std::string& hostPath, const std::string& contents);
 
-// An exclusive advisory lock on one host file (held in the runtime directory, keyed by the file's
-// resolved path) for as long as the object lives. Other processes and threads block on it.
+// An exclusive advisory lock on one host file (a lock file in the runtime directory, keyed by the
+// file's resolved path, removed again by its holder) for as long as the object lives. Other
+// processes and threads block on it.
 class FileUpdateLock {
 public:
     explicit FileUpdateLock(const std::string& hostPath);
@@ -28,6 +29,7 @@ public:
     FileUpdateLock& operator=(const FileUpdateLock&) = delete;
 
 private:
+    std::string m_path;
     int m_fd = -1;
 };
 

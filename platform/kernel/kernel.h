@@ -21,5 +21,6 @@
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/Registry.h"
 #include "platform/kernel/Resources.h"
+#include "platform/kernel/Semaphore.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/kernel/TempFiles.h"
