@@ -8,6 +8,7 @@
 #include "platform/base/Strings.h"
 #include "platform/framework/CArchive.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/ResourceHandle.h"
 
 namespace {
 
@@ -27,8 +28,11 @@ constexpr size_t StringReadChunk = 64 * 1024;
 } // namespace
 
 CString::CString(LPCSTR lpsz)
-    : m_text(FromNullable(lpsz))
 {
+    if (lpsz && IS_INTRESOURCE(lpsz))
+        LoadString(LOWORD(lpsz));
+    else
+        m_text = FromNullable(lpsz);
 }
 
 CString::CString(LPCSTR lpch, int nLength)
@@ -321,6 +325,20 @@ void CString::FormatV(LPCSTR lpszFormat, va_list argList)
     std::vsnprintf(text.data(), text.size(), lpszFormat, argList);
     text.resize(size_t(length));
     m_text.swap(text);
+}
+
+BOOL CString::LoadString(UINT nID)
+{
+    // A string that fills the buffer may be longer: try again with more room.
+    for (UINT size = 256;; size *= 2) {
+        std::string buffer(size, '\0');
+        int length = AfxLoadString(nID, buffer.data(), size);
+        if (UINT(length) < size - 1 || size >= 0x10000) {
+            buffer.resize(size_t(length));
+            m_text.swap(buffer);
+            return length > 0;
+        }
+    }
 }
 
 LPSTR CString::GetBuffer(int nMinBufLength)

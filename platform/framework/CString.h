@@ -14,6 +14,7 @@ public:
     CString() = default;
     CString(const CString& other) = default;
     CString(CString&& other) noexcept = default;
+    // A resource id made with MAKEINTRESOURCE loads that string (see LoadString).
     CString(LPCSTR lpsz);
     CString(LPCSTR lpch, int nLength);
     CString(TCHAR ch, int nRepeat = 1);
@@ -79,6 +80,9 @@ public:
     void TrimRight();
     void TrimRight(TCHAR chTarget);
     void TrimRight(LPCSTR lpszTargets);
+
+    // Loads string nID through AfxLoadString; FALSE (and empty) when it is missing.
+    BOOL LoadString(UINT nID);
 
     // printf formats, any length.
     void Format(LPCSTR lpszFormat, ...);

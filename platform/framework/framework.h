@@ -15,3 +15,4 @@
 #include "platform/framework/Geometry.h"
 #include "platform/framework/Lists.h"
 #include "platform/framework/Maps.h"
+#include "platform/framework/ResourceHandle.h"

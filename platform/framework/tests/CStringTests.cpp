@@ -209,3 +209,41 @@ TEST(CStringTest, BufferAccess)
 }
 
 } // namespace
+
+namespace {
+
+class CStringResources : public ::testing::Test {
+protected:
+    void TearDown() override { AfxSetResourceHandle(nullptr); }
+};
+
+TEST_F(CStringResources, LoadFromTheResourceHandleThenTheExecutable)
+{
+    EXPECT_EQ(AfxGetResourceHandle(), GetModuleHandle(nullptr));
+    CString s;
+    EXPECT_TRUE(s.LoadString(1));
+    EXPECT_EQ(Text(s), "From the executable");
+    EXPECT_EQ(Text(CString(MAKEINTRESOURCE(2))), "Only in the executable");
+
+    HMODULE library = LoadLibrary("TESTMOD.DLL");
+    ASSERT_NE(library, nullptr);
+    AfxSetResourceHandle(library);
+    EXPECT_EQ(AfxGetResourceHandle(), library);
+    EXPECT_TRUE(s.LoadString(1));
+    EXPECT_EQ(Text(s), "From the module");
+    EXPECT_TRUE(s.LoadString(2));
+    EXPECT_EQ(Text(s), "Only in the executable");
+    FreeLibrary(library);
+}
+
+TEST_F(CStringResources, LongAndMissingStrings)
+{
+    CString s("previous");
+    EXPECT_TRUE(s.LoadString(3));
+    EXPECT_EQ(s.GetLength(), 403);
+    EXPECT_EQ(Text(s.Right(3)), "end");
+    EXPECT_FALSE(s.LoadString(999));
+    EXPECT_TRUE(s.IsEmpty());
+}
+
+} // namespace
