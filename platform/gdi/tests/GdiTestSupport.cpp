@@ -1,0 +1,61 @@
+#include "GdiTestSupport.h"
+
+#include <filesystem>
+
+DibCanvas::DibCanvas(int w, int h, int bitCount)
+    : width(w)
+    , height(h)
+{
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = WORD(bitCount);
+    void* p = nullptr;
+    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<uint32_t*>(p);
+    dc = CreateCompatibleDC(nullptr);
+    previous = SelectObject(dc, bitmap);
+}
+
+DibCanvas::~DibCanvas()
+{
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
+BitmapCanvas::BitmapCanvas(int w, int h, int bitsPerPixel)
+    : BitmapCanvas(CreateBitmap(w, h, 1, UINT(bitsPerPixel), nullptr))
+{
+}
+
+BitmapCanvas::BitmapCanvas(HBITMAP b)
+    : bitmap(b)
+{
+    dc = CreateCompatibleDC(nullptr);
+    previous = SelectObject(dc, bitmap);
+}
+
+BitmapCanvas::~BitmapCanvas()
+{
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
+ScreenOfDepth::ScreenOfDepth(int bitsPerPixel, int width, int height)
+{
+    platform::SetScreenFormat(platform::ScreenFormat { width, height, bitsPerPixel });
+}
+
+ScreenOfDepth::~ScreenOfDepth()
+{
+    platform::SetScreenFormat(platform::ScreenFormat {});
+}
+
+std::string GoldenPath(const char* name)
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+}
