@@ -54,8 +54,8 @@ public:
     std::string Check(const std::string& cfb)
     {
         m_out.flush();
-        return Concat(
-            "/usr/bin/python3 storage/tests/olefile_check.py ", cfb, " ", m_dir.Host("manifest.txt"));
+        std::string script = (std::filesystem::path(__FILE__).parent_path() / "olefile_check.py").string();
+        return Concat("/usr/bin/python3 ", script, " ", cfb, " ", m_dir.Host("manifest.txt"));
     }
 
 private:
