@@ -11,6 +11,7 @@
 #include <sys/statvfs.h>
 
 #include "platform/base/LastError.h"
+#include "platform/kernel/DriveSpace.h"
 #include "platform/kernel/HostFiles.h"
 #include "platform/kernel/HostPath.h"
 
@@ -20,6 +21,22 @@ struct DriveTypes {
     std::mutex mutex;
     std::map<char, UINT> kinds; // upper-case letter -> DRIVE_*
 };
+
+struct GivenSpace {
+    std::mutex mutex;
+    std::map<char, ULONGLONG> bytes; // upper-case letter -> free bytes left
+};
+
+GivenSpace& Given()
+{
+    static GivenSpace given;
+    return given;
+}
+
+char Upper(char letter)
+{
+    return char(std::toupper(static_cast<unsigned char>(letter)));
+}
 
 std::map<char, UINT> ParseDriveTypes(const std::string& table)
 {
@@ -90,8 +107,13 @@ char CurrentDrive()
     return platform::CurrentDirectory()[0];
 }
 
-// The host directory whose file system answers for the name; nullopt with the last error set.
-std::optional<std::string> SpaceDirectory(LPCSTR name)
+struct Space {
+    struct statvfs info;
+    std::optional<ULONGLONG> given; // free bytes given by the test hook
+};
+
+// The host file system that answers for the name; nullopt with the last error set.
+std::optional<Space> SpaceOf(LPCSTR name)
 {
     std::string path = name && *name ? name : platform::CurrentDirectory();
     char letter = path.size() >= 2 && path[1] == ':' ? path[0] : path[0] == '/' ? 0 : CurrentDrive();
@@ -99,20 +121,17 @@ std::optional<std::string> SpaceDirectory(LPCSTR name)
         SetLastError(ERROR_NOT_READY);
         return std::nullopt;
     }
-    return platform::HostFileName(path.c_str());
-}
-
-std::optional<struct statvfs> SpaceOf(LPCSTR name)
-{
-    auto directory = SpaceDirectory(name);
+    auto directory = platform::HostFileName(path.c_str());
     if (!directory)
         return std::nullopt;
-    struct statvfs info;
-    if (::statvfs(directory->c_str(), &info) != 0) {
+    Space space;
+    if (::statvfs(directory->c_str(), &space.info) != 0) {
         platform::SetErrorFromErrno(errno, *directory);
         return std::nullopt;
     }
-    return info;
+    if (letter)
+        space.given = platform::GivenFreeSpace(letter);
+    return space;
 }
 
 DWORD Clamp(uint64_t value)
@@ -138,9 +157,10 @@ UINT GetDriveTypeA(LPCSTR root)
 BOOL GetDiskFreeSpaceA(LPCSTR root, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector, LPDWORD freeClusters,
     LPDWORD totalClusters)
 {
-    auto info = SpaceOf(root);
-    if (!info)
+    auto space = SpaceOf(root);
+    if (!space)
         return FALSE;
+    const struct statvfs* info = &space->info;
     constexpr uint64_t SectorBytes = 512;
     uint64_t sectors = std::max<uint64_t>(info->f_frsize / SectorBytes, 1);
     uint64_t clusterBytes = sectors * SectorBytes;
@@ -149,7 +169,8 @@ BOOL GetDiskFreeSpaceA(LPCSTR root, LPDWORD sectorsPerCluster, LPDWORD bytesPerS
     if (bytesPerSector)
         *bytesPerSector = DWORD(SectorBytes);
     if (freeClusters)
-        *freeClusters = Clamp(uint64_t(info->f_bavail) * info->f_frsize / clusterBytes);
+        *freeClusters
+            = Clamp(space->given.value_or(uint64_t(info->f_bavail) * info->f_frsize) / clusterBytes);
     if (totalClusters)
         *totalClusters = Clamp(uint64_t(info->f_blocks) * info->f_frsize / clusterBytes);
     return TRUE;
@@ -158,15 +179,16 @@ BOOL GetDiskFreeSpaceA(LPCSTR root, LPDWORD sectorsPerCluster, LPDWORD bytesPerS
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeBytesAvailable, PULARGE_INTEGER totalBytes,
     PULARGE_INTEGER totalFreeBytes)
 {
-    auto info = SpaceOf(directory);
-    if (!info)
+    auto space = SpaceOf(directory);
+    if (!space)
         return FALSE;
+    const struct statvfs& info = space->info;
     if (freeBytesAvailable)
-        freeBytesAvailable->QuadPart = uint64_t(info->f_bavail) * info->f_frsize;
+        freeBytesAvailable->QuadPart = space->given.value_or(uint64_t(info.f_bavail) * info.f_frsize);
     if (totalBytes)
-        totalBytes->QuadPart = uint64_t(info->f_blocks) * info->f_frsize;
+        totalBytes->QuadPart = uint64_t(info.f_blocks) * info.f_frsize;
     if (totalFreeBytes)
-        totalFreeBytes->QuadPart = uint64_t(info->f_bfree) * info->f_frsize;
+        totalFreeBytes->QuadPart = space->given.value_or(uint64_t(info.f_bfree) * info.f_frsize);
     return TRUE;
 }
 
@@ -177,6 +199,38 @@ void SetDriveTypes(const std::string& table)
     auto& types = Types();
     std::lock_guard lock(types.mutex);
     types.kinds = ParseDriveTypes(table);
+}
+
+void SetDriveFreeSpace(char drive, std::optional<ULONGLONG> bytes)
+{
+    auto& given = Given();
+    std::lock_guard lock(given.mutex);
+    if (bytes)
+        given.bytes[Upper(drive)] = *bytes;
+    else
+        given.bytes.erase(Upper(drive));
+}
+
+std::optional<ULONGLONG> GivenFreeSpace(char drive)
+{
+    auto& given = Given();
+    std::lock_guard lock(given.mutex);
+    auto it = given.bytes.find(Upper(drive));
+    if (it == given.bytes.end())
+        return std::nullopt;
+    return it->second;
+}
+
+ULONGLONG ClaimDriveSpace(char drive, ULONGLONG bytes)
+{
+    auto& given = Given();
+    std::lock_guard lock(given.mutex);
+    auto it = given.bytes.find(Upper(drive));
+    if (it == given.bytes.end())
+        return bytes;
+    ULONGLONG granted = std::min(bytes, it->second);
+    it->second -= granted;
+    return granted;
 }
 
 } // namespace platform

@@ -50,11 +50,12 @@ bool DeleteConflicts(const FileIdentity& file)
     });
 }
 
-FileObject::FileObject(int fd, const FileIdentity& identity, DWORD access, DWORD shareMode)
+FileObject::FileObject(int fd, const FileIdentity& identity, DWORD access, DWORD shareMode, char drive)
     : m_fd(fd)
     , m_identity(identity)
     , m_access(access)
     , m_shareMode(shareMode)
+    , m_drive(drive)
 {
     if (m_access & DataAccess)
         OpenFiles().push_back(this);

@@ -27,14 +27,16 @@ bool DeleteConflicts(const FileIdentity& file);
 
 class FileObject final : public KernelObject {
 public:
-    // Takes the descriptor; enters the open-file table (SharingMutex must be held).
-    FileObject(int fd, const FileIdentity& identity, DWORD access, DWORD shareMode);
+    // Takes the descriptor; enters the open-file table (SharingMutex must be held). The drive is
+    // the letter the file was opened on (0 for none).
+    FileObject(int fd, const FileIdentity& identity, DWORD access, DWORD shareMode, char drive);
     ~FileObject() override;
 
     int Descriptor() const { return m_fd; }
     const FileIdentity& Identity() const { return m_identity; }
     DWORD Access() const { return m_access; }
     DWORD ShareMode() const { return m_shareMode; }
+    char Drive() const { return m_drive; }
     bool CanRead() const;
     bool CanWrite() const;
 
@@ -43,6 +45,7 @@ private:
     FileIdentity m_identity;
     DWORD m_access;
     DWORD m_shareMode;
+    char m_drive;
 };
 
 } // namespace platform

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include "platform/base/LastError.h"
+#include "platform/kernel/DriveSpace.h"
 #include "platform/kernel/FileObject.h"
 #include "platform/kernel/HostFiles.h"
+#include "platform/kernel/HostPath.h"
 
 namespace {
 
@@ -25,6 +27,26 @@ int OpenFlags(DWORD access)
     if ((access & GENERIC_READ) && (access & GENERIC_WRITE))
         return O_RDWR;
     return (access & GENERIC_WRITE) ? O_WRONLY : O_RDONLY;
+}
+
+// The drive letter a file name lies on, 0 when it lies on none.
+char DriveOf(LPCSTR name, const std::string& hostPath)
+{
+    std::string windows = name[0] == '/' ? platform::WindowsPath(hostPath) : platform::FullWindowsPath(name);
+    return windows.size() >= 2 && windows[1] == ':' ? windows[0] : 0;
+}
+
+// How many of the bytes a write at the file's position may put down within its drive's free space.
+DWORD BytesThatFit(const FileObject& file, DWORD bytes)
+{
+    struct stat status;
+    off_t position = ::lseek(file.Descriptor(), 0, SEEK_CUR);
+    if (!file.Drive() || position < 0 || ::fstat(file.Descriptor(), &status) != 0)
+        return bytes;
+    uint64_t end = uint64_t(position) + bytes;
+    uint64_t growth = end > uint64_t(status.st_size) ? end - uint64_t(status.st_size) : 0;
+    uint64_t granted = platform::ClaimDriveSpace(file.Drive(), growth);
+    return bytes - DWORD(growth - granted);
 }
 
 std::shared_ptr<FileObject> FileFor(HANDLE handle)
@@ -79,7 +101,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
         return INVALID_HANDLE_VALUE;
     }
     auto file = std::make_shared<FileObject>(
-        fd, platform::FileIdentity { status.st_dev, status.st_ino }, access, shareMode);
+        fd, platform::FileIdentity { status.st_dev, status.st_ino }, access, shareMode, DriveOf(name, *host));
     sharing.unlock();
     SetLastError(exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                         : NO_ERROR);
@@ -137,9 +159,10 @@ BOOL WriteFile(
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    DWORD fitting = BytesThatFit(*file, bytesToWrite);
     DWORD done = 0;
-    while (done < bytesToWrite) {
-        ssize_t n = ::write(file->Descriptor(), static_cast<const char*>(buffer) + done, bytesToWrite - done);
+    while (done < fitting) {
+        ssize_t n = ::write(file->Descriptor(), static_cast<const char*>(buffer) + done, fitting - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -152,6 +175,10 @@ BOOL WriteFile(
     }
     if (bytesWritten)
         *bytesWritten = done;
+    if (done < bytesToWrite) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
+#include "platform/kernel/KernelObject.h"
 
 #define GENERIC_READ 0x80000000
 #define GENERIC_WRITE 0x40000000

@@ -4,6 +4,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/Disk.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/tests/TempDrive.h"
 
 namespace {
@@ -13,6 +14,7 @@ protected:
     void TearDown() override
     {
         platform::SetDriveTypes("");
+        platform::SetDriveFreeSpace('D', std::nullopt);
         TempDriveTest::TearDown();
     }
 };
@@ -63,4 +65,33 @@ TEST_F(DiskTest, FreeSpaceAgreesWithTheHost)
         EXPECT_GT(totalBytes.QuadPart, 0xFFFFFFFFull);
     }
     ASSERT_TRUE(GetDiskFreeSpaceExA(nullptr, nullptr, &totalBytes, nullptr));
+}
+
+TEST_F(DiskTest, GivenFreeSpaceRunsOutAsFilesGrow)
+{
+    platform::SetDriveFreeSpace('d', 10);
+    ULARGE_INTEGER available;
+    ASSERT_TRUE(GetDiskFreeSpaceExA("D:\\", &available, nullptr, nullptr));
+    EXPECT_EQ(available.QuadPart, 10u);
+
+    HANDLE file
+        = CreateFileA("D:\\item.tmp", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "abcdef", 6, &written, nullptr));
+    EXPECT_FALSE(WriteFile(file, "ghijkl", 6, &written, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+    EXPECT_EQ(written, 4u); // the short write puts down what fits
+    DWORD sectors, bytes, freeClusters;
+    ASSERT_TRUE(GetDiskFreeSpaceA("D:\\", &sectors, &bytes, &freeClusters, nullptr));
+    EXPECT_EQ(freeClusters, 0u);
+    // Rewriting what is there takes no space.
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(WriteFile(file, "ABCD", 4, &written, nullptr));
+    CloseHandle(file);
+    EXPECT_EQ(ReadHost("item.tmp"), "ABCDefghij");
+
+    platform::SetDriveFreeSpace('D', std::nullopt);
+    ASSERT_TRUE(GetDiskFreeSpaceExA("D:\\", &available, nullptr, nullptr));
+    EXPECT_NE(available.QuadPart, 0u);
 }
