@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -34,6 +33,16 @@ protected:
     std::string m_oldTmp;
 };
 
+// "<directory><prefix><1 to 4 upper-case hex digits>.TMP"
+bool HasTempForm(const std::string& name, const std::string& start)
+{
+    if (name.compare(0, start.size(), start) != 0 || name.size() < start.size() + 5
+        || name.compare(name.size() - 4, 4, ".TMP") != 0)
+        return false;
+    std::string digits = name.substr(start.size(), name.size() - start.size() - 4);
+    return digits.size() <= 4 && digits.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
+
 } // namespace
 
 TEST_F(TempFilesTest, TempPathIsTheHostDirectoryWithATrailingBackslash)
@@ -49,13 +58,12 @@ TEST_F(TempFilesTest, TempPathIsTheHostDirectoryWithATrailingBackslash)
 TEST_F(TempFilesTest, UniqueNamesAreNewEmptyFiles)
 {
     std::set<std::string> names;
-    const std::regex form(R"(D:\\SUB\\QVB[0-9A-F]{1,4}\.TMP)");
     MakeFile("Sub/.keep");
     for (int i = 0; i < 100; ++i) {
         char name[MAX_PATH];
         UINT number = GetTempFileNameA("D:\\SUB", "QVB", 0, name);
         ASSERT_NE(number, 0u);
-        EXPECT_TRUE(std::regex_match(name, form)) << name;
+        EXPECT_TRUE(HasTempForm(name, "D:\\SUB\\QVB")) << name;
         EXPECT_TRUE(names.insert(name).second) << name;
         std::string host = std::string("Sub/") + (name + 7);
         EXPECT_TRUE(HostExists(host)) << host;
