@@ -39,7 +39,7 @@ namespace platform {
 
 // Test hook: called before every allocation the memory functions make (GlobalAlloc, and
 // GlobalReAlloc when it needs new memory) with the bytes asked; answering true fails it as when
-// memory runs out. An empty hook removes it.
+// memory runs out. The hook must not allocate blocks itself. An empty hook removes it.
 using AllocationHook = std::function<bool(SIZE_T bytes)>;
 void SetAllocationHook(AllocationHook hook);
 
