@@ -1,0 +1,50 @@
+#include "platform/gdi/Lines.h"
+
+#include "platform/gdi/Coordinates.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Stroke.h"
+
+namespace {
+
+platform::PointF OnSurface(const platform::DeviceContext& dc, POINT p)
+{
+    POINT s = platform::LogicalToSurface(dc, p);
+    return platform::PointF { double(s.x), double(s.y) };
+}
+
+} // namespace
+
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous)
+{
+    auto dc = platform::LookupDC(hdc);
+    if (!dc)
+        return FALSE;
+    if (previous)
+        *previous = dc->m_attributes.currentPosition;
+    dc->m_attributes.currentPosition = POINT { x, y };
+    return TRUE;
+}
+
+BOOL LineTo(HDC hdc, int x, int y)
+{
+    auto dc = platform::LookupDC(hdc);
+    if (!dc)
+        return FALSE;
+    POINT to { x, y };
+    platform::StrokePath(
+        *dc, { OnSurface(*dc, dc->m_attributes.currentPosition), OnSurface(*dc, to) }, false);
+    dc->m_attributes.currentPosition = to;
+    return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* points, int count)
+{
+    auto dc = platform::LookupDC(hdc);
+    if (!dc || !points || count < 2)
+        return FALSE;
+    std::vector<platform::PointF> path;
+    for (int i = 0; i < count; ++i)
+        path.push_back(OnSurface(*dc, points[i]));
+    platform::StrokePath(*dc, path, false);
+    return TRUE;
+}

@@ -1,0 +1,26 @@
+// Drawing outlines with the DC's pen: one-pixel (cosmetic) lines by Bresenham steps without
+// their last pixel, styled ones with the pen's dash pattern (gaps in the background colour when
+// the background mode is opaque), wide ones as the union of the segments' bands with round joins
+// and ends, so a zero-length line of a wide pen draws a dot of its width. Everything is painted
+// once, with the DC's binary raster operation.
+#pragma once
+
+#include <vector>
+
+#include "platform/gdi/PolygonFill.h"
+
+namespace platform {
+
+class DeviceContext;
+class PenObject;
+
+// The pen's width in device pixels (at least 1).
+LONG PenWidthOnDevice(const DeviceContext& dc, const PenObject& pen);
+
+// Strokes the points (surface pixels) with the selected pen; `closed` joins the last to the first.
+void StrokePath(DeviceContext& dc, const std::vector<PointF>& points, bool closed);
+
+// The pixels of a one-pixel line from a to b, b itself excluded.
+void LinePixels(POINT a, POINT b, std::vector<POINT>& out);
+
+} // namespace platform

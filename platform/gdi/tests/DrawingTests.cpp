@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "GdiTestSupport.h"
+#include "platform/testing/ImageSnapshot.h"
+#include "platform/win32.h"
+
+namespace {
+
+// Counts pixels of one colour in a rectangle of a canvas.
+int Count(const DibCanvas& c, uint32_t color, RECT r = { 0, 0, 10000, 10000 })
+{
+    int n = 0;
+    for (int y = std::max<LONG>(0, r.top); y < std::min<LONG>(c.height, r.bottom); ++y)
+        for (int x = std::max<LONG>(0, r.left); x < std::min<LONG>(c.width, r.right); ++x)
+            n += c.At(x, y) == color;
+    return n;
+}
+
+struct PenAndBrush {
+    HDC dc;
+    HGDIOBJ oldPen, oldBrush;
+    PenAndBrush(HDC d, HPEN pen, HBRUSH brush)
+        : dc(d)
+        , oldPen(SelectObject(d, pen))
+        , oldBrush(SelectObject(d, brush))
+    {
+    }
+    ~PenAndBrush()
+    {
+        DeleteObject(SelectObject(dc, oldPen));
+        DeleteObject(SelectObject(dc, oldBrush));
+    }
+};
+
+} // namespace
+
+TEST(Lines, LineToLeavesOutItsEndPointAndMovesTheCurrentPosition)
+{
+    DibCanvas canvas(10, 10);
+    POINT previous {};
+    MoveToEx(canvas.dc, 1, 1, &previous);
+    EXPECT_EQ(previous.x, 0);
+    LineTo(canvas.dc, 6, 1);
+    EXPECT_EQ(Count(canvas, 0xFFFFFF), 0) << "the canvas starts black";
+    SetROP2(canvas.dc, R2_WHITE);
+    MoveToEx(canvas.dc, 1, 1, nullptr);
+    LineTo(canvas.dc, 6, 1);
+    EXPECT_EQ(Count(canvas, 0xFFFFFF), 5);
+    EXPECT_EQ(canvas.At(6, 1), 0u);
+    MoveToEx(canvas.dc, 0, 0, &previous);
+    EXPECT_EQ(previous.x, 6);
+    EXPECT_EQ(previous.y, 1);
+    LineTo(canvas.dc, 0, 0);
+    EXPECT_EQ(canvas.At(0, 0), 0u) << "a zero-length one-pixel line draws nothing";
+}
+
+TEST(Lines, AZeroLengthLineOfAWidePenDrawsADotOfItsWidth)
+{
+    for (int width : { 2, 6, 10 }) {
+        DibCanvas canvas(20, 20);
+        PenAndBrush tools(
+            canvas.dc, CreatePen(PS_SOLID, width, RGB(255, 255, 255)), HBRUSH(GetStockObject(NULL_BRUSH)));
+        MoveToEx(canvas.dc, 10, 10, nullptr);
+        LineTo(canvas.dc, 10, 10);
+        int across = 0, down = 0;
+        for (int x = 0; x < 20; ++x)
+            across += canvas.At(x, 9) == 0xFFFFFF || canvas.At(x, 10) == 0xFFFFFF;
+        for (int y = 0; y < 20; ++y)
+            down += canvas.At(9, y) == 0xFFFFFF || canvas.At(10, y) == 0xFFFFFF;
+        EXPECT_EQ(across, width) << width;
+        EXPECT_EQ(down, width) << width;
+    }
+}
+
+TEST(Lines, ExclusiveOrTwiceRestoresAndNullPensDrawNothing)
+{
+    DibCanvas canvas(32, 32);
+    PatBlt(canvas.dc, 0, 0, 32, 32, WHITENESS);
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(canvas.dc, pen);
+    SetROP2(canvas.dc, R2_XORPEN);
+    POINT zigzag[] = { { 2, 2 }, { 29, 5 }, { 4, 28 }, { 27, 27 } };
+    Polyline(canvas.dc, zigzag, 4);
+    EXPECT_GT(Count(canvas, 0x00FFFF), 60) << "white xor red";
+    Polyline(canvas.dc, zigzag, 4);
+    EXPECT_EQ(Count(canvas, 0xFFFFFF), 32 * 32);
+    SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+    SetROP2(canvas.dc, R2_BLACK);
+    Polyline(canvas.dc, zigzag, 4);
+    EXPECT_EQ(Count(canvas, 0xFFFFFF), 32 * 32);
+    SelectObject(canvas.dc, old);
+    DeleteObject(pen);
+}
+
+TEST(Lines, StyledPensLeaveGapsInTheBackgroundColourWhenOpaque)
+{
+    DibCanvas canvas(40, 2);
+    HPEN dotted = CreatePen(PS_DOT, 1, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(canvas.dc, dotted);
+    SetBkColor(canvas.dc, RGB(0, 0, 255));
+    MoveToEx(canvas.dc, 0, 0, nullptr);
+    LineTo(canvas.dc, 12, 0);
+    const uint32_t expected[12]
+        = { 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFF, 0xFF, 0xFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFF, 0xFF, 0xFF };
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(canvas.At(x, 0), expected[x]) << x;
+    SetBkMode(canvas.dc, TRANSPARENT);
+    MoveToEx(canvas.dc, 0, 1, nullptr);
+    LineTo(canvas.dc, 12, 1);
+    EXPECT_EQ(canvas.At(2, 1), 0xFFFFFFu);
+    EXPECT_EQ(canvas.At(4, 1), 0u);
+    SelectObject(canvas.dc, old);
+    DeleteObject(dotted);
+}
+
+TEST(Shapes, RectangleExcludesItsRightAndBottomEdges)
+{
+    DibCanvas canvas(12, 12);
+    PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, 1, RGB(255, 0, 0)), CreateSolidBrush(RGB(0, 255, 0)));
+    Rectangle(canvas.dc, 2, 2, 8, 6);
+    EXPECT_EQ(canvas.At(2, 2), 0xFF0000u);
+    EXPECT_EQ(canvas.At(7, 5), 0xFF0000u);
+    EXPECT_EQ(canvas.At(8, 5), 0u);
+    EXPECT_EQ(canvas.At(7, 6), 0u);
+    EXPECT_EQ(canvas.At(3, 3), 0x00FF00u);
+    EXPECT_EQ(Count(canvas, 0x00FF00), 4 * 2);
+    EXPECT_EQ(Count(canvas, 0xFF0000), 6 * 4 - 4 * 2);
+}
+
+TEST(Shapes, WithANullPenTheFillIsOnePixelSmaller)
+{
+    DibCanvas canvas(12, 12);
+    SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+    SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+    Rectangle(canvas.dc, 2, 2, 8, 6);
+    EXPECT_EQ(Count(canvas, 0xFFFFFF), 5 * 3);
+    EXPECT_EQ(canvas.At(6, 4), 0xFFFFFFu);
+    EXPECT_EQ(canvas.At(7, 4), 0u);
+}
+
+TEST(Shapes, PolygonFillModes)
+{
+    // A five-pointed star: ALTERNATE leaves the centre empty, WINDING fills it.
+    POINT star[] = { { 20, 2 }, { 31, 37 }, { 2, 15 }, { 38, 15 }, { 9, 37 } };
+    for (int mode : { ALTERNATE, WINDING }) {
+        DibCanvas canvas(40, 40);
+        SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+        SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+        SetPolyFillMode(canvas.dc, mode);
+        Polygon(canvas.dc, star, 5);
+        EXPECT_EQ(canvas.At(20, 20), mode == WINDING ? 0xFFFFFFu : 0u) << mode;
+        EXPECT_EQ(canvas.At(20, 8), 0xFFFFFFu);
+    }
+}
+
+TEST(Shapes, EllipseStaysInsideItsBox)
+{
+    DibCanvas canvas(30, 20);
+    PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, 1, RGB(255, 0, 0)), CreateSolidBrush(RGB(0, 0, 255)));
+    Ellipse(canvas.dc, 5, 4, 25, 16);
+    RECT outside[] = { { 0, 0, 30, 4 }, { 0, 16, 30, 20 }, { 0, 0, 5, 20 }, { 25, 0, 30, 20 } };
+    for (const RECT& r : outside)
+        EXPECT_EQ(Count(canvas, 0, r), (r.right - r.left) * (r.bottom - r.top));
+    EXPECT_EQ(canvas.At(5, 10), 0xFF0000u);
+    EXPECT_EQ(canvas.At(24, 10), 0xFF0000u);
+    EXPECT_EQ(canvas.At(15, 4), 0xFF0000u);
+    EXPECT_EQ(canvas.At(15, 15), 0xFF0000u);
+    EXPECT_EQ(canvas.At(15, 10), 0x0000FFu);
+}
+
+TEST(Shapes, GoldenPicture)
+{
+    DibCanvas canvas(160, 120);
+    PatBlt(canvas.dc, 0, 0, 160, 120, WHITENESS);
+    HPEN thin = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 0, 160));
+    HPEN inside = CreatePen(PS_INSIDEFRAME, 6, RGB(160, 0, 0));
+    HPEN dashed = CreatePen(PS_DASH, 1, RGB(0, 128, 0));
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 255));
+    HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+    HGDIOBJ oldPen = SelectObject(canvas.dc, thin);
+    HGDIOBJ oldBrush = SelectObject(canvas.dc, yellow);
+    Rectangle(canvas.dc, 4, 4, 40, 30);
+    RoundRect(canvas.dc, 44, 4, 90, 30, 16, 12);
+    Ellipse(canvas.dc, 94, 4, 156, 30);
+    SelectObject(canvas.dc, hatch);
+    Pie(canvas.dc, 4, 34, 54, 84, 54, 34, 4, 59);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    Chord(canvas.dc, 58, 34, 108, 84, 58, 84, 108, 40);
+    SetBkMode(canvas.dc, OPAQUE);
+    SelectObject(canvas.dc, inside);
+    SelectObject(canvas.dc, yellow);
+    Rectangle(canvas.dc, 112, 34, 156, 84);
+    SelectObject(canvas.dc, wide);
+    Arc(canvas.dc, 4, 88, 60, 116, 60, 102, 4, 102);
+    POINT zig[] = { { 66, 92 }, { 80, 114 }, { 96, 92 }, { 110, 114 } };
+    Polyline(canvas.dc, zig, 4);
+    SelectObject(canvas.dc, dashed);
+    MoveToEx(canvas.dc, 116, 90, nullptr);
+    LineTo(canvas.dc, 156, 116);
+    SelectObject(canvas.dc, oldPen);
+    SelectObject(canvas.dc, oldBrush);
+    for (HGDIOBJ o :
+        { HGDIOBJ(thin), HGDIOBJ(wide), HGDIOBJ(inside), HGDIOBJ(dashed), HGDIOBJ(hatch), HGDIOBJ(yellow) })
+        DeleteObject(o);
+    EXPECT_EQ(
+        platform::snapshot::MatchGolden(platform::snapshot::CaptureDC(canvas.dc), GoldenPath("shapes.png")),
+        "");
+}
