@@ -282,9 +282,12 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 
 HMODULE GetModuleHandle(LPCSTR moduleName)
 {
+    if (!moduleName) {
+        // The executable stays where it was loaded; resource lookups ask for it often.
+        static const HMODULE executable = LoadedObjects().front().module;
+        return executable;
+    }
     std::vector<LoadedObject> objects = LoadedObjects();
-    if (!moduleName)
-        return objects.empty() ? nullptr : objects.front().module;
     std::string requested = FilePart(moduleName);
     std::string stem = RequestedStem(requested);
     for (const LoadedObject& object : objects) {

@@ -1,5 +1,7 @@
 #include "tools/rc/Emitter.h"
 
+#include <cctype>
+#include <cstdio>
 #include <sstream>
 
 #include "tools/rc/Text.h"
@@ -8,7 +10,8 @@ namespace rc {
 
 namespace {
 
-    // Names are code page 1252 text, written with octal escapes for anything but letters and digits.
+    // Names are code page 1252 text (checked by the parser), written with octal escapes for anything but
+    // letters and digits.
     std::string NameLiteral(const std::u16string& text)
     {
         Token none;

@@ -100,7 +100,9 @@ ResourceName ScriptParser::Name(const char* what)
 {
     const Token& token = m_cursor.Peek();
     if (token.kind == TokenKind::String) {
-        std::u16string name = UpperCase(DecodeString(m_cursor.Next()));
+        const Token& nameToken = m_cursor.Next();
+        std::u16string name = UpperCase(DecodeString(nameToken));
+        AnsiFromUtf16(name, nameToken); // names are stored in code page 1252
         if (name.empty())
             throw ScriptError::At(token, std::string("empty name ") + what);
         if (name[0] == u'#' && name.size() > 1 && name.size() <= 6) {
@@ -116,8 +118,7 @@ ResourceName ScriptParser::Name(const char* what)
         return ResourceName::Text(name);
     }
     if (token.kind == TokenKind::Identifier && !BuiltinConstant(token.text)) {
-        m_cursor.Next();
-        return ResourceName::Text(UpperCase(Widen(token.text)));
+        return ResourceName::Text(UpperCase(Widen(m_cursor.Next().text)));
     }
     if (!StartsExpression(token))
         throw m_cursor.Error(std::string("expected a name ") + what);

@@ -86,6 +86,20 @@ TEST_F(ModuleTest, FileNameIsAWindowsPath)
     EXPECT_NE(std::string(path).find("platform_kernel_tests"), std::string::npos) << path;
 }
 
+TEST(CommandLineTest, StartsWithTheProgramAsAWindowsPath)
+{
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileName(nullptr, self, sizeof self), 0u);
+    std::string line = GetCommandLine();
+    std::string program = self;
+    if (program.find(' ') != std::string::npos) {
+        program.insert(0, 1, '"');
+        program.push_back('"');
+    }
+    EXPECT_EQ(line.substr(0, program.size()), program) << line;
+    EXPECT_EQ(GetCommandLine(), GetCommandLine());
+}
+
 TEST(ModuleUnloadTest, AFreedModuleAndItsResourcesAreGone)
 {
     HMODULE module = LoadLibrary("TESTMOD.DLL");

@@ -348,6 +348,7 @@ TEST_F(CompilerTest, FaultsAreReportedWithFileAndLine)
             "/src/test.rc(1): error: a control key \"^x\" needs a letter" },
         { "1 RCDATA { \"\xff\" }\n", "/src/test.rc(1): error: invalid UTF-8 text in a string" },
         { "#define A B\n#define B A\n1 RCDATA { A }\n", "/src/test.rc(3): error: undefined identifier 'A'" },
+        { "\"\xe2\x98\xba\" RCDATA { 1 }\n", "/src/test.rc(1): error: character outside code page 1252" },
     };
     for (const Case& c : cases)
         EXPECT_NE(ErrorOf(c.script).find(c.message), std::string::npos)
