@@ -63,6 +63,12 @@ TEST_F(ModuleTest, ResourcesComeFromTheModuleAsked)
     ASSERT_TRUE(data);
     EXPECT_EQ(*static_cast<const DWORD*>(LockResource(LoadResource(m_module, data))), 7u);
     EXPECT_FALSE(FindResource(nullptr, MAKEINTRESOURCE(7), RT_RCDATA));
+
+    HRSRC generated = FindResource(m_module, MAKEINTRESOURCE(8), MAKEINTRESOURCE(4096));
+    ASSERT_TRUE(generated);
+    EXPECT_EQ(std::string(static_cast<const char*>(LockResource(LoadResource(m_module, generated))),
+                          SizeofResource(m_module, generated)),
+              "table from a file\n");
 }
 
 TEST_F(ModuleTest, FileNameIsAWindowsPath)
