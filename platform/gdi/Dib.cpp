@@ -100,6 +100,8 @@ namespace {
             int dibRow = f.topDown ? int(i) : int(count - 1 - i);
             int line = int(start + i);
             int bitmapRow = f.topDown ? line : s.Height() - 1 - line;
+            if (toDib)
+                std::memset(dib->Row(dibRow), 0, size_t(f.stride));
             if (bitmapRow < 0 || bitmapRow >= s.Height())
                 continue;
             if (toDib) {
