@@ -28,18 +28,19 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef)
     ThrowIfWrongDirection(false);
     if (pClassRef->m_wSchema == 0xFFFF)
         AfxThrowNotSupportedException();
-    auto found = m_storeMap.find(pClassRef);
-    if (found != m_storeMap.end()) {
-        DWORD nClassIndex = found->second;
+    auto [entry, isNew] = m_storeMap.try_emplace(pClassRef, 0);
+    if (!isNew) {
+        DWORD nClassIndex = entry->second;
         if (nClassIndex < BigObjectTag)
             *this << WORD(ClassTag | nClassIndex);
         else
             *this << BigObjectTag << DWORD(BigClassTag | nClassIndex);
         return;
     }
+    DWORD& index = entry->second;
+    index = NextMapIndex();
     *this << NewClassTag;
     pClassRef->Store(*this);
-    m_storeMap[pClassRef] = NextMapIndex();
 }
 
 void CArchive::WriteObject(const CObject* pOb)
@@ -60,7 +61,7 @@ void CArchive::WriteObject(const CObject* pOb)
     }
     WriteClass(pOb->GetRuntimeClass());
     // Entered before its data, so references back to it from inside resolve.
-    m_storeMap[pOb] = NextMapIndex();
+    m_storeMap.emplace(pOb, NextMapIndex());
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 
