@@ -24,7 +24,6 @@ public:
 
     BOOL IsLoading() const { return (m_nMode & load) != 0; }
     BOOL IsStoring() const { return (m_nMode & load) == 0; }
-    BOOL IsBufferEmpty() const { return m_pCur == m_pMax; }
     CFile* GetFile() const { return m_pFile; }
 
     // The document the archive serves, set by its maker.
