@@ -7,11 +7,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CObject.h"
-
-// A place in a list or map, opaque to its users.
-struct PositionTag;
-typedef PositionTag* POSITION;
-#define BEFORE_START_POSITION ((POSITION)-1L)
+#include "platform/framework/Position.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CObject.h"
 #include "platform/framework/CString.h"
-#include "platform/framework/ListStore.h"
+#include "platform/framework/Position.h"
 
 namespace platform {
 
