@@ -1,0 +1,38 @@
+// The built-in functions of qvb: their names, argument counts and the calls themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "suite/scriptengine/Value.h"
+
+namespace qvb {
+
+enum class BuiltinId : uint8_t {
+    Len, Left, Right, Mid, InStr, UCase, LCase, Trim, LTrim, RTrim, Str, Val, Chr, Asc, Format, Space,
+    String, Hex, Int, Fix, Abs, Sqr, Sgn, Rnd, Sin, Cos, Tan, Atn, Exp, Log, CInt, CLng, CSng, CDbl,
+    CCur, CStr, CBool, LBound, UBound,
+};
+constexpr int BuiltinCount = 39;
+
+struct BuiltinInfo {
+    const char* name; // upper-case
+    uint8_t minArgs;
+    uint8_t maxArgs;
+    bool returnsText; // may be written with the $ type character
+};
+
+const BuiltinInfo& InfoOf(BuiltinId id);
+// Finds a built-in by its upper-case name; false when there is none.
+bool FindBuiltin(const std::string& upperName, BuiltinId& id);
+
+// The random number generator's state; a run starts from the same seed every time.
+struct RandomState {
+    uint32_t seed = 0x50000;
+    double last = 0;
+};
+
+// args holds count values (within the built-in's range); raises RunError.
+Value CallBuiltin(BuiltinId id, const Value* args, int count, RandomState& random);
+
+} // namespace qvb

@@ -1,0 +1,201 @@
+// The engine's exported functions: compile through the editor's callbacks, load and run one
+// program per interpreter block.
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/kernel/Atom.h"
+#include "suite/scriptengine/CodeFile.h"
+#include "suite/scriptengine/Compiler.h"
+#include "suite/scriptengine/Machine.h"
+#include "suite/scriptengine/Verifier.h"
+#include "suite/scriptengine/plmscp.h"
+
+namespace {
+
+constexpr size_t MaxSourceLength = 16u << 20;
+constexpr UINT SourceChunk = 16u << 10;
+constexpr size_t MaxReportedErrors = 100;
+constexpr size_t MaxAtomText = 255;
+
+struct Engine {
+    HWND window = nullptr;
+    std::map<const MacInterpBlock*, std::unique_ptr<qvb::Machine>> runs;
+};
+
+Engine& TheEngine()
+{
+    static Engine engine;
+    return engine;
+}
+
+class CallbackSink : public qvb::CodeSink {
+public:
+    explicit CallbackSink(MacWriteCodeProc write) : m_write(write) { }
+    bool Write(const void* bytes, uint32_t length, uint32_t patchOffset) override
+    {
+        return m_write(bytes, length, patchOffset) == 0;
+    }
+
+private:
+    MacWriteCodeProc m_write;
+};
+
+class CallbackSource : public qvb::CodeSource {
+public:
+    CallbackSource(MacReadCodeProc read, MacSeekCodeProc seek) : m_read(read), m_seek(seek) { }
+    bool Read(void* bytes, uint32_t length) override { return m_read(bytes, length, 0) == length; }
+    bool Skip(uint32_t distance) override
+    {
+        return distance == 0 || (distance <= INT32_MAX && m_seek(static_cast<LONG>(distance)) == 0);
+    }
+
+private:
+    MacReadCodeProc m_read;
+    MacSeekCodeProc m_seek;
+};
+
+bool ReadSource(const MacCompileBlock& block, std::string& source)
+{
+    char buffer[SourceChunk];
+    source.reserve(std::min<size_t>(block.sourceLength, MaxSourceLength));
+    for (;;) {
+        UINT n = std::min(block.readSource(buffer, SourceChunk), SourceChunk);
+        if (n == 0)
+            return true;
+        if (source.size() + n > MaxSourceLength)
+            return false;
+        source.append(buffer, n);
+    }
+}
+
+void Report(const MacCompileBlock& block, const std::string& text) { block.compileMessage(text.c_str()); }
+
+DWORD MakeAtom(std::string text)
+{
+    if (text.size() > MaxAtomText)
+        text.resize(MaxAtomText);
+    return text.empty() ? 0 : GlobalAddAtom(text.c_str());
+}
+
+std::string Upper(const char* text)
+{
+    std::string s = text ? text : "";
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+qvb::Machine* RunOf(const MacInterpBlock* block)
+{
+    auto found = TheEngine().runs.find(block);
+    return found == TheEngine().runs.end() ? nullptr : found->second.get();
+}
+
+} // namespace
+
+LONG WINAPI MacInit(HWND window)
+{
+    TheEngine().window = window;
+    return MAC_INTERFACE_VERSION;
+}
+
+LONG WINAPI MacCompile(MacCompileBlock* block)
+{
+    if (!block || block->version != MAC_INTERFACE_VERSION || !block->readSource || !block->compileMessage
+        || !block->writeCode)
+        return 1;
+    std::string source;
+    if (!ReadSource(*block, source)) {
+        Report(*block, "The script is too long.\n");
+        return 1;
+    }
+    qvb::CompileOutput output = qvb::CompileScript(source);
+    if (!output.errors.empty()) {
+        for (size_t k = 0; k < output.errors.size() && k < MaxReportedErrors; ++k)
+            Report(*block, "Line " + std::to_string(output.errors[k].line) + ": " + output.errors[k].message + "\n");
+        return static_cast<LONG>(std::min<size_t>(output.errors.size(), INT32_MAX));
+    }
+    CallbackSink sink(block->writeCode);
+    if (!qvb::WriteCodeFile(output.program, sink)) {
+        Report(*block, "The code file could not be written.\n");
+        return 1;
+    }
+    return 0;
+}
+
+LONG WINAPI MacInterpInit(MacInterpBlock* block)
+{
+    if (!block || block->version != MAC_INTERFACE_VERSION)
+        return 1;
+    TheEngine().runs.erase(block);
+    block->currentLine = 0;
+    block->messageAtom = 0;
+    block->flags &= ~MAC_FLAG_DEPTH_MASK;
+    if (!block->readCode || !block->seekCode) {
+        block->messageAtom = MakeAtom("The code file cannot be read.");
+        return 1;
+    }
+    qvb::Program program;
+    std::string reason;
+    CallbackSource source(block->readCode, block->seekCode);
+    if (!qvb::ReadCodeFile(source, program, reason) || !qvb::VerifyProgram(program, reason)) {
+        block->messageAtom = MakeAtom("The code file is damaged (" + reason + ").");
+        return 1;
+    }
+    TheEngine().runs[block] = std::make_unique<qvb::Machine>(std::move(program), stdout);
+    return 0;
+}
+
+LONG WINAPI MacInterpreter(MacInterpBlock* block)
+{
+    qvb::Machine* machine = block ? RunOf(block) : nullptr;
+    if (!machine)
+        return MAC_RUN_ENDED;
+    bool endedBefore = machine->Ended();
+    const uint16_t* breakpoints
+        = (block->flags & MAC_FLAG_BREAKPOINTS) ? static_cast<const uint16_t*>(block->pointer) : nullptr;
+    qvb::StepOutcome outcome = machine->Step(breakpoints);
+    block->flags &= ~MAC_FLAG_DEPTH_MASK;
+    if (outcome.depthChange > 0)
+        block->flags |= MAC_FLAG_DEPTH_DEEPER;
+    else if (outcome.depthChange < 0)
+        block->flags |= MAC_FLAG_DEPTH_BACK;
+    block->currentLine = static_cast<DWORD>(machine->CurrentLine());
+    switch (outcome.result) {
+    case qvb::StepResult::Finished: return MAC_RUN_FINISHED;
+    case qvb::StepResult::Failed:
+        if (!endedBefore)
+            block->messageAtom = MakeAtom(machine->ErrorMessage());
+        return MAC_RUN_ENDED;
+    case qvb::StepResult::Step: return outcome.depthChange ? MAC_RUN_STEP_CALL : MAC_RUN_STEP;
+    case qvb::StepResult::Breakpoint: return MAC_RUN_BREAKPOINT;
+    case qvb::StepResult::Busy: break;
+    }
+    return MAC_RUN_BREAKPOINT + 1;
+}
+
+LONG WINAPI MacInterpVar(MacInterpBlock* block)
+{
+    qvb::Machine* machine = block ? RunOf(block) : nullptr;
+    const MacVariablePair* pair = machine ? static_cast<const MacVariablePair*>(block->pointer) : nullptr;
+    if (!pair || !pair->variable)
+        return 0;
+    std::string text;
+    if (!machine->VariableText(Upper(pair->function), Upper(pair->variable), text))
+        return 0;
+    return static_cast<LONG>(MakeAtom(text));
+}
+
+LONG WINAPI MacInterpQuit(MacInterpBlock* block)
+{
+    TheEngine().runs.erase(block);
+    return 0;
+}
+
+LONG WINAPI MacShutdown(void)
+{
+    TheEngine().runs.clear();
+    return 0;
+}

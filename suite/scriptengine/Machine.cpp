@@ -1,0 +1,336 @@
+#include "suite/scriptengine/Machine.h"
+
+#include "suite/scriptengine/Operators.h"
+
+namespace qvb {
+
+namespace {
+
+    constexpr size_t MaxFrames = 2000;
+    constexpr size_t MaxLiveCells = 1u << 20;
+    constexpr size_t InstructionBudget = 1u << 20;
+    constexpr size_t PrintZoneWidth = 14;
+    constexpr size_t MaxVariableText = 255;
+
+    bool IsListed(const uint16_t* lines, int line)
+    {
+        if (!lines)
+            return false;
+        for (; *lines; ++lines)
+            if (*lines == line)
+                return true;
+        return false;
+    }
+
+    std::string PrintForm(const Value& v)
+    {
+        switch (v.kind) {
+        case ValueKind::String:
+        case ValueKind::Empty:
+        case ValueKind::Boolean: return ToText(v);
+        default: return NumberWithSign(v) + " ";
+        }
+    }
+
+    std::string WithoutTypeCharacter(const std::string& name)
+    {
+        if (!name.empty() && std::string("%&!#@$").find(name.back()) != std::string::npos)
+            return name.substr(0, name.size() - 1);
+        return name;
+    }
+
+    void InitCells(std::vector<Cell>& cells, const Procedure& proc)
+    {
+        cells.resize(proc.slots.size());
+        for (size_t k = 0; k < cells.size(); ++k) {
+            const Slot& slot = proc.slots[k];
+            cells[k].type = slot.type;
+            cells[k].isArray = (slot.flags & SlotArray) != 0;
+            if (!cells[k].isArray)
+                cells[k].value = DefaultValue(slot.type);
+        }
+    }
+
+} // namespace
+
+Machine::Machine(Program program, FILE* out) : m_program(std::move(program)), m_out(out)
+{
+    Frame top { &m_program.procedures[0] };
+    InitCells(top.cells, *top.proc);
+    m_liveCells = top.cells.size();
+    m_frames.push_back(std::move(top));
+}
+
+StepOutcome Machine::Step(const uint16_t* breakpoints)
+{
+    StepOutcome outcome = Run(breakpoints);
+    if (m_unflushed)
+        std::fflush(m_out);
+    m_unflushed = false;
+    return outcome;
+}
+
+StepOutcome Machine::Run(const uint16_t* breakpoints)
+{
+    if (m_state != State::Running)
+        return { m_state == State::Finished ? StepResult::Finished : StepResult::Failed, 0 };
+    int depth = 0;
+    int lineBefore = m_line;
+    try {
+        for (size_t budget = InstructionBudget; budget; --budget) {
+            Frame& f = m_frames.back();
+            const Instr& in = f.proc->code[f.pc++];
+            switch (in.op) {
+            case Op::Stmt:
+                f.line = in.a;
+                m_line = in.a;
+                return { in.a != lineBefore && IsListed(breakpoints, in.a) ? StepResult::Breakpoint : StepResult::Step, depth };
+            case Op::PushConst: m_stack.push_back(m_program.constants[in.a]); break;
+            case Op::LoadLocal:
+            case Op::LoadGlobal: m_stack.push_back(CellAt(f, in.a, in.op == Op::LoadGlobal).Target().value); break;
+            case Op::StoreLocal:
+            case Op::StoreGlobal: Assign(CellAt(f, in.a, in.op == Op::StoreGlobal).Target(), Pop()); break;
+            case Op::RefLocal:
+            case Op::RefGlobal: {
+                Value r;
+                r.kind = ValueKind::Ref;
+                r.ref = &CellAt(f, in.a, in.op == Op::RefGlobal).Target();
+                m_stack.push_back(std::move(r));
+                break;
+            }
+            case Op::LoadElement: {
+                int dimensions = in.b & DimensionMask;
+                Value v = Element(CellAt(f, in.a, in.b & ElementGlobal).Target(), dimensions).value;
+                m_stack.resize(m_stack.size() - dimensions);
+                m_stack.push_back(std::move(v));
+                break;
+            }
+            case Op::StoreElement: {
+                int dimensions = in.b & DimensionMask;
+                Value v = Pop();
+                Assign(Element(CellAt(f, in.a, in.b & ElementGlobal).Target(), dimensions), std::move(v));
+                m_stack.resize(m_stack.size() - dimensions);
+                break;
+            }
+            case Op::DimArray: DimArray(in, f); break;
+            case Op::Binary: {
+                Value b = Pop();
+                Value& a = m_stack.back();
+                a = ApplyBinary(static_cast<BinaryOp>(in.a), a, b);
+                break;
+            }
+            case Op::Negate: m_stack.back() = Negate(m_stack.back()); break;
+            case Op::Not: m_stack.back() = LogicalNot(m_stack.back()); break;
+            case Op::ForTest: {
+                size_t top = m_stack.size();
+                const Value& step = m_stack[top - 1];
+                BinaryOp test = ToDouble(step) >= 0 ? BinaryOp::LessEqual : BinaryOp::GreaterEqual;
+                Value goOn = ApplyBinary(test, m_stack[top - 3], m_stack[top - 2]);
+                m_stack.resize(top - 3);
+                m_stack.push_back(std::move(goOn));
+                break;
+            }
+            case Op::Jump: f.pc = static_cast<size_t>(in.a); break;
+            case Op::JumpIfFalse:
+            case Op::JumpIfTrue:
+                if (ToBoolean(Pop()) == (in.op == Op::JumpIfTrue))
+                    f.pc = static_cast<size_t>(in.a);
+                break;
+            case Op::Pop: m_stack.pop_back(); break;
+            case Op::Call:
+                Call(in);
+                ++depth;
+                break;
+            case Op::CallUnknown: Raise(RunErrorCode::UndefinedProcedure, m_program.constants[in.a].s);
+            case Op::Builtin: {
+                size_t first = m_stack.size() - in.b;
+                Value r = CallBuiltin(static_cast<BuiltinId>(in.a), m_stack.data() + first, in.b, m_random);
+                m_stack.resize(first);
+                m_stack.push_back(std::move(r));
+                break;
+            }
+            case Op::PrintValue: Write(PrintForm(Pop())); break;
+            case Op::PrintZone: Write(std::string(PrintZoneWidth - m_column % PrintZoneWidth, ' ')); break;
+            case Op::PrintNewline: Write("\n"); break;
+            case Op::Return:
+                Return();
+                --depth;
+                break;
+            case Op::Halt:
+                m_state = State::Finished;
+                return { StepResult::Finished, depth };
+            }
+        }
+        return { StepResult::Busy, depth };
+    } catch (const RunError& e) {
+        m_state = State::Failed;
+        m_error = e.Message();
+        m_line = m_frames.back().line;
+        return { StepResult::Failed, depth };
+    }
+}
+
+bool Machine::VariableText(const std::string& procedure, const std::string& variable, std::string& out) const
+{
+    const Frame* frame = nullptr;
+    if (procedure.empty())
+        frame = &m_frames.front();
+    else
+        for (auto f = m_frames.rbegin(); f != m_frames.rend() && !frame; ++f)
+            if (f->proc != &m_program.procedures[0] && f->proc->name == procedure)
+                frame = &*f;
+    if (!frame)
+        return false;
+    std::string name = WithoutTypeCharacter(variable);
+    if (name.empty())
+        return false;
+    for (const Frame* scope : { frame, &m_frames.front() })
+        for (size_t k = 0; k < scope->proc->slots.size(); ++k)
+            if (scope->proc->slots[k].name == name) {
+                Cell& cell = const_cast<Cell&>(scope->cells[k]).Target();
+                out = cell.isArray && cell.value.kind == ValueKind::Empty ? "Array()" : DisplayText(cell.value);
+                if (out.size() > MaxVariableText)
+                    out.resize(MaxVariableText);
+                return true;
+            }
+    return false;
+}
+
+Cell& Machine::CellAt(const Frame& frame, int32_t slot, bool global)
+{
+    return global ? m_frames.front().cells[slot] : const_cast<Cell&>(frame.cells[slot]);
+}
+
+// A variable takes values converted to its type; a reference never outlives the call it is for.
+void Machine::Assign(Cell& cell, Value&& v)
+{
+    if (cell.isArray)
+        Raise(RunErrorCode::TypeMismatch);
+    if (v.kind == ValueKind::Ref) {
+        Value target = v.ref->value;
+        v = std::move(target);
+    }
+    if (cell.type == VarType::Variant) {
+        if (v.kind == ValueKind::Array)
+            Raise(RunErrorCode::TypeMismatch);
+        cell.value = std::move(v);
+    } else if (static_cast<int>(v.kind) == static_cast<int>(cell.type))
+        cell.value = std::move(v);
+    else
+        cell.value = ConvertTo(v, cell.type);
+}
+
+Value Machine::Pop()
+{
+    Value v = std::move(m_stack.back());
+    m_stack.pop_back();
+    return v;
+}
+
+void Machine::Call(const Instr& in)
+{
+    if (m_frames.size() >= MaxFrames)
+        Raise(RunErrorCode::OutOfStackSpace);
+    const Procedure& callee = m_program.procedures[in.a];
+    if (m_liveCells + callee.slots.size() > MaxLiveCells)
+        Raise(RunErrorCode::OutOfStackSpace);
+    Frame frame { &callee };
+    InitCells(frame.cells, callee);
+    size_t first = m_stack.size() - in.b;
+    for (int k = 0; k < in.b; ++k) {
+        Value& arg = m_stack[first + k];
+        Cell& cell = frame.cells[k];
+        if (arg.kind == ValueKind::Ref && (callee.slots[k].flags & SlotByRef))
+            cell.ref = arg.ref;
+        else if (arg.kind == ValueKind::Ref && arg.ref->isArray)
+            Raise(RunErrorCode::TypeMismatch);
+        else
+            Assign(cell, std::move(arg));
+    }
+    m_stack.resize(first);
+    frame.stackBase = first;
+    m_liveCells += frame.cells.size();
+    m_frames.push_back(std::move(frame));
+}
+
+void Machine::Return()
+{
+    Frame& f = m_frames.back();
+    bool function = f.proc->kind == ProcKind::Function;
+    Value result = function ? f.cells[f.proc->paramCount].value : Value();
+    m_liveCells -= f.cells.size();
+    m_frames.pop_back();
+    if (function)
+        m_stack.push_back(std::move(result));
+}
+
+// The element the indices on the stack's top name.
+Cell& Machine::Element(Cell& array, int dimensions)
+{
+    if (array.value.kind != ValueKind::Array)
+        Raise(RunErrorCode::SubscriptOutOfRange);
+    ArrayData& data = *array.value.array;
+    if (data.bounds.size() != static_cast<size_t>(dimensions))
+        Raise(RunErrorCode::SubscriptOutOfRange);
+    size_t first = m_stack.size() - dimensions;
+    size_t offset = 0;
+    for (int k = 0; k < dimensions; ++k) {
+        int64_t index = ToLong(m_stack[first + k]);
+        const ArrayBound& b = data.bounds[k];
+        if (index < b.lower || index > b.upper)
+            Raise(RunErrorCode::SubscriptOutOfRange);
+        offset = offset * static_cast<size_t>(static_cast<int64_t>(b.upper) - b.lower + 1) + static_cast<size_t>(index - b.lower);
+    }
+    return data.elements[offset];
+}
+
+void Machine::DimArray(const Instr& in, Frame& frame)
+{
+    int dimensions = in.b & DimensionMask;
+    size_t first = m_stack.size() - 2 * dimensions;
+    std::vector<ArrayBound> bounds;
+    for (int k = 0; k < dimensions; ++k)
+        bounds.push_back(ArrayBound { static_cast<int32_t>(ToLong(m_stack[first + 2 * k])),
+            static_cast<int32_t>(ToLong(m_stack[first + 2 * k + 1])) });
+    m_stack.resize(first);
+    Cell& cell = CellAt(frame, in.a, in.b & ElementGlobal).Target();
+    if (!cell.isArray)
+        Raise(RunErrorCode::TypeMismatch);
+    Value old = std::move(cell.value);
+    cell.value = Value();
+    if (!(in.b & DimPreserve) || old.kind != ValueKind::Array) {
+        cell.value = MakeArray(cell.type, bounds, m_budget);
+        return;
+    }
+    const ArrayData& from = *old.array;
+    if (from.bounds.size() != bounds.size())
+        Raise(RunErrorCode::SubscriptOutOfRange);
+    Value made = MakeArray(cell.type, bounds, m_budget);
+    ArrayData& to = *made.array;
+    for (size_t flat = 0; flat < from.elements.size(); ++flat) {
+        size_t rest = flat, target = 0, scale = 1;
+        bool inside = true;
+        for (size_t k = bounds.size(); k-- > 0;) {
+            size_t extent = static_cast<size_t>(static_cast<int64_t>(from.bounds[k].upper) - from.bounds[k].lower + 1);
+            int64_t index = from.bounds[k].lower + static_cast<int64_t>(rest % extent);
+            rest /= extent;
+            if (index < to.bounds[k].lower || index > to.bounds[k].upper)
+                inside = false;
+            target += static_cast<size_t>(index - to.bounds[k].lower) * scale;
+            scale *= static_cast<size_t>(static_cast<int64_t>(to.bounds[k].upper) - to.bounds[k].lower + 1);
+        }
+        if (inside)
+            to.elements[target].value = from.elements[flat].value;
+    }
+    cell.value = std::move(made);
+}
+
+void Machine::Write(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), m_out);
+    m_unflushed = true;
+    size_t newline = text.rfind('\n');
+    m_column = newline == std::string::npos ? m_column + text.size() : text.size() - newline - 1;
+}
+
+} // namespace qvb

@@ -1,0 +1,80 @@
+// Runs a verified program one statement at a time, with a call stack of procedure frames.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "suite/scriptengine/Builtins.h"
+#include "suite/scriptengine/Program.h"
+
+namespace qvb {
+
+enum class StepResult {
+    Finished,   // the script ended
+    Failed,     // a runtime error ended it: ErrorMessage and CurrentLine tell which
+    Step,       // a statement was reached
+    Breakpoint, // a statement on a breakpoint line was reached; it runs at the next step
+    Busy,       // no statement was reached within the instruction budget; step again
+};
+
+struct StepOutcome {
+    StepResult result;
+    int depthChange; // -1, 0 or 1: calls entered minus calls left
+};
+
+class Machine {
+public:
+    // Print writes to out.
+    Machine(Program program, FILE* out);
+
+    // Runs the statement reached (none at the start) up to the next one. A statement reached on a
+    // line other than the last one's, and listed among the breakpoints (1-based, ascending,
+    // ended by 0; may be null), gives Breakpoint.
+    StepOutcome Step(const uint16_t* breakpoints);
+    int CurrentLine() const { return m_line; }
+    // Finished or failed: further steps do nothing.
+    bool Ended() const { return m_state != State::Running; }
+    const std::string& ErrorMessage() const { return m_error; }
+
+    // The text of a variable of the innermost running call of the procedure (empty: the top
+    // level); a procedure's own names come before the top level's. False when there is none.
+    bool VariableText(const std::string& procedure, const std::string& variable, std::string& out) const;
+
+private:
+    struct Frame {
+        const Procedure* proc;
+        size_t pc = 0;
+        std::vector<Cell> cells;
+        size_t stackBase = 0;
+        int line = 0;
+    };
+
+    enum class State { Running, Finished, Failed };
+
+    StepOutcome Run(const uint16_t* breakpoints);
+    Cell& CellAt(const Frame& frame, int32_t slot, bool global);
+    void Assign(Cell& cell, Value&& v);
+    Value Pop();
+    void Call(const Instr& in);
+    void Return();
+    Cell& Element(Cell& array, int dimensions);
+    void DimArray(const Instr& in, Frame& frame);
+    void Write(const std::string& text);
+
+    ArrayBudget m_budget; // before everything holding arrays
+    Program m_program;
+    std::vector<Frame> m_frames;
+    std::vector<Value> m_stack;
+    size_t m_liveCells = 0;
+    State m_state = State::Running;
+    int m_line = 0;
+    std::string m_error;
+    RandomState m_random;
+    FILE* m_out;
+    size_t m_column = 0;
+    bool m_unflushed = false;
+};
+
+} // namespace qvb

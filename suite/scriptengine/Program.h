@@ -1,0 +1,78 @@
+// A compiled qvb program: constants and procedures of stack-machine instructions. Procedure 0 is
+// the script's top level; its variables are the module's, visible to every procedure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "suite/scriptengine/Value.h"
+
+namespace qvb {
+
+enum class Op : uint8_t {
+    Stmt,         // a: line. A statement begins here: the interpreter returns to its caller.
+    PushConst,    // a: constant
+    LoadLocal,    // a: slot of the running procedure
+    StoreLocal,   // a: slot; pops the value
+    LoadGlobal,   // a: slot of the top level
+    StoreGlobal,  // a: slot
+    RefLocal,     // a: slot; pushes a reference, consumed only by Call
+    RefGlobal,    // a: slot
+    LoadElement,  // a: slot, b: dimensions | ElementGlobal; pops the indices
+    StoreElement, // a: slot, b: dimensions | ElementGlobal; pops the value, then the indices
+    DimArray,     // a: slot, b: dimensions | ElementGlobal | DimPreserve; pops lower, upper pairs
+    Binary,       // a: BinaryOp
+    Negate,
+    Not,
+    ForTest,     // pops step, limit, counter; pushes whether the loop goes on
+    Jump,        // a: instruction index
+    JumpIfFalse, // a: instruction index; pops the condition
+    JumpIfTrue,
+    Pop,
+    Call,        // a: procedure, b: arguments; a Function pushes its result
+    CallUnknown, // a: constant holding the name, b: arguments; raises "not defined"
+    Builtin,     // a: BuiltinId, b: arguments; pushes the result
+    PrintValue,
+    PrintZone,
+    PrintNewline,
+    Return,
+    Halt,
+};
+constexpr int OpCount = 27;
+
+constexpr int32_t ElementGlobal = 0x100;
+constexpr int32_t DimPreserve = 0x200;
+constexpr int32_t DimensionMask = 0xFF;
+constexpr int MaxDimensions = 8;
+
+struct Instr {
+    Op op;
+    int32_t a;
+    int32_t b;
+};
+
+enum SlotFlags : uint8_t { SlotArray = 1, SlotParam = 2, SlotByRef = 4 };
+
+struct Slot {
+    std::string name; // upper-case; empty for the compiler's own temporaries
+    VarType type = VarType::Variant;
+    uint8_t flags = 0;
+};
+
+enum class ProcKind : uint8_t { TopLevel, Sub, Function };
+
+struct Procedure {
+    std::string name; // upper-case; empty for the top level
+    ProcKind kind = ProcKind::TopLevel;
+    uint16_t paramCount = 0; // the first slots; a Function's result follows them
+    std::vector<Slot> slots;
+    std::vector<Instr> code;
+};
+
+struct Program {
+    std::vector<Value> constants; // scalars only
+    std::vector<Procedure> procedures;
+};
+
+} // namespace qvb
