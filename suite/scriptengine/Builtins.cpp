@@ -109,17 +109,21 @@ namespace {
     Value WholePart(const Value& v, bool towardZero)
     {
         switch (v.kind) {
-        case ValueKind::Empty: return Value::Integer(0);
+        case ValueKind::Empty:
+            return Value::Integer(0);
         case ValueKind::Integer:
-        case ValueKind::Long: return v;
-        case ValueKind::Boolean: return Value::Integer(v.i);
+        case ValueKind::Long:
+            return v;
+        case ValueKind::Boolean:
+            return Value::Integer(v.i);
         case ValueKind::Currency: {
             int64_t q = v.i / CurrencyScale;
             if (!towardZero && v.i % CurrencyScale < 0)
                 --q;
             return Value::Currency(q * CurrencyScale);
         }
-        case ValueKind::Single: return Value::Single(towardZero ? std::trunc(v.d) : std::floor(v.d));
+        case ValueKind::Single:
+            return Value::Single(towardZero ? std::trunc(v.d) : std::floor(v.d));
         default: {
             double d = ToDouble(v);
             return Value::Double(towardZero ? std::trunc(d) : std::floor(d));
@@ -130,16 +134,21 @@ namespace {
     Value Absolute(const Value& v)
     {
         switch (v.kind) {
-        case ValueKind::Empty: return Value::Integer(0);
+        case ValueKind::Empty:
+            return Value::Integer(0);
         case ValueKind::Integer:
-        case ValueKind::Boolean: return v.i == INT16_MIN ? Value::Long(-v.i) : Value::Integer(std::llabs(v.i));
-        case ValueKind::Long: return v.i == INT32_MIN ? Value::Double(-static_cast<double>(v.i)) : Value::Long(std::llabs(v.i));
+        case ValueKind::Boolean:
+            return v.i == INT16_MIN ? Value::Long(-v.i) : Value::Integer(std::llabs(v.i));
+        case ValueKind::Long:
+            return v.i == INT32_MIN ? Value::Double(-static_cast<double>(v.i)) : Value::Long(std::llabs(v.i));
         case ValueKind::Currency:
             if (v.i == INT64_MIN)
                 Raise(RunErrorCode::Overflow);
             return Value::Currency(std::llabs(v.i));
-        case ValueKind::Single: return Value::Single(std::fabs(v.d));
-        default: return Value::Double(std::fabs(ToDouble(v)));
+        case ValueKind::Single:
+            return Value::Single(std::fabs(v.d));
+        default:
+            return Value::Double(std::fabs(ToDouble(v)));
         }
     }
 
@@ -169,11 +178,21 @@ namespace {
                 Raise(RunErrorCode::IllegalFunctionCall);
             r = std::sqrt(x);
             break;
-        case BuiltinId::Sin: r = std::sin(x); break;
-        case BuiltinId::Cos: r = std::cos(x); break;
-        case BuiltinId::Tan: r = std::tan(x); break;
-        case BuiltinId::Atn: r = std::atan(x); break;
-        case BuiltinId::Exp: r = std::exp(x); break;
+        case BuiltinId::Sin:
+            r = std::sin(x);
+            break;
+        case BuiltinId::Cos:
+            r = std::cos(x);
+            break;
+        case BuiltinId::Tan:
+            r = std::tan(x);
+            break;
+        case BuiltinId::Atn:
+            r = std::atan(x);
+            break;
+        case BuiltinId::Exp:
+            r = std::exp(x);
+            break;
         default:
             if (x <= 0)
                 Raise(RunErrorCode::IllegalFunctionCall);
@@ -202,13 +221,17 @@ namespace {
         int64_t n = ToLong(v);
         bool small = (v.kind == ValueKind::Integer || v.kind == ValueKind::Boolean) && n < 0;
         char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%X", small ? static_cast<unsigned>(n & 0xFFFF) : static_cast<unsigned>(n));
+        std::snprintf(buffer, sizeof buffer, "%X",
+            small ? static_cast<unsigned>(n & 0xFFFF) : static_cast<unsigned>(n));
         return Value::String(buffer);
     }
 
 } // namespace
 
-const BuiltinInfo& InfoOf(BuiltinId id) { return Infos[static_cast<int>(id)]; }
+const BuiltinInfo& InfoOf(BuiltinId id)
+{
+    return Infos[static_cast<int>(id)];
+}
 
 bool FindBuiltin(const std::string& upperName, BuiltinId& id)
 {
@@ -223,7 +246,8 @@ bool FindBuiltin(const std::string& upperName, BuiltinId& id)
 Value CallBuiltin(BuiltinId id, const Value* args, int count, RandomState& random)
 {
     switch (id) {
-    case BuiltinId::Len: return Value::Long(static_cast<int64_t>(ToText(args[0]).size()));
+    case BuiltinId::Len:
+        return Value::Long(static_cast<int64_t>(ToText(args[0]).size()));
     case BuiltinId::Left: {
         size_t n = CountOf(args[1]);
         return Value::String(ToText(args[0]).substr(0, n));
@@ -239,14 +263,22 @@ Value CallBuiltin(BuiltinId id, const Value* args, int count, RandomState& rando
         size_t n = count == 3 ? CountOf(args[2]) : std::string::npos;
         return Value::String(start > text.size() ? std::string() : text.substr(start - 1, n));
     }
-    case BuiltinId::InStr: return InStr(args, count);
-    case BuiltinId::UCase: return Value::String(CaseMapped(args[0], true));
-    case BuiltinId::LCase: return Value::String(CaseMapped(args[0], false));
-    case BuiltinId::Trim: return Value::String(Trimmed(args[0], true, true));
-    case BuiltinId::LTrim: return Value::String(Trimmed(args[0], true, false));
-    case BuiltinId::RTrim: return Value::String(Trimmed(args[0], false, true));
-    case BuiltinId::Str: return Value::String(NumberWithSign(args[0]));
-    case BuiltinId::Val: return Value::Double(LeadingNumber(ToText(args[0])));
+    case BuiltinId::InStr:
+        return InStr(args, count);
+    case BuiltinId::UCase:
+        return Value::String(CaseMapped(args[0], true));
+    case BuiltinId::LCase:
+        return Value::String(CaseMapped(args[0], false));
+    case BuiltinId::Trim:
+        return Value::String(Trimmed(args[0], true, true));
+    case BuiltinId::LTrim:
+        return Value::String(Trimmed(args[0], true, false));
+    case BuiltinId::RTrim:
+        return Value::String(Trimmed(args[0], false, true));
+    case BuiltinId::Str:
+        return Value::String(NumberWithSign(args[0]));
+    case BuiltinId::Val:
+        return Value::Double(LeadingNumber(ToText(args[0])));
     case BuiltinId::Chr: {
         int64_t code = ToLong(args[0]);
         if (code < 0 || code > 255)
@@ -259,7 +291,8 @@ Value CallBuiltin(BuiltinId id, const Value* args, int count, RandomState& rando
             Raise(RunErrorCode::IllegalFunctionCall);
         return Value::Integer(static_cast<unsigned char>(text[0]));
     }
-    case BuiltinId::Format: return Value::String(count == 2 ? FormatValue(args[0], ToText(args[1])) : ToText(args[0]));
+    case BuiltinId::Format:
+        return Value::String(count == 2 ? FormatValue(args[0], ToText(args[1])) : ToText(args[0]));
     case BuiltinId::Space: {
         size_t n = CountOf(args[0]);
         if (n > MaxStringLength)
@@ -283,31 +316,46 @@ Value CallBuiltin(BuiltinId id, const Value* args, int count, RandomState& rando
         }
         return Value::String(std::string(n, c));
     }
-    case BuiltinId::Hex: return HexText(args[0]);
-    case BuiltinId::Int: return WholePart(args[0], false);
-    case BuiltinId::Fix: return WholePart(args[0], true);
-    case BuiltinId::Abs: return Absolute(args[0]);
+    case BuiltinId::Hex:
+        return HexText(args[0]);
+    case BuiltinId::Int:
+        return WholePart(args[0], false);
+    case BuiltinId::Fix:
+        return WholePart(args[0], true);
+    case BuiltinId::Abs:
+        return Absolute(args[0]);
     case BuiltinId::Sgn: {
         double d = ToDouble(args[0]);
         return Value::Integer(d > 0 ? 1 : d < 0 ? -1 : 0);
     }
-    case BuiltinId::Rnd: return Random(args, count, random);
+    case BuiltinId::Rnd:
+        return Random(args, count, random);
     case BuiltinId::Sqr:
     case BuiltinId::Sin:
     case BuiltinId::Cos:
     case BuiltinId::Tan:
     case BuiltinId::Atn:
     case BuiltinId::Exp:
-    case BuiltinId::Log: return Math(id, args[0]);
-    case BuiltinId::CInt: return ConvertTo(args[0], VarType::Integer);
-    case BuiltinId::CLng: return ConvertTo(args[0], VarType::Long);
-    case BuiltinId::CSng: return ConvertTo(args[0], VarType::Single);
-    case BuiltinId::CDbl: return ConvertTo(args[0], VarType::Double);
-    case BuiltinId::CCur: return ConvertTo(args[0], VarType::Currency);
-    case BuiltinId::CStr: return ConvertTo(args[0], VarType::String);
-    case BuiltinId::CBool: return ConvertTo(args[0], VarType::Boolean);
-    case BuiltinId::LBound: return Bound(args, count, false);
-    case BuiltinId::UBound: return Bound(args, count, true);
+    case BuiltinId::Log:
+        return Math(id, args[0]);
+    case BuiltinId::CInt:
+        return ConvertTo(args[0], VarType::Integer);
+    case BuiltinId::CLng:
+        return ConvertTo(args[0], VarType::Long);
+    case BuiltinId::CSng:
+        return ConvertTo(args[0], VarType::Single);
+    case BuiltinId::CDbl:
+        return ConvertTo(args[0], VarType::Double);
+    case BuiltinId::CCur:
+        return ConvertTo(args[0], VarType::Currency);
+    case BuiltinId::CStr:
+        return ConvertTo(args[0], VarType::String);
+    case BuiltinId::CBool:
+        return ConvertTo(args[0], VarType::Boolean);
+    case BuiltinId::LBound:
+        return Bound(args, count, false);
+    case BuiltinId::UBound:
+        return Bound(args, count, true);
     }
     Raise(RunErrorCode::IllegalFunctionCall);
 }

@@ -49,7 +49,10 @@ namespace {
 
     class ByteReader {
     public:
-        explicit ByteReader(const std::vector<uint8_t>& bytes) : m_bytes(bytes) { }
+        explicit ByteReader(const std::vector<uint8_t>& bytes)
+            : m_bytes(bytes)
+        {
+        }
 
         bool Ok() const { return m_ok; }
         bool AtEnd() const { return m_pos == m_bytes.size(); }
@@ -93,8 +96,7 @@ namespace {
         }
 
     private:
-        template <typename T>
-        T Take()
+        template <typename T> T Take()
         {
             T v {};
             if (!m_ok || sizeof(T) > Remaining()) {
@@ -115,17 +117,30 @@ namespace {
     {
         w.U8(static_cast<uint8_t>(v.kind));
         switch (v.kind) {
-        case ValueKind::Integer: w.U16(static_cast<uint16_t>(v.i)); break;
-        case ValueKind::Long: w.I32(static_cast<int32_t>(v.i)); break;
-        case ValueKind::Single: w.F32(static_cast<float>(v.d)); break;
-        case ValueKind::Double: w.F64(v.d); break;
-        case ValueKind::Currency: w.I64(v.i); break;
+        case ValueKind::Integer:
+            w.U16(static_cast<uint16_t>(v.i));
+            break;
+        case ValueKind::Long:
+            w.I32(static_cast<int32_t>(v.i));
+            break;
+        case ValueKind::Single:
+            w.F32(static_cast<float>(v.d));
+            break;
+        case ValueKind::Double:
+            w.F64(v.d);
+            break;
+        case ValueKind::Currency:
+            w.I64(v.i);
+            break;
         case ValueKind::String:
             w.U32(static_cast<uint32_t>(v.s.size()));
             w.Raw(v.s.data(), v.s.size());
             break;
-        case ValueKind::Boolean: w.U8(v.i ? 1 : 0); break;
-        default: break;
+        case ValueKind::Boolean:
+            w.U8(v.i ? 1 : 0);
+            break;
+        default:
+            break;
         }
     }
 
@@ -176,12 +191,24 @@ namespace {
     {
         uint8_t kind = r.U8();
         switch (static_cast<ValueKind>(kind)) {
-        case ValueKind::Empty: v = Value(); break;
-        case ValueKind::Integer: v = Value::Integer(r.I16()); break;
-        case ValueKind::Long: v = Value::Long(r.I32()); break;
-        case ValueKind::Single: v = Value::Single(r.F32()); break;
-        case ValueKind::Double: v = Value::Double(r.F64()); break;
-        case ValueKind::Currency: v = Value::Currency(r.I64()); break;
+        case ValueKind::Empty:
+            v = Value();
+            break;
+        case ValueKind::Integer:
+            v = Value::Integer(r.I16());
+            break;
+        case ValueKind::Long:
+            v = Value::Long(r.I32());
+            break;
+        case ValueKind::Single:
+            v = Value::Single(r.F32());
+            break;
+        case ValueKind::Double:
+            v = Value::Double(r.F64());
+            break;
+        case ValueKind::Currency:
+            v = Value::Currency(r.I64());
+            break;
         case ValueKind::String: {
             size_t length = r.U32();
             if (length > MaxStringLength)
@@ -197,7 +224,8 @@ namespace {
             v = Value::Boolean(b != 0);
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
         return r.Ok();
     }
@@ -252,10 +280,14 @@ namespace {
         return r.Ok() && r.AtEnd();
     }
 
-    uint32_t LittleU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+    uint32_t LittleU32(const uint8_t* p)
+    {
+        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    }
 
     // Reads one section at its offset; position is where the source stands.
-    bool ReadSection(CodeSource& source, uint32_t offset, uint32_t tag, uint64_t& position, std::vector<uint8_t>& body)
+    bool ReadSection(
+        CodeSource& source, uint32_t offset, uint32_t tag, uint64_t& position, std::vector<uint8_t>& body)
     {
         if (offset < position || !source.Skip(static_cast<uint32_t>(offset - position)))
             return false;
@@ -292,7 +324,8 @@ bool WriteCodeFile(const Program& program, CodeSink& sink)
         return false;
     for (int k = 0; k < SectionCount; ++k) {
         const ByteWriter& s = sections[k];
-        if (s.Size() - 8 > MaxSectionLength || !sink.Write(s.Bytes().data(), static_cast<uint32_t>(s.Size()), 8 + 4 * k))
+        if (s.Size() - 8 > MaxSectionLength
+            || !sink.Write(s.Bytes().data(), static_cast<uint32_t>(s.Size()), 8 + 4 * k))
             return false;
     }
     return true;
@@ -307,7 +340,8 @@ bool ReadCodeFile(CodeSource& source, Program& program, std::string& reason)
     }
     uint16_t version = static_cast<uint16_t>(header[4] | header[5] << 8);
     uint16_t count = static_cast<uint16_t>(header[6] | header[7] << 8);
-    if (std::memcmp(header, Magic, sizeof Magic) != 0 || version != CodeFileVersion || count != SectionCount) {
+    if (std::memcmp(header, Magic, sizeof Magic) != 0 || version != CodeFileVersion
+        || count != SectionCount) {
         reason = "not a code file of this version";
         return false;
     }

@@ -23,8 +23,8 @@ namespace {
     {
         if (StartsWithKeyword(line, "SUB"))
             kind = ProcKind::Sub;
-        else if (!line.tokens.empty() && line.tokens[0].kind == TokenKind::Name && line.tokens[0].upper == "FUNCTION"
-            && line.tokens[0].suffix == 0)
+        else if (!line.tokens.empty() && line.tokens[0].kind == TokenKind::Name
+            && line.tokens[0].upper == "FUNCTION" && line.tokens[0].suffix == 0)
             kind = ProcKind::Function;
         else
             return false;
@@ -164,7 +164,8 @@ namespace {
             }
             if (open) {
                 const ProcedureInfo& info = m_module.procedures[open];
-                Report(info.headerIndex, info.kind == ProcKind::Sub ? "Sub without End Sub" : "Function without End Function");
+                Report(info.headerIndex,
+                    info.kind == ProcKind::Sub ? "Sub without End Sub" : "Function without End Function");
                 Close(open, m_lines.size());
             }
             int main = m_module.FindProcedure("MAIN");

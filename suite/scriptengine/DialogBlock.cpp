@@ -60,7 +60,10 @@ namespace {
 
     class DialogChecker {
     public:
-        explicit DialogChecker(ModuleContext& module) : m_module(module) { }
+        explicit DialogChecker(ModuleContext& module)
+            : m_module(module)
+        {
+        }
 
         void Header(const LogicalLine& line)
         {
@@ -85,12 +88,14 @@ namespace {
                 if (keyword.kind == TokenKind::Name && keyword.suffix == 0 && keyword.upper == s.name)
                     spec = &s;
             if (!spec)
-                c.Fail("Unknown dialog item" + (keyword.kind == TokenKind::Name ? ": " + keyword.text : std::string()));
+                c.Fail("Unknown dialog item"
+                    + (keyword.kind == TokenKind::Name ? ": " + keyword.text : std::string()));
             c.Next();
             Arguments args = ParseItemArguments(c);
             size_t maxFields = spec->field == Field::None ? 0 : 1;
             size_t minFields = spec->field == Field::Required ? 1 : 0;
-            if (args.values != spec->values || args.fields.size() < minFields || args.fields.size() > maxFields)
+            if (args.values != spec->values || args.fields.size() < minFields
+                || args.fields.size() > maxFields)
                 c.Fail(std::string("Wrong number of arguments: ") + keyword.text);
             bool option = keyword.upper == "OPTIONBUTTON";
             if (option && !m_inOptionGroup)
@@ -116,11 +121,18 @@ namespace {
 
 } // namespace
 
-bool IsDialogBegin(const LogicalLine& line) { return StartsWith(line, "BEGIN", "DIALOG"); }
+bool IsDialogBegin(const LogicalLine& line)
+{
+    return StartsWith(line, "BEGIN", "DIALOG");
+}
 
-bool IsDialogEnd(const LogicalLine& line) { return StartsWith(line, "END", "DIALOG"); }
+bool IsDialogEnd(const LogicalLine& line)
+{
+    return StartsWith(line, "END", "DIALOG");
+}
 
-size_t CheckDialogBlock(const std::vector<LogicalLine>& lines, size_t begin, size_t last, ModuleContext& module)
+size_t CheckDialogBlock(
+    const std::vector<LogicalLine>& lines, size_t begin, size_t last, ModuleContext& module)
 {
     DialogChecker checker(module);
     try {

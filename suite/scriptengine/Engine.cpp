@@ -31,7 +31,10 @@ Engine& TheEngine()
 
 class CallbackSink : public qvb::CodeSink {
 public:
-    explicit CallbackSink(MacWriteCodeProc write) : m_write(write) { }
+    explicit CallbackSink(MacWriteCodeProc write)
+        : m_write(write)
+    {
+    }
     bool Write(const void* bytes, uint32_t length, uint32_t patchOffset) override
     {
         return m_write(bytes, length, patchOffset) == 0;
@@ -43,7 +46,11 @@ private:
 
 class CallbackSource : public qvb::CodeSource {
 public:
-    CallbackSource(MacReadCodeProc read, MacSeekCodeProc seek) : m_read(read), m_seek(seek) { }
+    CallbackSource(MacReadCodeProc read, MacSeekCodeProc seek)
+        : m_read(read)
+        , m_seek(seek)
+    {
+    }
     bool Read(void* bytes, uint32_t length) override { return m_read(bytes, length, 0) == length; }
     bool Skip(uint32_t distance) override
     {
@@ -69,7 +76,10 @@ bool ReadSource(const MacCompileBlock& block, std::string& source)
     }
 }
 
-void Report(const MacCompileBlock& block, const std::string& text) { block.compileMessage(text.c_str()); }
+void Report(const MacCompileBlock& block, const std::string& text)
+{
+    block.compileMessage(text.c_str());
+}
 
 DWORD MakeAtom(std::string text)
 {
@@ -114,7 +124,8 @@ LONG WINAPI MacCompile(MacCompileBlock* block)
     qvb::CompileOutput output = qvb::CompileScript(source);
     if (!output.errors.empty()) {
         for (size_t k = 0; k < output.errors.size() && k < MaxReportedErrors; ++k)
-            Report(*block, "Line " + std::to_string(output.errors[k].line) + ": " + output.errors[k].message + "\n");
+            Report(*block,
+                "Line " + std::to_string(output.errors[k].line) + ": " + output.errors[k].message + "\n");
         return static_cast<LONG>(std::min<size_t>(output.errors.size(), INT32_MAX));
     }
     CallbackSink sink(block->writeCode);
@@ -164,14 +175,18 @@ LONG WINAPI MacInterpreter(MacInterpBlock* block)
         block->flags |= MAC_FLAG_DEPTH_BACK;
     block->currentLine = static_cast<DWORD>(machine->CurrentLine());
     switch (outcome.result) {
-    case qvb::StepResult::Finished: return MAC_RUN_FINISHED;
+    case qvb::StepResult::Finished:
+        return MAC_RUN_FINISHED;
     case qvb::StepResult::Failed:
         if (!endedBefore)
             block->messageAtom = MakeAtom(machine->ErrorMessage());
         return MAC_RUN_ENDED;
-    case qvb::StepResult::Step: return outcome.depthChange ? MAC_RUN_STEP_CALL : MAC_RUN_STEP;
-    case qvb::StepResult::Breakpoint: return MAC_RUN_BREAKPOINT;
-    case qvb::StepResult::Busy: break;
+    case qvb::StepResult::Step:
+        return outcome.depthChange ? MAC_RUN_STEP_CALL : MAC_RUN_STEP;
+    case qvb::StepResult::Breakpoint:
+        return MAC_RUN_BREAKPOINT;
+    case qvb::StepResult::Busy:
+        break;
     }
     return MAC_RUN_BREAKPOINT + 1;
 }

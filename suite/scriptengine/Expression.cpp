@@ -10,7 +10,10 @@ namespace {
 
     class Parser {
     public:
-        explicit Parser(TokenCursor& cursor) : m_cursor(cursor) { }
+        explicit Parser(TokenCursor& cursor)
+            : m_cursor(cursor)
+        {
+        }
 
         ExprPtr Expression() { return Imp(); }
 
@@ -61,8 +64,7 @@ namespace {
             return e;
         }
 
-        template <typename Next>
-        ExprPtr Chain(const char* keyword, BinaryOp op, Next next)
+        template <typename Next> ExprPtr Chain(const char* keyword, BinaryOp op, Next next)
         {
             ExprPtr left = (this->*next)();
             while (m_cursor.AcceptKeyword(keyword))

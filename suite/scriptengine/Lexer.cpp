@@ -10,14 +10,30 @@ namespace {
 
     constexpr size_t MaxNameLength = 255;
 
-    bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f'; }
-    bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-    bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-    bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+    bool IsBlank(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\f';
+    }
+    bool IsNameStart(char c)
+    {
+        return std::isalpha(static_cast<unsigned char>(c)) != 0;
+    }
+    bool IsNameChar(char c)
+    {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    }
+    bool IsDigit(char c)
+    {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    }
 
     class LineScanner {
     public:
-        LineScanner(const std::string& text, LogicalLine& out) : m_text(text), m_out(out) { }
+        LineScanner(const std::string& text, LogicalLine& out)
+            : m_text(text)
+            , m_out(out)
+        {
+        }
 
         // Scans one physical line into the logical line; true when it continues on the next one.
         bool Scan(int line)
@@ -188,13 +204,16 @@ namespace {
                 if (!whole || d > INT32_MAX)
                     Fail("Overflow");
                 return Value::Long(static_cast<int64_t>(d));
-            case '!': return Value::Single(d);
-            case '#': return Value::Double(d);
+            case '!':
+                return Value::Single(d);
+            case '#':
+                return Value::Double(d);
             case '@':
                 if (d * CurrencyScale >= 9.2e18)
                     Fail("Overflow");
                 return Value::Currency(static_cast<int64_t>(std::nearbyint(d * CurrencyScale)));
-            case '$': Fail("Invalid type character");
+            case '$':
+                Fail("Invalid type character");
             default:
                 if (whole && d <= INT16_MAX)
                     return Value::Integer(static_cast<int64_t>(d));
@@ -211,7 +230,9 @@ namespace {
             uint64_t n = 0;
             for (;;) {
                 char c = At(m_pos);
-                int digit = IsDigit(c) ? c - '0' : std::isxdigit(static_cast<unsigned char>(c)) ? std::toupper(c) - 'A' + 10 : -1;
+                int digit = IsDigit(c)                             ? c - '0'
+                    : std::isxdigit(static_cast<unsigned char>(c)) ? std::toupper(c) - 'A' + 10
+                                                                   : -1;
                 if (digit < 0 || digit >= radix)
                     break;
                 n = n * radix + digit;
@@ -235,20 +256,15 @@ namespace {
 
         void ScanSymbol()
         {
-            static const char* const Pairs[] = { "<=", ">=", "<>" };
+            static const std::string Singles = "+-*/\\^&=<>(),;:.";
+            char c = m_text[m_pos], next = At(m_pos + 1);
+            size_t length = (c == '<' && (next == '=' || next == '>')) || (c == '>' && next == '=') ? 2 : 1;
+            if (length == 1 && Singles.find(c) == std::string::npos)
+                Fail("Invalid character");
             Token t;
             t.kind = TokenKind::Symbol;
-            for (const char* pair : Pairs)
-                if (m_text.compare(m_pos, 2, pair) == 0) {
-                    t.text = pair;
-                    m_pos += 2;
-                    Push(std::move(t));
-                    return;
-                }
-            static const std::string Singles = "+-*/\\^&=<>(),;:.";
-            if (Singles.find(m_text[m_pos]) == std::string::npos)
-                Fail("Invalid character");
-            t.text = std::string(1, m_text[m_pos++]);
+            t.text = m_text.substr(m_pos, length);
+            m_pos += length;
             Push(std::move(t));
         }
 

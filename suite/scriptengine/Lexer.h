@@ -12,14 +12,14 @@ enum class TokenKind { Name, Number, Text, Symbol, End };
 
 struct Token {
     TokenKind kind = TokenKind::End;
-    std::string text;  // a name as written, a symbol ("<=")
+    std::string text; // a name as written, a symbol ("<=")
     std::string upper; // a name upper-cased
-    char suffix = 0;   // the type character of a name or a number
-    Value value;       // a number or a text
+    char suffix = 0; // the type character of a name or a number
+    Value value; // a number or a text
 };
 
 struct LogicalLine {
-    int line = 0;               // 1-based line where it starts
+    int line = 0; // 1-based line where it starts
     std::vector<Token> tokens; // ends with an End token
 };
 

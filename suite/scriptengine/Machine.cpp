@@ -27,8 +27,10 @@ namespace {
         switch (v.kind) {
         case ValueKind::String:
         case ValueKind::Empty:
-        case ValueKind::Boolean: return ToText(v);
-        default: return NumberWithSign(v) + " ";
+        case ValueKind::Boolean:
+            return ToText(v);
+        default:
+            return NumberWithSign(v) + " ";
         }
     }
 
@@ -53,9 +55,12 @@ namespace {
 
 } // namespace
 
-Machine::Machine(Program program, FILE* out) : m_program(std::move(program)), m_out(out)
+Machine::Machine(Program program, FILE* out)
+    : m_program(std::move(program))
+    , m_out(out)
 {
-    Frame top { &m_program.procedures[0] };
+    Frame top;
+    top.proc = &m_program.procedures[0];
     InitCells(top.cells, *top.proc);
     m_liveCells = top.cells.size();
     m_frames.push_back(std::move(top));
@@ -84,12 +89,23 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
             case Op::Stmt:
                 f.line = in.a;
                 m_line = in.a;
-                return { in.a != lineBefore && IsListed(breakpoints, in.a) ? StepResult::Breakpoint : StepResult::Step, depth };
-            case Op::PushConst: m_stack.push_back(m_program.constants[in.a]); break;
+                {
+                    bool arrived = in.a != lineBefore || depth != 0;
+                    return { arrived && IsListed(breakpoints, in.a) ? StepResult::Breakpoint
+                                                                    : StepResult::Step,
+                        depth };
+                }
+            case Op::PushConst:
+                m_stack.push_back(m_program.constants[in.a]);
+                break;
             case Op::LoadLocal:
-            case Op::LoadGlobal: m_stack.push_back(CellAt(f, in.a, in.op == Op::LoadGlobal).Target().value); break;
+            case Op::LoadGlobal:
+                m_stack.push_back(CellAt(f, in.a, in.op == Op::LoadGlobal).Target().value);
+                break;
             case Op::StoreLocal:
-            case Op::StoreGlobal: Assign(CellAt(f, in.a, in.op == Op::StoreGlobal).Target(), Pop()); break;
+            case Op::StoreGlobal:
+                Assign(CellAt(f, in.a, in.op == Op::StoreGlobal).Target(), Pop());
+                break;
             case Op::RefLocal:
             case Op::RefGlobal: {
                 Value r;
@@ -112,15 +128,21 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
                 m_stack.resize(m_stack.size() - dimensions);
                 break;
             }
-            case Op::DimArray: DimArray(in, f); break;
+            case Op::DimArray:
+                DimArray(in, f);
+                break;
             case Op::Binary: {
                 Value b = Pop();
                 Value& a = m_stack.back();
                 a = ApplyBinary(static_cast<BinaryOp>(in.a), a, b);
                 break;
             }
-            case Op::Negate: m_stack.back() = Negate(m_stack.back()); break;
-            case Op::Not: m_stack.back() = LogicalNot(m_stack.back()); break;
+            case Op::Negate:
+                m_stack.back() = Negate(m_stack.back());
+                break;
+            case Op::Not:
+                m_stack.back() = LogicalNot(m_stack.back());
+                break;
             case Op::ForTest: {
                 size_t top = m_stack.size();
                 const Value& step = m_stack[top - 1];
@@ -130,18 +152,23 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
                 m_stack.push_back(std::move(goOn));
                 break;
             }
-            case Op::Jump: f.pc = static_cast<size_t>(in.a); break;
+            case Op::Jump:
+                f.pc = static_cast<size_t>(in.a);
+                break;
             case Op::JumpIfFalse:
             case Op::JumpIfTrue:
                 if (ToBoolean(Pop()) == (in.op == Op::JumpIfTrue))
                     f.pc = static_cast<size_t>(in.a);
                 break;
-            case Op::Pop: m_stack.pop_back(); break;
+            case Op::Pop:
+                m_stack.pop_back();
+                break;
             case Op::Call:
                 Call(in);
                 ++depth;
                 break;
-            case Op::CallUnknown: Raise(RunErrorCode::UndefinedProcedure, m_program.constants[in.a].s);
+            case Op::CallUnknown:
+                Raise(RunErrorCode::UndefinedProcedure, m_program.constants[in.a].s);
             case Op::Builtin: {
                 size_t first = m_stack.size() - in.b;
                 Value r = CallBuiltin(static_cast<BuiltinId>(in.a), m_stack.data() + first, in.b, m_random);
@@ -149,9 +176,15 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
                 m_stack.push_back(std::move(r));
                 break;
             }
-            case Op::PrintValue: Write(PrintForm(Pop())); break;
-            case Op::PrintZone: Write(std::string(PrintZoneWidth - m_column % PrintZoneWidth, ' ')); break;
-            case Op::PrintNewline: Write("\n"); break;
+            case Op::PrintValue:
+                Write(PrintForm(Pop()));
+                break;
+            case Op::PrintZone:
+                Write(std::string(PrintZoneWidth - m_column % PrintZoneWidth, ' '));
+                break;
+            case Op::PrintNewline:
+                Write("\n");
+                break;
             case Op::Return:
                 Return();
                 --depth;
@@ -188,7 +221,8 @@ bool Machine::VariableText(const std::string& procedure, const std::string& vari
         for (size_t k = 0; k < scope->proc->slots.size(); ++k)
             if (scope->proc->slots[k].name == name) {
                 Cell& cell = const_cast<Cell&>(scope->cells[k]).Target();
-                out = cell.isArray && cell.value.kind == ValueKind::Empty ? "Array()" : DisplayText(cell.value);
+                out = cell.isArray && cell.value.kind == ValueKind::Empty ? "Array()"
+                                                                          : DisplayText(cell.value);
                 if (out.size() > MaxVariableText)
                     out.resize(MaxVariableText);
                 return true;
@@ -234,7 +268,8 @@ void Machine::Call(const Instr& in)
     const Procedure& callee = m_program.procedures[in.a];
     if (m_liveCells + callee.slots.size() > MaxLiveCells)
         Raise(RunErrorCode::OutOfStackSpace);
-    Frame frame { &callee };
+    Frame frame;
+    frame.proc = &callee;
     InitCells(frame.cells, callee);
     size_t first = m_stack.size() - in.b;
     for (int k = 0; k < in.b; ++k) {
@@ -279,7 +314,8 @@ Cell& Machine::Element(Cell& array, int dimensions)
         const ArrayBound& b = data.bounds[k];
         if (index < b.lower || index > b.upper)
             Raise(RunErrorCode::SubscriptOutOfRange);
-        offset = offset * static_cast<size_t>(static_cast<int64_t>(b.upper) - b.lower + 1) + static_cast<size_t>(index - b.lower);
+        offset = offset * static_cast<size_t>(static_cast<int64_t>(b.upper) - b.lower + 1)
+            + static_cast<size_t>(index - b.lower);
     }
     return data.elements[offset];
 }
@@ -311,7 +347,8 @@ void Machine::DimArray(const Instr& in, Frame& frame)
         size_t rest = flat, target = 0, scale = 1;
         bool inside = true;
         for (size_t k = bounds.size(); k-- > 0;) {
-            size_t extent = static_cast<size_t>(static_cast<int64_t>(from.bounds[k].upper) - from.bounds[k].lower + 1);
+            size_t extent
+                = static_cast<size_t>(static_cast<int64_t>(from.bounds[k].upper) - from.bounds[k].lower + 1);
             int64_t index = from.bounds[k].lower + static_cast<int64_t>(rest % extent);
             rest /= extent;
             if (index < to.bounds[k].lower || index > to.bounds[k].upper)

@@ -12,11 +12,11 @@
 namespace qvb {
 
 enum class StepResult {
-    Finished,   // the script ended
-    Failed,     // a runtime error ended it: ErrorMessage and CurrentLine tell which
-    Step,       // a statement was reached
+    Finished, // the script ended
+    Failed, // a runtime error ended it: ErrorMessage and CurrentLine tell which
+    Step, // a statement was reached
     Breakpoint, // a statement on a breakpoint line was reached; it runs at the next step
-    Busy,       // no statement was reached within the instruction budget; step again
+    Busy, // no statement was reached within the instruction budget; step again
 };
 
 struct StepOutcome {
@@ -29,9 +29,9 @@ public:
     // Print writes to out.
     Machine(Program program, FILE* out);
 
-    // Runs the statement reached (none at the start) up to the next one. A statement reached on a
-    // line other than the last one's, and listed among the breakpoints (1-based, ascending,
-    // ended by 0; may be null), gives Breakpoint.
+    // Runs the statement reached (none at the start) up to the next one. A statement on a line
+    // listed among the breakpoints (1-based, ascending, ended by 0; may be null) gives Breakpoint
+    // when it is reached from another line or another call.
     StepOutcome Step(const uint16_t* breakpoints);
     int CurrentLine() const { return m_line; }
     // Finished or failed: further steps do nothing.
@@ -44,7 +44,7 @@ public:
 
 private:
     struct Frame {
-        const Procedure* proc;
+        const Procedure* proc = nullptr;
         size_t pc = 0;
         std::vector<Cell> cells;
         size_t stackBase = 0;

@@ -33,13 +33,20 @@ int ModuleContext::FindProcedure(const std::string& upperName) const
 VarType TypeOfSuffix(char suffix)
 {
     switch (suffix) {
-    case '%': return VarType::Integer;
-    case '&': return VarType::Long;
-    case '!': return VarType::Single;
-    case '#': return VarType::Double;
-    case '@': return VarType::Currency;
-    case '$': return VarType::String;
-    default: return VarType::Variant;
+    case '%':
+        return VarType::Integer;
+    case '&':
+        return VarType::Long;
+    case '!':
+        return VarType::Single;
+    case '#':
+        return VarType::Double;
+    case '@':
+        return VarType::Currency;
+    case '$':
+        return VarType::String;
+    default:
+        return VarType::Variant;
     }
 }
 

@@ -10,7 +10,10 @@ namespace {
 
     constexpr int MaxDecimals = 30;
 
-    bool IsPlaceholder(char c) { return c == '0' || c == '#'; }
+    bool IsPlaceholder(char c)
+    {
+        return c == '0' || c == '#';
+    }
 
     struct DigitPattern {
         std::string prefix, suffix;
@@ -78,8 +81,8 @@ namespace {
             fraction.pop_back();
         if (whole == "0" && p.minWhole == 0)
             whole.clear();
-        while (static_cast<int>(whole.size()) < p.minWhole)
-            whole.insert(0, "0");
+        if (static_cast<int>(whole.size()) < p.minWhole)
+            whole = std::string(p.minWhole - whole.size(), '0') + whole;
         if (p.thousands)
             whole = Grouped(whole);
         std::string number = whole;

@@ -14,13 +14,19 @@ namespace {
         switch (v.kind) {
         case ValueKind::Empty:
         case ValueKind::Integer:
-        case ValueKind::Boolean: return Rank::Integer;
-        case ValueKind::Long: return Rank::Long;
-        case ValueKind::Currency: return Rank::Currency;
-        case ValueKind::Single: return Rank::Single;
+        case ValueKind::Boolean:
+            return Rank::Integer;
+        case ValueKind::Long:
+            return Rank::Long;
+        case ValueKind::Currency:
+            return Rank::Currency;
+        case ValueKind::Single:
+            return Rank::Single;
         case ValueKind::Double:
-        case ValueKind::String: return Rank::Double;
-        default: Raise(RunErrorCode::TypeMismatch);
+        case ValueKind::String:
+            return Rank::Double;
+        default:
+            Raise(RunErrorCode::TypeMismatch);
         }
     }
 
@@ -129,11 +135,16 @@ namespace {
     {
         auto apply = [op](int64_t x, int64_t y) -> int64_t {
             switch (op) {
-            case BinaryOp::And: return x & y;
-            case BinaryOp::Or: return x | y;
-            case BinaryOp::Xor: return x ^ y;
-            case BinaryOp::Eqv: return ~(x ^ y);
-            default: return ~x | y;
+            case BinaryOp::And:
+                return x & y;
+            case BinaryOp::Or:
+                return x | y;
+            case BinaryOp::Xor:
+                return x ^ y;
+            case BinaryOp::Eqv:
+                return ~(x ^ y);
+            default:
+                return ~x | y;
             }
         };
         if (a.kind == ValueKind::Boolean && b.kind == ValueKind::Boolean)
@@ -155,7 +166,8 @@ Value ApplyBinary(BinaryOp op, const Value& a, const Value& b)
             return b;
         return Arithmetic(op, a, b);
     case BinaryOp::Subtract:
-    case BinaryOp::Multiply: return Arithmetic(op, a, b);
+    case BinaryOp::Multiply:
+        return Arithmetic(op, a, b);
     case BinaryOp::Divide: {
         double y = ToDouble(b);
         if (y == 0)
@@ -163,7 +175,8 @@ Value ApplyBinary(BinaryOp op, const Value& a, const Value& b)
         return FloatResult(ToDouble(a) / y, Rank::Double);
     }
     case BinaryOp::IntDivide:
-    case BinaryOp::Mod: return WholeDivision(op, a, b);
+    case BinaryOp::Mod:
+        return WholeDivision(op, a, b);
     case BinaryOp::Power: {
         double x = ToDouble(a), y = ToDouble(b);
         if (x == 0 && y < 0)
@@ -174,26 +187,39 @@ Value ApplyBinary(BinaryOp op, const Value& a, const Value& b)
         std::string left = ToText(a);
         return Value::String(left + ToText(b));
     }
-    case BinaryOp::Equal: return Value::Boolean(Compare(a, b) == 0);
-    case BinaryOp::NotEqual: return Value::Boolean(Compare(a, b) != 0);
-    case BinaryOp::Less: return Value::Boolean(Compare(a, b) < 0);
-    case BinaryOp::LessEqual: return Value::Boolean(Compare(a, b) <= 0);
-    case BinaryOp::Greater: return Value::Boolean(Compare(a, b) > 0);
-    case BinaryOp::GreaterEqual: return Value::Boolean(Compare(a, b) >= 0);
-    default: return Logical(op, a, b);
+    case BinaryOp::Equal:
+        return Value::Boolean(Compare(a, b) == 0);
+    case BinaryOp::NotEqual:
+        return Value::Boolean(Compare(a, b) != 0);
+    case BinaryOp::Less:
+        return Value::Boolean(Compare(a, b) < 0);
+    case BinaryOp::LessEqual:
+        return Value::Boolean(Compare(a, b) <= 0);
+    case BinaryOp::Greater:
+        return Value::Boolean(Compare(a, b) > 0);
+    case BinaryOp::GreaterEqual:
+        return Value::Boolean(Compare(a, b) >= 0);
+    default:
+        return Logical(op, a, b);
     }
 }
 
 Value Negate(const Value& v)
 {
     switch (v.kind) {
-    case ValueKind::Empty: return Value::Integer(0);
+    case ValueKind::Empty:
+        return Value::Integer(0);
     case ValueKind::Integer:
-    case ValueKind::Boolean: return WholeResult(-v.i, Rank::Integer);
-    case ValueKind::Long: return WholeResult(-v.i, Rank::Long);
-    case ValueKind::Currency: return CurrencyResult(-static_cast<__int128>(v.i));
-    case ValueKind::Single: return Value::Single(-v.d);
-    default: return Value::Double(-ToDouble(v));
+    case ValueKind::Boolean:
+        return WholeResult(-v.i, Rank::Integer);
+    case ValueKind::Long:
+        return WholeResult(-v.i, Rank::Long);
+    case ValueKind::Currency:
+        return CurrencyResult(-static_cast<__int128>(v.i));
+    case ValueKind::Single:
+        return Value::Single(-v.d);
+    default:
+        return Value::Double(-ToDouble(v));
     }
 }
 

@@ -23,17 +23,23 @@ public:
 private:
     struct Block {
         enum class Kind { If, Select, For, Do, While };
+        Block(Kind k, int l)
+            : kind(k)
+            , line(l)
+        {
+        }
         Kind kind;
         int line;
-        int64_t pendingJump = -1;      // If, Select: the jump to the next branch
+        int64_t pendingJump = -1; // If, Select: the jump to the next branch
         std::vector<size_t> endJumps; // jumps to the end, Exit included
         bool sawElse = false;
         bool sawCase = false;
-        int selector = 0;   // Select: temporary holding the value
-        size_t top = 0;     // loops: where the next round starts
+        int selector = 0; // Select: temporary holding the value
+        size_t top = 0; // loops: where the next round starts
         std::string counter; // For
         int limit = 0, step = 0;
         bool conditionAtTop = false; // Do
+        bool broken = false; // its opening statement had an error: only closed, no code
     };
 
     struct Variable {

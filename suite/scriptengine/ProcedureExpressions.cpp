@@ -17,7 +17,8 @@ bool ProcedureCompiler::FindVariable(const std::string& name, char suffix, Varia
     return true;
 }
 
-ProcedureCompiler::Variable ProcedureCompiler::VariableFor(const std::string& name, char suffix, bool forArray)
+ProcedureCompiler::Variable ProcedureCompiler::VariableFor(
+    const std::string& name, char suffix, bool forArray)
 {
     Variable v;
     if (FindVariable(name, suffix, v)) {
@@ -36,7 +37,10 @@ ProcedureCompiler::Variable ProcedureCompiler::VariableFor(const std::string& na
     return v;
 }
 
-void ProcedureCompiler::EmitLoad(const Variable& v) { Emit(v.global ? Op::LoadGlobal : Op::LoadLocal, v.symbol->slot); }
+void ProcedureCompiler::EmitLoad(const Variable& v)
+{
+    Emit(v.global ? Op::LoadGlobal : Op::LoadLocal, v.symbol->slot);
+}
 
 void ProcedureCompiler::EmitStore(const Variable& v)
 {
@@ -46,9 +50,15 @@ void ProcedureCompiler::EmitStore(const Variable& v)
 void ProcedureCompiler::EmitExpr(const Expr& e)
 {
     switch (e.kind) {
-    case Expr::Kind::Literal: Emit(Op::PushConst, Constant(e.value)); break;
-    case Expr::Kind::Name: EmitName(e); break;
-    case Expr::Kind::Call: EmitCallExpr(e); break;
+    case Expr::Kind::Literal:
+        Emit(Op::PushConst, Constant(e.value));
+        break;
+    case Expr::Kind::Name:
+        EmitName(e);
+        break;
+    case Expr::Kind::Call:
+        EmitCallExpr(e);
+        break;
     case Expr::Kind::Negate:
     case Expr::Kind::Not:
         EmitExpr(*e.left);
@@ -80,7 +90,8 @@ void ProcedureCompiler::EmitName(const Expr& e)
         return;
     }
     BuiltinId builtin;
-    if (FindBuiltin(e.name, builtin) && InfoOf(builtin).minArgs == 0 && (!e.suffix || InfoOf(builtin).returnsText)) {
+    if (FindBuiltin(e.name, builtin) && InfoOf(builtin).minArgs == 0
+        && (!e.suffix || InfoOf(builtin).returnsText)) {
         Emit(Op::Builtin, static_cast<int32_t>(builtin), 0);
         return;
     }
@@ -98,7 +109,8 @@ void ProcedureCompiler::EmitCallExpr(const Expr& e)
             Fail("Wrong number of dimensions");
         for (const ExprPtr& index : e.args)
             EmitExpr(*index);
-        Emit(Op::LoadElement, v.symbol->slot, static_cast<int32_t>(e.args.size()) | (v.global ? ElementGlobal : 0));
+        Emit(Op::LoadElement, v.symbol->slot,
+            static_cast<int32_t>(e.args.size()) | (v.global ? ElementGlobal : 0));
         return;
     }
     int procedure = m_module.FindProcedure(e.name);
@@ -138,18 +150,20 @@ void ProcedureCompiler::EmitArguments(int procedure, const std::vector<ExprPtr>&
     for (size_t k = 0; k < args.size(); ++k) {
         const ParamInfo& param = callee.params[k];
         const Expr& arg = *args[k];
-        bool bareName = arg.kind == Expr::Kind::Name || (arg.kind == Expr::Kind::Call && arg.args.empty() && param.isArray);
+        bool bareName = arg.kind == Expr::Kind::Name
+            || (arg.kind == Expr::Kind::Call && arg.args.empty() && param.isArray);
         if (param.byRef && bareName) {
             Variable v;
             bool found = FindVariable(arg.name, arg.suffix, v);
             BuiltinId builtin;
-            if (!found && arg.kind == Expr::Kind::Name && !param.isArray && m_module.FindProcedure(arg.name) < 0
-                && !FindBuiltin(arg.name, builtin)) {
+            if (!found && arg.kind == Expr::Kind::Name && !param.isArray
+                && m_module.FindProcedure(arg.name) < 0 && !FindBuiltin(arg.name, builtin)) {
                 v = VariableFor(arg.name, arg.suffix, false);
                 found = true;
             }
             if (found && v.symbol->kind == Symbol::Kind::Variable) {
-                if (v.symbol->isArray != param.isArray || (param.type != VarType::Variant && param.type != v.symbol->type))
+                if (v.symbol->isArray != param.isArray
+                    || (param.type != VarType::Variant && param.type != v.symbol->type))
                     Fail("ByRef argument type mismatch: " + arg.name);
                 Emit(v.global ? Op::RefGlobal : Op::RefLocal, v.symbol->slot);
                 continue;
@@ -171,20 +185,24 @@ Value ProcedureCompiler::Fold(const Expr& e)
 {
     try {
         switch (e.kind) {
-        case Expr::Kind::Literal: return e.value;
+        case Expr::Kind::Literal:
+            return e.value;
         case Expr::Kind::Name: {
             Variable v;
             if (FindVariable(e.name, e.suffix, v) && v.symbol->kind == Symbol::Kind::Constant)
                 return v.symbol->constant;
             break;
         }
-        case Expr::Kind::Negate: return Negate(Fold(*e.left));
-        case Expr::Kind::Not: return LogicalNot(Fold(*e.left));
+        case Expr::Kind::Negate:
+            return Negate(Fold(*e.left));
+        case Expr::Kind::Not:
+            return LogicalNot(Fold(*e.left));
         case Expr::Kind::Binary: {
             Value left = Fold(*e.left);
             return ApplyBinary(e.op, left, Fold(*e.right));
         }
-        case Expr::Kind::Call: break;
+        case Expr::Kind::Call:
+            break;
         }
     } catch (const RunError& error) {
         Fail(error.Message());

@@ -1,5 +1,7 @@
 #include "suite/scriptengine/ProcedureCompiler.h"
 
+#include "suite/scriptengine/Builtins.h"
+
 namespace qvb {
 
 namespace {
@@ -30,11 +32,13 @@ ProcedureCompiler::ProcedureCompiler(ModuleContext& module, int procedureIndex)
     proc.paramCount = static_cast<uint16_t>(info.params.size());
     for (const ParamInfo& p : info.params) {
         uint8_t flags = SlotParam | (p.byRef ? SlotByRef : 0) | (p.isArray ? SlotArray : 0);
-        m_symbols[p.name] = Symbol { Symbol::Kind::Variable, static_cast<int>(proc.slots.size()), p.type, p.isArray, {} };
+        m_symbols[p.name]
+            = Symbol { Symbol::Kind::Variable, static_cast<int>(proc.slots.size()), p.type, p.isArray, {} };
         proc.slots.push_back(Slot { p.name, p.type, flags });
     }
     if (info.kind == ProcKind::Function) {
-        m_symbols[info.name] = Symbol { Symbol::Kind::Variable, static_cast<int>(proc.slots.size()), info.returnType, false, {} };
+        m_symbols[info.name] = Symbol { Symbol::Kind::Variable, static_cast<int>(proc.slots.size()),
+            info.returnType, false, {} };
         proc.slots.push_back(Slot { info.name, info.returnType, 0 });
     }
 }
@@ -100,33 +104,47 @@ void ProcedureCompiler::Statement(TokenCursor& c)
         c.Fail("Statements cannot appear between Select Case and Case");
     if (keyword) {
         using Handler = void (ProcedureCompiler::*)(TokenCursor&);
+        constexpr int NoBlock = -1;
         static const struct {
             const char* word;
             Handler handler;
+            int opens; // the block a failed statement still opens, so that its end is not reported too
         } Keywords[] = {
-            { "DIM", &ProcedureCompiler::Dim },
-            { "REDIM", &ProcedureCompiler::ReDim },
-            { "CONST", &ProcedureCompiler::Const },
-            { "IF", &ProcedureCompiler::If },
-            { "ELSEIF", &ProcedureCompiler::ElseIf },
-            { "ELSE", &ProcedureCompiler::Else },
-            { "END", &ProcedureCompiler::End },
-            { "SELECT", &ProcedureCompiler::SelectCase },
-            { "CASE", &ProcedureCompiler::Case },
-            { "FOR", &ProcedureCompiler::For },
-            { "NEXT", &ProcedureCompiler::Next },
-            { "DO", &ProcedureCompiler::Do },
-            { "LOOP", &ProcedureCompiler::Loop },
-            { "WHILE", &ProcedureCompiler::While },
-            { "WEND", &ProcedureCompiler::Wend },
-            { "EXIT", &ProcedureCompiler::Exit },
-            { "PRINT", &ProcedureCompiler::Print },
-            { "GOTO", &ProcedureCompiler::GoTo },
+            { "DIM", &ProcedureCompiler::Dim, NoBlock },
+            { "REDIM", &ProcedureCompiler::ReDim, NoBlock },
+            { "CONST", &ProcedureCompiler::Const, NoBlock },
+            { "IF", &ProcedureCompiler::If, static_cast<int>(Block::Kind::If) },
+            { "ELSEIF", &ProcedureCompiler::ElseIf, NoBlock },
+            { "ELSE", &ProcedureCompiler::Else, NoBlock },
+            { "END", &ProcedureCompiler::End, NoBlock },
+            { "SELECT", &ProcedureCompiler::SelectCase, static_cast<int>(Block::Kind::Select) },
+            { "CASE", &ProcedureCompiler::Case, NoBlock },
+            { "FOR", &ProcedureCompiler::For, static_cast<int>(Block::Kind::For) },
+            { "NEXT", &ProcedureCompiler::Next, NoBlock },
+            { "DO", &ProcedureCompiler::Do, static_cast<int>(Block::Kind::Do) },
+            { "LOOP", &ProcedureCompiler::Loop, NoBlock },
+            { "WHILE", &ProcedureCompiler::While, static_cast<int>(Block::Kind::While) },
+            { "WEND", &ProcedureCompiler::Wend, NoBlock },
+            { "EXIT", &ProcedureCompiler::Exit, NoBlock },
+            { "PRINT", &ProcedureCompiler::Print, NoBlock },
+            { "GOTO", &ProcedureCompiler::GoTo, NoBlock },
         };
         for (const auto& k : Keywords)
             if (w == k.word) {
                 c.Next();
-                (this->*k.handler)(c);
+                size_t depth = m_blocks.size();
+                try {
+                    (this->*k.handler)(c);
+                } catch (const CompileError&) {
+                    bool oneLineIf
+                        = k.opens == static_cast<int>(Block::Kind::If) && c.LineContinuesAfter("THEN");
+                    if (k.opens != NoBlock && m_blocks.size() == depth && !oneLineIf) {
+                        Block b(static_cast<Block::Kind>(k.opens), m_line);
+                        b.broken = true;
+                        m_blocks.push_back(std::move(b));
+                    }
+                    throw;
+                }
                 return;
             }
         if (w == "LET") {
@@ -195,7 +213,8 @@ void ProcedureCompiler::Assignment(TokenCursor& c, const Token& name)
         for (const ExprPtr& index : indices)
             EmitExpr(*index);
         EmitExpr(*value);
-        Emit(Op::StoreElement, v.symbol->slot, static_cast<int32_t>(indices.size()) | (v.global ? ElementGlobal : 0));
+        Emit(Op::StoreElement, v.symbol->slot,
+            static_cast<int32_t>(indices.size()) | (v.global ? ElementGlobal : 0));
         return;
     }
     c.ExpectSymbol("=");
@@ -561,6 +580,10 @@ void ProcedureCompiler::Next(TokenCursor& c)
         Block b = TopBlock(Block::Kind::For, "Next without For", c);
         if (!c.AtStatementEnd() && c.ExpectName().upper != b.counter)
             c.Fail("Invalid Next variable reference");
+        if (b.broken) {
+            m_blocks.pop_back();
+            continue;
+        }
         if (first)
             BeginStatement();
         first = false;
@@ -694,9 +717,15 @@ size_t ProcedureCompiler::Emit(Op op, int32_t a, int32_t b)
     return code.size() - 1;
 }
 
-void ProcedureCompiler::BeginStatement() { Emit(Op::Stmt, m_line); }
+void ProcedureCompiler::BeginStatement()
+{
+    Emit(Op::Stmt, m_line);
+}
 
-void ProcedureCompiler::PatchToHere(size_t at) { Proc().code[at].a = static_cast<int32_t>(Proc().code.size()); }
+void ProcedureCompiler::PatchToHere(size_t at)
+{
+    Proc().code[at].a = static_cast<int32_t>(Proc().code.size());
+}
 
 void ProcedureCompiler::PatchToHere(const std::vector<size_t>& at)
 {
@@ -734,6 +763,9 @@ int ProcedureCompiler::Declare(const std::string& name, VarType type, bool isArr
     return slot;
 }
 
-void ProcedureCompiler::Fail(const std::string& message) const { throw CompileError { m_line, message }; }
+void ProcedureCompiler::Fail(const std::string& message) const
+{
+    throw CompileError { m_line, message };
+}
 
 } // namespace qvb

@@ -11,28 +11,28 @@
 namespace qvb {
 
 enum class Op : uint8_t {
-    Stmt,         // a: line. A statement begins here: the interpreter returns to its caller.
-    PushConst,    // a: constant
-    LoadLocal,    // a: slot of the running procedure
-    StoreLocal,   // a: slot; pops the value
-    LoadGlobal,   // a: slot of the top level
-    StoreGlobal,  // a: slot
-    RefLocal,     // a: slot; pushes a reference, consumed only by Call
-    RefGlobal,    // a: slot
-    LoadElement,  // a: slot, b: dimensions | ElementGlobal; pops the indices
+    Stmt, // a: line. A statement begins here: the interpreter returns to its caller.
+    PushConst, // a: constant
+    LoadLocal, // a: slot of the running procedure
+    StoreLocal, // a: slot; pops the value
+    LoadGlobal, // a: slot of the top level
+    StoreGlobal, // a: slot
+    RefLocal, // a: slot; pushes a reference, consumed only by Call
+    RefGlobal, // a: slot
+    LoadElement, // a: slot, b: dimensions | ElementGlobal; pops the indices
     StoreElement, // a: slot, b: dimensions | ElementGlobal; pops the value, then the indices
-    DimArray,     // a: slot, b: dimensions | ElementGlobal | DimPreserve; pops lower, upper pairs
-    Binary,       // a: BinaryOp
+    DimArray, // a: slot, b: dimensions | ElementGlobal | DimPreserve; pops lower, upper pairs
+    Binary, // a: BinaryOp
     Negate,
     Not,
-    ForTest,     // pops step, limit, counter; pushes whether the loop goes on
-    Jump,        // a: instruction index
+    ForTest, // pops step, limit, counter; pushes whether the loop goes on
+    Jump, // a: instruction index
     JumpIfFalse, // a: instruction index; pops the condition
     JumpIfTrue,
     Pop,
-    Call,        // a: procedure, b: arguments; a Function pushes its result
+    Call, // a: procedure, b: arguments; a Function pushes its result
     CallUnknown, // a: constant holding the name, b: arguments; raises "not defined"
-    Builtin,     // a: BuiltinId, b: arguments; pushes the result
+    Builtin, // a: BuiltinId, b: arguments; pushes the result
     PrintValue,
     PrintZone,
     PrintNewline,

@@ -7,9 +7,9 @@ namespace qvb {
 bool IsReservedWord(const std::string& upper)
 {
     static const char* const Words[] = { "AND", "AS", "BYREF", "BYVAL", "CALL", "CASE", "CONST", "DIM", "DO",
-        "ELSE", "ELSEIF", "EMPTY", "END", "EQV", "EXIT", "FALSE", "FOR", "FUNCTION", "GOTO", "IF", "IMP", "IS",
-        "LET", "LOOP", "MOD", "NEXT", "NOT", "OPTION", "OR", "PRESERVE", "PRINT", "REDIM", "REM", "SELECT", "STEP",
-        "SUB", "THEN", "TO", "TRUE", "UNTIL", "WEND", "WHILE", "XOR" };
+        "ELSE", "ELSEIF", "EMPTY", "END", "EQV", "EXIT", "FALSE", "FOR", "FUNCTION", "GOTO", "IF", "IMP",
+        "IS", "LET", "LOOP", "MOD", "NEXT", "NOT", "OPTION", "OR", "PRESERVE", "PRINT", "REDIM", "REM",
+        "SELECT", "STEP", "SUB", "THEN", "TO", "TRUE", "UNTIL", "WEND", "WHILE", "XOR" };
     for (const char* w : Words)
         if (upper == w)
             return true;
@@ -39,6 +39,15 @@ bool TokenCursor::IsKeyword(const char* upper, size_t ahead) const
 {
     const Token& t = Peek(ahead);
     return t.kind == TokenKind::Name && t.suffix == 0 && t.upper == upper;
+}
+
+bool TokenCursor::LineContinuesAfter(const char* upper) const
+{
+    const std::vector<Token>& t = m_line.tokens;
+    for (size_t k = 0; k + 1 < t.size(); ++k)
+        if (t[k].kind == TokenKind::Name && t[k].suffix == 0 && t[k].upper == upper)
+            return t[k + 1].kind != TokenKind::End;
+    return false;
 }
 
 bool TokenCursor::AcceptKeyword(const char* upper)
@@ -100,6 +109,9 @@ bool TokenCursor::SetElseEndsStatement(bool on)
     return previous;
 }
 
-void TokenCursor::Fail(const std::string& message) const { throw CompileError { m_line.line, message }; }
+void TokenCursor::Fail(const std::string& message) const
+{
+    throw CompileError { m_line.line, message };
+}
 
 } // namespace qvb

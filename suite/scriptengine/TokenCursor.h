@@ -7,7 +7,10 @@ namespace qvb {
 
 class TokenCursor {
 public:
-    explicit TokenCursor(const LogicalLine& line) : m_line(line) { }
+    explicit TokenCursor(const LogicalLine& line)
+        : m_line(line)
+    {
+    }
 
     int Line() const { return m_line.line; }
     size_t Position() const { return m_pos; }
@@ -19,6 +22,8 @@ public:
     // The end of the line, a ':' or, inside a one-line If, its Else.
     bool AtStatementEnd() const;
     bool IsKeyword(const char* upper, size_t ahead = 0) const;
+    // Whether the line holds the keyword with more tokens after it, wherever the cursor is.
+    bool LineContinuesAfter(const char* upper) const;
     bool AcceptKeyword(const char* upper);
     void ExpectKeyword(const char* upper);
     bool IsSymbol(const char* symbol, size_t ahead = 0) const;

@@ -12,10 +12,16 @@ namespace {
 
     constexpr size_t MaxArrayElements = 1u << 22;
 
-    bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+    bool IsBlank(char c)
+    {
+        return c == ' ' || c == '\t';
+    }
 
     // Rounds half to even, as the conversions to whole numbers do.
-    double RoundEven(double d) { return std::nearbyint(d); }
+    double RoundEven(double d)
+    {
+        return std::nearbyint(d);
+    }
 
     int64_t CurrencyToWhole(int64_t scaled)
     {
@@ -31,11 +37,17 @@ namespace {
     {
         int64_t n = 0;
         switch (v.kind) {
-        case ValueKind::Empty: n = 0; break;
+        case ValueKind::Empty:
+            n = 0;
+            break;
         case ValueKind::Integer:
         case ValueKind::Long:
-        case ValueKind::Boolean: n = v.i; break;
-        case ValueKind::Currency: n = CurrencyToWhole(v.i); break;
+        case ValueKind::Boolean:
+            n = v.i;
+            break;
+        case ValueKind::Currency:
+            n = CurrencyToWhole(v.i);
+            break;
         default: {
             double d = RoundEven(ToDouble(v));
             if (!(d >= static_cast<double>(low) && d <= static_cast<double>(high)))
@@ -205,35 +217,49 @@ Value Value::Boolean(bool v)
 double ToDouble(const Value& v)
 {
     switch (v.kind) {
-    case ValueKind::Empty: return 0;
+    case ValueKind::Empty:
+        return 0;
     case ValueKind::Integer:
     case ValueKind::Long:
-    case ValueKind::Boolean: return static_cast<double>(v.i);
-    case ValueKind::Currency: return static_cast<double>(v.i) / CurrencyScale;
+    case ValueKind::Boolean:
+        return static_cast<double>(v.i);
+    case ValueKind::Currency:
+        return static_cast<double>(v.i) / CurrencyScale;
     case ValueKind::Single:
-    case ValueKind::Double: return v.d;
+    case ValueKind::Double:
+        return v.d;
     case ValueKind::String: {
         double d = 0;
         if (!ParseNumber(v.s, d))
             Raise(RunErrorCode::TypeMismatch);
         return d;
     }
-    default: Raise(RunErrorCode::TypeMismatch);
+    default:
+        Raise(RunErrorCode::TypeMismatch);
     }
 }
 
-int64_t ToLong(const Value& v) { return WholeInRange(v, INT32_MIN, INT32_MAX); }
+int64_t ToLong(const Value& v)
+{
+    return WholeInRange(v, INT32_MIN, INT32_MAX);
+}
 
-int64_t ToInteger(const Value& v) { return WholeInRange(v, INT16_MIN, INT16_MAX); }
+int64_t ToInteger(const Value& v)
+{
+    return WholeInRange(v, INT16_MIN, INT16_MAX);
+}
 
 int64_t ToCurrency(const Value& v)
 {
     switch (v.kind) {
-    case ValueKind::Empty: return 0;
+    case ValueKind::Empty:
+        return 0;
     case ValueKind::Integer:
     case ValueKind::Long:
-    case ValueKind::Boolean: return v.i * CurrencyScale;
-    case ValueKind::Currency: return v.i;
+    case ValueKind::Boolean:
+        return v.i * CurrencyScale;
+    case ValueKind::Currency:
+        return v.i;
     default: {
         double scaled = RoundEven(ToDouble(v) * CurrencyScale);
         if (!(std::fabs(scaled) < 9.2e18))
@@ -261,15 +287,23 @@ bool ToBoolean(const Value& v)
 std::string ToText(const Value& v)
 {
     switch (v.kind) {
-    case ValueKind::Empty: return {};
+    case ValueKind::Empty:
+        return {};
     case ValueKind::Integer:
-    case ValueKind::Long: return std::to_string(v.i);
-    case ValueKind::Boolean: return v.i ? "True" : "False";
-    case ValueKind::Currency: return CurrencyText(v.i);
-    case ValueKind::Single: return FormatDouble(v.d, 7);
-    case ValueKind::Double: return FormatDouble(v.d, 15);
-    case ValueKind::String: return v.s;
-    default: Raise(RunErrorCode::TypeMismatch);
+    case ValueKind::Long:
+        return std::to_string(v.i);
+    case ValueKind::Boolean:
+        return v.i ? "True" : "False";
+    case ValueKind::Currency:
+        return CurrencyText(v.i);
+    case ValueKind::Single:
+        return FormatDouble(v.d, 7);
+    case ValueKind::Double:
+        return FormatDouble(v.d, 15);
+    case ValueKind::String:
+        return v.s;
+    default:
+        Raise(RunErrorCode::TypeMismatch);
     }
 }
 
@@ -280,21 +314,26 @@ Value ConvertTo(const Value& v, VarType type)
         if (v.kind == ValueKind::Array || v.kind == ValueKind::Ref)
             Raise(RunErrorCode::TypeMismatch);
         return v;
-    case VarType::Integer: return Value::Integer(ToInteger(v));
-    case VarType::Long: return Value::Long(ToLong(v));
+    case VarType::Integer:
+        return Value::Integer(ToInteger(v));
+    case VarType::Long:
+        return Value::Long(ToLong(v));
     case VarType::Single: {
         double d = ToDouble(v);
         if (std::fabs(d) > FLT_MAX)
             Raise(RunErrorCode::Overflow);
         return Value::Single(d);
     }
-    case VarType::Double: return Value::Double(ToDouble(v));
-    case VarType::Currency: return Value::Currency(ToCurrency(v));
+    case VarType::Double:
+        return Value::Double(ToDouble(v));
+    case VarType::Currency:
+        return Value::Currency(ToCurrency(v));
     case VarType::String:
         if (v.kind == ValueKind::String)
             return v;
         return Value::String(ToText(v));
-    case VarType::Boolean: return Value::Boolean(ToBoolean(v));
+    case VarType::Boolean:
+        return Value::Boolean(ToBoolean(v));
     }
     Raise(RunErrorCode::TypeMismatch);
 }
@@ -302,14 +341,22 @@ Value ConvertTo(const Value& v, VarType type)
 Value DefaultValue(VarType type)
 {
     switch (type) {
-    case VarType::Variant: return {};
-    case VarType::Integer: return Value::Integer(0);
-    case VarType::Long: return Value::Long(0);
-    case VarType::Single: return Value::Single(0);
-    case VarType::Double: return Value::Double(0);
-    case VarType::Currency: return Value::Currency(0);
-    case VarType::String: return Value::String({});
-    case VarType::Boolean: return Value::Boolean(false);
+    case VarType::Variant:
+        return {};
+    case VarType::Integer:
+        return Value::Integer(0);
+    case VarType::Long:
+        return Value::Long(0);
+    case VarType::Single:
+        return Value::Single(0);
+    case VarType::Double:
+        return Value::Double(0);
+    case VarType::Currency:
+        return Value::Currency(0);
+    case VarType::String:
+        return Value::String({});
+    case VarType::Boolean:
+        return Value::Boolean(false);
     }
     return {};
 }
@@ -366,18 +413,22 @@ std::string NumberWithSign(const Value& v)
 std::string DisplayText(const Value& v)
 {
     switch (v.kind) {
-    case ValueKind::Empty: return "Empty";
-    case ValueKind::String: return "\"" + v.s + "\"";
+    case ValueKind::Empty:
+        return "Empty";
+    case ValueKind::String:
+        return "\"" + v.s + "\"";
     case ValueKind::Array: {
         std::string text = "Array(";
         for (size_t k = 0; k < v.array->bounds.size(); ++k) {
             if (k)
                 text += ", ";
-            text += std::to_string(v.array->bounds[k].lower) + " To " + std::to_string(v.array->bounds[k].upper);
+            text += std::to_string(v.array->bounds[k].lower) + " To "
+                + std::to_string(v.array->bounds[k].upper);
         }
         return text + ")";
     }
-    default: return ToText(v);
+    default:
+        return ToText(v);
     }
 }
 

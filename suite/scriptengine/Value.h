@@ -14,7 +14,18 @@ namespace qvb {
 enum class VarType : uint8_t { Variant = 0, Integer, Long, Single, Double, Currency, String, Boolean };
 constexpr int VarTypeCount = 8;
 
-enum class ValueKind : uint8_t { Empty, Integer, Long, Single, Double, Currency, String, Boolean, Array, Ref };
+enum class ValueKind : uint8_t {
+    Empty,
+    Integer,
+    Long,
+    Single,
+    Double,
+    Currency,
+    String,
+    Boolean,
+    Array,
+    Ref
+};
 
 struct ArrayData;
 struct Cell;
@@ -28,13 +39,16 @@ struct Value {
     ValueKind kind = ValueKind::Empty;
     union {
         int64_t i; // Integer, Long, Boolean (0 or -1), Currency
-        double d;  // Single (held at float precision), Double
+        double d; // Single (held at float precision), Double
         Cell* ref; // Ref: a variable passed by reference, only ever an argument of a call
     };
     std::string s;
     std::shared_ptr<ArrayData> array;
 
-    Value() : i(0) { }
+    Value()
+        : i(0)
+    {
+    }
     static Value Integer(int64_t v);
     static Value Long(int64_t v);
     static Value Single(double v);
@@ -80,7 +94,7 @@ struct ArrayData {
 
 // Conversions raise TypeMismatch, Overflow or IllegalFunctionCall through RunError.
 double ToDouble(const Value& v);
-int64_t ToLong(const Value& v);    // rounded half to even, within 32 bits
+int64_t ToLong(const Value& v); // rounded half to even, within 32 bits
 int64_t ToInteger(const Value& v); // rounded half to even, within 16 bits
 int64_t ToCurrency(const Value& v);
 bool ToBoolean(const Value& v);

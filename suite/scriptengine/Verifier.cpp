@@ -18,7 +18,10 @@ namespace {
     class ProcedureVerifier {
     public:
         ProcedureVerifier(const Program& program, size_t index, std::string& reason)
-            : m_program(program), m_proc(program.procedures[index]), m_top(index == 0), m_reason(reason)
+            : m_program(program)
+            , m_proc(program.procedures[index])
+            , m_top(index == 0)
+            , m_reason(reason)
         {
         }
 
@@ -68,7 +71,8 @@ namespace {
         {
             size_t size = m_proc.code.size();
             switch (in.op) {
-            case Op::Stmt: return in.a > 0 || Fail("line");
+            case Op::Stmt:
+                return in.a > 0 || Fail("line");
             case Op::PushConst:
             case Op::CallUnknown:
                 if (in.a < 0 || static_cast<size_t>(in.a) >= m_program.constants.size())
@@ -76,20 +80,25 @@ namespace {
                 return in.op == Op::PushConst || in.b >= 0 || Fail("argument count");
             case Op::LoadLocal:
             case Op::StoreLocal:
-            case Op::RefLocal: return SlotOk(in.a, false) || Fail("slot");
+            case Op::RefLocal:
+                return SlotOk(in.a, false) || Fail("slot");
             case Op::LoadGlobal:
             case Op::StoreGlobal:
-            case Op::RefGlobal: return SlotOk(in.a, true) || Fail("slot");
+            case Op::RefGlobal:
+                return SlotOk(in.a, true) || Fail("slot");
             case Op::LoadElement:
             case Op::StoreElement:
-                return (DimensionsOk(in.b, ElementGlobal) && SlotOk(in.a, in.b & ElementGlobal)) || Fail("element");
+                return (DimensionsOk(in.b, ElementGlobal) && SlotOk(in.a, in.b & ElementGlobal))
+                    || Fail("element");
             case Op::DimArray:
                 return (DimensionsOk(in.b, ElementGlobal | DimPreserve) && SlotOk(in.a, in.b & ElementGlobal))
                     || Fail("dimensions");
-            case Op::Binary: return (in.a >= 0 && in.a < BinaryOpCount) || Fail("operator");
+            case Op::Binary:
+                return (in.a >= 0 && in.a < BinaryOpCount) || Fail("operator");
             case Op::Jump:
             case Op::JumpIfFalse:
-            case Op::JumpIfTrue: return (in.a >= 0 && static_cast<size_t>(in.a) < size) || Fail("jump");
+            case Op::JumpIfTrue:
+                return (in.a >= 0 && static_cast<size_t>(in.a) < size) || Fail("jump");
             case Op::Call:
                 if (in.a < 1 || static_cast<size_t>(in.a) >= m_program.procedures.size())
                     return Fail("procedure");
@@ -100,8 +109,10 @@ namespace {
                 const BuiltinInfo& info = InfoOf(static_cast<BuiltinId>(in.a));
                 return (in.b >= info.minArgs && in.b <= info.maxArgs) || Fail("argument count");
             }
-            case Op::Return: return !m_top || Fail("return from the top level");
-            default: return true;
+            case Op::Return:
+                return !m_top || Fail("return from the top level");
+            default:
+                return true;
             }
         }
 
@@ -112,27 +123,40 @@ namespace {
             case Op::LoadLocal:
             case Op::LoadGlobal:
             case Op::RefLocal:
-            case Op::RefGlobal: return { 0, 1, false };
+            case Op::RefGlobal:
+                return { 0, 1, false };
             case Op::StoreLocal:
             case Op::StoreGlobal:
             case Op::JumpIfFalse:
             case Op::JumpIfTrue:
             case Op::Pop:
-            case Op::PrintValue: return { 1, 0, false };
-            case Op::LoadElement: return { in.b & DimensionMask, 1, false };
-            case Op::StoreElement: return { (in.b & DimensionMask) + 1, 0, false };
-            case Op::DimArray: return { 2 * (in.b & DimensionMask), 0, false };
-            case Op::Binary: return { 2, 1, false };
+            case Op::PrintValue:
+                return { 1, 0, false };
+            case Op::LoadElement:
+                return { in.b & DimensionMask, 1, false };
+            case Op::StoreElement:
+                return { (in.b & DimensionMask) + 1, 0, false };
+            case Op::DimArray:
+                return { 2 * (in.b & DimensionMask), 0, false };
+            case Op::Binary:
+                return { 2, 1, false };
             case Op::Negate:
-            case Op::Not: return { 1, 1, false };
-            case Op::ForTest: return { 3, 1, false };
-            case Op::Jump: return { 0, 0, true };
-            case Op::Call: return { in.b, m_program.procedures[in.a].kind == ProcKind::Function ? 1 : 0, false };
+            case Op::Not:
+                return { 1, 1, false };
+            case Op::ForTest:
+                return { 3, 1, false };
+            case Op::Jump:
+                return { 0, 0, true };
+            case Op::Call:
+                return { in.b, m_program.procedures[in.a].kind == ProcKind::Function ? 1 : 0, false };
             case Op::CallUnknown:
-            case Op::Builtin: return { in.b, 1, false };
+            case Op::Builtin:
+                return { in.b, 1, false };
             case Op::Return:
-            case Op::Halt: return { 0, 0, true };
-            default: return { 0, 0, false };
+            case Op::Halt:
+                return { 0, 0, true };
+            default:
+                return { 0, 0, false };
             }
         }
 

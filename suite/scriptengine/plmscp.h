@@ -60,8 +60,8 @@ struct MacInterpBlock {
     DWORD reserved2;
     DWORD reserved3;
     DWORD messageAtom; // global atom in the low 16 bits naming an error, or 0
-    DWORD flags;       // MAC_FLAG_*
-    void* pointer;     // MacInterpreter: breakpoint lines; MacInterpVar: a MacVariablePair
+    DWORD flags; // MAC_FLAG_*
+    void* pointer; // MacInterpreter: breakpoint lines; MacInterpVar: a MacVariablePair
     MacReadCodeProc readCode;
     MacSeekCodeProc seekCode;
 };
