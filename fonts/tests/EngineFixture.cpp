@@ -148,9 +148,9 @@ std::vector<uint8_t> SquareProgram(int x0, int y0, int x1, int y1, bool withEdge
     if (withEdges)
         a.SetEdges({ int16_t(x0), int16_t(x1) }, { int16_t(y0), int16_t(y1) });
     a.Move(true, x0, y0);
-    a.Line(x0, y1);
-    a.Line(x1, y1);
     a.Line(x1, y0);
+    a.Line(x1, y1);
+    a.Line(x0, y1);
     a.Line(x0, y0);
     return a.Finish();
 }
@@ -159,14 +159,14 @@ std::vector<uint8_t> RingProgram(int outer0, int outer1, int inner0, int inner1)
 {
     pfrbuild::GlyphAssembler a;
     a.Move(true, outer0, outer0);
-    a.Line(outer0, outer1);
-    a.Line(outer1, outer1);
     a.Line(outer1, outer0);
+    a.Line(outer1, outer1);
+    a.Line(outer0, outer1);
     a.Line(outer0, outer0);
     a.Move(false, inner0, inner0);
-    a.Line(inner1, inner0);
-    a.Line(inner1, inner1);
     a.Line(inner0, inner1);
+    a.Line(inner1, inner1);
+    a.Line(inner1, inner0);
     a.Line(inner0, inner0);
     return a.Finish();
 }

@@ -47,9 +47,9 @@ struct FontFiles {
 
 // A font with one physical font "Test" of the given characters and one filled logical font.
 pfrbuild::PfrDesc SimpleFont(std::vector<pfrbuild::CharDesc> chars, uint16_t resolution = 1000);
-// A closed square contour (outer, clockwise in y-up coordinates).
+// A closed square contour: outer, counter-clockwise (y up), as outside contours run.
 std::vector<uint8_t> SquareProgram(int x0, int y0, int x1, int y1, bool withEdges = false);
-// A ring: outer square with an inner square hole.
+// A ring: an outer square and a clockwise inner square.
 std::vector<uint8_t> RingProgram(int outer0, int outer1, int inner0, int inner1);
 pfrbuild::CharDesc Char(uint16_t code, int16_t advance, std::vector<uint8_t> program);
 

@@ -66,15 +66,16 @@ void GlyphAssembler::Line(int x, int y)
 
 void GlyphAssembler::Curve(int x1, int y1, int x2, int y2, int x3, int y3, int depth)
 {
-    size_t at = m_code.size();
-    m_code.push_back(0);
-    unsigned first = Point(x1, y1);
-    size_t second = m_code.size();
-    m_code.push_back(0);
+    // The opcode and the format byte of points 2 and 3 come before all arguments.
+    std::vector<uint8_t> code;
+    code.swap(m_code);
+    unsigned f1 = Point(x1, y1);
     unsigned f2 = Point(x2, y2);
     unsigned f3 = Point(x3, y3);
-    m_code[at] = uint8_t(0x80 | (unsigned(depth & 7) << 4) | first);
-    m_code[second] = uint8_t(f2 | f3 << 4);
+    code.push_back(uint8_t(0x80 | (unsigned(depth & 7) << 4) | f1));
+    code.push_back(uint8_t(f2 | f3 << 4));
+    code.insert(code.end(), m_code.begin(), m_code.end());
+    m_code.swap(code);
 }
 
 void GlyphAssembler::LineToXEdge(int index)

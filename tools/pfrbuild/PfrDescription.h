@@ -11,7 +11,8 @@
 //     component CODE [DX DY [XSCALE YSCALE]]
 //   logical PHYSICAL-NAME [matrix A B C D] [stroke T [join J] [miter M]] [bold T]
 //
-// Matrices are in 1/256 units, miter limits in 1/65536.
+// Outside contours run counter-clockwise (y up), inside ones clockwise. Matrices are in 1/256
+// units, miter limits in 1/65536.
 #pragma once
 
 #include "tools/pfrbuild/PfrBuilder.h"

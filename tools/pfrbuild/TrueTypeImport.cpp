@@ -113,15 +113,21 @@ PhysicalFontDesc ImportTrueType(
         Collector collector;
         if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &collector))
             continue;
+        // TrueType outside contours run clockwise, PFR ones counter-clockwise: each contour is
+        // written backwards from its start point.
         GlyphAssembler assembler;
         for (const auto& contour : collector.contours) {
             assembler.Move(SignedArea(contour) < 0, int(contour[0].p[0]), int(contour[0].p[1]));
-            for (size_t i = 1; i < contour.size(); ++i) {
+            for (size_t i = contour.size() - 1; i >= 1; --i) {
                 const long* p = contour[i].p;
+                const long* before = contour[i - 1].p;
+                const Command& previous = contour[i - 1];
+                long x = previous.kind == Command::CURVE ? before[4] : before[0];
+                long y = previous.kind == Command::CURVE ? before[5] : before[1];
                 if (contour[i].kind == Command::LINE)
-                    assembler.Line(int(p[0]), int(p[1]));
+                    assembler.Line(int(x), int(y));
                 else
-                    assembler.Curve(int(p[0]), int(p[1]), int(p[2]), int(p[3]), int(p[4]), int(p[5]));
+                    assembler.Curve(int(p[2]), int(p[3]), int(p[0]), int(p[1]), int(x), int(y));
             }
         }
         CharDesc c;
