@@ -35,7 +35,8 @@ TEST(CurveSubdivider, DepthGivesTwoToTheDepthLines)
         context->m_pModule = &RecordingModule::table;
         RecordingModule::calls.clear();
         context->m_currentPoint = PackPoint(0, 0);
-        fontengine::CurveSubdivider(context, PackPoint(0, 800), PackPoint(800, 800), PackPoint(800, 0), c.depth);
+        fontengine::CurveSubdivider(
+            context, PackPoint(0, 800), PackPoint(800, 800), PackPoint(800, 0), c.depth);
         EXPECT_EQ(RecordingModule::calls.size(), c.lines) << c.depth;
         EXPECT_EQ(RecordingModule::calls.back(), "line 800,0");
         EXPECT_EQ(context->m_currentPoint, PackPoint(800, 0));
@@ -68,18 +69,24 @@ std::vector<std::string> g_bitmapCalls;
 
 void Open(uint32_t position, uint32_t size, void*)
 {
-    g_bitmapCalls.push_back("open " + std::to_string(int16_t(position)) + "," + std::to_string(int16_t(position >> 16))
-        + " " + std::to_string(size & 0xFFFF) + "x" + std::to_string(size >> 16));
+    g_bitmapCalls.push_back("open " + std::to_string(int16_t(position)) + ","
+        + std::to_string(int16_t(position >> 16)) + " " + std::to_string(size & 0xFFFF) + "x"
+        + std::to_string(size >> 16));
 }
 void Span(int16_t row, int16_t first, int16_t last, void*)
 {
-    g_bitmapCalls.push_back("span " + std::to_string(row) + " " + std::to_string(first) + " " + std::to_string(last));
+    g_bitmapCalls.push_back(
+        "span " + std::to_string(row) + " " + std::to_string(first) + " " + std::to_string(last));
 }
 void Gray(int16_t row, int16_t first, int16_t count, const uint8_t*, void*)
 {
-    g_bitmapCalls.push_back("gray " + std::to_string(row) + " " + std::to_string(first) + " " + std::to_string(count));
+    g_bitmapCalls.push_back(
+        "gray " + std::to_string(row) + " " + std::to_string(first) + " " + std::to_string(count));
 }
-void CloseBitmap(void*) { g_bitmapCalls.push_back("close"); }
+void CloseBitmap(void*)
+{
+    g_bitmapCalls.push_back("close");
+}
 
 } // namespace
 

@@ -65,7 +65,8 @@ TEST(OutlineFilter, StrokedStemsBecomeOneStemPerEdge)
     FontFiles files = Styled(SquareProgram(100, 0, 500, 700, true), 1, 40);
     files.Capture(65, 1000);
     std::vector<std::string> stems(files.recorder.calls.begin(), files.recorder.calls.begin() + 4);
-    EXPECT_EQ(stems, (std::vector<std::string> { "vstem 100 140", "vstem 500 540", "hstem 0 40", "hstem 700 740" }));
+    EXPECT_EQ(stems,
+        (std::vector<std::string> { "vstem 100 140", "vstem 500 540", "hstem 0 40", "hstem 700 740" }));
 }
 
 TEST(OutlineFilter, ZeroLengthSegmentsGiveNoPoint)
@@ -130,5 +131,6 @@ TEST(OutlineFilter, ShearedEmboldeningStillGrowsTheOutline)
     // Unstyled: (100, 0) (500, 0) (640, 700) (240, 700). The sheared axis gets no position shift, so
     // its edges move out on both sides; the y axis keeps its bottom (to within the rounding of the
     // slanted scale) and grows at the top.
-    EXPECT_EQ(files.recorder.Joined(), "move 516 1; line 664 741; line 224 741; line 76 1; line 516 1; close");
+    EXPECT_EQ(
+        files.recorder.Joined(), "move 516 1; line 664 741; line 224 741; line 76 1; line 516 1; close");
 }

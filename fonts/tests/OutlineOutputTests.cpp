@@ -18,8 +18,8 @@ std::vector<uint8_t> Triangle()
     return a.Finish();
 }
 
-std::string CaptureWith(std::vector<uint8_t> program, uint16_t orientation, int16_t pointCapacity = 0,
-    bool curves = true)
+std::string CaptureWith(
+    std::vector<uint8_t> program, uint16_t orientation, int16_t pointCapacity = 0, bool curves = true)
 {
     FontFiles files;
     files.files.push_back(pfrbuild::BuildPfr(SimpleFont({ Char(65, 600, std::move(program)) })));
