@@ -118,7 +118,8 @@ struct FontOutputSpec {
     union {
         FontClipRect clip; // bitmap modes
         const uint16_t* orientation; // outline mode: orientation word (bit 0 reverses every contour,
-                                     // bit 1 the inside contours), or null
+                                     // bit 1 the inside contours), or null; read whenever the
+                                     // output is wired, so it lives as long as the spec is in force
     };
     union {
         void* unused; // bitmap modes
