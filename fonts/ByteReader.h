@@ -41,10 +41,26 @@ public:
             v = v << 8 | m_data[m_position++];
         return v;
     }
-    uint8_t U8() { return uint8_t(Unsigned(1)); }
-    int8_t S8() { return int8_t(Unsigned(1)); }
-    uint16_t U16() { return uint16_t(Unsigned(2)); }
-    int16_t S16() { return int16_t(Unsigned(2)); }
+    uint8_t U8()
+    {
+        if (m_failed || m_position >= m_size) {
+            m_failed = true;
+            return 0;
+        }
+        return m_data[m_position++];
+    }
+    int8_t S8() { return int8_t(U8()); }
+    uint16_t U16()
+    {
+        if (m_failed || m_size - m_position < 2) {
+            m_failed = true;
+            return 0;
+        }
+        uint16_t v = uint16_t(m_data[m_position] << 8 | m_data[m_position + 1]);
+        m_position += 2;
+        return v;
+    }
+    int16_t S16() { return int16_t(U16()); }
     uint32_t U24() { return Unsigned(3); }
     int32_t S24()
     {

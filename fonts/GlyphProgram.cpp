@@ -38,8 +38,14 @@ namespace {
             : m_context(context)
             , m_reader(reader)
         {
-            m_x = { 0, MapEdge(context, 0, 0) };
-            m_y = { 0, MapEdge(context, 1, 0) };
+            for (int axis = 0; axis < 2; ++axis) {
+                const EdgeTables& table = axis ? context->m_yEdges : context->m_xEdges;
+                m_maps[axis] = { At<int16_t>(context, table.edges), At<int16_t>(context, table.scales),
+                    At<Packed32>(context, table.offsets), context->m_mapCount[axis] };
+            }
+            m_shift = context->m_outputShift;
+            m_x = { 0, Map(0, 0) };
+            m_y = { 0, Map(1, 0) };
         }
 
         // Reads one point by its four format bits; false when the data is damaged.
@@ -87,7 +93,7 @@ namespace {
             default:
                 return true;
             }
-            value.fitted = MapEdge(m_context, axis, value.value);
+            value.fitted = Map(axis, value.value);
             return !m_reader.Failed();
         }
 
@@ -118,9 +124,28 @@ namespace {
             return PackPoint(x, y);
         }
 
+        // The piecewise map of an axis, kept here while the program runs.
+        struct AxisMap {
+            const int16_t* edges;
+            const int16_t* scales;
+            const Packed32* offsets;
+            int count;
+        };
+
+        int32_t Map(int axis, int32_t v) const
+        {
+            const AxisMap& map = m_maps[axis];
+            int i = 0;
+            while (i < map.count && map.edges[i] < v)
+                ++i;
+            return Clamp16((int64_t(v) * map.scales[i] + map.offsets[i].value) >> m_shift);
+        }
+
         FontEngineContext* m_context;
         ByteReader& m_reader;
         AxisValue m_x, m_y;
+        AxisMap m_maps[2];
+        int m_shift;
     };
 
     void CloseContour(FontEngineContext* context)

@@ -227,19 +227,6 @@ void SetUpHints(FontEngineContext* context)
         context->m_yWindow = MakeWindow(context, context->m_horizontalStem, t.yScale);
 }
 
-int16_t MapEdge(const FontEngineContext* context, int axis, int32_t v)
-{
-    const EdgeTables& table = axis ? context->m_yEdges : context->m_xEdges;
-    const int16_t* e = At<int16_t>(context, table.edges);
-    const int16_t* scale = At<int16_t>(context, table.scales);
-    const Packed32* offset = At<Packed32>(context, table.offsets);
-    int i = 0;
-    int n = context->m_mapCount[axis];
-    while (i < n && e[i] < v)
-        ++i;
-    return Clamp16((int64_t(v) * scale[i] + offset[i].value) >> context->m_outputShift);
-}
-
 void FitEdges(FontEngineContext* context, uint16_t xCount, uint16_t yCount)
 {
     const TransformState& t = context->m_transform;

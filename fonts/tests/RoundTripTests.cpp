@@ -23,8 +23,14 @@ struct Expected {
     void Add(std::string s) { calls.push_back(std::move(s)); }
 };
 
-std::string P(long x, long y) { return std::to_string(x) + " " + std::to_string(y); }
-long Third(long from, long toward) { return std::lround(double(from) + 2.0 * double(toward - from) / 3.0); }
+std::string P(long x, long y)
+{
+    return std::to_string(x) + " " + std::to_string(y);
+}
+long Third(long from, long toward)
+{
+    return std::lround(double(from) + 2.0 * double(toward - from) / 3.0);
+}
 
 int MoveTo(const FT_Vector* to, void* user)
 {
@@ -45,8 +51,8 @@ int LineTo(const FT_Vector* to, void* user)
 int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user)
 {
     auto* e = static_cast<Expected*>(user);
-    e->Add("curve " + P(Third(e->x, c->x), Third(e->y, c->y)) + " " + P(Third(to->x, c->x), Third(to->y, c->y)) + " "
-        + P(to->x, to->y));
+    e->Add("curve " + P(Third(e->x, c->x), Third(e->y, c->y)) + " "
+        + P(Third(to->x, c->x), Third(to->y, c->y)) + " " + P(to->x, to->y));
     e->x = to->x, e->y = to->y;
     return 0;
 }
@@ -89,7 +95,8 @@ TEST(RoundTrip, TrueTypeOutlinesComeBackAt2048UnitsPerEm)
     funcs.cubic_to = CubicTo;
     int compared = 0;
     for (const pfrbuild::CharDesc& c : desc.physicals[0].chars) {
-        ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, c.code), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+        ASSERT_EQ(
+            FT_Load_Glyph(face, FT_Get_Char_Index(face, c.code), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
         Expected expected;
         ASSERT_EQ(FT_Outline_Decompose(&face->glyph->outline, &funcs, &expected), 0);
         if (!expected.calls.empty())

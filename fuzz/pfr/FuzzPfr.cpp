@@ -45,12 +45,27 @@ void* GrantMinimum(uint32_t minimum, uint32_t, uint32_t, uint32_t* granted, void
     return input->block.data();
 }
 
-void Stem(int16_t, int16_t, void* user) { ++static_cast<Input*>(user)->calls; }
-void Point(int16_t, int16_t, void* user) { ++static_cast<Input*>(user)->calls; }
-void Curve(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, void* user) { ++static_cast<Input*>(user)->calls; }
-void Close(void* user) { ++static_cast<Input*>(user)->calls; }
+void Stem(int16_t, int16_t, void* user)
+{
+    ++static_cast<Input*>(user)->calls;
+}
+void Point(int16_t, int16_t, void* user)
+{
+    ++static_cast<Input*>(user)->calls;
+}
+void Curve(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, void* user)
+{
+    ++static_cast<Input*>(user)->calls;
+}
+void Close(void* user)
+{
+    ++static_cast<Input*>(user)->calls;
+}
 
-int Enumerate(FontEngineContext*, uint16_t, void* user) { return ++static_cast<Input*>(user)->calls > 100000; }
+int Enumerate(FontEngineContext*, uint16_t, void* user)
+{
+    return ++static_cast<Input*>(user)->calls > 100000;
+}
 
 void RenderAll(FontEngineContext* context, Input& input, uint16_t orientation, bool curves)
 {
@@ -102,7 +117,8 @@ void Exercise(FontEngineContext* context, Input& input)
             char name[256] = {};
             std::strncpy(name, info.fontName, 255);
             uint16_t id;
-            if (!FontEngineCreateInstance(context, name, 1000, &style, &id) && !FontEngineSelectFont(context, id)) {
+            if (!FontEngineCreateInstance(context, name, 1000, &style, &id)
+                && !FontEngineSelectFont(context, id)) {
                 FontEngineEnumChars(context, Enumerate);
                 RenderAll(context, input, 2, true);
             }
