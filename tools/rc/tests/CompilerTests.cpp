@@ -188,6 +188,21 @@ TEST_F(CompilerTest, ConditionsAndExpressions)
     EXPECT_EQ(Get(compiled, 10, 1), data.bytes);
 }
 
+TEST_F(CompilerTest, IncludedScriptsAddResourcesAndHeadersOnlyDefinitions)
+{
+    AddFile("/include/shared.h",
+        "#ifndef SHARED_H\n#define SHARED_H\n#define ID_ONE 1\n"
+        "inline const char* Name() { return \"x\"; } char c = 'a';\n"
+        "#endif\n");
+    AddFile("/src/parts/more.rc", "#include \"shared.h\"\nID_ONE RCDATA { ID_ONE }\n");
+    auto compiled = Compile("#include <windows.h>\n#include \"parts/more.rc\"\n#include \"shared.h\"\n"
+                            "2 RCDATA { ID_ONE + 1 }\n");
+    EXPECT_EQ(Get(compiled, 10, 1), (Bytes { 1, 0 }));
+    EXPECT_EQ(Get(compiled, 10, 2), (Bytes { 2, 0 }));
+    EXPECT_EQ(compiled.dependencies,
+        (std::vector<std::string> { "/src/test.rc", "/src/parts/more.rc", "/include/shared.h" }));
+}
+
 TEST_F(CompilerTest, CustomTypesByNumberAndName)
 {
     AddFile("/src/data/table.txt", "abc");
