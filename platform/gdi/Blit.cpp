@@ -200,6 +200,11 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
         return;
     }
 
+    // Copies between 32-bit surfaces pick source pixels straight into the destination row, and a
+    // row that repeats its predecessor's source row (growing) is copied from it.
+    bool gather = rop == 0xCC && bpp == 32 && from->BitsPerPixel() == 32 && converter.Identity()
+        && pattern.paints.empty() && !(folds && (shrinkX || shrinkY));
+
     std::vector<uint32_t> line, acc, mapped;
     clip.ForEachRect([&](const RECT& r) {
         LONG n = r.right - r.left;
@@ -219,6 +224,19 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
                 int bytes = bpp / 8;
                 std::memmove(target.Row(y) + size_t(r.left) * bytes,
                     from->Row(sy0 - shiftY) + size_t(minCol - shiftX) * bytes, size_t(n) * bytes);
+                continue;
+            }
+            if (gather) {
+                auto* out = reinterpret_cast<uint32_t*>(target.Row(y)) + r.left;
+                if (y > r.top && rows.first[ri - 1] == sy0) {
+                    std::memcpy(
+                        out, reinterpret_cast<const uint32_t*>(target.Row(y - 1)) + r.left, size_t(n) * 4);
+                    continue;
+                }
+                const auto* in = reinterpret_cast<const uint32_t*>(from->Row(sy0 - shiftY)) - shiftX;
+                const LONG* map = columns.first.data() + c0;
+                for (LONG i = 0; i < n; ++i)
+                    out[i] = in[map[i]];
                 continue;
             }
             if (plainCopy && bpp == 32) {
