@@ -5,7 +5,7 @@
 // never read past the code nor write past the destination; a damaged stream fails the decode.
 #pragma once
 
-#include "platform/base/WinTypes.h"
+#include "platform/win32.h"
 
 // Encodes `rows` rows of 8-bit pixels (stored rows of bitsPerRow bits, padded to 32 bits) into
 // dest. Answers the encoded size, 0 when the code would not leave 2 bytes of capacity free.
@@ -25,3 +25,18 @@ inline DWORD DibRowStride(int bitsPerRow)
 {
     return DWORD(((int64_t(bitsPerRow) + 31) / 32) * 4);
 }
+
+// Colour-table entries of a packed DIB: biClrUsed when set, else 16 at 4 bits and 256 at 8 bits.
+UINT DibPaletteSize(const BITMAPINFOHEADER* header);
+
+// Packed DIBs in movable global blocks (header, colour table, bits). Every block is checked against
+// its own size before it is read. CompressDib codes a BI_RGB source of 4 or 8 bits into a new block
+// and answers the encoded size (0 and a null out block when it cannot, or when the code would not be
+// smaller than the raw bits); a biSizeImage of 0 in the source is filled in. DecompressDib expands a
+// BI_RLE4 or BI_RLE8 block into a new BI_RGB block and answers the pixel bytes written.
+DWORD CompressDib(HGLOBAL source, HGLOBAL* out);
+DWORD DecompressDib(HGLOBAL source, HGLOBAL* out);
+
+// The block itself when it already has the wanted compression (BI_RGB or BI_RLE8); a new BI_RGB
+// block with 236 colours for a BI_RLE8 block when BI_RGB is wanted; null otherwise.
+HGLOBAL ConvertDibRle8(HGLOBAL block, DWORD wantedCompression);
