@@ -40,8 +40,10 @@ namespace {
         {
             for (int axis = 0; axis < 2; ++axis) {
                 const EdgeTables& table = axis ? context->m_yEdges : context->m_xEdges;
-                m_maps[axis] = { At<int16_t>(context, table.edges), At<int16_t>(context, table.scales),
-                    At<Packed32>(context, table.offsets), context->m_mapCount[axis] };
+                const int16_t* scales = At<int16_t>(context, table.scales);
+                const Packed32* offsets = At<Packed32>(context, table.offsets);
+                m_maps[axis] = { At<int16_t>(context, table.edges), scales, offsets,
+                    context->m_mapCount[axis], scales[0], offsets[0].value };
             }
             m_shift = context->m_outputShift;
             m_x = { 0, Map(0, 0) };
@@ -130,15 +132,21 @@ namespace {
             const int16_t* scales;
             const Packed32* offsets;
             int count;
+            int32_t firstScale, firstOffset;
         };
 
         int32_t Map(int axis, int32_t v) const
         {
             const AxisMap& map = m_maps[axis];
-            int i = 0;
-            while (i < map.count && map.edges[i] < v)
-                ++i;
-            return Clamp16((int64_t(v) * map.scales[i] + map.offsets[i].value) >> m_shift);
+            int64_t scale = map.firstScale, offset = map.firstOffset;
+            if (map.count) {
+                int i = 0;
+                while (i < map.count && map.edges[i] < v)
+                    ++i;
+                scale = map.scales[i];
+                offset = map.offsets[i].value;
+            }
+            return Clamp16((v * scale + offset) >> m_shift);
         }
 
         FontEngineContext* m_context;
