@@ -17,26 +17,31 @@ namespace platform {
 
 namespace {
 
-    // Source index of each destination column (or row) and, when shrinking, the end of the run of
-    // source pixels that fold into it.
+    // Source index of each destination column (or row) of [base, base + count) and, when shrinking,
+    // the end of the run of source pixels that fold into it. Indices count from the destination's
+    // near edge; only the part that can be drawn is mapped.
     struct AxisMap {
+        LONG base = 0;
         std::vector<LONG> first;
         std::vector<LONG> last; // exclusive
         bool identity = false;
+        LONG First(LONG i) const { return first[size_t(i - base)]; }
+        LONG Last(LONG i) const { return last[size_t(i - base)]; }
     };
 
-    AxisMap MapAxis(LONG destSize, LONG sourceStart, LONG sourceSize, bool flip)
+    AxisMap MapAxis(LONG destSize, LONG base, LONG count, LONG sourceStart, LONG sourceSize, bool flip)
     {
         AxisMap map;
+        map.base = base;
         map.identity = destSize == sourceSize && !flip;
-        map.first.resize(size_t(destSize));
-        map.last.resize(size_t(destSize));
-        for (LONG i = 0; i < destSize; ++i) {
-            LONG k = flip ? destSize - 1 - i : i;
-            LONG a = LONG(int64_t(k) * sourceSize / destSize);
-            LONG b = std::max<LONG>(a + 1, LONG(int64_t(k + 1) * sourceSize / destSize));
-            map.first[size_t(i)] = sourceStart + a;
-            map.last[size_t(i)] = sourceStart + b;
+        map.first.resize(size_t(count));
+        map.last.resize(size_t(count));
+        for (LONG i = base; i < base + count; ++i) {
+            int64_t k = flip ? destSize - 1 - i : i;
+            LONG a = LONG(k * sourceSize / destSize);
+            LONG b = std::max<LONG>(a + 1, LONG((k + 1) * sourceSize / destSize));
+            map.first[size_t(i - base)] = sourceStart + a;
+            map.last[size_t(i - base)] = sourceStart + b;
         }
         return map;
     }
@@ -44,12 +49,12 @@ namespace {
     // The destination range [lo, hi) whose source lies inside [0, limit).
     void ValidRange(const AxisMap& map, LONG limit, LONG& lo, LONG& hi)
     {
-        LONG n = LONG(map.first.size());
-        lo = 0;
-        while (lo < n && (map.first[size_t(lo)] < 0 || map.first[size_t(lo)] >= limit))
+        LONG end = map.base + LONG(map.first.size());
+        lo = map.base;
+        while (lo < end && (map.First(lo) < 0 || map.First(lo) >= limit))
             ++lo;
         hi = lo;
-        while (hi < n && map.first[size_t(hi)] >= 0 && map.first[size_t(hi)] < limit)
+        while (hi < end && map.First(hi) >= 0 && map.First(hi) < limit)
             ++hi;
     }
 
@@ -141,8 +146,11 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
     LONG sw = s.right - s.left, sh = s.bottom - s.top;
     if (sw <= 0 || sh <= 0)
         return;
-    AxisMap columns = MapAxis(dw, s.left, sw, area.flipX);
-    AxisMap rows = MapAxis(dh, s.top, sh, area.flipY);
+    if (clip.IsEmpty())
+        return;
+    RECT reach = clip.Bounds();
+    AxisMap columns = MapAxis(dw, reach.left - d.left, reach.right - reach.left, s.left, sw, area.flipX);
+    AxisMap rows = MapAxis(dh, reach.top - d.top, reach.bottom - reach.top, s.top, sh, area.flipY);
     const Surface* from = source->surface;
     const LONG limitX = from->Width(), limitY = from->Height();
     LONG lo, hi, top, bottom;
@@ -179,14 +187,14 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
         clip.ForEachRect([&](const RECT& r) {
             std::vector<uint32_t> row(size_t(r.right - r.left));
             for (LONG y = r.top; y < r.bottom; ++y) {
-                size_t ri = size_t(y - d.top);
-                LONG sy1 = std::min<LONG>(rows.last[ri], limitY);
+                LONG ri = y - d.top;
+                LONG sy1 = std::min<LONG>(rows.Last(ri), limitY);
                 for (LONG x = r.left; x < r.right; ++x) {
-                    size_t ci = size_t(x - d.left);
-                    LONG sx1 = std::min<LONG>(columns.last[ci], limitX);
+                    LONG ci = x - d.left;
+                    LONG sx1 = std::min<LONG>(columns.Last(ci), limitX);
                     std::vector<uint32_t> box;
-                    for (LONG sy = rows.first[ri]; sy < sy1; ++sy)
-                        for (LONG sx = columns.first[ci]; sx < sx1; ++sx) {
+                    for (LONG sy = rows.First(ri); sy < sy1; ++sy)
+                        for (LONG sx = columns.First(ci); sx < sx1; ++sx) {
                             uint32_t v = from->Get(sx - shiftX, sy - shiftY);
                             converter.Convert(&v, &v, 1);
                             box.push_back(v);
@@ -210,16 +218,16 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
         LONG n = r.right - r.left;
         LONG c0 = r.left - d.left;
         // Source columns this rectangle reads.
-        LONG minCol = columns.first[size_t(area.flipX ? r.right - 1 - d.left : c0)];
-        LONG maxCol = std::min(limitX, columns.last[size_t(area.flipX ? c0 : r.right - 1 - d.left)]);
+        LONG minCol = columns.First(area.flipX ? r.right - 1 - d.left : c0);
+        LONG maxCol = std::min(limitX, columns.Last(area.flipX ? c0 : r.right - 1 - d.left));
         LONG span = maxCol - minCol;
         line.resize(size_t(span));
         acc.resize(size_t(span));
         mapped.resize(size_t(n));
         for (LONG y = r.top; y < r.bottom; ++y) {
-            size_t ri = size_t(y - d.top);
-            LONG sy0 = rows.first[ri],
-                 sy1 = (shrinkY && folds) ? std::min<LONG>(rows.last[ri], limitY) : sy0 + 1;
+            LONG ri = y - d.top;
+            LONG sy0 = rows.First(ri),
+                 sy1 = (shrinkY && folds) ? std::min<LONG>(rows.Last(ri), limitY) : sy0 + 1;
             if (byteCopy) {
                 int bytes = bpp / 8;
                 std::memmove(target.Row(y) + size_t(r.left) * bytes,
@@ -228,13 +236,13 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
             }
             if (gather) {
                 auto* out = reinterpret_cast<uint32_t*>(target.Row(y)) + r.left;
-                if (y > r.top && rows.first[ri - 1] == sy0) {
+                if (y > r.top && rows.First(ri - 1) == sy0) {
                     std::memcpy(
                         out, reinterpret_cast<const uint32_t*>(target.Row(y - 1)) + r.left, size_t(n) * 4);
                     continue;
                 }
                 const auto* in = reinterpret_cast<const uint32_t*>(from->Row(sy0 - shiftY)) - shiftX;
-                const LONG* map = columns.first.data() + c0;
+                const LONG* map = columns.first.data() + (c0 - columns.base);
                 for (LONG i = 0; i < n; ++i)
                     out[i] = in[map[i]];
                 continue;
@@ -257,9 +265,9 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
                 continue;
             }
             for (LONG i = 0; i < n; ++i) {
-                size_t ci = size_t(c0 + i);
-                LONG a = columns.first[ci] - minCol;
-                LONG b = (shrinkX && folds) ? std::min<LONG>(columns.last[ci], limitX) - minCol : a + 1;
+                LONG ci = c0 + i;
+                LONG a = columns.First(ci) - minCol;
+                LONG b = (shrinkX && folds) ? std::min<LONG>(columns.Last(ci), limitX) - minCol : a + 1;
                 if (b - a <= 1) {
                     mapped[size_t(i)] = acc[size_t(a)];
                 } else {

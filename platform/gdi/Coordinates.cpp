@@ -1,5 +1,8 @@
 #include "platform/gdi/Coordinates.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/gdi/DeviceCaps.h"
@@ -10,14 +13,33 @@ namespace platform {
 
 namespace {
 
-    LONG ScaleRounded(int64_t value, int64_t num, int64_t den)
+    // value * num / den rounded half away from zero, wide enough for any 32-bit operands.
+    int64_t ScaleWide(int64_t value, int64_t num, int64_t den)
     {
         if (den == 0)
-            return LONG(value);
-        int64_t product = value * num;
+            return value;
+        __int128 product = __int128(value) * num;
         bool negative = (product < 0) != (den < 0);
-        int64_t q = (std::llabs(product) * 2 + std::llabs(den)) / (std::llabs(den) * 2);
-        return LONG(negative ? -q : q);
+        __int128 magnitude = product < 0 ? -product : product;
+        __int128 divisor = den < 0 ? -__int128(den) : __int128(den);
+        __int128 q = (magnitude * 2 + divisor) / (divisor * 2);
+        return int64_t(negative ? -q : q);
+    }
+
+    LONG Narrow(int64_t v)
+    {
+        return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    }
+
+    LONG ScaleRounded(int64_t value, int64_t num, int64_t den)
+    {
+        return Narrow(ScaleWide(value, num, den));
+    }
+
+    void DeviceWide(const DcAttributes& a, POINT p, int64_t& x, int64_t& y)
+    {
+        x = ScaleWide(int64_t(p.x) - a.windowOrg.x, a.viewportExt.cx, a.windowExt.cx) + a.viewportOrg.x;
+        y = ScaleWide(int64_t(p.y) - a.windowOrg.y, a.viewportExt.cy, a.windowExt.cy) + a.viewportOrg.y;
     }
 
     bool Scalable(int mode)
@@ -86,22 +108,27 @@ namespace {
 
 POINT LogicalToDevice(const DcAttributes& a, POINT p)
 {
-    return POINT { ScaleRounded(int64_t(p.x) - a.windowOrg.x, a.viewportExt.cx, a.windowExt.cx)
-            + a.viewportOrg.x,
-        ScaleRounded(int64_t(p.y) - a.windowOrg.y, a.viewportExt.cy, a.windowExt.cy) + a.viewportOrg.y };
+    int64_t x, y;
+    DeviceWide(a, p, x, y);
+    return POINT { Narrow(x), Narrow(y) };
 }
 
 POINT DeviceToLogical(const DcAttributes& a, POINT p)
 {
-    return POINT { ScaleRounded(int64_t(p.x) - a.viewportOrg.x, a.windowExt.cx, a.viewportExt.cx)
-            + a.windowOrg.x,
-        ScaleRounded(int64_t(p.y) - a.viewportOrg.y, a.windowExt.cy, a.viewportExt.cy) + a.windowOrg.y };
+    return POINT { Narrow(ScaleWide(int64_t(p.x) - a.viewportOrg.x, a.windowExt.cx, a.viewportExt.cx)
+                       + a.windowOrg.x),
+        Narrow(ScaleWide(int64_t(p.y) - a.viewportOrg.y, a.windowExt.cy, a.viewportExt.cy) + a.windowOrg.y) };
 }
+
+// Drawing coordinates are limited to 27 bits, as the platform's are, so extents never overflow.
+constexpr int64_t CoordinateLimit = int64_t(1) << 27;
 
 POINT LogicalToSurface(const DeviceContext& dc, POINT p)
 {
-    POINT d = LogicalToDevice(dc.m_attributes, p);
-    return POINT { d.x + dc.m_origin.x, d.y + dc.m_origin.y };
+    int64_t x, y;
+    DeviceWide(dc.m_attributes, p, x, y);
+    auto limited = [](int64_t v) { return LONG(std::clamp(v, -CoordinateLimit, CoordinateLimit)); };
+    return POINT { limited(x + dc.m_origin.x), limited(y + dc.m_origin.y) };
 }
 
 RECT LogicalRectToSurface(const DeviceContext& dc, const RECT& r)
@@ -113,12 +140,12 @@ RECT LogicalRectToSurface(const DeviceContext& dc, const RECT& r)
 
 LONG LogicalWidthToDevice(const DcAttributes& a, LONG width)
 {
-    return std::abs(ScaleRounded(width, a.viewportExt.cx, a.windowExt.cx));
+    return Narrow(std::llabs(ScaleWide(width, a.viewportExt.cx, a.windowExt.cx)));
 }
 
 LONG LogicalHeightToDevice(const DcAttributes& a, LONG height)
 {
-    return std::abs(ScaleRounded(height, a.viewportExt.cy, a.windowExt.cy));
+    return Narrow(std::llabs(ScaleWide(height, a.viewportExt.cy, a.windowExt.cy)));
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/gdi/DibDevice.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/base/LastError.h"
@@ -79,8 +80,10 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sourceX, int
     }
     auto dib = platform::DibSurface(f, bits, int(f.height), dc.get());
     // Negative source extents mirror as negative destination ones do.
-    LONG sx0 = sourceX, sx1 = LONG(int64_t(sourceX) + sourceWidth);
-    LONG sy0 = sourceY, sy1 = LONG(int64_t(sourceY) + sourceHeight);
+    static constexpr int64_t Limit = int64_t(1) << 27;
+    auto limited = [](int64_t v) { return LONG(std::clamp(v, -Limit, Limit)); };
+    LONG sx0 = limited(sourceX), sx1 = limited(int64_t(sourceX) + sourceWidth);
+    LONG sy0 = limited(sourceY), sy1 = limited(int64_t(sourceY) + sourceHeight);
     bool flipX = (sx1 < sx0) != area.flipX;
     bool flipY = (sy1 < sy0) != area.flipY;
     if (sx1 < sx0)

@@ -193,3 +193,26 @@ TEST(DibSection, BitsAreTheCallersInDibRowOrder)
     EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
     EXPECT_EQ(bits, nullptr);
 }
+
+TEST(Blits, HugeExtentsAreClippedWithoutOverflow)
+{
+    DibCanvas from(4, 4), to(8, 8);
+    PatBlt(from.dc, 0, 0, 4, 4, WHITENESS);
+    EXPECT_TRUE(PatBlt(to.dc, -0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, WHITENESS));
+    EXPECT_EQ(to.At(0, 0), 0u);
+    EXPECT_TRUE(PatBlt(to.dc, 0x7FFFFFF0, 0, -0x7FFFFFFF, 0x7FFFFFFF, WHITENESS));
+    EXPECT_EQ(to.At(7, 7), 0xFFFFFFu);
+    PatBlt(to.dc, 0, 0, 8, 8, BLACKNESS);
+    EXPECT_TRUE(StretchBlt(to.dc, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, from.dc, 0, 0, 4, 4, SRCCOPY));
+    EXPECT_EQ(to.At(7, 7), 0xFFFFFFu);
+    EXPECT_TRUE(StretchBlt(to.dc, 0, 0, 8, 8, from.dc, -0x7FFFFFFF, 0, 0x7FFFFFFF, 4, SRCCOPY));
+    EXPECT_TRUE(BitBlt(to.dc, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, from.dc, 0, 0, SRCCOPY));
+    SetMapMode(to.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(to.dc, 1, 1, nullptr);
+    SetViewportExtEx(to.dc, 0x7FFFFFFF, 0x7FFFFFFF, nullptr);
+    POINT far { 0x7FFFFFFF, -0x7FFFFFFF };
+    EXPECT_TRUE(LPtoDP(to.dc, &far, 1));
+    EXPECT_EQ(far.x, 0x7FFFFFFF) << "saturated, not wrapped";
+    EXPECT_TRUE(PatBlt(to.dc, 0, 0, 1, 1, BLACKNESS));
+    EXPECT_EQ(to.At(7, 7), 0u);
+}
