@@ -207,3 +207,98 @@ TEST(Shapes, GoldenPicture)
         platform::snapshot::MatchGolden(platform::snapshot::CaptureDC(canvas.dc), GoldenPath("shapes.png")),
         "");
 }
+
+TEST(Lines, EveryBinaryRasterOperation)
+{
+    const uint32_t pen = 0x00F0CC, dest = 0x0FAA33;
+    for (int rop2 = R2_BLACK; rop2 <= R2_WHITE; ++rop2) {
+        DibCanvas canvas(4, 1);
+        for (int x = 0; x < 4; ++x)
+            canvas.bits[x] = dest;
+        HPEN p = CreatePen(PS_SOLID, 1, RGB(0x00, 0xF0, 0xCC));
+        HGDIOBJ old = SelectObject(canvas.dc, p);
+        SetROP2(canvas.dc, rop2);
+        MoveToEx(canvas.dc, 0, 0, nullptr);
+        LineTo(canvas.dc, 3, 0);
+        // Bit b of (rop2 - 1) is the result for pen bit (b >> 1) and destination bit (b & 1).
+        uint32_t expected = 0;
+        for (int bit = 0; bit < 24; ++bit) {
+            int index = int((pen >> bit) & 1) << 1 | int((dest >> bit) & 1);
+            expected |= uint32_t(((rop2 - 1) >> index) & 1) << bit;
+        }
+        EXPECT_EQ(canvas.At(1, 0), expected) << "R2 " << rop2;
+        EXPECT_EQ(canvas.At(3, 0), dest) << "the end point is left alone";
+        SelectObject(canvas.dc, old);
+        DeleteObject(p);
+    }
+}
+
+TEST(Shapes, PiesAndChordsRunCounterclockwiseFromStartToEnd)
+{
+    // From the 3 o'clock radial to the 12 o'clock one: the upper right quarter.
+    DibCanvas canvas(41, 41);
+    SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+    SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+    Pie(canvas.dc, 0, 0, 41, 41, 40, 20, 20, 0);
+    EXPECT_EQ(canvas.At(30, 10), 0xFFFFFFu);
+    EXPECT_EQ(canvas.At(10, 10), 0u);
+    EXPECT_EQ(canvas.At(30, 30), 0u);
+    // The other way round: three quarters.
+    DibCanvas other(41, 41);
+    SelectObject(other.dc, GetStockObject(NULL_PEN));
+    SelectObject(other.dc, GetStockObject(WHITE_BRUSH));
+    Pie(other.dc, 0, 0, 41, 41, 20, 0, 40, 20);
+    EXPECT_EQ(other.At(30, 10), 0u);
+    EXPECT_EQ(other.At(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(other.At(30, 30), 0xFFFFFFu);
+    // A chord fills only the segment cut off by its chord.
+    DibCanvas chord(41, 41);
+    SelectObject(chord.dc, GetStockObject(NULL_PEN));
+    SelectObject(chord.dc, GetStockObject(WHITE_BRUSH));
+    Chord(chord.dc, 0, 0, 41, 41, 40, 20, 20, 0);
+    EXPECT_EQ(chord.At(32, 8), 0xFFFFFFu);
+    EXPECT_EQ(chord.At(24, 16), 0u);
+}
+
+TEST(Shapes, PolyPolygonFillsAllOutlinesByOneRule)
+{
+    // Two nested squares: ALTERNATE leaves a hole, WINDING (same direction) fills it.
+    POINT points[]
+        = { { 0, 0 }, { 20, 0 }, { 20, 20 }, { 0, 20 }, { 5, 5 }, { 15, 5 }, { 15, 15 }, { 5, 15 } };
+    INT counts[] = { 4, 4 };
+    for (int mode : { ALTERNATE, WINDING }) {
+        DibCanvas canvas(24, 24);
+        SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+        SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+        SetPolyFillMode(canvas.dc, mode);
+        EXPECT_TRUE(PolyPolygon(canvas.dc, points, counts, 2));
+        EXPECT_EQ(canvas.At(10, 10), mode == WINDING ? 0xFFFFFFu : 0u);
+        EXPECT_EQ(canvas.At(2, 2), 0xFFFFFFu);
+        EXPECT_EQ(canvas.At(20, 2), 0u);
+    }
+}
+
+TEST(GdiObjects, PensAndBrushesDescribeThemselves)
+{
+    HPEN pen = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
+    LOGPEN lp {};
+    EXPECT_EQ(GetObject(pen, sizeof(lp), &lp), int(sizeof(lp)));
+    EXPECT_EQ(lp.lopnStyle, UINT(PS_DASH));
+    EXPECT_EQ(lp.lopnColor, RGB(1, 2, 3));
+    EXPECT_EQ(GetObject(pen, 0, nullptr), int(sizeof(LOGPEN)));
+    HPEN wide = CreatePen(PS_DOT, 4, 0);
+    GetObject(wide, sizeof(lp), &lp);
+    EXPECT_EQ(lp.lopnStyle, UINT(PS_SOLID)) << "styles exist only one pixel wide";
+    EXPECT_EQ(lp.lopnWidth.x, 4);
+    HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(9, 9, 9));
+    LOGBRUSH lb {};
+    EXPECT_EQ(GetObject(hatch, sizeof(lb), &lb), int(sizeof(lb)));
+    EXPECT_EQ(lb.lbStyle, UINT(BS_HATCHED));
+    EXPECT_EQ(lb.lbHatch, ULONG_PTR(HS_CROSS));
+    EXPECT_EQ(CreateHatchBrush(9, 0), nullptr);
+    LOGBRUSH hollow { BS_NULL, 0, 0 };
+    HBRUSH none = CreateBrushIndirect(&hollow);
+    EXPECT_EQ(GetObjectType(none), DWORD(OBJ_BRUSH));
+    for (HGDIOBJ o : { HGDIOBJ(pen), HGDIOBJ(wide), HGDIOBJ(hatch), HGDIOBJ(none) })
+        DeleteObject(o);
+}
