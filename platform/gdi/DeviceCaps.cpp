@@ -56,7 +56,7 @@ int GetDeviceCaps(HDC hdc, int index)
     case NUMPENS:
         return -1;
     case NUMCOLORS:
-        return m.bitsPerPixel == 4 ? 16 : palette ? 20 : -1;
+        return m.bitsPerPixel == 1 ? 2 : m.bitsPerPixel == 4 ? 16 : palette ? 20 : -1;
     case RASTERCAPS:
         return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_BIGFONT
             | RC_STRETCHBLT | RC_FLOODFILL | RC_STRETCHDIB | (palette ? RC_PALETTE : 0);

@@ -36,7 +36,8 @@ namespace {
     }
 
     // The colours GetDIBits answers for a depth of 8 bits or fewer: a DIB section's own at its own
-    // depth, black and white at 1 bit, else the DC's palette (the display colours for the default).
+    // depth, black and white at 1 bit, the 16 display colours at 4, else the DC's palette at 8 (the
+    // display's colours for the default palette).
     std::vector<RGBQUAD> TableFor(const BitmapObject& bitmap, int bitCount, const DeviceContext& dc)
     {
         const Surface& s = *bitmap.m_surface;
@@ -48,10 +49,10 @@ namespace {
         }
         if (bitCount == 1)
             return MonochromeColors()->Entries();
+        if (bitCount == 4)
+            return VgaColors()->Entries();
         const auto* palette = static_cast<const PaletteObject*>(dc.m_attributes.palette.get());
         if (!palette || palette->m_stock) {
-            if (bitCount == 4)
-                return VgaColors()->Entries();
             if (UsesSystemPalette(s))
                 return s.m_colors->Entries();
             return DefaultEightBitTable();

@@ -31,6 +31,8 @@ namespace {
             surface->m_colors = SystemPaletteColors();
         } else if (format.bitsPerPixel == 4) {
             surface->m_colors = VgaColors();
+        } else if (format.bitsPerPixel == 1) {
+            surface->m_monochromeDevice = true;
         }
         return surface;
     }
@@ -46,7 +48,7 @@ ScreenFormat ParseScreenFormat(const char* text)
         return format;
     if (w < 1 || h < 1 || w > 16384 || h > 16384)
         return format;
-    if (d != 4 && d != 8 && d != 16 && d != 24 && d != 32)
+    if (d != 1 && d != 4 && d != 8 && d != 16 && d != 24 && d != 32)
         return format;
     return ScreenFormat { w, h, d };
 }

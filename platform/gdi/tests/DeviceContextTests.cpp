@@ -137,6 +137,7 @@ TEST(DeviceCaps, AnswerForTheConfiguredScreen)
         int depth, numColors, sizePalette;
         bool palette;
     } cases[] = {
+        { 1, 2, 0, false },
         { 4, 16, 0, false },
         { 8, 20, 256, true },
         { 16, -1, 0, false },
@@ -168,6 +169,7 @@ TEST(Screen, ParsesTheSetting)
     EXPECT_EQ(f.width, 640);
     EXPECT_EQ(f.height, 480);
     EXPECT_EQ(f.bitsPerPixel, 8);
+    EXPECT_EQ(platform::ParseScreenFormat("320x200x1").bitsPerPixel, 1);
     for (const char* bad : { "640x480x7", "640x480", "axbxc", "0x480x8", "640x480x32junk", "" }) {
         auto d = platform::ParseScreenFormat(bad);
         EXPECT_EQ(d.width, 1024) << bad;
