@@ -15,8 +15,13 @@ pfrbuild::PfrDesc TwoCharFont()
     curve.Curve(0, 400, 400, 800, 800, 800, 2);
     curve.Line(800, 0);
     curve.Line(0, 0);
+    pfrbuild::CharDesc compound;
+    compound.code = 67;
+    compound.advance = 1500;
+    compound.components.push_back({ 65, 0, 0 });
+    compound.components.push_back({ 66, 600, 0, 4096, 8192 });
     return SimpleFont(
-        { Char(65, 600, SquareProgram(100, 0, 500, 700, true)), Char(66, 900, curve.Finish()) });
+        { Char(65, 600, SquareProgram(100, 0, 500, 700, true)), Char(66, 900, curve.Finish()), compound });
 }
 
 // Three physical fonts with a logical font each, so that sections hold more than one record.
@@ -37,6 +42,14 @@ pfrbuild::PfrDesc ThreeFontFile()
 std::vector<uint8_t> TwoCharFile()
 {
     return pfrbuild::BuildPfr(TwoCharFont());
+}
+
+// The first two characters only, so that the largest glyph program is smaller than the section.
+std::vector<uint8_t> SimpleFile()
+{
+    pfrbuild::PfrDesc desc = TwoCharFont();
+    desc.physicals[0].chars.pop_back();
+    return pfrbuild::BuildPfr(desc);
 }
 
 int OpenBytes(std::vector<uint8_t> bytes, bool callback = false)
@@ -104,7 +117,7 @@ TEST(PfrReader, ResidencyFollowsTheGrantAndOutlinesStayTheSame)
         EXPECT_EQ(files.context->m_residency & 0x1F, c.residency);
         ASSERT_EQ(FontEngineSelectFont(files.context, 2), 0);
         std::vector<std::string> captured;
-        for (uint16_t code : { 65, 66 }) {
+        for (uint16_t code : { 65, 66, 67 }) {
             int error;
             auto calls = files.Capture(code, 1000, &error);
             EXPECT_EQ(error, 0);
@@ -132,7 +145,7 @@ TEST(PfrReader, MemorySourcesAreReadInPlace)
 
 TEST(PfrReader, ReadFailuresGiveThree)
 {
-    std::vector<uint8_t> bytes = TwoCharFile();
+    std::vector<uint8_t> bytes = SimpleFile();
     uint32_t glyphOffset = uint32_t(bytes[35]) << 16 | uint32_t(bytes[36]) << 8 | bytes[37];
     FontFiles files;
     files.files.push_back(bytes);
@@ -250,8 +263,7 @@ TEST(PfrReader, DamagedOffsetsAndSizesAreRefused)
 TEST(PfrReader, CharacterRecordsPointingOutsideTheGlyphSectionAreRefused)
 {
     for (bool callback : { false, true }) {
-        pfrbuild::PfrDesc desc = TwoCharFont();
-        std::vector<uint8_t> bytes = pfrbuild::BuildPfr(desc);
+        std::vector<uint8_t> bytes = SimpleFile();
         // Shrink the glyph section so that the second program lies outside it; keep the trailer.
         uint32_t size = uint32_t(bytes[32]) << 16 | uint32_t(bytes[33]) << 8 | bytes[34];
         uint32_t smaller = size - 4;
