@@ -10,6 +10,20 @@
 //
 // Numbers called 16.16 are fixed-point values with 16 fraction bits. Matrices are four 16.16 values
 // m0, m1, m2, m3; a point (x, y) maps to (x * m0 + y * m2, x * m1 + y * m3).
+//
+// States: FontEngineOpen makes a context valid. Setting operations need a valid context;
+// information operations (font info, enumeration, outline boxes, styles) also a selected font;
+// rendering operations (characters, strings, escapements, vectors, bitmap boxes) also an output
+// spec. An operation whose state is missing returns FONT_ERR_CONTEXT.
+//
+// The engine user value given to FontEngineOpen is handed to the read, memory, enumeration and
+// output callbacks. Outside contours of PFR glyphs run counter-clockwise (y up); in outline mode
+// the orientation word can reverse them, and the style matrix is replaced by the identity (the
+// outline comes out in the font's own orientation, scaled by the spec's matrix).
+//
+// Capturing a font's outlines: FontEngineCreateInstance by the font's name at its resolution (or
+// select a logical font), FontEngineSelectFont, a FONT_MODE_OUTLINE spec whose matrix is the
+// wanted units per em, then FontEngineEnumChars and FontEngineMakeChar per code.
 #pragma once
 
 #include <cstdint>

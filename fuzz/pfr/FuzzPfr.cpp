@@ -91,8 +91,32 @@ void RenderAll(FontEngineContext* context, Input& input, uint16_t orientation, b
     }
 }
 
+// Bitmap modes clip and measure; boxes, vectors and strings under a rotated transform.
+void MeasureAll(FontEngineContext* context)
+{
+    FontOutputSpec spec {};
+    spec.mode = FONT_MODE_BLACK;
+    spec.matrix[1] = 30 << 16;
+    spec.matrix[2] = -(30 << 16);
+    spec.clip = { 0, 0, 40, 40 };
+    if (FontEngineSetOutputSpec(context, &spec))
+        return;
+    for (uint32_t code = 0; code < 300; ++code) {
+        int32_t x = 0, y = 0, box[4];
+        FontEngineMakeChar(context, uint16_t(code), &x, &y);
+        FontEngineGetEscapement(context, uint16_t(code), &x, &y);
+        FontEngineGetCharBitmapBox(context, uint16_t(code), box);
+    }
+    int32_t x = 0, y = 0;
+    FontEngineTransformVector(context, 0x10000, 0x8000, &x, &y);
+    const uint16_t codes[] = { 65, 66, 300, 0 };
+    FontEngineMakeString(context, FONT_STRING_WIDE | FONT_STRING_ROUND_X, 0, codes, &x, &y);
+    FontEngineGetStringEscapement(context, FONT_STRING_ROUND_Y, 3, "AB\0", &x, &y);
+}
+
 void Exercise(FontEngineContext* context, Input& input)
 {
+    FontEngineSelectSource(context, 0);
     uint16_t count = FontEngineFontCount(context);
     for (uint16_t font = 0; font < count && font < 8; ++font) {
         if (FontEngineSelectFont(context, font))
@@ -104,6 +128,7 @@ void Exercise(FontEngineContext* context, Input& input)
         FontEngineEnumChars(context, Enumerate);
         RenderAll(context, input, 0, true);
         RenderAll(context, input, 1, false);
+        MeasureAll(context);
         for (uint16_t kind : { FONT_STYLE_STROKED, FONT_STYLE_EMBOLDENED }) {
             FontStyle styled = style;
             styled.styleKind = kind;
