@@ -356,6 +356,29 @@ namespace {
         return result;
     }
 
+    void HandTransformToModule(FontEngineContext* context)
+    {
+        if (!context->m_pModule)
+            return;
+        TransformRecord transform;
+        for (int i = 0; i < 4; ++i)
+            transform.matrix[i] = context->m_matrix[i] / int32_t(context->m_outlineResolution);
+        transform.flags
+            = context->m_style.styleKind == FONT_STYLE_EMBOLDENED ? uint32_t(TRANSFORM_EMBOLDENED) : 0u;
+        context->m_pModule->SetTransform(context, &transform);
+    }
+
+    // An instance's character from a physical font of another source: the scaling follows that font's
+    // resolution, and so do the clip limits, the hints for the size and the module's transform.
+    void RescaleForCurrentFont(FontEngineContext* context)
+    {
+        SetUpScaling(context);
+        if (context->m_pSink)
+            ComputeClipLimits(context);
+        SetUpHints(context);
+        HandTransformToModule(context);
+    }
+
 } // namespace
 
 int WireOutput(FontEngineContext* context, uint16_t moduleMode)
@@ -416,14 +439,7 @@ int WireOutput(FontEngineContext* context, uint16_t moduleMode)
         context->m_orientation = context->m_spec.orientation ? *context->m_spec.orientation : 0;
     }
     SetUpHints(context);
-
-    if (context->m_pModule) {
-        TransformRecord transform;
-        for (int i = 0; i < 4; ++i)
-            transform.matrix[i] = context->m_matrix[i] / int32_t(context->m_outlineResolution);
-        transform.flags = style.styleKind == FONT_STYLE_EMBOLDENED ? uint32_t(TRANSFORM_EMBOLDENED) : 0u;
-        context->m_pModule->SetTransform(context, &transform);
-    }
+    HandTransformToModule(context);
     return 0;
 }
 
@@ -445,7 +461,7 @@ int RenderChar(FontEngineContext* context, uint16_t code, bool escapementOnly)
         if (result != 0)
             return FONT_ERR_NO_CHAR;
         if (context->m_physicalSource != context->m_scaledSource)
-            SetUpScaling(context);
+            RescaleForCurrentFont(context);
         fields = record + ((context->m_physicalFlags & 2) ? 2 : 1);
     } else {
         int result = LoadLogicalFont(context, context->m_currentFont);
