@@ -44,6 +44,12 @@ inline int32_t SaturatingDiv16(int32_t a, int32_t b)
     return negative ? -int32_t(q) : int32_t(q);
 }
 
+// Sum that wraps to 32 bits, as the engine's 32-bit arithmetic does.
+inline int32_t WrapAdd(int32_t a, int32_t b)
+{
+    return int32_t(uint32_t(a) + uint32_t(b));
+}
+
 inline int32_t Clamp32(int64_t v)
 {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);

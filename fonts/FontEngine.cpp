@@ -91,8 +91,8 @@ int MakeCharAt(FontEngineContext* context, uint16_t code, int32_t* x, int32_t* y
     }
     if (result)
         return result;
-    *x += context->m_lastEscapementX;
-    *y += context->m_lastEscapementY;
+    *x = WrapAdd(*x, context->m_lastEscapementX);
+    *y = WrapAdd(*y, context->m_lastEscapementY);
     return 0;
 }
 
@@ -101,8 +101,8 @@ int EscapementAt(FontEngineContext* context, uint16_t code, int32_t* x, int32_t*
     int result = RenderChar(context, code, true);
     if (result)
         return result;
-    *x += context->m_lastEscapementX;
-    *y += context->m_lastEscapementY;
+    *x = WrapAdd(*x, context->m_lastEscapementX);
+    *y = WrapAdd(*y, context->m_lastEscapementY);
     return 0;
 }
 
@@ -433,9 +433,9 @@ int FontEngineTransformVector(FontEngineContext* context, int32_t x, int32_t y, 
     for (int i = 0; i < 4; ++i)
         m[i] = int32_t((int64_t(context->m_matrix[i]) + r / 2) / r);
     if (xOut)
-        *xOut = Mul16(x, m[0]) + Mul16(y, m[2]);
+        *xOut = WrapAdd(Mul16(x, m[0]), Mul16(y, m[2]));
     if (yOut)
-        *yOut = Mul16(x, m[1]) + Mul16(y, m[3]);
+        *yOut = WrapAdd(Mul16(x, m[1]), Mul16(y, m[3]));
     return 0;
 }
 

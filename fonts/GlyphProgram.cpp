@@ -217,7 +217,7 @@ namespace {
         if (context->m_style.styleKind == FONT_STYLE_STROKED
             || context->m_style.styleKind == FONT_STYLE_EMBOLDENED) {
             uint16_t r = context->m_outlineResolution;
-            e += int32_t(((int64_t(context->m_style.thickness) << 16) + r / 2) / r);
+            e = WrapAdd(e, int32_t(((int64_t(context->m_style.thickness) << 16) + r / 2) / r));
         }
         context->m_emFraction = e;
         const int32_t* c = context->m_matrix;
