@@ -24,7 +24,7 @@ namespace {
 
 } // namespace
 
-std::vector<Span> PolygonSpans(const std::vector<Outline>& outlines, int fillMode)
+std::vector<Span> PolygonSpans(const std::vector<Outline>& outlines, int fillMode, const RECT& limit)
 {
     std::vector<Edge> edges;
     double minY = HUGE_VAL, maxY = -HUGE_VAL;
@@ -49,7 +49,9 @@ std::vector<Span> PolygonSpans(const std::vector<Outline>& outlines, int fillMod
     std::vector<const Edge*> active;
     std::vector<Crossing> crossings;
     size_t next = 0;
-    for (LONG y = LONG(std::ceil(minY)); double(y) < maxY; ++y) {
+    LONG firstRow = std::max<LONG>(limit.top, LONG(std::ceil(std::max(minY, -1e9))));
+    double endRow = std::min(maxY, double(limit.bottom));
+    for (LONG y = firstRow; double(y) < endRow; ++y) {
         double yc = double(y);
         while (next < edges.size() && edges[next].yTop <= yc)
             active.push_back(&edges[next++]);
@@ -68,8 +70,10 @@ std::vector<Span> PolygonSpans(const std::vector<Outline>& outlines, int fillMod
             bool inside = fillMode == WINDING ? winding != 0 : (winding & 1);
             if (!inside)
                 continue;
-            LONG x0 = LONG(std::ceil(crossings[i].x - 1e-9));
-            LONG x1 = LONG(std::ceil(crossings[i + 1].x - 1e-9));
+            LONG x0
+                = LONG(std::clamp(std::ceil(crossings[i].x - 1e-9), double(limit.left), double(limit.right)));
+            LONG x1 = LONG(
+                std::clamp(std::ceil(crossings[i + 1].x - 1e-9), double(limit.left), double(limit.right)));
             if (x0 < x1)
                 spans.push_back(Span { y, x0, x1 });
         }

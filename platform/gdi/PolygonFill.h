@@ -16,7 +16,8 @@ struct PointF {
 
 using Outline = std::vector<PointF>;
 
-// Each outline is closed implicitly.
-std::vector<Span> PolygonSpans(const std::vector<Outline>& outlines, int fillMode);
+// Each outline is closed implicitly. Only pixels inside `limit` are produced, so the work follows
+// what can be drawn, not the size of the figure.
+std::vector<Span> PolygonSpans(const std::vector<Outline>& outlines, int fillMode, const RECT& limit);
 
 } // namespace platform

@@ -90,7 +90,10 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
     platform::Outline outline;
     for (int i = 0; i < count; ++i)
         outline.push_back(platform::PointF { double(points[i].x), double(points[i].y) });
-    return platform::InsertRegion(Region::FromSpans(platform::PolygonSpans({ outline }, fillMode)));
+    // Polygon regions are scanned row by row, within 20 bits either way.
+    constexpr LONG Reach = 1 << 20;
+    return platform::InsertRegion(Region::FromSpans(
+        platform::PolygonSpans({ outline }, fillMode, RECT { -Reach, -Reach, Reach, Reach })));
 }
 
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
@@ -39,10 +40,12 @@ namespace {
         return pen && pen->Style() != PS_NULL;
     }
 
-    // The bounding rectangle in surface pixels, shrunk for an inside-frame pen.
-    Box FigureBox(const DeviceContext& dc, int left, int top, int right, int bottom)
+    // The bounding rectangle in surface pixels, shrunk for an inside-frame pen; none when empty.
+    std::optional<Box> FigureBox(const DeviceContext& dc, int left, int top, int right, int bottom)
     {
         RECT r = LogicalRectToSurface(dc, RECT { left, top, right, bottom });
+        if (r.right <= r.left || r.bottom <= r.top)
+            return std::nullopt;
         Box box { double(r.left), double(r.top), double(r.right - 1), double(r.bottom - 1) };
         const PenObject* pen = SelectedPen(dc);
         if (pen && pen->Style() == PS_INSIDEFRAME) {
@@ -103,7 +106,8 @@ namespace {
         Fill brush = SelectedBrushFill(dc, true);
         if (brush.none)
             return;
-        PaintArea(dc, Region::FromSpans(PolygonSpans(outlines, fillMode)), brush, 0xF0);
+        PaintArea(dc, Region::FromSpans(PolygonSpans(outlines, fillMode, dc.DrawableRegion().Bounds())),
+            brush, 0xF0);
     }
 
     // Figures fill with the pattern copied whatever the pen's binary operation; their interiors use
@@ -140,7 +144,10 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
-    platform::Box b = platform::FigureBox(*dc, left, top, right, bottom);
+    auto box = platform::FigureBox(*dc, left, top, right, bottom);
+    if (!box)
+        return TRUE;
+    const platform::Box& b = *box;
     platform::FillAndStroke(*dc,
         platform::Outline {
             { b.left, b.top }, { b.right, b.top }, { b.right, b.bottom }, { b.left, b.bottom } });
@@ -152,7 +159,10 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int cornerWidt
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
-    platform::Box b = platform::FigureBox(*dc, left, top, right, bottom);
+    auto box = platform::FigureBox(*dc, left, top, right, bottom);
+    if (!box)
+        return TRUE;
+    const platform::Box& b = *box;
     double rx
         = std::min<double>(platform::LogicalWidthToDevice(dc->m_attributes, cornerWidth), b.right - b.left)
         / 2;
@@ -168,8 +178,9 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
-    platform::FillAndStroke(
-        *dc, platform::EllipseOutline(platform::FigureBox(*dc, left, top, right, bottom)));
+    auto box = platform::FigureBox(*dc, left, top, right, bottom);
+    if (box)
+        platform::FillAndStroke(*dc, platform::EllipseOutline(*box));
     return TRUE;
 }
 
@@ -178,7 +189,10 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
-    platform::Box b = platform::FigureBox(*dc, left, top, right, bottom);
+    auto box = platform::FigureBox(*dc, left, top, right, bottom);
+    if (!box)
+        return TRUE;
+    const platform::Box& b = *box;
     platform::StrokePath(*dc, platform::ArcPoints(*dc, b, xStart, yStart, xEnd, yEnd), false);
     return TRUE;
 }
@@ -188,7 +202,10 @@ BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
-    platform::Box b = platform::FigureBox(*dc, left, top, right, bottom);
+    auto box = platform::FigureBox(*dc, left, top, right, bottom);
+    if (!box)
+        return TRUE;
+    const platform::Box& b = *box;
     platform::Outline outline = platform::ArcPoints(*dc, b, xStart, yStart, xEnd, yEnd);
     outline.push_back(platform::PointF { std::round(b.CenterX()), std::round(b.CenterY()) });
     platform::FillAndStroke(*dc, outline);
@@ -200,7 +217,10 @@ BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yS
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
-    platform::Box b = platform::FigureBox(*dc, left, top, right, bottom);
+    auto box = platform::FigureBox(*dc, left, top, right, bottom);
+    if (!box)
+        return TRUE;
+    const platform::Box& b = *box;
     platform::FillAndStroke(*dc, platform::ArcPoints(*dc, b, xStart, yStart, xEnd, yEnd));
     return TRUE;
 }

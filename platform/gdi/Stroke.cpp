@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
@@ -71,23 +72,28 @@ namespace {
 
 } // namespace
 
-void LinePixels(POINT a, POINT b, std::vector<POINT>& out)
+void LinePixels(POINT a, POINT b, const RECT& limit, const std::function<void(LONG step, POINT pixel)>& visit)
 {
-    LONG dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-    LONG sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    LONG err = dx - dy;
-    POINT p = a;
-    while (p.x != b.x || p.y != b.y) {
-        out.push_back(p);
-        LONG e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            p.x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            p.y += sy;
-        }
+    int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+    int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int64_t steps = std::max(adx, ady);
+    if (steps == 0)
+        return;
+    int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    bool xMajor = adx >= ady;
+    // Steps whose major coordinate lies inside the limit; the minor one is checked per pixel.
+    int64_t low = xMajor ? a.x : a.y, s = xMajor ? sx : sy;
+    int64_t lo = xMajor ? limit.left : limit.top, hi = xMajor ? limit.right - 1 : limit.bottom - 1;
+    int64_t first = s > 0 ? lo - low : low - hi, last = s > 0 ? hi - low : low - lo;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, steps - 1);
+    int64_t minor = xMajor ? ady : adx;
+    for (int64_t k = first; k <= last; ++k) {
+        int64_t offset = (2 * k * minor + steps) / (2 * steps);
+        POINT p = xMajor ? POINT { LONG(a.x + k * sx), LONG(a.y + offset * sy) }
+                         : POINT { LONG(a.x + offset * sx), LONG(a.y + k * sy) };
+        if (p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom)
+            visit(LONG(k), p);
     }
 }
 
@@ -110,6 +116,7 @@ void StrokePath(DeviceContext& dc, const std::vector<PointF>& points, bool close
     LONG width = PenWidthOnDevice(dc, *pen);
     size_t segments = closed ? points.size() : points.size() - 1;
 
+    RECT limit = dc.DrawableRegion().Bounds();
     if (width > 1) {
         std::vector<Outline> parts;
         for (const PointF& p : points)
@@ -122,36 +129,46 @@ void StrokePath(DeviceContext& dc, const std::vector<PointF>& points, bool close
         }
         std::vector<Span> spans;
         for (const Outline& part : parts) {
-            std::vector<Span> s = PolygonSpans({ part }, WINDING);
+            std::vector<Span> s = PolygonSpans({ part }, WINDING, limit);
             spans.insert(spans.end(), s.begin(), s.end());
         }
         PaintArea(dc, Region::FromSpans(std::move(spans)), ink, rop);
         return;
     }
 
-    std::vector<POINT> pixels;
-    for (size_t i = 0; i < segments; ++i)
-        LinePixels(Rounded(points[i]), Rounded(points[(i + 1) % points.size()]), pixels);
+    // One-pixel lines: each pixel goes to the dash (even parts of the pattern) or the gap,
+    // counted along the whole path; pixels outside what can be drawn are never visited.
     std::vector<int> dashes = DashPattern(pen->Style());
-    if (dashes.empty()) {
-        std::vector<Span> spans;
-        for (POINT p : pixels)
-            AddPixel(spans, p);
-        PaintArea(dc, Region::FromSpans(std::move(spans)), ink, rop);
-        return;
-    }
+    int period = 0;
+    for (int d : dashes)
+        period += d;
     std::vector<Span> on, off;
-    size_t dash = 0;
-    int left = dashes[0];
-    for (POINT p : pixels) {
-        AddPixel(dash % 2 == 0 ? on : off, p);
-        if (--left == 0) {
-            dash = (dash + 1) % dashes.size();
-            left = dashes[dash];
+    int64_t position = 0;
+    auto inDash = [&](int64_t index) {
+        if (dashes.empty())
+            return true;
+        int64_t at = index % period;
+        for (size_t i = 0; i < dashes.size(); ++i) {
+            if (at < dashes[i])
+                return i % 2 == 0;
+            at -= dashes[i];
         }
+        return true;
+    };
+    for (size_t i = 0; i < segments; ++i) {
+        POINT p = Rounded(points[i]), q = Rounded(points[(i + 1) % points.size()]);
+        LinePixels(p, q, limit,
+            [&](LONG step, POINT pixel) { AddPixel(inDash(position + step) ? on : off, pixel); });
+        position += std::max(std::llabs(int64_t(q.x) - p.x), std::llabs(int64_t(q.y) - p.y));
+    }
+    // A closed figure shrunk to one point still shows that point.
+    if (position == 0 && closed) {
+        POINT p = Rounded(points[0]);
+        if (p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom)
+            AddPixel(on, p);
     }
     PaintArea(dc, Region::FromSpans(std::move(on)), ink, rop);
-    if (a.bkMode == OPAQUE)
+    if (!dashes.empty() && a.bkMode == OPAQUE)
         PaintArea(dc, Region::FromSpans(std::move(off)), SolidFill(dc, a.bkColor), rop);
 }
 

@@ -5,6 +5,7 @@
 // once, with the DC's binary raster operation.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/gdi/PolygonFill.h"
@@ -20,7 +21,9 @@ LONG PenWidthOnDevice(const DeviceContext& dc, const PenObject& pen);
 // Strokes the points (surface pixels) with the selected pen; `closed` joins the last to the first.
 void StrokePath(DeviceContext& dc, const std::vector<PointF>& points, bool closed);
 
-// The pixels of a one-pixel line from a to b, b itself excluded.
-void LinePixels(POINT a, POINT b, std::vector<POINT>& out);
+// Visits the pixels of a one-pixel line from a to b (b itself excluded) that lie inside `limit`,
+// with each pixel's step number along the line.
+void LinePixels(
+    POINT a, POINT b, const RECT& limit, const std::function<void(LONG step, POINT pixel)>& visit);
 
 } // namespace platform

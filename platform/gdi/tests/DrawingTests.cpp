@@ -302,3 +302,35 @@ TEST(GdiObjects, PensAndBrushesDescribeThemselves)
     for (HGDIOBJ o : { HGDIOBJ(pen), HGDIOBJ(wide), HGDIOBJ(hatch), HGDIOBJ(none) })
         DeleteObject(o);
 }
+
+TEST(Shapes, FiguresOfOnePixelShowThatPixel)
+{
+    DibCanvas canvas(6, 6);
+    SelectObject(canvas.dc, GetStockObject(WHITE_PEN));
+    Rectangle(canvas.dc, 1, 1, 2, 2);
+    Ellipse(canvas.dc, 3, 3, 4, 4);
+    EXPECT_EQ(canvas.At(1, 1), 0xFFFFFFu);
+    EXPECT_EQ(canvas.At(3, 3), 0xFFFFFFu);
+    EXPECT_EQ(Count(canvas, 0xFFFFFF), 2);
+    Rectangle(canvas.dc, 5, 5, 5, 5);
+    EXPECT_EQ(canvas.At(5, 5), 0u) << "an empty rectangle draws nothing";
+}
+
+TEST(Shapes, HugeFiguresCostWhatTheyDraw)
+{
+    DibCanvas canvas(16, 16);
+    SelectObject(canvas.dc, GetStockObject(WHITE_PEN));
+    SelectObject(canvas.dc, GetStockObject(GRAY_BRUSH));
+    POINT across[] = { { -2000000000, 8 }, { 2000000000, 8 }, { 8, 2000000000 } };
+    EXPECT_TRUE(Polyline(canvas.dc, across, 3));
+    EXPECT_EQ(canvas.At(0, 8), 0xFFFFFFu);
+    EXPECT_EQ(canvas.At(15, 8), 0xFFFFFFu);
+    EXPECT_TRUE(Ellipse(canvas.dc, -2000000000, -2000000000, 2000000000, 2000000000));
+    EXPECT_EQ(canvas.At(8, 8), 0x808080u);
+    HPEN wide = CreatePen(PS_SOLID, 9, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(canvas.dc, wide);
+    EXPECT_TRUE(Rectangle(canvas.dc, -2000000000, 4, 2000000000, 12));
+    EXPECT_EQ(canvas.At(8, 4), 0xFF0000u);
+    SelectObject(canvas.dc, old);
+    DeleteObject(wide);
+}
