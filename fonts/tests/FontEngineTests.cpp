@@ -126,6 +126,17 @@ TEST(FontEngine, StringsOfEightAndSixteenBitCodes)
     EXPECT_EQ(x, (650 + 600) << 16); // the first error stops the string
 }
 
+TEST(FontEngine, PenPositionsWrapInThirtyTwoBits)
+{
+    FontFiles files = Opened(ThreeChars());
+    ASSERT_EQ(FontEngineSelectFont(files.context, 0), 0);
+    FontOutputSpec spec = files.Spec(30000);
+    ASSERT_EQ(FontEngineSetOutputSpec(files.context, &spec), 0);
+    int32_t x = INT32_MAX - 100, y = 0;
+    ASSERT_EQ(FontEngineGetEscapement(files.context, 65, &x, &y), 0);
+    EXPECT_EQ(x, int32_t(uint32_t(INT32_MAX - 100) + (uint32_t(18000) << 16)));
+}
+
 TEST(FontEngine, StringRoundingFlags)
 {
     FontFiles files = Opened(ThreeChars());
