@@ -4,9 +4,14 @@
 
 namespace {
 
-struct FreeBlock {
+struct __attribute__((packed, aligned(2))) FreeBlock {
     uint32_t next, previous, size;
 };
+
+FreeBlock* BlockAt(CharBitmapCache* cache, uint32_t offset)
+{
+    return reinterpret_cast<FreeBlock*>(reinterpret_cast<uint8_t*>(cache) + offset);
+}
 
 void BuildMasks(CharBitmapCache* cache)
 {
@@ -45,6 +50,76 @@ void EmptyCharBitmapCache(CharBitmapCache* cache, uint8_t bitsPerPixel)
     cache->newest = 0;
     cache->oldest = 0;
     cache->bitsPerPixel = bitsPerPixel;
-    FreeBlock block { 0, 0, cache->poolSize };
-    std::memcpy(reinterpret_cast<uint8_t*>(cache) + cache->freeList, &block, sizeof block);
+    *BlockAt(cache, cache->freeList) = FreeBlock { 0, 0, cache->poolSize };
+}
+
+uint32_t CacheRowBytes(const CharBitmapCache* cache, int32_t width)
+{
+    uint32_t unit = 8u * cache->rowAlignment;
+    return (uint32_t(width) * cache->bitsPerPixel + unit - 1) / unit * cache->rowAlignment;
+}
+
+uint32_t CacheEntrySize(const CharBitmapCache* cache, int32_t width, int32_t height)
+{
+    return (CacheRowBytes(cache, width) * uint32_t(height) + sizeof(CacheEntry) + 1) & ~1u;
+}
+
+uint32_t AllocateCacheBlock(CharBitmapCache* cache, uint32_t size)
+{
+    size = (size + 1) & ~1u;
+    uint32_t limit = cache->poolSize / sizeof(FreeBlock) + 1;
+    for (uint32_t offset = cache->freeList; offset && limit--; offset = BlockAt(cache, offset)->next) {
+        FreeBlock* block = BlockAt(cache, offset);
+        if (block->size >= size + sizeof(FreeBlock)) {
+            block->size -= size;
+            return offset + block->size;
+        }
+    }
+    return 0;
+}
+
+bool EvictOldest(CharBitmapCache* cache)
+{
+    if (!cache->oldest)
+        return false;
+    uint32_t offset = cache->oldest;
+    CacheEntry* entry = EntryAt(cache, offset);
+    if (entry->previous)
+        EntryAt(cache, entry->previous)->next = entry->next;
+    else
+        cache->bucketTable[(entry->font * 16u + entry->code) & 0x7F] = entry->next;
+    if (entry->next)
+        EntryAt(cache, entry->next)->previous = entry->previous;
+    cache->oldest = entry->newer;
+    if (entry->newer)
+        EntryAt(cache, entry->newer)->older = 0;
+    else
+        cache->newest = 0;
+    uint32_t size = CacheEntrySize(cache, entry->width, entry->height);
+
+    // Insert in address order behind the head block, merging with the neighbours it touches.
+    uint32_t previous = cache->freeList;
+    uint32_t limit = cache->poolSize / sizeof(FreeBlock) + 1;
+    while (BlockAt(cache, previous)->next && BlockAt(cache, previous)->next < offset && limit--)
+        previous = BlockAt(cache, previous)->next;
+    uint32_t next = BlockAt(cache, previous)->next;
+    FreeBlock* block = BlockAt(cache, offset);
+    *block = FreeBlock { next, previous, size };
+    BlockAt(cache, previous)->next = offset;
+    if (next)
+        BlockAt(cache, next)->previous = offset;
+    if (next && offset + block->size == next) {
+        block->size += BlockAt(cache, next)->size;
+        block->next = BlockAt(cache, next)->next;
+        if (block->next)
+            BlockAt(cache, block->next)->previous = offset;
+    }
+    FreeBlock* before = BlockAt(cache, previous);
+    if (previous + before->size == offset) {
+        before->size += block->size;
+        before->next = block->next;
+        if (before->next)
+            BlockAt(cache, before->next)->previous = previous;
+    }
+    return true;
 }

@@ -28,7 +28,31 @@ struct CharBitmapCache {
 };
 static_assert(sizeof(CharBitmapCache) == CacheHeaderSize);
 
+// An entry in the pool (40 bytes, then the bitmap). Offsets are from the start of the work buffer.
+struct __attribute__((packed, aligned(2))) CacheEntry {
+    uint32_t next, previous; // bucket chain
+    uint32_t newer, older; // use order
+    int32_t xOffset, yOffset; // 16.16 origin of the bitmap from the pen
+    int16_t width, height;
+    int32_t escapementX, escapementY;
+    uint16_t font, code;
+};
+static_assert(sizeof(CacheEntry) == 40);
+
 // Lays the cache out in the buffer; null when the buffer is smaller than CacheMinimumBuffer.
 CharBitmapCache* CreateCharBitmapCache(void* buffer, uint32_t size);
 // Drops every entry: one free block covers the pool again.
 void EmptyCharBitmapCache(CharBitmapCache* cache, uint8_t bitsPerPixel);
+
+// Bytes of one bitmap row of an entry, and the entry's whole size.
+uint32_t CacheRowBytes(const CharBitmapCache* cache, int32_t width);
+uint32_t CacheEntrySize(const CharBitmapCache* cache, int32_t width, int32_t height);
+// First fit from the free list (the block keeps its place and shrinks); 0 when nothing fits.
+uint32_t AllocateCacheBlock(CharBitmapCache* cache, uint32_t size);
+// Frees the least recently used entry; false when there is none.
+bool EvictOldest(CharBitmapCache* cache);
+
+inline CacheEntry* EntryAt(CharBitmapCache* cache, uint32_t offset)
+{
+    return reinterpret_cast<CacheEntry*>(reinterpret_cast<uint8_t*>(cache) + offset);
+}

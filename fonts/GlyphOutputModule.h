@@ -66,7 +66,8 @@ extern const GlyphOutputModule OutlineOutput; // curves to the application's cal
 extern const GlyphOutputModule OutlineOutputFlattened; // curves through the CurveSubdivider
 extern const GlyphOutputModule OutlineFilterStroking;
 extern const GlyphOutputModule OutlineFilterEmboldening;
-extern const BitmapSink CallbackSink;
+extern const BitmapSink CallbackSink; // the application's bitmap callbacks
+extern const BitmapSink CacheSink; // a new entry of the character bitmap cache
 
 // The CurveTo of modules that only take straight segments.
 void CurveSubdivider(FontEngineContext* context, uint32_t p1, uint32_t p2, uint32_t p3, int16_t depth);
