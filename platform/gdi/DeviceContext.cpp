@@ -65,7 +65,7 @@ std::shared_ptr<Surface> DeviceContext::TargetShared() const
 {
     if (m_memory)
         return m_attributes.bitmap->m_surface;
-    return m_screenSurface;
+    return m_deviceSurface;
 }
 
 Region DeviceContext::DrawableRegion() const
@@ -103,7 +103,7 @@ HDC CreateScreenDC()
 {
     auto dc = NewDC(false);
     dc->m_screen = true;
-    dc->m_screenSurface = ScreenSurface();
+    dc->m_deviceSurface = ScreenSurface();
     return Insert(std::move(dc));
 }
 

@@ -85,7 +85,8 @@ public:
     // Surface position of device point (0, 0), and the visible part of the surface (screen DCs).
     POINT m_origin { 0, 0 };
     std::optional<Region> m_visible;
-    std::shared_ptr<Surface> m_screenSurface;
+    // The surface of a DC that is not a memory DC: the screen's (or a device's page).
+    std::shared_ptr<Surface> m_deviceSurface;
     DcAttributes m_attributes;
     // The selected palette realizes into the entries the foreground palette left free.
     bool m_backgroundPalette = false;
