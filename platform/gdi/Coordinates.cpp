@@ -13,17 +13,20 @@ namespace platform {
 
 namespace {
 
-    // value * num / den rounded half away from zero, wide enough for any 32-bit operands.
+    // value * num / den rounded to the nearest integer, halves upward (floor(x + 1/2)), wide
+    // enough for any 32-bit operands.
     int64_t ScaleWide(int64_t value, int64_t num, int64_t den)
     {
         if (den == 0)
             return value;
-        __int128 product = __int128(value) * num;
-        bool negative = (product < 0) != (den < 0);
-        __int128 magnitude = product < 0 ? -product : product;
-        __int128 divisor = den < 0 ? -__int128(den) : __int128(den);
-        __int128 q = (magnitude * 2 + divisor) / (divisor * 2);
-        return int64_t(negative ? -q : q);
+        __int128 n = __int128(value) * num * 2 + den;
+        __int128 d = __int128(den) * 2;
+        if (d < 0) {
+            n = -n;
+            d = -d;
+        }
+        __int128 q = n >= 0 ? n / d : -((-n + d - 1) / d);
+        return int64_t(q);
     }
 
     LONG Narrow(int64_t v)

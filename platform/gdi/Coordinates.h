@@ -1,6 +1,6 @@
 // Map modes, window and viewport origins and extents, and the conversion between logical and
 // device units. Device = (logical - window origin) * viewport extent / window extent + viewport
-// origin, rounded to the nearest unit (halves away from zero).
+// origin, rounded to the nearest unit (halves upward).
 #pragma once
 
 #include "platform/base/WinTypes.h"

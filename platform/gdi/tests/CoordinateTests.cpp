@@ -126,3 +126,22 @@ TEST(MapModes, DrawingAndClipBoxesFollowTheMapping)
     EXPECT_EQ(box.right, 10);
     EXPECT_EQ(box.bottom, 70);
 }
+
+TEST(MapModes, HalvesRoundUpward)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 2, 2, nullptr);
+    SetViewportExtEx(dc, 1, -1, nullptr);
+    POINT p[] = { { 1, 1 }, { -1, -1 }, { 3, 3 }, { -3, -3 } };
+    LPtoDP(dc, p, 4);
+    EXPECT_EQ(p[0].x, 1);
+    EXPECT_EQ(p[0].y, 0) << "-0.5 rounds up to 0";
+    EXPECT_EQ(p[1].x, 0);
+    EXPECT_EQ(p[1].y, 1);
+    EXPECT_EQ(p[2].x, 2);
+    EXPECT_EQ(p[2].y, -1);
+    EXPECT_EQ(p[3].x, -1);
+    EXPECT_EQ(p[3].y, 2);
+    DeleteDC(dc);
+}
