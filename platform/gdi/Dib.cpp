@@ -95,6 +95,9 @@ namespace {
         Surface& to = toDib ? *dib : s;
         PixelConverter converter(from, to, none);
         std::vector<uint32_t> row(size_t(std::max(width, 1)));
+        // 8-bit DIBs into 32-bit bitmaps (the common case) go through the colour table in one step.
+        bool bytesToWords
+            = !toDib && dib->BitsPerPixel() == 8 && s.BitsPerPixel() == 32 && converter.ByTable();
         for (UINT i = 0; i < count; ++i) {
             // Band row i from its first stored row; the matching bitmap row counts from the bottom
             // for a bottom-up DIB and from the top for a top-down one.
@@ -109,6 +112,9 @@ namespace {
                 s.ReadRow(bitmapRow, 0, width, row.data());
                 converter.Convert(row.data(), row.data(), size_t(width));
                 to.WriteRow(dibRow, 0, width, row.data());
+            } else if (bytesToWords) {
+                converter.ConvertBytes(
+                    dib->Row(dibRow), reinterpret_cast<uint32_t*>(s.Row(bitmapRow)), size_t(width));
             } else {
                 dib->ReadRow(dibRow, 0, width, row.data());
                 converter.Convert(row.data(), row.data(), size_t(width));

@@ -64,4 +64,11 @@ void PixelConverter::Convert(const uint32_t* in, uint32_t* out, size_t count) co
     }
 }
 
+void PixelConverter::ConvertBytes(const BYTE* in, uint32_t* out, size_t count) const
+{
+    uint32_t last = uint32_t(m_table.size() - 1);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = m_table[in[i] & last];
+}
+
 } // namespace platform

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/WinTypes.h"
+
 namespace platform {
 
 class Surface;
@@ -28,7 +30,11 @@ class PixelConverter {
 public:
     PixelConverter(const Surface& source, const Surface& dest, const MonochromeRules& rules);
     bool Identity() const { return m_kind == Kind::Identity; }
+    // Conversion through a table of the source's pixel values (indexed sources).
+    bool ByTable() const { return m_kind == Kind::Table; }
     void Convert(const uint32_t* in, uint32_t* out, size_t count) const;
+    // For a converter by table: 8-bit pixels straight to words.
+    void ConvertBytes(const BYTE* in, uint32_t* out, size_t count) const;
 
 private:
     enum class Kind { Identity, Table, ToMonochrome, ViaRgb };

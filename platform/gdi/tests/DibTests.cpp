@@ -269,3 +269,17 @@ TEST(DibHeaders, BadSizesCountsAndDepthsFailTheCall)
     EXPECT_EQ(CreateDIBSection(screen, masks.get(), DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
     DeleteDC(screen);
 }
+
+TEST(DibTransfers, EightBitDibsIntoTrueColourBitmapsTakeTheirTableColours)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    Info info = Header(5, 1, 8);
+    for (int i = 0; i < 256; ++i)
+        info.colors()[i] = RGBQUAD { BYTE(i), BYTE(255 - i), BYTE(i / 2), 0 };
+    const BYTE bits[8] = { 0, 1, 128, 254, 255, 0, 0, 0 };
+    HBITMAP bitmap = CreateDIBitmap(screen, &info.header(), CBM_INIT, bits, info.get(), DIB_RGB_COLORS);
+    BitmapCanvas canvas(bitmap);
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(GetPixel(canvas.dc, x, 0), RGB(bits[x] / 2, 255 - bits[x], bits[x])) << x;
+    DeleteDC(screen);
+}
