@@ -204,3 +204,42 @@ TEST(MonochromeRules, MonochromePatternBrushesUseTheTextAndBackgroundColours)
     SelectObject(colour.dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(brush);
 }
+
+// The embossed look of a disabled button: a mask of the face and highlight pixels made by two
+// colour-to-monochrome copies, then a brush painted through the mask with PSDPxax; DSPDxax paints
+// the same places from the other side of the truth table.
+TEST(MaskedCopies, EmbossThroughAMonochromeMask)
+{
+    DibCanvas image(4, 1);
+    image.bits[0] = 0xC0C0C0; // face
+    image.bits[1] = 0xFFFFFF; // highlight
+    image.bits[2] = 0x808080; // shadow
+    image.bits[3] = 0x000000; // text
+    BitmapCanvas mask(4, 1, 1);
+    PatBlt(mask.dc, 0, 0, 4, 1, WHITENESS);
+    SetBkColor(image.dc, RGB(192, 192, 192));
+    BitBlt(mask.dc, 0, 0, 4, 1, image.dc, 0, 0, SRCCOPY);
+    SetBkColor(image.dc, RGB(255, 255, 255));
+    BitBlt(mask.dc, 0, 0, 4, 1, image.dc, 0, 0, SRCPAINT);
+    const COLORREF expectedMask[4] = { RGB(255, 255, 255), RGB(255, 255, 255), 0, 0 };
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(GetPixel(mask.dc, x, 0), expectedMask[x]) << x;
+
+    DibCanvas target(4, 1);
+    for (int x = 0; x < 4; ++x)
+        target.bits[x] = 0x112233;
+    HBRUSH shadow = CreateSolidBrush(RGB(128, 128, 128));
+    SelectObject(target.dc, shadow);
+    SetTextColor(target.dc, RGB(0, 0, 0));
+    SetBkColor(target.dc, RGB(255, 255, 255));
+    BitBlt(target.dc, 0, 0, 4, 1, mask.dc, 0, 0, 0x00B8074A);
+    const uint32_t psdpxax[4] = { 0x112233, 0x112233, 0x808080, 0x808080 };
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(target.At(x, 0), psdpxax[x]) << x;
+    BitBlt(target.dc, 0, 0, 4, 1, mask.dc, 0, 0, 0x00E20746);
+    const uint32_t dspdxax[4] = { 0x808080, 0x808080, 0x808080, 0x808080 };
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(target.At(x, 0), dspdxax[x]) << x;
+    SelectObject(target.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(shadow);
+}
