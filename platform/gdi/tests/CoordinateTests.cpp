@@ -145,3 +145,35 @@ TEST(MapModes, HalvesRoundUpward)
     EXPECT_EQ(p[3].y, 2);
     DeleteDC(dc);
 }
+
+TEST(MapModes, ScaleAndOffsetTheExtentsAndOrigins)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 100, 200, nullptr);
+    SIZE previous {};
+    EXPECT_TRUE(ScaleWindowExtEx(dc, 3, 2, -1, 4, &previous));
+    EXPECT_EQ(previous.cx, 100);
+    SIZE now {};
+    GetWindowExtEx(dc, &now);
+    EXPECT_EQ(now.cx, 150);
+    EXPECT_EQ(now.cy, -50);
+    EXPECT_FALSE(ScaleWindowExtEx(dc, 1, 0, 1, 1, nullptr));
+    EXPECT_TRUE(ScaleViewportExtEx(dc, 5, 1, 7, 1, nullptr));
+    GetViewportExtEx(dc, &now);
+    EXPECT_EQ(now.cx, 5);
+    EXPECT_EQ(now.cy, 7);
+    POINT origin {};
+    OffsetViewportOrgEx(dc, 4, -6, nullptr);
+    OffsetViewportOrgEx(dc, 1, 1, &origin);
+    EXPECT_EQ(origin.x, 4);
+    EXPECT_EQ(origin.y, -6);
+    GetViewportOrgEx(dc, &origin);
+    EXPECT_EQ(origin.x, 5);
+    EXPECT_EQ(origin.y, -5);
+    SetMapMode(dc, MM_TEXT);
+    EXPECT_TRUE(ScaleWindowExtEx(dc, 2, 1, 2, 1, nullptr)) << "ignored in fixed modes";
+    GetWindowExtEx(dc, &now);
+    EXPECT_EQ(now.cx, 1);
+    DeleteDC(dc);
+}
