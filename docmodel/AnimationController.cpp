@@ -1,0 +1,3 @@
+#include "docmodel/AnimationController.h"
+
+IMPLEMENT_DYNAMIC(AnimationController, PathMotion)

@@ -1,0 +1,3 @@
+#include "docmodel/FramePathMotion.h"
+
+IMPLEMENT_DYNAMIC(FramePathMotion, PathMotion)

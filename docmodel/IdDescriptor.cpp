@@ -1,0 +1,9 @@
+#include "docmodel/IdDescriptor.h"
+
+IMPLEMENT_DYNCREATE(IdDescriptor, CObject)
+
+IdDescriptor::IdDescriptor(const IdDescriptor& other)
+    : CObject()
+    , m_nId(other.m_nId)
+{
+}

@@ -1,0 +1,28 @@
+// A document object's attribute keys: 32-bit key to 32-bit value. A key with a non-zero value is
+// tied to the owner: the object takes that attribute from its owner when the owner changes.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/framework.h"
+
+class KeyMap : public CMapPtrToPtr {
+    DECLARE_SERIAL(KeyMap)
+public:
+    KeyMap() = default;
+    // Copies empty the target and insert every entry of the source.
+    KeyMap(const KeyMap& other);
+    KeyMap& operator=(const KeyMap& other);
+
+    BOOL GetValue(LONG key, LONG& value) const;
+    void SetValue(LONG key, LONG value);
+    // The entries in map order (buckets from 0 up).
+    std::vector<std::pair<LONG, LONG>> Entries() const;
+
+    // A 16-bit entry count, then each key and value as 4 raw bytes, in map order.
+    void Serialize(CArchive& ar) override;
+
+private:
+    void CopyEntries(const KeyMap& other);
+};

@@ -1,0 +1,3 @@
+#include "docmodel/PathMotion.h"
+
+IMPLEMENT_DYNAMIC(PathMotion, TimedBehaviour)

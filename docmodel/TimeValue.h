@@ -1,0 +1,70 @@
+// The model's time code: hours, minutes, seconds and a fraction of a second, counted in whole
+// frames of the program-wide frame rate.
+#pragma once
+
+#include "platform/framework.h"
+
+// One rate for every show. The playback window advances one frame per 55 ms timer tick, so
+// shows keep their stated durations at 18 frames per second (55.6 ms per frame); TimeEpsilon
+// is then half a frame.
+constexpr LONG FramesPerSecond = 18;
+// Added to a fraction before it is turned into frames, so a fraction made from frames (or its
+// single-precision stored copy) reads back as the same whole frame.
+extern const double TimeEpsilon;
+
+class TimeValue : public CObject {
+    DECLARE_SERIAL(TimeValue)
+public:
+    TimeValue() = default;
+    // Normalised.
+    TimeValue(LONG hours, LONG minutes, LONG seconds, LONG frames);
+    TimeValue(LONG hours, LONG minutes, LONG seconds);
+    // Copies the fields as they are.
+    TimeValue(const TimeValue& other);
+    TimeValue& operator=(const TimeValue& other);
+
+    // Each setter normalises and answers 1.
+    BOOL Set(LONG hours, LONG minutes, LONG seconds, LONG frames);
+    BOOL Set(LONG hours, LONG minutes, LONG seconds);
+    BOOL SetSeconds(LONG seconds);
+    BOOL SetFrames(LONG frames);
+    // Carries frames into seconds, seconds into minutes and minutes into hours; a negative time
+    // becomes 0:00:00.
+    BOOL Normalize(LONG hours, LONG minutes, LONG seconds, LONG frames);
+    // One frame earlier; zero stays zero.
+    TimeValue& StepBack();
+
+    BOOL operator<(const TimeValue& other) const;
+    BOOL operator<=(const TimeValue& other) const;
+    BOOL operator>(const TimeValue& other) const;
+    BOOL operator>=(const TimeValue& other) const;
+    // All four fields equal.
+    BOOL IsSameAs(const TimeValue& other) const;
+
+    // Field by field, with the frames within the seconds added or subtracted; normalised.
+    static TimeValue Add(const TimeValue& a, const TimeValue& b);
+    static TimeValue Subtract(const TimeValue& a, const TimeValue& b);
+    static LONG FrameDistance(const TimeValue& a, const TimeValue& b);
+
+    // The frame number; a time too large for 32 bits answers the nearest 32-bit value.
+    LONG GetFrames() const;
+    // The frame within the second.
+    LONG GetFrameInSecond() const;
+
+    LONG GetHours() const { return m_nHours; }
+    LONG GetMinutes() const { return m_nMinutes; }
+    LONG GetSeconds() const { return m_nSeconds; }
+    double GetFraction() const { return m_dFraction; }
+
+    // 16 bytes: hours, minutes, seconds as int32 and the fraction as a float. Loaded as stored;
+    // a time whose frame number does not fit in 32 bits fails the load.
+    void Serialize(CArchive& ar) override;
+    // Reads an object reference that must be a TimeValue (or null).
+    static TimeValue* ReadFrom(CArchive& ar);
+
+private:
+    LONG m_nHours = 0;
+    LONG m_nMinutes = 0;
+    LONG m_nSeconds = 0;
+    double m_dFraction = 0.0;
+};

@@ -1,0 +1,3 @@
+#include "docmodel/TimedBehaviour.h"
+
+IMPLEMENT_DYNAMIC(TimedBehaviour, DocumentObject)

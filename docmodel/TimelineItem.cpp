@@ -1,0 +1,428 @@
+#include "docmodel/TimelineItem.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+#include "docmodel/AnimationController.h"
+#include "docmodel/IdDescriptor.h"
+#include "docmodel/ItemGroup.h"
+#include "docmodel/MatrixFunctions.h"
+#include "docmodel/PathMotion.h"
+#include "docmodel/StyleDescriptor.h"
+#include "playback/DrawRequest.h"
+#include "playback/ImageResource.h"
+#include "playback/TransitionEffect.h"
+
+IMPLEMENT_SERIAL(TimelineItem, DocumentObject, 1)
+
+namespace {
+
+// An item still carrying this name is shown by its kind's prefix and its number.
+constexpr char DefaultItemName[] = "";
+constexpr char DisplayNameSeparator[] = " ";
+
+void Replace(TransitionEffect*& slot, TransitionEffect* effect)
+{
+    if (slot)
+        slot->Release();
+    slot = effect;
+}
+
+} // namespace
+
+TimelineItem::TimelineItem()
+    : m_pStart(new TimeValue)
+    , m_pEnd(new TimeValue(0, 0, 5))
+{
+}
+
+TimelineItem::TimelineItem(const TimelineItem& other)
+    : DocumentObject(other)
+    , m_pStart(new TimeValue)
+    , m_pEnd(new TimeValue(0, 0, 5))
+{
+    CopyItemPart(other);
+}
+
+TimelineItem& TimelineItem::operator=(const TimelineItem& other)
+{
+    CopyFrom(other);
+    return *this;
+}
+
+TimelineItem::~TimelineItem()
+{
+    // The controller shares the times, so it goes first.
+    if (m_pController)
+        m_pController->Release();
+    m_pController = nullptr;
+    delete m_pStart;
+    delete m_pEnd;
+    ReleaseEffects();
+    if (m_pCachedPicture)
+        m_pCachedPicture->Release();
+    if (m_pThumbnail)
+        m_pThumbnail->Release();
+}
+
+int TimelineItem::GetKind() const
+{
+    return KindTimelineItem;
+}
+
+BOOL TimelineItem::IsKind(int kind) const
+{
+    return ObjectKindIncludes(KindTimelineItem, kind);
+}
+
+BOOL TimelineItem::IsBeingStored() const
+{
+    return DocumentObject::IsBeingStored() || (m_pContainer && m_pContainer->IsBeingStored());
+}
+
+BOOL TimelineItem::SetOwner(DocumentObject* owner)
+{
+    if (owner && owner->IsKind(KindTimelineItem)) {
+        auto* ownerItem = static_cast<TimelineItem*>(owner);
+        AffineTransform transform;
+        ownerItem->GetTransform(transform);
+        m_nOwnerAngle = MatrixRotationAngle(transform.GetMatrix());
+        TimeValue start;
+        ownerItem->GetAnchorPoint(m_ownerAnchor, &start);
+        CRect bounds;
+        ownerItem->GetBounds(bounds, &start);
+        m_ownerSize = CSize(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    }
+    return DocumentObject::SetOwner(owner);
+}
+
+BOOL TimelineItem::InitKeys()
+{
+    if (!SetKey(KeyPosition, 1) || !SetKey(KeySize, 1))
+        return FALSE;
+    return DocumentObject::InitKeys();
+}
+
+BOOL TimelineItem::OnOwnerEvent(LONG, LONG)
+{
+    return TRUE;
+}
+
+BOOL TimelineItem::PrepareDraw(DrawRequest* request)
+{
+    DocumentObject::PrepareDraw(request);
+    if (m_pController && request && request->m_pBounds)
+        m_pController->ApplyToPlacement(request->m_pBounds, request->m_pT1);
+    return TRUE;
+}
+
+BOOL TimelineItem::SetUndoContext(ChangeHistoryList* context)
+{
+    UndoableObject::SetUndoContext(context);
+    if (m_pController)
+        m_pController->SetUndoContext(context);
+    return TRUE;
+}
+
+TimelineItem* TimelineItem::Clone() const
+{
+    return new TimelineItem(*this);
+}
+
+BOOL TimelineItem::SetDocument(TimelineDocument* document)
+{
+    m_pDocument = document;
+    return TRUE;
+}
+
+void TimelineItem::GetName(CString& name) const
+{
+    name = m_strName;
+}
+
+BOOL TimelineItem::SetContainer(ItemGroup* group)
+{
+    if (group == m_pContainer)
+        return TRUE;
+    if (m_pContainer) {
+        RemoveObserver(m_pContainer);
+        SetDocument(nullptr);
+    }
+    m_pContainer = group;
+    if (group) {
+        AddObserver(group, 0);
+        SetDocument(group->GetDocument());
+    }
+    return TRUE;
+}
+
+BOOL TimelineItem::Update(DrawRequest* request)
+{
+    if (!m_pController)
+        return TRUE;
+    return m_pController->Update(request, TRUE, 0, 0);
+}
+
+BOOL TimelineItem::HandleEvent(int command, DrawRequest* request)
+{
+    switch (command) {
+    case 1:
+        // Only an animation controller answers play commands.
+        if (m_pController && m_pController->IsKindOf(RUNTIME_CLASS(AnimationController)))
+            static_cast<AnimationController*>(m_pController)->HandleEvent(command, request);
+        EnableNotices(FALSE);
+        break;
+    case 2:
+        EnableNotices(TRUE);
+        break;
+    case 5:
+        Refresh();
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+BOOL TimelineItem::SetStyleDescriptor(StyleDescriptor* descriptor)
+{
+    delete descriptor;
+    if (GetOwner() && !IsPulling())
+        OnKeyChanged(KeyStyle, 0);
+    return TRUE;
+}
+
+BOOL TimelineItem::SetIdDescriptor(IdDescriptor* descriptor)
+{
+    delete descriptor;
+    if (GetOwner() && !IsPulling())
+        OnKeyChanged(KeyId, 0);
+    return TRUE;
+}
+
+BOOL TimelineItem::RenderCache(DrawRequest*, BOOL)
+{
+    return FALSE;
+}
+
+void TimelineItem::ReleaseCache()
+{
+    if (m_pCachedPicture)
+        m_pCachedPicture->Release();
+    m_pCachedPicture = nullptr;
+}
+
+BOOL TimelineItem::SetStartTime(const TimeValue* time)
+{
+    if (!time)
+        return FALSE;
+    RecordChange(PropStart);
+    *m_pStart = *time;
+    NotifyChanged();
+    return TRUE;
+}
+
+BOOL TimelineItem::SetEndTime(const TimeValue* time)
+{
+    if (!time)
+        return FALSE;
+    RecordChange(PropEnd);
+    *m_pEnd = *time;
+    NotifyChanged();
+    return TRUE;
+}
+
+BOOL TimelineItem::IsActiveAt(const TimeValue* time) const
+{
+    if (!time)
+        return TRUE;
+    if (!m_pStart || !m_pEnd)
+        return FALSE;
+    return *m_pStart <= *time && *time <= *m_pEnd;
+}
+
+BOOL TimelineItem::SetName(const CString& name)
+{
+    RecordChange(PropName);
+    if (AreNoticesEnabled())
+        Notify(NotifyBeforeChange, ChangeProperty, this);
+    m_strName = name;
+    if (AreNoticesEnabled())
+        Notify(NotifyAfterChange, ChangeProperty, this);
+    return TRUE;
+}
+
+void TimelineItem::GetDisplayName(CString& name, LPCSTR prefix, int number) const
+{
+    if (m_strName != DefaultItemName) {
+        name = m_strName;
+        return;
+    }
+    name.Format("%s%s%d", prefix, DisplayNameSeparator, number);
+}
+
+BOOL TimelineItem::SetEnabled(BOOL enabled)
+{
+    RecordChange(PropEnabled);
+    if (AreNoticesEnabled())
+        Notify(NotifyBeforeChange, ChangeProperty, this);
+    m_bEnabled = enabled;
+    if (AreNoticesEnabled())
+        Notify(NotifyAfterChange, ChangeProperty, this);
+    return TRUE;
+}
+
+BOOL TimelineItem::SetFlagD(BOOL flag)
+{
+    RecordChange(PropFlagD);
+    if (AreNoticesEnabled())
+        Notify(NotifyBeforeChange, ChangeProperty, this);
+    m_bFlagD = flag;
+    if (AreNoticesEnabled())
+        Notify(NotifyAfterChange, ChangeProperty, this);
+    return TRUE;
+}
+
+BOOL TimelineItem::SetController(PathMotion* controller, BOOL withoutRecord)
+{
+    if (controller == m_pController)
+        return FALSE;
+    if (!withoutRecord)
+        RecordChange(PropController);
+    if (m_pController)
+        m_pController->Release();
+    m_pController = controller;
+    if (!controller)
+        return TRUE;
+    controller->AddRef();
+    return controller->SetUndoContext(GetUndoContext());
+}
+
+void TimelineItem::SetEffects(TransitionEffect* inEffect, TransitionEffect* outEffect)
+{
+    Replace(m_pInEffect, inEffect);
+    Replace(m_pOutEffect, outEffect);
+}
+
+BOOL TimelineItem::IsInside(const ItemGroup* group) const
+{
+    if (!group)
+        return FALSE;
+    std::unordered_set<const TimelineItem*> visited;
+    for (const ItemGroup* container = m_pContainer; container && visited.insert(container).second;
+         container = container->GetContainer()) {
+        if (container == group)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void TimelineItem::SetCache(ImageResource* picture)
+{
+    if (m_pCachedPicture)
+        m_pCachedPicture->Release();
+    m_pCachedPicture = picture;
+    DropContainerCaches();
+}
+
+BOOL TimelineItem::RefitTimes(TimelineItem* other)
+{
+    if (!other)
+        return FALSE;
+    TimeValue duration = TimeValue::Subtract(*m_pEnd, *m_pStart);
+    TimeValue otherStart = *other->GetStartTime();
+    TimeValue otherEnd = *other->GetEndTime();
+    if (*m_pStart >= otherStart && *m_pEnd <= otherEnd)
+        return TRUE;
+    SetStartTime(&otherStart);
+    SetEndTime(&otherEnd);
+    long long wholeSeconds = (static_cast<long long>(duration.GetHours()) * 60 + duration.GetMinutes()) * 60
+        + duration.GetSeconds();
+    TimeValue half;
+    half.SetSeconds(LONG(std::min<long long>(wholeSeconds / 2, std::numeric_limits<LONG>::max())));
+
+    if (m_pController && m_pController->IsKindOf(RUNTIME_CLASS(AnimationController))) {
+        auto* controller = static_cast<AnimationController*>(m_pController);
+        TimeValue phases
+            = TimeValue::Add(controller->GetFirstPhaseDuration(), controller->GetSecondPhaseDuration());
+        if (phases <= duration)
+            return TRUE;
+        controller->SetFirstPhaseDuration(half);
+        controller->SetSecondPhaseDuration(half);
+    }
+
+    if (m_pInEffect && m_pOutEffect) {
+        TimeValue both = TimeValue::Add(m_pInEffect->GetDuration(), m_pOutEffect->GetDuration());
+        if (both > duration) {
+            m_pInEffect->SetDuration(half);
+            m_pOutEffect->SetDuration(half);
+        }
+    } else if (m_pInEffect) {
+        if (m_pInEffect->GetDuration() > duration)
+            m_pInEffect->SetDuration(duration);
+    } else if (m_pOutEffect) {
+        if (m_pOutEffect->GetDuration() > duration)
+            m_pOutEffect->SetDuration(duration);
+    }
+    return TRUE;
+}
+
+BOOL TimelineItem::NotifyChanged()
+{
+    if (AreNoticesEnabled())
+        Notify(NotifyAfterChange, ChangeProperty, this);
+    return TRUE;
+}
+
+void TimelineItem::CopyFrom(const TimelineItem& other)
+{
+    if (&other == this)
+        return;
+    DocumentObject::CopyFrom(other);
+    CopyItemPart(other);
+}
+
+void TimelineItem::CopyItemPart(const TimelineItem& other)
+{
+    SetContainer(nullptr);
+    SetDocument(nullptr);
+    m_strName = other.m_strName;
+    m_ownerAnchor = other.m_ownerAnchor;
+    m_ownerSize = other.m_ownerSize;
+    m_nOwnerAngle = other.m_nOwnerAngle;
+    m_bEnabled = other.m_bEnabled;
+    m_bFlagD = other.m_bFlagD;
+    *m_pStart = *other.m_pStart;
+    *m_pEnd = *other.m_pEnd;
+    SetController(nullptr, TRUE);
+    if (other.m_pController) {
+        PathMotion* controller = other.m_pController->Clone();
+        if (controller) {
+            controller->SetTarget(this);
+            SetController(controller, TRUE);
+            controller->Release();
+        }
+    }
+    SetEffects(other.m_pInEffect ? other.m_pInEffect->Clone() : nullptr,
+        other.m_pOutEffect ? other.m_pOutEffect->Clone() : nullptr);
+    m_bounds = other.m_bounds;
+    m_nValueE = other.m_nValueE;
+    ReleaseCache();
+    m_pCachedPicture = other.m_pCachedPicture ? other.m_pCachedPicture->Clone() : nullptr;
+    m_nValueF = other.m_nValueF;
+}
+
+void TimelineItem::DropContainerCaches()
+{
+    std::unordered_set<const TimelineItem*> visited;
+    for (ItemGroup* container = m_pContainer; container && visited.insert(container).second;
+         container = container->GetContainer())
+        container->ReleaseCache();
+}
+
+void TimelineItem::ReleaseEffects()
+{
+    Replace(m_pInEffect, nullptr);
+    Replace(m_pOutEffect, nullptr);
+}

@@ -1,0 +1,3 @@
+#include "playback/ImageResource.h"
+
+IMPLEMENT_DYNAMIC(ImageResource, DocumentObject)

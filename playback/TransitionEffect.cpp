@@ -1,0 +1,3 @@
+#include "playback/TransitionEffect.h"
+
+IMPLEMENT_DYNAMIC(TransitionEffect, DocumentObject)
