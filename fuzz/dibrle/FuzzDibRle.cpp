@@ -1,5 +1,6 @@
 // Decodes arbitrary bytes as RLE8 and RLE4 into a bounded output; the first byte gives its size in
-// units of 4 bytes. An input that starts with '#' is written in hexadecimal (the seed corpus is).
+// units of 4 bytes. An input that starts with '#' is written in hexadecimal after that first comment
+// line (the seed corpus is).
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,10 @@ std::vector<BYTE> FromHex(const uint8_t* data, size_t size)
 {
     std::vector<BYTE> bytes;
     int high = -1;
-    for (size_t i = 1; i < size; ++i) {
+    size_t start = 0;
+    while (start < size && data[start] != '\n')
+        ++start;
+    for (size_t i = start; i < size; ++i) {
         if (!std::isxdigit(data[i]))
             continue;
         int v = std::isdigit(data[i]) ? data[i] - '0' : (std::tolower(data[i]) - 'a' + 10);
