@@ -53,6 +53,26 @@ namespace {
         { "UBOUND", 1, 2, false },
     };
 
+    // The argument made a string of its own, to be changed in place and returned.
+    std::string& OwnText(Value& v)
+    {
+        if (v.kind != ValueKind::String)
+            v = Value::String(ToText(v));
+        return v.MutableText();
+    }
+
+    // Strings of one character are shared, made once and kept for the life of the process.
+    const Value& Character(unsigned char c)
+    {
+        static const Value* const Table = [] {
+            auto* table = new Value[256];
+            for (int k = 0; k < 256; ++k)
+                table[k] = Value::String(std::string(1, static_cast<char>(k)));
+            return table;
+        }();
+        return Table[c];
+    }
+
     // A count argument: a whole number that must not be negative.
     size_t CountOf(const Value& v)
     {
@@ -71,27 +91,29 @@ namespace {
         return static_cast<size_t>(n);
     }
 
-    std::string CaseMapped(const Value& v, bool upper)
+    Value CaseMapped(Value& v, bool upper)
     {
-        std::string text = ToText(v);
+        std::string& text = OwnText(v);
         if (!text.empty()) {
             if (upper)
                 CharUpperBuff(text.data(), static_cast<DWORD>(text.size()));
             else
                 CharLowerBuff(text.data(), static_cast<DWORD>(text.size()));
         }
-        return text;
+        return std::move(v);
     }
 
-    std::string Trimmed(const Value& v, bool left, bool right)
+    Value Trimmed(Value& v, bool left, bool right)
     {
-        std::string text = ToText(v);
+        std::string& text = OwnText(v);
         size_t begin = 0, end = text.size();
         while (left && begin < end && text[begin] == ' ')
             ++begin;
         while (right && end > begin && text[end - 1] == ' ')
             --end;
-        return text.substr(begin, end - begin);
+        text.resize(end);
+        text.erase(0, begin);
+        return std::move(v);
     }
 
     Value InStr(const Value* args, int count)
@@ -208,7 +230,7 @@ namespace {
     {
         if (args[0].kind != ValueKind::Array)
             Raise(RunErrorCode::TypeMismatch);
-        const ArrayData& data = *args[0].array;
+        const ArrayData& data = args[0].Array();
         size_t dimension = count == 2 ? PositionOf(args[1]) : 1;
         if (dimension > data.bounds.size())
             Raise(RunErrorCode::SubscriptOutOfRange);
@@ -243,38 +265,46 @@ bool FindBuiltin(const std::string& upperName, BuiltinId& id)
     return false;
 }
 
-Value CallBuiltin(BuiltinId id, const Value* args, int count, RandomState& random)
+Value CallBuiltin(BuiltinId id, Value* args, int count, RandomState& random)
 {
     switch (id) {
     case BuiltinId::Len:
         return Value::Long(static_cast<int64_t>(ToText(args[0]).size()));
     case BuiltinId::Left: {
         size_t n = CountOf(args[1]);
-        return Value::String(ToText(args[0]).substr(0, n));
+        std::string& text = OwnText(args[0]);
+        if (n < text.size())
+            text.resize(n);
+        return std::move(args[0]);
     }
     case BuiltinId::Right: {
-        std::string text = ToText(args[0]);
         size_t n = CountOf(args[1]);
-        return Value::String(n >= text.size() ? text : text.substr(text.size() - n));
+        std::string& text = OwnText(args[0]);
+        if (n < text.size())
+            text.erase(0, text.size() - n);
+        return std::move(args[0]);
     }
     case BuiltinId::Mid: {
-        std::string text = ToText(args[0]);
         size_t start = PositionOf(args[1]);
         size_t n = count == 3 ? CountOf(args[2]) : std::string::npos;
-        return Value::String(start > text.size() ? std::string() : text.substr(start - 1, n));
+        std::string& text = OwnText(args[0]);
+        text.erase(0, std::min(start - 1, text.size()));
+        if (n < text.size())
+            text.resize(n);
+        return std::move(args[0]);
     }
     case BuiltinId::InStr:
         return InStr(args, count);
     case BuiltinId::UCase:
-        return Value::String(CaseMapped(args[0], true));
+        return CaseMapped(args[0], true);
     case BuiltinId::LCase:
-        return Value::String(CaseMapped(args[0], false));
+        return CaseMapped(args[0], false);
     case BuiltinId::Trim:
-        return Value::String(Trimmed(args[0], true, true));
+        return Trimmed(args[0], true, true);
     case BuiltinId::LTrim:
-        return Value::String(Trimmed(args[0], true, false));
+        return Trimmed(args[0], true, false);
     case BuiltinId::RTrim:
-        return Value::String(Trimmed(args[0], false, true));
+        return Trimmed(args[0], false, true);
     case BuiltinId::Str:
         return Value::String(NumberWithSign(args[0]));
     case BuiltinId::Val:
@@ -283,7 +313,7 @@ Value CallBuiltin(BuiltinId id, const Value* args, int count, RandomState& rando
         int64_t code = ToLong(args[0]);
         if (code < 0 || code > 255)
             Raise(RunErrorCode::IllegalFunctionCall);
-        return Value::String(std::string(1, static_cast<char>(code)));
+        return Character(static_cast<unsigned char>(code));
     }
     case BuiltinId::Asc: {
         std::string text = ToText(args[0]);
@@ -305,9 +335,9 @@ Value CallBuiltin(BuiltinId id, const Value* args, int count, RandomState& rando
             Raise(RunErrorCode::OutOfStringSpace);
         char c = 0;
         if (args[1].kind == ValueKind::String) {
-            if (args[1].s.empty())
+            if (args[1].Text().empty())
                 Raise(RunErrorCode::IllegalFunctionCall);
-            c = args[1].s[0];
+            c = args[1].Text()[0];
         } else {
             int64_t code = ToLong(args[1]);
             if (code < 0 || code > 255)

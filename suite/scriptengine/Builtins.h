@@ -68,7 +68,8 @@ struct RandomState {
     double last = 0;
 };
 
-// args holds count values (within the built-in's range); raises RunError.
-Value CallBuiltin(BuiltinId id, const Value* args, int count, RandomState& random);
+// args holds count values (within the built-in's range), which the call may take apart; raises
+// RunError.
+Value CallBuiltin(BuiltinId id, Value* args, int count, RandomState& random);
 
 } // namespace qvb

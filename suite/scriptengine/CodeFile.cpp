@@ -133,8 +133,8 @@ namespace {
             w.I64(v.i);
             break;
         case ValueKind::String:
-            w.U32(static_cast<uint32_t>(v.s.size()));
-            w.Raw(v.s.data(), v.s.size());
+            w.U32(static_cast<uint32_t>(v.Text().size()));
+            w.Raw(v.Text().data(), v.Text().size());
             break;
         case ValueKind::Boolean:
             w.U8(v.i ? 1 : 0);
@@ -213,8 +213,7 @@ namespace {
             size_t length = r.U32();
             if (length > MaxStringLength)
                 return false;
-            v.kind = ValueKind::String;
-            v.s = r.Text(length);
+            v = Value::String(r.Text(length));
             break;
         }
         case ValueKind::Boolean: {

@@ -18,15 +18,47 @@ constexpr UINT SourceChunk = 16u << 10;
 constexpr size_t MaxReportedErrors = 100;
 constexpr size_t MaxAtomText = 255;
 
-struct Engine {
-    HWND window = nullptr;
-    std::map<const MacInterpBlock*, std::unique_ptr<qvb::Machine>> runs;
+// The runs by interpreter block; the block asked for last is found without a search, as the
+// editor asks for the same one at every statement.
+class RunTable {
+public:
+    qvb::Machine* Find(const MacInterpBlock* block)
+    {
+        if (block != m_lastBlock) {
+            auto found = m_runs.find(block);
+            m_lastBlock = block;
+            m_lastRun = found == m_runs.end() ? nullptr : found->second.get();
+        }
+        return m_lastRun;
+    }
+    void Start(const MacInterpBlock* block, std::unique_ptr<qvb::Machine> run)
+    {
+        End(block);
+        m_runs[block] = std::move(run);
+    }
+    void End(const MacInterpBlock* block)
+    {
+        m_runs.erase(block);
+        m_lastBlock = nullptr;
+        m_lastRun = nullptr;
+    }
+    void Clear()
+    {
+        m_runs.clear();
+        m_lastBlock = nullptr;
+        m_lastRun = nullptr;
+    }
+
+private:
+    std::map<const MacInterpBlock*, std::unique_ptr<qvb::Machine>> m_runs;
+    const MacInterpBlock* m_lastBlock = nullptr;
+    qvb::Machine* m_lastRun = nullptr;
 };
 
-Engine& TheEngine()
+RunTable& Runs()
 {
-    static Engine engine;
-    return engine;
+    static RunTable runs;
+    return runs;
 }
 
 class CallbackSink : public qvb::CodeSink {
@@ -97,17 +129,10 @@ std::string Upper(const char* text)
     return s;
 }
 
-qvb::Machine* RunOf(const MacInterpBlock* block)
-{
-    auto found = TheEngine().runs.find(block);
-    return found == TheEngine().runs.end() ? nullptr : found->second.get();
-}
-
 } // namespace
 
-LONG WINAPI MacInit(HWND window)
+LONG WINAPI MacInit(HWND)
 {
-    TheEngine().window = window;
     return MAC_INTERFACE_VERSION;
 }
 
@@ -140,7 +165,7 @@ LONG WINAPI MacInterpInit(MacInterpBlock* block)
 {
     if (!block || block->version != MAC_INTERFACE_VERSION)
         return 1;
-    TheEngine().runs.erase(block);
+    Runs().End(block);
     block->currentLine = 0;
     block->messageAtom = 0;
     block->flags &= ~MAC_FLAG_DEPTH_MASK;
@@ -155,13 +180,13 @@ LONG WINAPI MacInterpInit(MacInterpBlock* block)
         block->messageAtom = MakeAtom("The code file is damaged (" + reason + ").");
         return 1;
     }
-    TheEngine().runs[block] = std::make_unique<qvb::Machine>(std::move(program), stdout);
+    Runs().Start(block, std::make_unique<qvb::Machine>(std::move(program), stdout));
     return 0;
 }
 
 LONG WINAPI MacInterpreter(MacInterpBlock* block)
 {
-    qvb::Machine* machine = block ? RunOf(block) : nullptr;
+    qvb::Machine* machine = block ? Runs().Find(block) : nullptr;
     if (!machine)
         return MAC_RUN_ENDED;
     bool endedBefore = machine->Ended();
@@ -193,7 +218,7 @@ LONG WINAPI MacInterpreter(MacInterpBlock* block)
 
 LONG WINAPI MacInterpVar(MacInterpBlock* block)
 {
-    qvb::Machine* machine = block ? RunOf(block) : nullptr;
+    qvb::Machine* machine = block ? Runs().Find(block) : nullptr;
     const MacVariablePair* pair = machine ? static_cast<const MacVariablePair*>(block->pointer) : nullptr;
     if (!pair || !pair->variable)
         return 0;
@@ -205,12 +230,12 @@ LONG WINAPI MacInterpVar(MacInterpBlock* block)
 
 LONG WINAPI MacInterpQuit(MacInterpBlock* block)
 {
-    TheEngine().runs.erase(block);
+    Runs().End(block);
     return 0;
 }
 
 LONG WINAPI MacShutdown(void)
 {
-    TheEngine().runs.clear();
+    Runs().Clear();
     return 0;
 }

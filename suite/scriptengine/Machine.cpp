@@ -62,6 +62,7 @@ Machine::Machine(Program program, FILE* out)
     Frame top;
     top.proc = &m_program.procedures[0];
     InitCells(top.cells, *top.proc);
+    m_stack.Reserve(top.proc->maxStack);
     m_liveCells = top.cells.size();
     m_frames.push_back(std::move(top));
 }
@@ -82,11 +83,17 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
     int depth = 0;
     int lineBefore = m_line;
     try {
+        // The running frame's code and position stay in locals; f.pc is brought up to date
+        // when the frame is left for a call or the step ends.
+        Frame* frame = &m_frames.back();
+        const Instr* code = frame->proc->code.data();
+        size_t pc = frame->pc;
         for (size_t budget = InstructionBudget; budget; --budget) {
-            Frame& f = m_frames.back();
-            const Instr& in = f.proc->code[f.pc++];
+            Frame& f = *frame;
+            const Instr& in = code[pc++];
             switch (in.op) {
             case Op::Stmt:
+                f.pc = pc;
                 f.line = in.a;
                 m_line = in.a;
                 {
@@ -96,11 +103,11 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
                         depth };
                 }
             case Op::PushConst:
-                m_stack.push_back(m_program.constants[in.a]);
+                m_stack.Push(m_program.constants[in.a]);
                 break;
             case Op::LoadLocal:
             case Op::LoadGlobal:
-                m_stack.push_back(CellAt(f, in.a, in.op == Op::LoadGlobal).Target().value);
+                m_stack.Push(CellAt(f, in.a, in.op == Op::LoadGlobal).Target().value);
                 break;
             case Op::StoreLocal:
             case Op::StoreGlobal:
@@ -111,69 +118,88 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
                 Value r;
                 r.kind = ValueKind::Ref;
                 r.ref = &CellAt(f, in.a, in.op == Op::RefGlobal).Target();
-                m_stack.push_back(std::move(r));
+                m_stack.Push(std::move(r));
                 break;
             }
             case Op::LoadElement: {
                 int dimensions = in.b & DimensionMask;
                 Value v = Element(CellAt(f, in.a, in.b & ElementGlobal).Target(), dimensions).value;
-                m_stack.resize(m_stack.size() - dimensions);
-                m_stack.push_back(std::move(v));
+                m_stack.Drop(dimensions);
+                m_stack.Push(std::move(v));
                 break;
             }
             case Op::StoreElement: {
                 int dimensions = in.b & DimensionMask;
                 Value v = Pop();
                 Assign(Element(CellAt(f, in.a, in.b & ElementGlobal).Target(), dimensions), std::move(v));
-                m_stack.resize(m_stack.size() - dimensions);
+                m_stack.Drop(dimensions);
                 break;
             }
             case Op::DimArray:
                 DimArray(in, f);
                 break;
             case Op::Binary: {
-                Value b = Pop();
-                Value& a = m_stack.back();
-                a = ApplyBinary(static_cast<BinaryOp>(in.a), a, b);
+                Value& a = m_stack.FromTop(1);
+                const Value& b = m_stack.Top();
+                BinaryOp op = static_cast<BinaryOp>(in.a);
+                if (!TryNumbersInPlace(op, a, b) && !TryBinaryInPlace(op, a, b))
+                    a = ApplyBinary(op, a, b);
+                m_stack.Drop(1);
                 break;
             }
             case Op::Negate:
-                m_stack.back() = Negate(m_stack.back());
+                m_stack.Top() = Negate(m_stack.Top());
                 break;
             case Op::Not:
-                m_stack.back() = LogicalNot(m_stack.back());
+                m_stack.Top() = LogicalNot(m_stack.Top());
                 break;
             case Op::ForTest: {
-                size_t top = m_stack.size();
-                const Value& step = m_stack[top - 1];
-                BinaryOp test = ToDouble(step) >= 0 ? BinaryOp::LessEqual : BinaryOp::GreaterEqual;
-                Value goOn = ApplyBinary(test, m_stack[top - 3], m_stack[top - 2]);
-                m_stack.resize(top - 3);
-                m_stack.push_back(std::move(goOn));
+                const Value& step = m_stack.FromTop(0);
+                const Value& limit = m_stack.FromTop(1);
+                Value& counter = m_stack.FromTop(2);
+                BinaryOp test
+                    = (step.kind == ValueKind::Integer || step.kind == ValueKind::Long ? step.i >= 0
+                                                                                       : ToDouble(step) >= 0)
+                    ? BinaryOp::LessEqual
+                    : BinaryOp::GreaterEqual;
+                if (!TryBinaryInPlace(test, counter, limit))
+                    counter = ApplyBinary(test, counter, limit);
+                m_stack.Drop(2);
                 break;
             }
+            case Op::ForNext:
+                ForNext(in, f);
+                break;
             case Op::Jump:
-                f.pc = static_cast<size_t>(in.a);
+                pc = static_cast<size_t>(in.a);
                 break;
             case Op::JumpIfFalse:
-            case Op::JumpIfTrue:
-                if (ToBoolean(Pop()) == (in.op == Op::JumpIfTrue))
-                    f.pc = static_cast<size_t>(in.a);
+            case Op::JumpIfTrue: {
+                const Value& condition = m_stack.Top();
+                bool truth = condition.kind == ValueKind::Boolean ? condition.i != 0 : ToBoolean(condition);
+                m_stack.Drop(1);
+                if (truth == (in.op == Op::JumpIfTrue))
+                    pc = static_cast<size_t>(in.a);
                 break;
+            }
             case Op::Pop:
-                m_stack.pop_back();
+                m_stack.Drop(1);
                 break;
             case Op::Call:
+                f.pc = pc;
                 Call(in);
                 ++depth;
+                frame = &m_frames.back();
+                code = frame->proc->code.data();
+                pc = 0;
                 break;
             case Op::CallUnknown:
-                Raise(RunErrorCode::UndefinedProcedure, m_program.constants[in.a].s);
+                Raise(RunErrorCode::UndefinedProcedure, m_program.constants[in.a].Text());
             case Op::Builtin: {
-                size_t first = m_stack.size() - in.b;
-                Value r = CallBuiltin(static_cast<BuiltinId>(in.a), m_stack.data() + first, in.b, m_random);
-                m_stack.resize(first);
-                m_stack.push_back(std::move(r));
+                Value r = CallBuiltin(
+                    static_cast<BuiltinId>(in.a), m_stack.At(m_stack.Size() - in.b), in.b, m_random);
+                m_stack.Drop(in.b);
+                m_stack.Push(std::move(r));
                 break;
             }
             case Op::PrintValue:
@@ -188,12 +214,16 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
             case Op::Return:
                 Return();
                 --depth;
+                frame = &m_frames.back();
+                code = frame->proc->code.data();
+                pc = frame->pc;
                 break;
             case Op::Halt:
                 m_state = State::Finished;
                 return { StepResult::Finished, depth };
             }
         }
+        frame->pc = pc;
         return { StepResult::Busy, depth };
     } catch (const RunError& e) {
         m_state = State::Failed;
@@ -248,17 +278,32 @@ void Machine::Assign(Cell& cell, Value&& v)
         if (v.kind == ValueKind::Array)
             Raise(RunErrorCode::TypeMismatch);
         cell.value = std::move(v);
-    } else if (static_cast<int>(v.kind) == static_cast<int>(cell.type))
+    } else if (static_cast<int>(v.kind) == static_cast<int>(cell.type)) // the scalar kinds share the numbers
         cell.value = std::move(v);
     else
         cell.value = ConvertTo(v, cell.type);
 }
 
+void Machine::ForNext(const Instr& in, Frame& frame)
+{
+    Cell& counter = CellAt(frame, in.a & SlotMask, in.a & CounterGlobal).Target();
+    const Value& limit = frame.cells[in.b].Target().value;
+    const Value& step = frame.cells[in.b + 1].Target().value;
+    Value next = counter.value;
+    if (!TryBinaryInPlace(BinaryOp::Add, next, step))
+        next = ApplyBinary(BinaryOp::Add, next, step);
+    Assign(counter, std::move(next));
+    bool up
+        = step.kind == ValueKind::Integer || step.kind == ValueKind::Long ? step.i >= 0 : ToDouble(step) >= 0;
+    BinaryOp test = up ? BinaryOp::LessEqual : BinaryOp::GreaterEqual;
+    m_stack.Push(counter.value);
+    if (!TryBinaryInPlace(test, m_stack.Top(), limit))
+        m_stack.Top() = ApplyBinary(test, m_stack.Top(), limit);
+}
+
 Value Machine::Pop()
 {
-    Value v = std::move(m_stack.back());
-    m_stack.pop_back();
-    return v;
+    return m_stack.Take();
 }
 
 void Machine::Call(const Instr& in)
@@ -271,9 +316,9 @@ void Machine::Call(const Instr& in)
     Frame frame;
     frame.proc = &callee;
     InitCells(frame.cells, callee);
-    size_t first = m_stack.size() - in.b;
+    size_t first = m_stack.Size() - in.b;
     for (int k = 0; k < in.b; ++k) {
-        Value& arg = m_stack[first + k];
+        Value& arg = *m_stack.At(first + k);
         Cell& cell = frame.cells[k];
         if (arg.kind == ValueKind::Ref && (callee.slots[k].flags & SlotByRef))
             cell.ref = arg.ref;
@@ -282,8 +327,8 @@ void Machine::Call(const Instr& in)
         else
             Assign(cell, std::move(arg));
     }
-    m_stack.resize(first);
-    frame.stackBase = first;
+    m_stack.Drop(in.b);
+    m_stack.Reserve(callee.maxStack);
     m_liveCells += frame.cells.size();
     m_frames.push_back(std::move(frame));
 }
@@ -296,7 +341,7 @@ void Machine::Return()
     m_liveCells -= f.cells.size();
     m_frames.pop_back();
     if (function)
-        m_stack.push_back(std::move(result));
+        m_stack.Push(std::move(result));
 }
 
 // The element the indices on the stack's top name.
@@ -304,13 +349,12 @@ Cell& Machine::Element(Cell& array, int dimensions)
 {
     if (array.value.kind != ValueKind::Array)
         Raise(RunErrorCode::SubscriptOutOfRange);
-    ArrayData& data = *array.value.array;
+    ArrayData& data = array.value.Array();
     if (data.bounds.size() != static_cast<size_t>(dimensions))
         Raise(RunErrorCode::SubscriptOutOfRange);
-    size_t first = m_stack.size() - dimensions;
     size_t offset = 0;
     for (int k = 0; k < dimensions; ++k) {
-        int64_t index = ToLong(m_stack[first + k]);
+        int64_t index = ToLong(m_stack.FromTop(dimensions - 1 - k));
         const ArrayBound& b = data.bounds[k];
         if (index < b.lower || index > b.upper)
             Raise(RunErrorCode::SubscriptOutOfRange);
@@ -323,12 +367,11 @@ Cell& Machine::Element(Cell& array, int dimensions)
 void Machine::DimArray(const Instr& in, Frame& frame)
 {
     int dimensions = in.b & DimensionMask;
-    size_t first = m_stack.size() - 2 * dimensions;
     std::vector<ArrayBound> bounds;
-    for (int k = 0; k < dimensions; ++k)
-        bounds.push_back(ArrayBound { static_cast<int32_t>(ToLong(m_stack[first + 2 * k])),
-            static_cast<int32_t>(ToLong(m_stack[first + 2 * k + 1])) });
-    m_stack.resize(first);
+    for (int k = dimensions; k-- > 0;)
+        bounds.push_back(ArrayBound { static_cast<int32_t>(ToLong(m_stack.FromTop(2 * k + 1))),
+            static_cast<int32_t>(ToLong(m_stack.FromTop(2 * k))) });
+    m_stack.Drop(2 * static_cast<size_t>(dimensions));
     Cell& cell = CellAt(frame, in.a, in.b & ElementGlobal).Target();
     if (!cell.isArray)
         Raise(RunErrorCode::TypeMismatch);
@@ -338,11 +381,11 @@ void Machine::DimArray(const Instr& in, Frame& frame)
         cell.value = MakeArray(cell.type, bounds, m_budget);
         return;
     }
-    const ArrayData& from = *old.array;
+    const ArrayData& from = old.Array();
     if (from.bounds.size() != bounds.size())
         Raise(RunErrorCode::SubscriptOutOfRange);
     Value made = MakeArray(cell.type, bounds, m_budget);
-    ArrayData& to = *made.array;
+    ArrayData& to = made.Array();
     for (size_t flat = 0; flat < from.elements.size(); ++flat) {
         size_t rest = flat, target = 0, scale = 1;
         bool inside = true;

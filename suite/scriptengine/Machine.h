@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "suite/scriptengine/Builtins.h"
+#include "suite/scriptengine/OperandStack.h"
 #include "suite/scriptengine/Program.h"
 
 namespace qvb {
@@ -26,7 +27,7 @@ struct StepOutcome {
 
 class Machine {
 public:
-    // Print writes to out.
+    // A program that VerifyProgram passed; Print writes to out.
     Machine(Program program, FILE* out);
 
     // Runs the statement reached (none at the start) up to the next one. A statement on a line
@@ -47,7 +48,6 @@ private:
         const Procedure* proc = nullptr;
         size_t pc = 0;
         std::vector<Cell> cells;
-        size_t stackBase = 0;
         int line = 0;
     };
 
@@ -59,6 +59,7 @@ private:
     Value Pop();
     void Call(const Instr& in);
     void Return();
+    void ForNext(const Instr& in, Frame& frame);
     Cell& Element(Cell& array, int dimensions);
     void DimArray(const Instr& in, Frame& frame);
     void Write(const std::string& text);
@@ -66,7 +67,7 @@ private:
     ArrayBudget m_budget; // before everything holding arrays
     Program m_program;
     std::vector<Frame> m_frames;
-    std::vector<Value> m_stack;
+    OperandStack m_stack;
     size_t m_liveCells = 0;
     State m_state = State::Running;
     int m_line = 0;

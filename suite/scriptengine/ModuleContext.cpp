@@ -15,7 +15,7 @@ int ModuleContext::AddConstant(const Value& v)
     std::vector<Value>& constants = program.constants;
     for (size_t k = constants.size(); k-- > 0 && constants.size() - k <= 64;) {
         const Value& c = constants[k];
-        if (c.kind == v.kind && c.s == v.s && std::memcmp(&c.i, &v.i, sizeof v.i) == 0)
+        if (c.kind == v.kind && c.Text() == v.Text() && std::memcmp(&c.i, &v.i, sizeof v.i) == 0)
             return static_cast<int>(k);
     }
     if (constants.size() >= MaxConstants)

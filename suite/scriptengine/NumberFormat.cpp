@@ -113,7 +113,7 @@ namespace {
 std::string FormatValue(const Value& v, const std::string& format)
 {
     double d = 0;
-    bool numeric = v.kind != ValueKind::String || ParseNumber(v.s, d);
+    bool numeric = v.kind != ValueKind::String || ParseNumber(v.Text(), d);
     if (!numeric || format.empty())
         return ToText(v);
     d = ToDouble(v);

@@ -115,7 +115,7 @@ namespace {
     {
         bool aText = a.kind == ValueKind::String, bText = b.kind == ValueKind::String;
         if ((aText && (bText || b.kind == ValueKind::Empty)) || (bText && a.kind == ValueKind::Empty)) {
-            int c = (aText ? a.s : std::string()).compare(bText ? b.s : std::string());
+            int c = (aText ? a.Text() : std::string()).compare(bText ? b.Text() : std::string());
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
         Rank rank = CommonRank(RankOf(a), RankOf(b));
@@ -161,7 +161,7 @@ Value ApplyBinary(BinaryOp op, const Value& a, const Value& b)
     switch (op) {
     case BinaryOp::Add:
         if (a.kind == ValueKind::String && (b.kind == ValueKind::String || b.kind == ValueKind::Empty))
-            return Value::String(a.s + b.s);
+            return Value::String(a.Text() + b.Text());
         if (b.kind == ValueKind::String && a.kind == ValueKind::Empty)
             return b;
         return Arithmetic(op, a, b);
@@ -202,6 +202,146 @@ Value ApplyBinary(BinaryOp op, const Value& a, const Value& b)
     default:
         return Logical(op, a, b);
     }
+}
+
+namespace {
+
+    bool IsWhole(ValueKind k)
+    {
+        return k == ValueKind::Integer || k == ValueKind::Long;
+    }
+
+    bool Compared(BinaryOp op, int c, bool& out)
+    {
+        switch (op) {
+        case BinaryOp::Equal:
+            out = c == 0;
+            return true;
+        case BinaryOp::NotEqual:
+            out = c != 0;
+            return true;
+        case BinaryOp::Less:
+            out = c < 0;
+            return true;
+        case BinaryOp::LessEqual:
+            out = c <= 0;
+            return true;
+        case BinaryOp::Greater:
+            out = c > 0;
+            return true;
+        case BinaryOp::GreaterEqual:
+            out = c >= 0;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void SetBoolean(Value& a, bool b)
+    {
+        a.SetScalarKind(ValueKind::Boolean);
+        a.i = b ? -1 : 0;
+    }
+
+    bool WholeInPlace(BinaryOp op, Value& a, int64_t y, bool small)
+    {
+        int64_t x = a.i;
+        int64_t r = 0;
+        switch (op) {
+        case BinaryOp::Add:
+            r = x + y;
+            break;
+        case BinaryOp::Subtract:
+            r = x - y;
+            break;
+        case BinaryOp::Multiply:
+            r = x * y;
+            break;
+        case BinaryOp::IntDivide:
+        case BinaryOp::Mod:
+            if (y == 0 || (x == INT32_MIN && y == -1))
+                return false;
+            r = op == BinaryOp::Mod ? x % y : x / y;
+            break;
+        case BinaryOp::Divide:
+            if (y == 0)
+                return false;
+            a.kind = ValueKind::Double;
+            a.d = static_cast<double>(x) / static_cast<double>(y);
+            return true;
+        default: {
+            bool b = false;
+            if (!Compared(op, x < y ? -1 : x > y ? 1 : 0, b))
+                return false;
+            SetBoolean(a, b);
+            return true;
+        }
+        }
+        if (r < INT32_MIN || r > INT32_MAX)
+            return false;
+        a.kind = small && r >= INT16_MIN && r <= INT16_MAX ? ValueKind::Integer : ValueKind::Long;
+        a.i = r;
+        return true;
+    }
+
+    bool DoubleInPlace(BinaryOp op, Value& a, double x, double y)
+    {
+        double r = 0;
+        switch (op) {
+        case BinaryOp::Add:
+            r = x + y;
+            break;
+        case BinaryOp::Subtract:
+            r = x - y;
+            break;
+        case BinaryOp::Multiply:
+            r = x * y;
+            break;
+        case BinaryOp::Divide:
+            if (y == 0)
+                return false;
+            r = x / y;
+            break;
+        default: {
+            bool b = false;
+            if (!Compared(op, x < y ? -1 : x > y ? 1 : 0, b))
+                return false;
+            SetBoolean(a, b);
+            return true;
+        }
+        }
+        if (!std::isfinite(r))
+            return false;
+        a.kind = ValueKind::Double;
+        a.d = r;
+        return true;
+    }
+
+} // namespace
+
+bool TryBinaryInPlace(BinaryOp op, Value& a, const Value& b)
+{
+    if (IsWhole(a.kind) && IsWhole(b.kind))
+        return WholeInPlace(op, a, b.i, a.kind == ValueKind::Integer && b.kind == ValueKind::Integer);
+    bool aDouble = a.kind == ValueKind::Double, bDouble = b.kind == ValueKind::Double;
+    if ((aDouble && (bDouble || IsWhole(b.kind))) || (bDouble && IsWhole(a.kind)))
+        return DoubleInPlace(
+            op, a, aDouble ? a.d : static_cast<double>(a.i), bDouble ? b.d : static_cast<double>(b.i));
+    if (a.kind == ValueKind::String && b.kind == ValueKind::String) {
+        if (op == BinaryOp::Concat || op == BinaryOp::Add) {
+            if (a.Text().size() + b.Text().size() > MaxStringLength)
+                return false;
+            a.MutableText() += b.Text();
+            return true;
+        }
+        bool result = false;
+        int c = a.Text().compare(b.Text());
+        if (!Compared(op, c < 0 ? -1 : c > 0 ? 1 : 0, result))
+            return false;
+        SetBoolean(a, result);
+        return true;
+    }
+    return false;
 }
 
 Value Negate(const Value& v)

@@ -37,7 +37,7 @@ private:
         int selector = 0; // Select: temporary holding the value
         size_t top = 0; // loops: where the next round starts
         std::string counter; // For
-        int limit = 0, step = 0;
+        int limit = 0, step = 0; // For: consecutive temporaries
         bool conditionAtTop = false; // Do
         bool broken = false; // its opening statement had an error: only closed, no code
     };

@@ -564,12 +564,12 @@ void ProcedureCompiler::For(TokenCursor& c)
     Emit(Op::StoreLocal, b.step);
     Emit(Op::StoreLocal, b.limit);
     EmitStore(counter);
-    b.top = Proc().code.size();
     EmitLoad(counter);
     Emit(Op::LoadLocal, b.limit);
     Emit(Op::LoadLocal, b.step);
     Emit(Op::ForTest);
     b.endJumps.push_back(Emit(Op::JumpIfFalse));
+    b.top = Proc().code.size();
     m_blocks.push_back(std::move(b));
 }
 
@@ -588,11 +588,8 @@ void ProcedureCompiler::Next(TokenCursor& c)
             BeginStatement();
         first = false;
         Variable counter = VariableFor(b.counter, 0, false);
-        EmitLoad(counter);
-        Emit(Op::LoadLocal, b.step);
-        Emit(Op::Binary, static_cast<int32_t>(BinaryOp::Add));
-        EmitStore(counter);
-        Emit(Op::Jump, static_cast<int32_t>(b.top));
+        Emit(Op::ForNext, counter.symbol->slot | (counter.global ? CounterGlobal : 0), b.limit);
+        Emit(Op::JumpIfTrue, static_cast<int32_t>(b.top));
         PatchToHere(b.endJumps);
         m_blocks.pop_back();
     } while (c.AcceptSymbol(","));

@@ -26,6 +26,8 @@ enum class Op : uint8_t {
     Negate,
     Not,
     ForTest, // pops step, limit, counter; pushes whether the loop goes on
+    ForNext, // a: counter slot | CounterGlobal, b: limit slot (the step's follows); steps the counter,
+             // pushes whether the loop goes on
     Jump, // a: instruction index
     JumpIfFalse, // a: instruction index; pops the condition
     JumpIfTrue,
@@ -39,8 +41,10 @@ enum class Op : uint8_t {
     Return,
     Halt,
 };
-constexpr int OpCount = 27;
+constexpr int OpCount = 28;
 
+constexpr int32_t CounterGlobal = 0x10000;
+constexpr int32_t SlotMask = 0xFFFF;
 constexpr int32_t ElementGlobal = 0x100;
 constexpr int32_t DimPreserve = 0x200;
 constexpr int32_t DimensionMask = 0xFF;
@@ -68,6 +72,7 @@ struct Procedure {
     uint16_t paramCount = 0; // the first slots; a Function's result follows them
     std::vector<Slot> slots;
     std::vector<Instr> code;
+    uint32_t maxStack = 0; // the operand stack's deepest point, found by VerifyProgram
 };
 
 struct Program {

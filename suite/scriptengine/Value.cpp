@@ -156,6 +156,57 @@ namespace {
 
 } // namespace
 
+const std::string Value::EmptyText;
+
+namespace {
+
+    constexpr size_t TextPoolSize = 64;
+    constexpr size_t MaxPooledCapacity = 256;
+
+    // Made once and never destroyed, so that values released late at exit still find it.
+    std::vector<TextObject*>& TextPool()
+    {
+        static auto* pool = new std::vector<TextObject*>;
+        return *pool;
+    }
+
+} // namespace
+
+TextObject* TextObject::Make()
+{
+    std::vector<TextObject*>& pool = TextPool();
+    if (pool.empty())
+        return new TextObject;
+    TextObject* text = pool.back();
+    pool.pop_back();
+    text->refs = 1;
+    return text;
+}
+
+void TextObject::Destroy()
+{
+    std::vector<TextObject*>& pool = TextPool();
+    if (pool.size() >= TextPoolSize || text.capacity() > MaxPooledCapacity) {
+        delete this;
+        return;
+    }
+    text.clear();
+    pool.push_back(this);
+}
+
+std::string& Value::MutableText()
+{
+    if (!heap)
+        heap = TextObject::Make();
+    else if (heap->refs > 1) {
+        auto* copy = TextObject::Make();
+        copy->text = static_cast<const TextObject*>(heap)->text;
+        --heap->refs;
+        heap = copy;
+    }
+    return static_cast<TextObject*>(heap)->text;
+}
+
 Value Value::Integer(int64_t v)
 {
     Value r;
@@ -202,7 +253,11 @@ Value Value::String(std::string v)
         Raise(RunErrorCode::OutOfStringSpace);
     Value r;
     r.kind = ValueKind::String;
-    r.s = std::move(v);
+    if (!v.empty()) {
+        auto* text = TextObject::Make();
+        text->text = std::move(v);
+        r.heap = text;
+    }
     return r;
 }
 
@@ -230,7 +285,7 @@ double ToDouble(const Value& v)
         return v.d;
     case ValueKind::String: {
         double d = 0;
-        if (!ParseNumber(v.s, d))
+        if (!ParseNumber(v.Text(), d))
             Raise(RunErrorCode::TypeMismatch);
         return d;
     }
@@ -273,7 +328,7 @@ bool ToBoolean(const Value& v)
 {
     if (v.kind == ValueKind::String) {
         std::string upper;
-        for (char c : v.s)
+        for (char c : v.Text())
             if (!IsBlank(c))
                 upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (upper == "TRUE")
@@ -301,7 +356,7 @@ std::string ToText(const Value& v)
     case ValueKind::Double:
         return FormatDouble(v.d, 15);
     case ValueKind::String:
-        return v.s;
+        return v.Text();
     default:
         Raise(RunErrorCode::TypeMismatch);
     }
@@ -416,14 +471,14 @@ std::string DisplayText(const Value& v)
     case ValueKind::Empty:
         return "Empty";
     case ValueKind::String:
-        return "\"" + v.s + "\"";
+        return "\"" + v.Text() + "\"";
     case ValueKind::Array: {
         std::string text = "Array(";
-        for (size_t k = 0; k < v.array->bounds.size(); ++k) {
+        const ArrayData& data = v.Array();
+        for (size_t k = 0; k < data.bounds.size(); ++k) {
             if (k)
                 text += ", ";
-            text += std::to_string(v.array->bounds[k].lower) + " To "
-                + std::to_string(v.array->bounds[k].upper);
+            text += std::to_string(data.bounds[k].lower) + " To " + std::to_string(data.bounds[k].upper);
         }
         return text + ")";
     }
@@ -451,7 +506,10 @@ Value MakeArray(VarType elementType, const std::vector<ArrayBound>& bounds, Arra
     }
     if (count > MaxArrayElements - budget.live)
         Raise(RunErrorCode::OutOfMemory);
-    auto data = std::make_shared<ArrayData>();
+    Value r;
+    r.kind = ValueKind::Array;
+    auto* data = new ArrayData;
+    r.heap = data;
     data->elementType = elementType;
     data->bounds = bounds;
     data->elements.resize(count);
@@ -461,9 +519,6 @@ Value MakeArray(VarType elementType, const std::vector<ArrayBound>& bounds, Arra
         c.type = elementType;
         c.value = DefaultValue(elementType);
     }
-    Value r;
-    r.kind = ValueKind::Array;
-    r.array = std::move(data);
     return r;
 }
 

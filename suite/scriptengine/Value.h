@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,9 @@ enum class ValueKind : uint8_t {
     Ref
 };
 
+static_assert(static_cast<int>(ValueKind::Boolean) == static_cast<int>(VarType::Boolean)
+    && static_cast<int>(ValueKind::Integer) == static_cast<int>(VarType::Integer));
+
 struct ArrayData;
 struct Cell;
 
@@ -35,6 +37,26 @@ constexpr int64_t CurrencyScale = 10000;
 // Longest string a script may build.
 constexpr size_t MaxStringLength = 4u << 20;
 
+// What a string or an array value points to, shared between copies by a count of references (a
+// run lives on one thread).
+struct HeapObject {
+    uint32_t refs = 1;
+    virtual ~HeapObject() = default;
+    // Called when the last reference goes.
+    virtual void Destroy() { delete this; }
+};
+
+// Texts come from a small pool that keeps released ones with their buffers, as scripts make and
+// drop many short strings.
+struct TextObject : HeapObject {
+    std::string text;
+
+    static TextObject* Make();
+    void Destroy() override;
+};
+
+// A value is a kind and 16 bytes: copies of numbers copy bits, copies of strings and arrays
+// share them. A String without a heap object is the empty string.
 struct Value {
     ValueKind kind = ValueKind::Empty;
     union {
@@ -42,13 +64,50 @@ struct Value {
         double d; // Single (held at float precision), Double
         Cell* ref; // Ref: a variable passed by reference, only ever an argument of a call
     };
-    std::string s;
-    std::shared_ptr<ArrayData> array;
+    HeapObject* heap = nullptr; // String: a TextObject or null; Array: an ArrayData
 
     Value()
         : i(0)
     {
     }
+    Value(const Value& other)
+        : kind(other.kind)
+        , i(other.i)
+        , heap(other.heap)
+    {
+        if (heap)
+            ++heap->refs;
+    }
+    Value(Value&& other) noexcept
+        : kind(other.kind)
+        , i(other.i)
+        , heap(other.heap)
+    {
+        other.heap = nullptr;
+    }
+    Value& operator=(const Value& other)
+    {
+        if (other.heap)
+            ++other.heap->refs;
+        Release();
+        kind = other.kind;
+        i = other.i;
+        heap = other.heap;
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            kind = other.kind;
+            i = other.i;
+            heap = other.heap;
+            other.heap = nullptr;
+        }
+        return *this;
+    }
+    ~Value() { Release(); }
+
     static Value Integer(int64_t v);
     static Value Long(int64_t v);
     static Value Single(double v);
@@ -58,6 +117,36 @@ struct Value {
     static Value Boolean(bool v);
 
     bool IsNumeric() const { return kind >= ValueKind::Empty && kind <= ValueKind::Currency; }
+    // A String's text.
+    const std::string& Text() const
+    {
+        return kind == ValueKind::String && heap ? static_cast<const TextObject*>(heap)->text : EmptyText;
+    }
+    // A String's text to change in place, unshared first.
+    std::string& MutableText();
+    // An Array's data.
+    ArrayData& Array() const;
+
+    static const std::string EmptyText;
+    void Clear()
+    {
+        Release();
+        kind = ValueKind::Empty;
+    }
+    // Becomes a scalar of the kind; the bits are the caller's to set.
+    void SetScalarKind(ValueKind k)
+    {
+        Release();
+        kind = k;
+    }
+
+private:
+    void Release()
+    {
+        if (heap && --heap->refs == 0)
+            heap->Destroy();
+        heap = nullptr;
+    }
 };
 
 // A variable: its value, its declared type and, for a parameter passed by reference, the caller's.
@@ -80,7 +169,7 @@ struct ArrayBudget {
     size_t live = 0;
 };
 
-struct ArrayData {
+struct ArrayData : HeapObject {
     VarType elementType = VarType::Variant;
     std::vector<ArrayBound> bounds;
     std::vector<Cell> elements;
@@ -89,8 +178,13 @@ struct ArrayData {
     ArrayData() = default;
     ArrayData(const ArrayData&) = delete;
     ArrayData& operator=(const ArrayData&) = delete;
-    ~ArrayData();
+    ~ArrayData() override;
 };
+
+inline ArrayData& Value::Array() const
+{
+    return *static_cast<ArrayData*>(heap);
+}
 
 // Conversions raise TypeMismatch, Overflow or IllegalFunctionCall through RunError.
 double ToDouble(const Value& v);

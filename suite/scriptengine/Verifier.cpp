@@ -1,5 +1,7 @@
 #include "suite/scriptengine/Verifier.h"
 
+#include <algorithm>
+
 #include "suite/scriptengine/Builtins.h"
 #include "suite/scriptengine/Operators.h"
 
@@ -24,6 +26,8 @@ namespace {
             , m_reason(reason)
         {
         }
+
+        uint32_t MaxDepth() const { return m_maxDepth; }
 
         bool Verify()
         {
@@ -109,6 +113,10 @@ namespace {
                 const BuiltinInfo& info = InfoOf(static_cast<BuiltinId>(in.a));
                 return (in.b >= info.minArgs && in.b <= info.maxArgs) || Fail("argument count");
             }
+            case Op::ForNext:
+                if ((in.a & ~(SlotMask | CounterGlobal)) || !SlotOk(in.a & SlotMask, in.a & CounterGlobal))
+                    return Fail("slot");
+                return (SlotOk(in.b, false) && SlotOk(in.b + 1, false)) || Fail("slot");
             case Op::Return:
                 return !m_top || Fail("return from the top level");
             default:
@@ -124,6 +132,7 @@ namespace {
             case Op::LoadGlobal:
             case Op::RefLocal:
             case Op::RefGlobal:
+            case Op::ForNext:
                 return { 0, 1, false };
             case Op::StoreLocal:
             case Op::StoreGlobal:
@@ -180,6 +189,7 @@ namespace {
                 int after = d - e.pops + e.pushes;
                 if (after > MaxStackDepth)
                     return Fail("stack too deep");
+                m_maxDepth = std::max(m_maxDepth, static_cast<uint32_t>(after));
                 size_t next[2];
                 int count = 0;
                 if (!e.ends)
@@ -203,11 +213,12 @@ namespace {
         const Procedure& m_proc;
         bool m_top;
         std::string& m_reason;
+        uint32_t m_maxDepth = 0;
     };
 
 } // namespace
 
-bool VerifyProgram(const Program& program, std::string& reason)
+bool VerifyProgram(Program& program, std::string& reason)
 {
     if (program.procedures.empty()) {
         reason = "no top level";
@@ -222,6 +233,7 @@ bool VerifyProgram(const Program& program, std::string& reason)
         ProcedureVerifier verifier(program, k, reason);
         if (!verifier.Verify())
             return false;
+        program.procedures[k].maxStack = verifier.MaxDepth();
     }
     return true;
 }

@@ -8,7 +8,8 @@
 
 namespace qvb {
 
-// False, with a reason, when the program could misbehave when run.
-bool VerifyProgram(const Program& program, std::string& reason);
+// False, with a reason, when the program could misbehave when run; records each procedure's
+// deepest operand stack.
+bool VerifyProgram(Program& program, std::string& reason);
 
 } // namespace qvb

@@ -1,0 +1,152 @@
+// A qvb loop of arithmetic and string statements run through MacInterpreter, one call per
+// statement as the editor runs it, against the same loop in python3 timed in the same run.
+// Both sides count their fastest run. Counters: nanoseconds per loop round, and the ratio to python3
+// (below 1 is faster).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "suite/scriptengine/plmscp.h"
+
+namespace {
+
+constexpr int Rounds = 200000;
+
+const char* const Loop = "Sub Main\r\n"
+                         "    Dim i As Long, total As Long, x As Double, s As String\r\n"
+                         "    For i = 1 To 200000\r\n"
+                         "        total = total + i Mod 7\r\n"
+                         "        x = x + i / 3\r\n"
+                         "        s = Left$(s & Chr$(65 + i Mod 26), 20)\r\n"
+                         "    Next\r\n"
+                         "End Sub\r\n";
+
+const char* const PythonLoop = "import time\n"
+                               "def main():\n"
+                               "    total = 0; x = 0.0; s = ''\n"
+                               "    for i in range(1, 200001):\n"
+                               "        total = total + i % 7\n"
+                               "        x = x + i / 3\n"
+                               "        s = (s + chr(65 + i % 26))[:20]\n"
+                               "best = None\n"
+                               "for k in range(5):\n"
+                               "    start = time.perf_counter()\n"
+                               "    main()\n"
+                               "    t = time.perf_counter() - start\n"
+                               "    best = t if best is None or t < best else best\n"
+                               "print(best)\n";
+
+std::string g_source;
+size_t g_sourcePos = 0;
+std::vector<uint8_t> g_code;
+size_t g_codePos = 0;
+
+UINT CALLBACK ReadSource(LPSTR buffer, UINT size)
+{
+    size_t n = std::min<size_t>(size, g_source.size() - g_sourcePos);
+    std::memcpy(buffer, g_source.data() + g_sourcePos, n);
+    g_sourcePos += n;
+    return static_cast<UINT>(n);
+}
+
+UINT CALLBACK CompileMessage(LPCSTR text)
+{
+    std::fputs(text, stderr);
+    return 0;
+}
+
+UINT CALLBACK WriteCode(LPCVOID buffer, UINT length, DWORD patchOffset)
+{
+    size_t start = g_code.size();
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    g_code.insert(g_code.end(), bytes, bytes + length);
+    if (patchOffset)
+        for (int k = 0; k < 4; ++k)
+            g_code[patchOffset + k] = static_cast<uint8_t>(start >> (8 * k));
+    return 0;
+}
+
+UINT CALLBACK ReadCode(LPVOID buffer, UINT length, DWORD)
+{
+    if (g_code.size() - g_codePos < length)
+        return 0;
+    std::memcpy(buffer, g_code.data() + g_codePos, length);
+    g_codePos += length;
+    return length;
+}
+
+UINT CALLBACK SeekCode(LONG distance)
+{
+    g_codePos += static_cast<size_t>(distance);
+    return 0;
+}
+
+bool CompileLoop()
+{
+    g_source = Loop;
+    g_sourcePos = 0;
+    g_code.clear();
+    MacCompileBlock block { MAC_INTERFACE_VERSION, static_cast<DWORD>(g_source.size()), ReadSource,
+        CompileMessage, WriteCode };
+    return MacCompile(&block) == 0;
+}
+
+// The fastest of five runs of the loop in python3, in seconds; 0 when python3 cannot run it.
+double PythonSeconds()
+{
+    FILE* script = std::fopen("bench_scriptengine_loop.py", "w");
+    if (!script)
+        return 0;
+    std::fputs(PythonLoop, script);
+    std::fclose(script);
+    FILE* out = popen("python3 bench_scriptengine_loop.py", "r");
+    double seconds = 0;
+    if (out) {
+        if (std::fscanf(out, "%lf", &seconds) != 1)
+            seconds = 0;
+        pclose(out);
+    }
+    std::remove("bench_scriptengine_loop.py");
+    return seconds;
+}
+
+void BM_ArithmeticAndStringLoop(benchmark::State& state)
+{
+    if (!CompileLoop()) {
+        state.SkipWithError("the loop did not compile");
+        return;
+    }
+    double python = PythonSeconds();
+    double seconds = 1e9;
+    for (auto _ : state) {
+        MacInterpBlock block {};
+        block.version = MAC_INTERFACE_VERSION;
+        block.readCode = ReadCode;
+        block.seekCode = SeekCode;
+        g_codePos = 0;
+        auto start = std::chrono::steady_clock::now();
+        if (MacInterpInit(&block) != 0) {
+            state.SkipWithError("the loop did not start");
+            return;
+        }
+        LONG r;
+        do {
+            block.flags = MAC_FLAG_RUN;
+            r = MacInterpreter(&block);
+        } while (r != MAC_RUN_FINISHED && r != MAC_RUN_ENDED);
+        seconds = std::min(
+            seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        MacInterpQuit(&block);
+        if (r != MAC_RUN_FINISHED)
+            state.SkipWithError("the loop failed");
+    }
+    state.counters["ns_per_round"] = seconds * 1e9 / Rounds;
+    state.counters["vs_python3"] = python > 0 ? seconds / python : 0;
+}
+BENCHMARK(BM_ArithmeticAndStringLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
