@@ -1,11 +1,10 @@
 // Reads objects from arbitrary bytes through CArchive::ReadObject, with a few registered classes
-// that hold references, strings, arrays and lists. An input that starts with '#' is written in
-// hexadecimal (the seed corpus is). Every object a load made is freed after the input.
-#include <cctype>
+// that hold references, strings, arrays and lists. Every object a load made is freed after the input.
 #include <cstdint>
 #include <set>
 #include <vector>
 
+#include "fuzz/HexInput.h"
 #include "platform/framework.h"
 
 namespace fuzz_archive {
@@ -55,33 +54,9 @@ IMPLEMENT_SERIAL(FuzzRecord, FuzzObject, VERSIONABLE_SCHEMA | 2)
 
 using fuzz_archive::FuzzObject;
 
-namespace {
-
-std::vector<BYTE> Decode(const uint8_t* data, size_t size)
-{
-    if (size == 0 || data[0] != '#')
-        return std::vector<BYTE>(data, data + size);
-    std::vector<BYTE> bytes;
-    int high = -1;
-    for (size_t i = 1; i < size; ++i) {
-        if (!std::isxdigit(data[i]))
-            continue;
-        int v = std::isdigit(data[i]) ? data[i] - '0' : (std::tolower(data[i]) - 'a' + 10);
-        if (high < 0) {
-            high = v;
-        } else {
-            bytes.push_back(BYTE(high * 16 + v));
-            high = -1;
-        }
-    }
-    return bytes;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<BYTE> bytes = Decode(data, size);
+    std::vector<uint8_t> bytes = FuzzInputBytes(data, size);
     CMemFile file;
     if (!bytes.empty())
         file.Write(bytes.data(), UINT(bytes.size()));

@@ -4,43 +4,16 @@
 // every call; good ones draw. The calls read only what the header describes, so the harness gives
 // them a header block of the longest form (zeros past the input) and bits padded to the size the
 // header implies.
-//
-// An input that starts with '#' is hexadecimal text; on each line '#' starts a comment (the seed
-// corpus is written so).
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "fuzz/HexInput.h"
 #include "platform/gdi/DibFormat.h"
 #include "platform/win32.h"
 
 namespace {
-
-std::vector<uint8_t> FromHex(const uint8_t* data, size_t size)
-{
-    std::vector<uint8_t> bytes;
-    int high = -1;
-    bool comment = true;
-    for (size_t i = 0; i < size; ++i) {
-        char c = char(data[i]);
-        if (c == '\n')
-            comment = false;
-        if (c == '#')
-            comment = true;
-        if (comment || !std::isxdigit(static_cast<unsigned char>(c)))
-            continue;
-        int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
-        if (high < 0) {
-            high = v;
-        } else {
-            bytes.push_back(uint8_t(high * 16 + v));
-            high = -1;
-        }
-    }
-    return bytes;
-}
 
 constexpr size_t LongestHeaderBlock = 124 + 12 + 256 * 4;
 constexpr size_t LargestImage = size_t(8) << 20;
@@ -49,8 +22,7 @@ constexpr size_t LargestImage = size_t(8) << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> input
-        = size && data[0] == '#' ? FromHex(data, size) : std::vector<uint8_t>(data, data + size);
+    std::vector<uint8_t> input = FuzzInputBytes(data, size);
     if (input.empty())
         return 0;
     uint8_t selector = input[0];
