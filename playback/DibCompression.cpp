@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -28,8 +29,11 @@ public:
         if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biWidth <= 0 || header->biHeight <= 0)
             return;
         uint64_t headerPart = uint64_t(header->biSize) + 4ull * DibPaletteSize(header);
-        uint64_t stride = ((uint64_t(header->biBitCount) * header->biWidth + 31) / 32) * 4;
-        if (headerPart > size || stride * uint64_t(header->biHeight) > MaxImageBytes)
+        uint64_t bitsPerRow = uint64_t(header->biBitCount) * uint64_t(header->biWidth);
+        uint64_t stride = ((bitsPerRow + 31) / 32) * 4;
+        // The row coders count bits per row in an int.
+        if (headerPart > size || bitsPerRow > uint64_t(INT32_MAX)
+            || stride * uint64_t(header->biHeight) > MaxImageBytes)
             return;
         m_header = header;
         m_headerPart = DWORD(headerPart);

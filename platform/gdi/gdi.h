@@ -7,6 +7,7 @@
 #include "platform/gdi/GdiTypes.h"
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapResources.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Colors.h"
