@@ -1,0 +1,117 @@
+// The application object: the program's one CWinApp, its start-up and exit, the profile (an INI
+// file or a registry key), the recent-file list, the document templates and the framework's
+// message boxes.
+#pragma once
+
+#include <string>
+
+#include "platform/base/WinTypes.h"
+#include "platform/framework/CCmdTarget.h"
+#include "platform/framework/CString.h"
+#include "platform/framework/Lists.h"
+
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
+class CWnd;
+
+class CWinApp : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    // There is one application object in a program; it becomes AfxGetApp() when made. The
+    // application name, when not given, comes from string AFX_IDS_APP_TITLE or the program's
+    // file name.
+    explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+    // Deletes the document templates and the recent-file list.
+    ~CWinApp() override;
+
+    virtual BOOL InitApplication();
+    // FALSE ends the program before the message loop.
+    virtual BOOL InitInstance();
+    // The program's exit code; saves the standard profile settings.
+    virtual int ExitInstance();
+    // Idle work by call count since the last message: 0 updates the main window's command
+    // states, 1 deletes the temporary handle maps. TRUE asks to be called again.
+    virtual BOOL OnIdle(LONG lCount);
+    virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+
+    // Profile: with a registry key, values under HKEY_CURRENT_USER\Software\<key>\<profile
+    // name>\<section>; otherwise the private profile file m_pszProfileName.
+    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+    // A null value deletes the entry; a null entry the whole section.
+    BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+    // Moves the profile into the registry; the profile name becomes the application name.
+    void SetRegistryKey(LPCTSTR lpszRegistryKey);
+    void SetRegistryKey(UINT nIDRegistryKey);
+    // Open keys the caller closes, created when missing; null without a registry key.
+    HKEY GetAppRegistryKey();
+    HKEY GetSectionKey(LPCTSTR lpszSection);
+
+    // Reads the recent-file list (nMaxMRU entries, none for 0) from section "Recent File List".
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
+    virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+
+    // The application owns the templates it is given.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    // The document of the file (surrounding quotes dropped), through the template that suits it
+    // best; an open one when it is open already. Null on failure, which has been reported.
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    // Asks for a file name through the common file dialog; FALSE when none was chosen.
+    virtual BOOL DoPromptFileName(
+        CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog, CDocTemplate* pTemplate);
+    BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+
+    // Shows a framework message box; the prompt id is for help. Answers the button pressed, 0
+    // when no box could be shown.
+    virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+
+    HINSTANCE m_hInstance = nullptr;
+    // The command line after the program name, as it was given.
+    LPTSTR m_lpCmdLine = nullptr;
+    int m_nCmdShow = 0;
+    CWnd* m_pMainWnd = nullptr;
+    LPCTSTR m_pszAppName = nullptr;
+    LPCTSTR m_pszExeName = nullptr;
+    LPCTSTR m_pszHelpFilePath = nullptr;
+    // The INI file of the profile, or the application name under the registry key. A program
+    // may point it at its own text.
+    LPCTSTR m_pszProfileName = nullptr;
+    LPCTSTR m_pszRegistryKey = nullptr;
+    CRecentFileList* m_pRecentFileList = nullptr;
+
+protected:
+    afx_msg void OnFileNew();
+    afx_msg BOOL OnOpenRecentFile(UINT nID);
+
+    // Sets the instance, command line and show command, and the names derived from the program.
+    friend BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+    void SetNamesFromProgram();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CString m_strAppName;
+    CString m_strExeName;
+    CString m_strHelpFilePath;
+    CString m_strProfileName;
+    CString m_strRegistryKey;
+    std::string m_cmdLine;
+    CPtrList m_templateList;
+};
+
+CWinApp* AfxGetApp();
+HINSTANCE AfxGetInstanceHandle();
+CWnd* AfxGetMainWnd();
+
+// Fills the application object from the program's start values; FALSE without one.
+BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+// Message boxes through the application (its DoMessageBox), by text or by string id.
+int AfxMessageBox(LPCTSTR lpszText, UINT nType = 0, UINT nIDHelp = 0);
+int AfxMessageBox(UINT nIDPrompt, UINT nType = 0, UINT nIDHelp = UINT(-1));

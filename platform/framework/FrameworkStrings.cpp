@@ -1,0 +1,67 @@
+#include "platform/framework/FrameworkStrings.h"
+
+#include <cstring>
+
+#include "platform/framework/ResourceHandle.h"
+
+namespace {
+
+struct BuiltInString {
+    UINT id;
+    LPCSTR text;
+};
+
+const BuiltInString builtInStrings[] = {
+    { AFX_IDS_OPENFILE, "Open" },
+    { AFX_IDS_SAVEFILE, "Save As" },
+    { AFX_IDS_UNTITLED, "Untitled" },
+    { AFX_IDP_INVALID_FILENAME, "Invalid filename." },
+    { AFX_IDP_FAILED_TO_OPEN_DOC, "Failed to open document." },
+    { AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document." },
+    { AFX_IDP_ASK_TO_SAVE, "Save changes to %1?" },
+    { AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document." },
+    { AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format." },
+    { AFX_IDP_FAILED_INVALID_PATH,
+        "%1\nCannot find this file.\nPlease verify that the correct path and file name are given." },
+    { AFX_IDP_FAILED_DISK_FULL, "Destination disk drive is full." },
+    { AFX_IDP_FAILED_ACCESS_READ, "Unable to read from %1, it is opened by someone else." },
+    { AFX_IDP_FAILED_ACCESS_WRITE, "Unable to write to %1, it is read-only or opened by someone else." },
+    { AFX_IDP_FAILED_IO_ERROR_READ, "An unexpected error occurred while reading %1." },
+    { AFX_IDP_FAILED_IO_ERROR_WRITE, "An unexpected error occurred while writing %1." },
+};
+
+} // namespace
+
+CString AfxFrameworkString(UINT nID)
+{
+    char buffer[1024];
+    if (AfxLoadString(nID, buffer, sizeof(buffer)) > 0)
+        return CString(buffer);
+    for (const BuiltInString& entry : builtInStrings)
+        if (entry.id == nID)
+            return CString(entry.text);
+    return CString();
+}
+
+void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1)
+{
+    rString = AfxFrameworkString(nIDS);
+    rString.Replace("%1", lpsz1 ? lpsz1 : "");
+}
+
+BOOL AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, TCHAR chSep)
+{
+    rString.Empty();
+    if (!lpszFullString)
+        return FALSE;
+    LPCTSTR piece = lpszFullString;
+    for (; iSubString > 0; --iSubString) {
+        piece = std::strchr(piece, chSep);
+        if (!piece)
+            return FALSE;
+        ++piece;
+    }
+    LPCTSTR end = std::strchr(piece, chSep);
+    rString = CString(piece, end ? int(end - piece) : int(std::strlen(piece)));
+    return TRUE;
+}
