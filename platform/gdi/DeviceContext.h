@@ -58,6 +58,7 @@ struct DcAttributes {
     SIZE viewportExt { 1, 1 };
     POINT brushOrg { 0, 0 };
     POINT currentPosition { 0, 0 };
+    UINT textAlign = 0; // TA_LEFT | TA_TOP | TA_NOUPDATECP
     std::shared_ptr<GdiObject> pen;
     std::shared_ptr<GdiObject> brush;
     std::shared_ptr<GdiObject> font;

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/FontTypes.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BitmapResources.h"
@@ -16,6 +17,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DibDevice.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/Lines.h"
 #include "platform/gdi/Palette.h"
@@ -27,3 +29,5 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/gdi/TextMetrics.h"
+#include "platform/gdi/TextOut.h"

@@ -1,0 +1,135 @@
+#include "platform/gdi/TextRender.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/gdi/Colors.h"
+#include "platform/gdi/Coordinates.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Surface.h"
+
+namespace platform {
+
+namespace {
+
+    uint32_t Mix(uint32_t back, uint32_t ink, uint32_t coverage)
+    {
+        return (back * (255 - coverage) + ink * coverage + 127) / 255;
+    }
+
+    COLORREF Blend(COLORREF back, COLORREF ink, uint32_t coverage)
+    {
+        return RGB(Mix(GetRValue(back), GetRValue(ink), coverage), Mix(GetGValue(back), GetGValue(ink), coverage),
+            Mix(GetBValue(back), GetBValue(ink), coverage));
+    }
+
+    struct GlyphPainter {
+        Surface& surface;
+        uint32_t ink;
+        COLORREF inkRgb;
+        bool rgb32;
+
+        void Paint(const Glyph& g, const RECT& box, const RECT& part) const
+        {
+            for (LONG y = part.top; y < part.bottom; ++y) {
+                const uint8_t* coverage
+                    = g.coverage.data() + size_t(y - box.top) * size_t(g.width) + size_t(part.left - box.left);
+                LONG n = part.right - part.left;
+                if (rgb32) {
+                    auto* row = reinterpret_cast<uint32_t*>(surface.Row(y)) + part.left;
+                    for (LONG k = 0; k < n; ++k) {
+                        uint32_t c = coverage[k];
+                        if (c == 255)
+                            row[k] = ink;
+                        else if (c)
+                            row[k] = (Mix((row[k] >> 16) & 255, GetRValue(inkRgb), c) << 16)
+                                | (Mix((row[k] >> 8) & 255, GetGValue(inkRgb), c) << 8)
+                                | Mix(row[k] & 255, GetBValue(inkRgb), c);
+                    }
+                    continue;
+                }
+                for (LONG k = 0; k < n; ++k) {
+                    uint32_t c = coverage[k];
+                    if (c == 255)
+                        surface.Set(part.left + k, y, ink);
+                    else if (c)
+                        surface.Set(part.left + k, y,
+                            surface.FromRgb(Blend(surface.ToRgb(surface.Get(part.left + k, y)), inkRgb, c)));
+                }
+            }
+        }
+    };
+
+} // namespace
+
+std::vector<LONG> PenPositions(
+    const DcAttributes& a, const RealizedFont& font, const char* text, int count, const INT* logicalAdvances)
+{
+    std::vector<LONG> pens(size_t(count) + 1);
+    int64_t logical = 0;
+    LONG device = 0;
+    for (int i = 0; i < count; ++i) {
+        if (logicalAdvances) {
+            logical += logicalAdvances[i];
+            LONG magnitude = LogicalWidthToDevice(a, LONG(std::clamp<int64_t>(std::llabs(logical), 0, INT_MAX)));
+            pens[size_t(i) + 1] = logical < 0 ? -magnitude : magnitude;
+        } else {
+            device += font.Advance(BYTE(text[i]));
+            pens[size_t(i) + 1] = device;
+        }
+    }
+    return pens;
+}
+
+LONG RunWidth(const RealizedFont& font, const char* text, int count)
+{
+    LONG width = 0;
+    for (int i = 0; i < count; ++i)
+        width += font.Advance(BYTE(text[i]));
+    return width;
+}
+
+LONG LogicalWidth(const DcAttributes& a, LONG deviceWidth)
+{
+    return std::labs(DeviceToLogical(a, POINT { deviceWidth, 0 }).x - DeviceToLogical(a, POINT { 0, 0 }).x);
+}
+
+LONG LogicalHeight(const DcAttributes& a, LONG deviceHeight)
+{
+    return std::labs(DeviceToLogical(a, POINT { 0, deviceHeight }).y - DeviceToLogical(a, POINT { 0, 0 }).y);
+}
+
+RECT PaintGlyphs(DeviceContext& dc, const RealizedFont& font, POINT baseline, const char* text, int count,
+    const LONG* pens, const Region& clip, COLORREF color)
+{
+    RECT touched { INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN };
+    if (clip.IsEmpty())
+        return RECT {};
+    Surface& surface = dc.Target();
+    uint32_t ink = ResolveColor(dc, color);
+    GlyphPainter painter { surface, ink, surface.ToRgb(ink),
+        surface.BitsPerPixel() == 32 && surface.RedMask() == 0xFF0000 && surface.GreenMask() == 0xFF00
+            && surface.BlueMask() == 0xFF };
+    std::vector<RECT> rects = clip.Rects();
+    for (int i = 0; i < count; ++i) {
+        const Glyph& g = font.GlyphFor(BYTE(text[i]));
+        if (g.width == 0 || g.height == 0)
+            continue;
+        LONG left = baseline.x + pens[i] + g.left;
+        LONG top = baseline.y - g.top;
+        RECT box { left, top, left + g.width, top + g.height };
+        for (const RECT& r : rects) {
+            RECT part { std::max(box.left, r.left), std::max(box.top, r.top), std::min(box.right, r.right),
+                std::min(box.bottom, r.bottom) };
+            if (part.left >= part.right || part.top >= part.bottom)
+                continue;
+            painter.Paint(g, box, part);
+            touched = RECT { std::min(touched.left, part.left), std::min(touched.top, part.top),
+                std::max(touched.right, part.right), std::max(touched.bottom, part.bottom) };
+        }
+    }
+    return touched.left < touched.right ? touched : RECT {};
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+// The engine under the text calls: pen positions of a run of glyphs, the conversion of text
+// sizes between device and logical units, and the painting of glyphs onto a DC's surface in the
+// text colour (blended by coverage for anti-aliased fonts), clipped to a region.
+#pragma once
+
+#include <vector>
+
+#include "platform/gdi/Region.h"
+#include "platform/gdi/RealizedFont.h"
+
+namespace platform {
+
+class DeviceContext;
+struct DcAttributes;
+
+// Pen positions of each glyph from the run's start, in device pixels, and the run's end last:
+// the font's advances, or the caller's logical advances converted (cumulatively, so that no
+// rounding adds up).
+std::vector<LONG> PenPositions(
+    const DcAttributes& a, const RealizedFont& font, const char* text, int count, const INT* logicalAdvances);
+LONG RunWidth(const RealizedFont& font, const char* text, int count);
+
+// Device sizes as logical ones, and back, along x and y.
+LONG LogicalWidth(const DcAttributes& a, LONG deviceWidth);
+LONG LogicalHeight(const DcAttributes& a, LONG deviceHeight);
+
+// Paints the glyphs with their pens at baseline.x + pens[i] on row baseline.y (surface pixels),
+// inside `clip`, and answers the bounds of what it touched.
+RECT PaintGlyphs(DeviceContext& dc, const RealizedFont& font, POINT baseline, const char* text, int count,
+    const LONG* pens, const Region& clip, COLORREF color);
+
+} // namespace platform
