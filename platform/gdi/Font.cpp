@@ -31,11 +31,12 @@ namespace {
         RegisterStockObject(SYSTEM_FONT,
             std::make_shared<FontObject>(StockLog(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System")));
         RegisterStockObject(ANSI_VAR_FONT,
-            std::make_shared<FontObject>(StockLog(12, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif")));
+            std::make_shared<FontObject>(
+                StockLog(12, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif")));
         RegisterStockObject(ANSI_FIXED_FONT,
             std::make_shared<FontObject>(StockLog(12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier")));
-        RegisterStockObject(
-            DEFAULT_GUI_FONT, std::make_shared<FontObject>(StockLog(-11, FW_NORMAL, DEFAULT_PITCH, "MS Shell Dlg")));
+        RegisterStockObject(DEFAULT_GUI_FONT,
+            std::make_shared<FontObject>(StockLog(-11, FW_NORMAL, DEFAULT_PITCH, "MS Shell Dlg")));
         SetDefaultFont(StockObject(SYSTEM_FONT));
         return true;
     }();

@@ -80,7 +80,8 @@ RealizedFont::RealizedFont(std::shared_ptr<FontFace> face, const RealizeKey& key
     if (d.fixedPitch)
         m.averageWidth = m.maxWidth = Advance('x');
     m.underlineThickness = std::max<LONG>(1, Round(d.underlineThickness * yScale));
-    m.underlineOffset = std::clamp<LONG>(Round(-d.underlinePosition * yScale), 1, std::max<LONG>(1, m.descent - 1));
+    m.underlineOffset
+        = std::clamp<LONG>(Round(-d.underlinePosition * yScale), 1, std::max<LONG>(1, m.descent - 1));
     m.strikeoutThickness = std::max<LONG>(1, Round(d.strikeoutSize * yScale));
     m.strikeoutOffset = Round(d.strikeoutPosition * yScale);
 }

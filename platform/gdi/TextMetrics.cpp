@@ -59,7 +59,8 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRICA metrics)
     TEXTMETRICA tm = platform::DeviceTextMetrics(
         realized.choice, realized.font->Metrics(), platform::SelectedFontObject(*dc)->m_log);
     const platform::DcAttributes& a = dc->m_attributes;
-    for (LONG* v : { &tm.tmHeight, &tm.tmAscent, &tm.tmDescent, &tm.tmInternalLeading, &tm.tmExternalLeading })
+    for (LONG* v :
+        { &tm.tmHeight, &tm.tmAscent, &tm.tmDescent, &tm.tmInternalLeading, &tm.tmExternalLeading })
         *v = platform::LogicalHeight(a, *v);
     for (LONG* v : { &tm.tmAveCharWidth, &tm.tmMaxCharWidth, &tm.tmOverhang })
         *v = platform::LogicalWidth(a, *v);

@@ -89,7 +89,8 @@ namespace {
         if (log.lfUnderline) {
             LONG top = baseline + m.underlineOffset;
             touched = Union(touched,
-                FillSolid(dc, RECT { start, top, start + width, top + m.underlineThickness }, limit, a.textColor));
+                FillSolid(
+                    dc, RECT { start, top, start + width, top + m.underlineThickness }, limit, a.textColor));
         }
         if (log.lfStrikeOut) {
             LONG top = baseline - m.strikeoutOffset;
@@ -122,7 +123,8 @@ namespace {
 
 using platform::LookupDC;
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* advances)
+BOOL ExtTextOut(
+    HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* advances)
 {
     auto dc = LookupDC(hdc);
     if (!dc || (count && !text) || count > 0x7FFFFFFF) {

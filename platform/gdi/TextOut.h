@@ -23,7 +23,8 @@
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
 // `rect` fills with the background colour (ETO_OPAQUE) and clips the text (ETO_CLIPPED);
 // `advances`, when given, are the logical distances from each character to the next.
-BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* advances);
+BOOL ExtTextOut(
+    HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* advances);
 #define TextOutA TextOut
 #define ExtTextOutA ExtTextOut
 

@@ -20,8 +20,8 @@ namespace {
 
     COLORREF Blend(COLORREF back, COLORREF ink, uint32_t coverage)
     {
-        return RGB(Mix(GetRValue(back), GetRValue(ink), coverage), Mix(GetGValue(back), GetGValue(ink), coverage),
-            Mix(GetBValue(back), GetBValue(ink), coverage));
+        return RGB(Mix(GetRValue(back), GetRValue(ink), coverage),
+            Mix(GetGValue(back), GetGValue(ink), coverage), Mix(GetBValue(back), GetBValue(ink), coverage));
     }
 
     struct GlyphPainter {
@@ -33,8 +33,8 @@ namespace {
         void Paint(const Glyph& g, const RECT& box, const RECT& part) const
         {
             for (LONG y = part.top; y < part.bottom; ++y) {
-                const uint8_t* coverage
-                    = g.coverage.data() + size_t(y - box.top) * size_t(g.width) + size_t(part.left - box.left);
+                const uint8_t* coverage = g.coverage.data() + size_t(y - box.top) * size_t(g.width)
+                    + size_t(part.left - box.left);
                 LONG n = part.right - part.left;
                 if (rgb32) {
                     auto* row = reinterpret_cast<uint32_t*>(surface.Row(y)) + part.left;
@@ -72,7 +72,8 @@ std::vector<LONG> PenPositions(
     for (int i = 0; i < count; ++i) {
         if (logicalAdvances) {
             logical += logicalAdvances[i];
-            LONG magnitude = LogicalWidthToDevice(a, LONG(std::clamp<int64_t>(std::llabs(logical), 0, INT_MAX)));
+            LONG magnitude
+                = LogicalWidthToDevice(a, LONG(std::clamp<int64_t>(std::llabs(logical), 0, INT_MAX)));
             pens[size_t(i) + 1] = logical < 0 ? -magnitude : magnitude;
         } else {
             device += font.Advance(BYTE(text[i]));

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/gdi/Region.h"
 #include "platform/gdi/RealizedFont.h"
+#include "platform/gdi/Region.h"
 
 namespace platform {
 

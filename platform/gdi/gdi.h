@@ -3,9 +3,9 @@
 
 #include "platform/base/base.h"
 
+#include "platform/gdi/FontTypes.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/GdiTypes.h"
-#include "platform/gdi/FontTypes.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BitmapResources.h"
