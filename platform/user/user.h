@@ -1,4 +1,28 @@
-// Umbrella header of this platform area.
+// Umbrella header of this platform area: windows, messages and the rest of the window manager.
 #pragma once
 
 #include "platform/base/base.h"
+
+#include "platform/user/Carets.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/Cursors.h"
+#include "platform/user/Edges.h"
+#include "platform/user/Focus.h"
+#include "platform/user/Help.h"
+#include "platform/user/Input.h"
+#include "platform/user/Menus.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/Messages.h"
+#include "platform/user/Painting.h"
+#include "platform/user/ScrollBars.h"
+#include "platform/user/SystemMetrics.h"
+#include "platform/user/Timers.h"
+#include "platform/user/UserErrors.h"
+#include "platform/user/UserTypes.h"
+#include "platform/user/VirtualKeys.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowClass.h"
+#include "platform/user/WindowMessages.h"
+#include "platform/user/WindowPos.h"
+#include "platform/user/WindowStyles.h"
+#include "platform/user/WindowTree.h"

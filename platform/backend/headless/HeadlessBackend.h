@@ -1,0 +1,58 @@
+// The headless backend: the virtual screen in memory, the virtual clock, a virtual sound device
+// that plays as the clock moves, and queued message-box answers.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/backend/AudioSink.h"
+#include "platform/backend/Backend.h"
+#include "platform/base/Clock.h"
+
+namespace platform {
+
+class VirtualAudioSink final : public AudioSink {
+public:
+    bool Available() const override { return true; }
+    bool Open(const AudioFormat& format, AudioSource source) override;
+    void Close() override;
+    bool IsOpen() const override;
+    // Plays what ms of the clock cover.
+    void Play(uint64_t ms);
+    std::vector<BYTE> TakePlayed();
+
+private:
+    mutable std::mutex m_mutex;
+    AudioFormat m_format;
+    AudioSource m_source;
+    bool m_open = false;
+    uint64_t m_remainder = 0; // byte-milliseconds carried between steps
+    std::vector<BYTE> m_played;
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend();
+    const char* Name() const override { return "headless"; }
+    void Poll() override { }
+    void Wait(DWORD timeoutMs) override;
+    void Present() override { }
+    AudioSink& Audio() override { return m_audio; }
+    bool AnswersMessageBoxes() const override { return true; }
+    std::optional<int> TakeMessageBoxAnswer() override;
+    bool CanWaitForInput() const override;
+
+    // Moves the clock without delivering anything.
+    void Advance(uint64_t ms);
+    void QueueAnswer(int answer);
+    VirtualAudioSink& VirtualAudio() { return m_audio; }
+
+private:
+    VirtualClock m_clock;
+    VirtualAudioSink m_audio;
+    std::mutex m_mutex;
+    std::deque<int> m_answers;
+};
+
+} // namespace platform

@@ -1,0 +1,148 @@
+#include "RecordingWindow.h"
+
+#include "platform/backend/headless.h"
+
+using namespace usertest;
+namespace headless = platform::headless;
+
+namespace {
+
+class Menus : public UserTest { };
+
+HMENU SampleMenu()
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 101, "&Open");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING | MF_GRAYED, 102, "&Save");
+    AppendMenu(menu, MF_STRING, 103, "E&xit");
+    return menu;
+}
+
+TEST_F(Menus, EditingByPositionAndByCommand)
+{
+    HMENU bar = CreateMenu();
+    HMENU file = SampleMenu();
+    ASSERT_TRUE(AppendMenu(bar, MF_POPUP, UINT_PTR(file), "&File"));
+    EXPECT_EQ(GetSubMenu(bar, 0), file);
+    EXPECT_EQ(GetMenuItemCount(file), 4);
+    EXPECT_EQ(GetMenuItemID(file, 3), 103u);
+    EXPECT_EQ(GetMenuItemID(bar, 0), UINT(-1));
+    EXPECT_EQ(CheckMenuItem(bar, 101, MF_CHECKED), DWORD(MF_UNCHECKED)) << "by command searches submenus";
+    EXPECT_EQ(GetMenuState(file, 101, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
+    EXPECT_EQ(CheckMenuItem(file, 999, MF_CHECKED), DWORD(-1));
+    EXPECT_EQ(EnableMenuItem(file, 102, MF_ENABLED), BOOL(MF_GRAYED));
+    char text[16];
+    EXPECT_EQ(GetMenuString(file, 2, text, sizeof text, MF_BYPOSITION), 5);
+    EXPECT_STREQ(text, "&Save");
+    ASSERT_TRUE(ModifyMenu(file, 103, MF_BYCOMMAND | MF_STRING, 104, "&Quit"));
+    EXPECT_EQ(GetMenuItemID(file, 3), 104u);
+    ASSERT_TRUE(InsertMenu(file, 0, MF_BYPOSITION | MF_STRING, 100, "&New"));
+    EXPECT_EQ(GetMenuItemID(file, 0), 100u);
+    ASSERT_TRUE(DeleteMenu(file, 100, MF_BYCOMMAND));
+    EXPECT_FALSE(DeleteMenu(file, 100, MF_BYCOMMAND));
+    ASSERT_TRUE(RemoveMenu(bar, 0, MF_BYPOSITION));
+    EXPECT_TRUE(IsMenu(file)) << "RemoveMenu keeps the submenu";
+    DestroyMenu(file);
+    DestroyMenu(bar);
+    EXPECT_FALSE(IsMenu(bar));
+}
+
+TEST_F(Menus, TrackPopupMenuFollowsScriptedKeysAndPostsTheCommand)
+{
+    HWND owner = Create(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, 300, 300 });
+    SetFocus(owner);
+    HMENU menu = SampleMenu();
+    headless::SendKey(VK_DOWN, true);
+    headless::SendKey(VK_DOWN, true);
+    headless::SendKey(VK_DOWN, true);
+    headless::SendKey(VK_RETURN, true);
+    Log().clear();
+    ASSERT_TRUE(TrackPopupMenu(menu, TPM_RIGHTBUTTON, 50, 50, 0, owner, nullptr));
+    EXPECT_EQ(Names(MessagesOf(owner, { WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_EXITMENULOOP })),
+        "INITMENUPOPUP ENTERMENULOOP EXITMENULOOP");
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, WPARAM(103)) << "the separator is skipped, the grayed item is selectable";
+    DestroyMenu(menu);
+}
+
+TEST_F(Menus, ReturnCmdAnswersTheChoiceAndGrayedItemsCannotBeChosen)
+{
+    HWND owner = Create(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, 300, 300 });
+    SetFocus(owner);
+    HMENU menu = SampleMenu();
+    headless::SendChar('s');
+    headless::SendKey(VK_ESCAPE, true);
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0);
+    headless::SendChar('x');
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 103);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    DestroyMenu(menu);
+}
+
+TEST_F(Menus, NothingScriptedCancelsInsteadOfHanging)
+{
+    HWND owner = Create(WS_POPUP | WS_VISIBLE);
+    HMENU menu = SampleMenu();
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0);
+    DestroyMenu(menu);
+}
+
+TEST_F(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
+{
+    HWND owner = Create(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, 300, 300 });
+    SetFocus(owner);
+    React([](HWND, UINT m, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (m == WM_MEASUREITEM) {
+            auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            EXPECT_EQ(measure->itemData, ULONG_PTR(77));
+            measure->itemWidth = 40;
+            measure->itemHeight = 20;
+            return TRUE;
+        }
+        if (m == WM_DRAWITEM) {
+            auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            EXPECT_EQ(draw->CtlType, UINT(ODT_MENU));
+            EXPECT_EQ(draw->rcItem.bottom - draw->rcItem.top, 20);
+            return TRUE;
+        }
+        return std::nullopt;
+    });
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_OWNERDRAW, 201, reinterpret_cast<LPCSTR>(77));
+    AppendMenu(menu, MF_OWNERDRAW | MF_MENUBREAK, 202, reinterpret_cast<LPCSTR>(77));
+    headless::SendKey(VK_ESCAPE, true);
+    TrackPopupMenu(menu, 0, 10, 10, 0, owner, nullptr);
+    EXPECT_EQ(MessagesOf(owner, { WM_MEASUREITEM }).size(), 2u);
+    EXPECT_GE(MessagesOf(owner, { WM_DRAWITEM }).size(), 2u);
+    DestroyMenu(menu);
+}
+
+TEST_F(Menus, MenuBarClickOpensThePopupAndAClickChooses)
+{
+    HMENU bar = CreateMenu();
+    HMENU file = SampleMenu();
+    AppendMenu(bar, MF_POPUP, UINT_PTR(file), "&File");
+    HWND frame = CreateWindow(RecordingClass, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+        nullptr, bar, nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    headless::PumpUntilIdle();
+    RECT window, client;
+    GetWindowRect(frame, &window);
+    GetClientRect(frame, &client);
+    POINT origin { 0, 0 };
+    ClientToScreen(frame, &origin);
+    int barY = origin.y - GetSystemMetrics(SM_CYMENU) / 2;
+    EXPECT_EQ(SendMessage(frame, WM_NCHITTEST, 0, MAKELPARAM(origin.x + 5, barY)), HTMENU);
+    headless::SendMouse(WM_LBUTTONDOWN, origin.x + 5, barY, MK_LBUTTON);
+    // The first item of the popup sits just below the bar.
+    headless::SendMouse(WM_LBUTTONUP, origin.x + 10, origin.y + 8, 0);
+    headless::PumpUntilIdle();
+    auto command = std::find_if(Log().begin(), Log().end(), [](auto& r) { return r.message == WM_COMMAND; });
+    ASSERT_NE(command, Log().end());
+    EXPECT_EQ(command->wParam, WPARAM(101));
+}
+
+} // namespace
