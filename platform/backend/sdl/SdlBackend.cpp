@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/backend/Presenter.h"
 #include "platform/backend/sdl/SdlAudioSink.h"
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/base/Rect.h"
@@ -65,7 +66,7 @@ namespace {
             return false;
         SDL_RenderSetLogicalSize(m_renderer, m_width, m_height);
         m_texture = SDL_CreateTexture(
-            m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
+            m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
         if (!m_texture)
             return false;
         m_pixels.assign(size_t(m_width) * size_t(m_height), 0);
@@ -172,20 +173,7 @@ namespace {
             return;
         RECT d = m_damage;
         m_damage = RECT {};
-        std::vector<uint32_t> row(size_t(d.right - d.left));
-        for (int y = d.top; y < d.bottom; ++y) {
-            surface->ReadRow(y, d.left, d.right - d.left, row.data());
-            uint32_t* out = m_pixels.data() + size_t(y) * size_t(m_width) + size_t(d.left);
-            if (surface->BitsPerPixel() == 32) {
-                std::copy(row.begin(), row.end(), out);
-            } else {
-                for (size_t x = 0; x < row.size(); ++x) {
-                    COLORREF c = surface->ToRgb(row[x]);
-                    out[x] = 0xFF000000u | (DWORD(GetRValue(c)) << 16) | (DWORD(GetGValue(c)) << 8)
-                        | GetBValue(c);
-                }
-            }
-        }
+        CopyScreenToXrgb(*surface, d, m_pixels.data(), m_width);
         SDL_UpdateTexture(m_texture, nullptr, m_pixels.data(), m_width * 4);
         SDL_RenderClear(m_renderer);
         SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
