@@ -1,0 +1,3 @@
+#include "docmodel/ParamBehaviour.h"
+
+IMPLEMENT_SERIAL(ParamBehaviour, SimpleBehaviour, 1)

@@ -1,0 +1,3 @@
+#include "docmodel/SimpleBehaviour.h"
+
+IMPLEMENT_SERIAL(SimpleBehaviour, TimedBehaviour, 1)
