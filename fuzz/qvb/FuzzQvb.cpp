@@ -91,7 +91,8 @@ void RunCode()
             block.flags = MAC_FLAG_RUN | MAC_FLAG_BREAKPOINTS;
             block.pointer = breakpoints;
             LONG r = MacInterpreter(&block);
-            if (r == MAC_RUN_FINISHED || r == MAC_RUN_ENDED)
+            // A loop without statements (only a damaged file holds one) goes on for ever.
+            if (r == MAC_RUN_FINISHED || r == MAC_RUN_ENDED || r == MAC_RUN_AGAIN)
                 break;
             MacVariablePair pair { "", "X" };
             block.pointer = &pair;

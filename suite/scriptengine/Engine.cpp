@@ -213,7 +213,7 @@ LONG WINAPI MacInterpreter(MacInterpBlock* block)
     case qvb::StepResult::Busy:
         break;
     }
-    return MAC_RUN_BREAKPOINT + 1;
+    return MAC_RUN_AGAIN;
 }
 
 LONG WINAPI MacInterpVar(MacInterpBlock* block)

@@ -250,7 +250,7 @@ bool Machine::VariableText(const std::string& procedure, const std::string& vari
     for (const Frame* scope : { frame, &m_frames.front() })
         for (size_t k = 0; k < scope->proc->slots.size(); ++k)
             if (scope->proc->slots[k].name == name) {
-                Cell& cell = const_cast<Cell&>(scope->cells[k]).Target();
+                const Cell& cell = scope->cells[k].Target();
                 out = cell.isArray && cell.value.kind == ValueKind::Empty ? "Array()"
                                                                           : DisplayText(cell.value);
                 if (out.size() > MaxVariableText)
@@ -260,9 +260,9 @@ bool Machine::VariableText(const std::string& procedure, const std::string& vari
     return false;
 }
 
-Cell& Machine::CellAt(const Frame& frame, int32_t slot, bool global)
+Cell& Machine::CellAt(Frame& frame, int32_t slot, bool global)
 {
-    return global ? m_frames.front().cells[slot] : const_cast<Cell&>(frame.cells[slot]);
+    return global ? m_frames.front().cells[slot] : frame.cells[slot];
 }
 
 // A variable takes values converted to its type; a reference never outlives the call it is for.

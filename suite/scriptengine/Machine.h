@@ -54,7 +54,7 @@ private:
     enum class State { Running, Finished, Failed };
 
     StepOutcome Run(const uint16_t* breakpoints);
-    Cell& CellAt(const Frame& frame, int32_t slot, bool global);
+    Cell& CellAt(Frame& frame, int32_t slot, bool global);
     void Assign(Cell& cell, Value&& v);
     Value Pop();
     void Call(const Instr& in);

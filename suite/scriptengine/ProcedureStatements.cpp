@@ -424,10 +424,13 @@ void ProcedureCompiler::ElseIf(TokenCursor& c)
     ExprPtr condition = ParseExpression(c);
     c.ExpectKeyword("THEN");
     b.endJumps.push_back(Emit(Op::Jump));
-    PatchToHere(static_cast<size_t>(b.pendingJump));
+    if (b.pendingJump >= 0)
+        PatchToHere(static_cast<size_t>(b.pendingJump));
     BeginStatement();
     EmitExpr(*condition);
     b.pendingJump = static_cast<int64_t>(Emit(Op::JumpIfFalse));
+    if (c.IsKeyword("ELSEIF") || c.IsKeyword("ELSE"))
+        c.Fail("Expected end of statement");
     if (!c.AtStatementEnd())
         Statement(c);
 }
@@ -438,7 +441,8 @@ void ProcedureCompiler::Else(TokenCursor& c)
     if (b.sawElse)
         c.Fail("Else without If");
     b.endJumps.push_back(Emit(Op::Jump));
-    PatchToHere(static_cast<size_t>(b.pendingJump));
+    if (b.pendingJump >= 0)
+        PatchToHere(static_cast<size_t>(b.pendingJump));
     b.pendingJump = -1;
     b.sawElse = true;
     if (!c.AtStatementEnd())

@@ -10,36 +10,37 @@
 
 namespace qvb {
 
+// Instructions, with the numbers stored in code files.
 enum class Op : uint8_t {
-    Stmt, // a: line. A statement begins here: the interpreter returns to its caller.
-    PushConst, // a: constant
-    LoadLocal, // a: slot of the running procedure
-    StoreLocal, // a: slot; pops the value
-    LoadGlobal, // a: slot of the top level
-    StoreGlobal, // a: slot
-    RefLocal, // a: slot; pushes a reference, consumed only by Call
-    RefGlobal, // a: slot
-    LoadElement, // a: slot, b: dimensions | ElementGlobal; pops the indices
-    StoreElement, // a: slot, b: dimensions | ElementGlobal; pops the value, then the indices
-    DimArray, // a: slot, b: dimensions | ElementGlobal | DimPreserve; pops lower, upper pairs
-    Binary, // a: BinaryOp
-    Negate,
-    Not,
-    ForTest, // pops step, limit, counter; pushes whether the loop goes on
-    ForNext, // a: counter slot | CounterGlobal, b: limit slot (the step's follows); steps the counter,
-             // pushes whether the loop goes on
-    Jump, // a: instruction index
-    JumpIfFalse, // a: instruction index; pops the condition
-    JumpIfTrue,
-    Pop,
-    Call, // a: procedure, b: arguments; a Function pushes its result
-    CallUnknown, // a: constant holding the name, b: arguments; raises "not defined"
-    Builtin, // a: BuiltinId, b: arguments; pushes the result
-    PrintValue,
-    PrintZone,
-    PrintNewline,
-    Return,
-    Halt,
+    Stmt = 0, // a: line. A statement begins here: the interpreter returns to its caller.
+    PushConst = 1, // a: constant
+    LoadLocal = 2, // a: slot of the running procedure
+    StoreLocal = 3, // a: slot; pops the value
+    LoadGlobal = 4, // a: slot of the top level
+    StoreGlobal = 5, // a: slot
+    RefLocal = 6, // a: slot; pushes a reference, consumed only by Call
+    RefGlobal = 7, // a: slot
+    LoadElement = 8, // a: slot, b: dimensions | ElementGlobal; pops the indices
+    StoreElement = 9, // a: slot, b: dimensions | ElementGlobal; pops the value, then the indices
+    DimArray = 10, // a: slot, b: dimensions | ElementGlobal | DimPreserve; pops lower, upper pairs
+    Binary = 11, // a: BinaryOp
+    Negate = 12,
+    Not = 13,
+    ForTest = 14, // pops step, limit, counter; pushes whether the loop goes on
+    ForNext = 15, // a: counter slot | CounterGlobal, b: limit slot (the step's follows); steps the counter,
+                  // pushes whether the loop goes on
+    Jump = 16, // a: instruction index
+    JumpIfFalse = 17, // a: instruction index; pops the condition
+    JumpIfTrue = 18,
+    Pop = 19,
+    Call = 20, // a: procedure, b: arguments; a Function pushes its result
+    CallUnknown = 21, // a: constant holding the name, b: arguments; raises "not defined"
+    Builtin = 22, // a: BuiltinId, b: arguments; pushes the result
+    PrintValue = 23,
+    PrintZone = 24,
+    PrintNewline = 25,
+    Return = 26,
+    Halt = 27,
 };
 constexpr int OpCount = 28;
 

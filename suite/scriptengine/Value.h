@@ -116,7 +116,6 @@ struct Value {
     static Value String(std::string v);
     static Value Boolean(bool v);
 
-    bool IsNumeric() const { return kind >= ValueKind::Empty && kind <= ValueKind::Currency; }
     // A String's text.
     const std::string& Text() const
     {
@@ -157,6 +156,7 @@ struct Cell {
     Cell* ref = nullptr;
 
     Cell& Target() { return ref ? *ref : *this; }
+    const Cell& Target() const { return ref ? *ref : *this; }
 };
 
 struct ArrayBound {

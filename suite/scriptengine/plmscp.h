@@ -16,12 +16,14 @@ extern "C" {
 
 #define MAC_INTERFACE_VERSION 600
 
-// MacInterpreter results; any other value asks the caller to call again at once.
+// MacInterpreter results; any other value (MAC_RUN_AGAIN: a statement ran long without reaching
+// the next one) asks the caller to call again at once.
 #define MAC_RUN_FINISHED 0
 #define MAC_RUN_ENDED 1
 #define MAC_RUN_STEP 2
 #define MAC_RUN_STEP_CALL 3
 #define MAC_RUN_BREAKPOINT 4
+#define MAC_RUN_AGAIN 5
 
 // MacInterpBlock flags.
 #define MAC_FLAG_RUN 0x01

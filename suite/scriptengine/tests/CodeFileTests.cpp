@@ -130,6 +130,23 @@ TEST(CodeFile, EveryChangedByteIsRefusedOrRunsSafely)
     testing::internal::GetCapturedStdout();
 }
 
+// A loop without a statement in it cannot come from the compiler; a damaged file may hold one, and
+// the interpreter then answers "call again" after a bounded amount of work.
+TEST(CodeFile, ALoopWithoutStatementsAsksToBeCalledAgain)
+{
+    ScriptHost host;
+    ASSERT_EQ(host.Compile(Script({ "x = 1" })), 0);
+    // The top level's last instruction, Halt, ends the file: make it a jump back to the assignment.
+    const uint8_t jump = 16, halt = 27;
+    ASSERT_EQ(host.code[host.code.size() - 9], halt);
+    host.code[host.code.size() - 9] = jump;
+    host.code[host.code.size() - 8] = 1;
+    ASSERT_EQ(host.Start(), 0);
+    EXPECT_EQ(host.Step(), MAC_RUN_STEP);
+    EXPECT_EQ(host.Step(), MAC_RUN_AGAIN);
+    EXPECT_EQ(host.Step(), MAC_RUN_AGAIN);
+}
+
 TEST(CodeFile, AFailedWriteIsReported)
 {
     ScriptHost host;
