@@ -14,6 +14,9 @@ struct SharedPalette {
     MHANDLE handle; // the record's own handle in the handle table
 };
 
+// The program's palette record, made at start-up; every render context realizes it.
+inline SharedPalette* g_pSharedPalette = nullptr;
+
 // The record, zero-filled, from the handle table and locked for the life of the program; null when
 // no memory. The arguments are not used.
 SharedPalette* SharedPaletteCreate(int, int, int, int);
