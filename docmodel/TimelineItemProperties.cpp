@@ -240,12 +240,13 @@ void TimelineItem::SerializeLoad(CArchive& ar)
     ReadRect(ar, m_placedBounds);
     ar >> m_nValueE;
 
+    // Each old time goes once its replacement is read, so a failed load leaves the item whole.
+    TimeValue* start = ReadTime(ar);
     delete m_pStart;
-    m_pStart = nullptr;
+    m_pStart = start;
+    TimeValue* end = ReadTime(ar);
     delete m_pEnd;
-    m_pEnd = nullptr;
-    m_pStart = ReadTime(ar);
-    m_pEnd = ReadTime(ar);
+    m_pEnd = end;
 
     SetController(nullptr, TRUE);
     SetController(static_cast<PathMotion*>(ar.ReadObject(RUNTIME_CLASS(PathMotion))), TRUE);

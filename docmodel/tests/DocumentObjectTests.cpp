@@ -99,9 +99,11 @@ TEST(DocumentObjectTest, SameOwnerTwiceRecordsNothing)
     EXPECT_TRUE(object->SetOwner(owner));
     EXPECT_EQ(step->FindValues(object)->GetCount(), entriesBefore);
     EXPECT_EQ(owner->GetRefCount(), 2);
+    delete history;
+    // The context's own reference on the object outlives the history.
+    object->Release();
     object->Release();
     owner->Release();
-    delete history;
 }
 
 TEST(DocumentObjectTest, OwnerAnnouncingADetachLetsGoOfEveryOwnedObject)
