@@ -245,11 +245,9 @@ void DocumentObject::Serialize(CArchive& ar)
         ar << m_nId;
         return;
     }
-    auto* keyMap = static_cast<KeyMap*>(ar.ReadObject(RUNTIME_CLASS(KeyMap)));
-    if (keyMap != m_pKeyMap) {
-        delete m_pKeyMap;
-        m_pKeyMap = keyMap;
-    }
+    KeyMap* keyMap = KeyMap::ReadOwned(ar);
+    delete m_pKeyMap;
+    m_pKeyMap = keyMap;
     ar >> m_bOwnerChanged;
     CObject* owner = ar.ReadObject(nullptr);
     SetOwner(owner && owner->IsKindOf(RUNTIME_CLASS(DocumentObject)) ? static_cast<DocumentObject*>(owner)

@@ -89,6 +89,17 @@ void KeyMap::Serialize(CArchive& ar)
     }
 }
 
+KeyMap* KeyMap::ReadOwned(CArchive& ar)
+{
+    auto* map = static_cast<KeyMap*>(ar.ReadObject(RUNTIME_CLASS(KeyMap)));
+    if (map) {
+        if (map->m_bOwned)
+            AfxThrowArchiveException(CArchiveException::badIndex);
+        map->m_bOwned = true;
+    }
+    return map;
+}
+
 void KeyMap::CopyEntries(const KeyMap& other)
 {
     RemoveAll();

@@ -22,7 +22,13 @@ public:
 
     // A 16-bit entry count, then each key and value as 4 raw bytes, in map order.
     void Serialize(CArchive& ar) override;
+    // Reads a key map reference for the object that will own the map: a map the stream hands
+    // to two objects fails the load.
+    static KeyMap* ReadOwned(CArchive& ar);
 
 private:
+    // Set once an object took the map from an archive.
+    bool m_bOwned = false;
+
     void CopyEntries(const KeyMap& other);
 };

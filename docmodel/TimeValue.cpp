@@ -219,3 +219,14 @@ TimeValue* TimeValue::ReadFrom(CArchive& ar)
 {
     return static_cast<TimeValue*>(ar.ReadObject(RUNTIME_CLASS(TimeValue)));
 }
+
+TimeValue* TimeValue::ReadOwned(CArchive& ar)
+{
+    TimeValue* time = ReadFrom(ar);
+    if (time) {
+        if (time->m_bOwned)
+            AfxThrowArchiveException(CArchiveException::badIndex);
+        time->m_bOwned = true;
+    }
+    return time;
+}

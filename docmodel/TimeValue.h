@@ -61,8 +61,14 @@ public:
     void Serialize(CArchive& ar) override;
     // Reads an object reference that must be a TimeValue (or null).
     static TimeValue* ReadFrom(CArchive& ar);
+    // The same for a holder that owns the time it reads: a time the stream hands to two owners
+    // fails the load.
+    static TimeValue* ReadOwned(CArchive& ar);
 
 private:
+    // Set once a holder took the time from an archive.
+    bool m_bOwned = false;
+
     LONG m_nHours = 0;
     LONG m_nMinutes = 0;
     LONG m_nSeconds = 0;

@@ -43,7 +43,7 @@ DocumentObject* ReadDocumentObjectOfKind(CArchive& ar, int kind)
 
 TimeValue* ReadTime(CArchive& ar)
 {
-    TimeValue* time = TimeValue::ReadFrom(ar);
+    TimeValue* time = TimeValue::ReadOwned(ar);
     // Every item has a start and an end.
     if (!time)
         AfxThrowArchiveException(CArchiveException::badIndex);

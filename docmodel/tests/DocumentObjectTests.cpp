@@ -407,6 +407,33 @@ TEST(DocumentObjectTest, OwnerOfAnotherClassLoadsAsNone)
     loaded->Release();
 }
 
+TEST(DocumentObjectTest, KeyMapHandedToTwoObjectsFailsTheLoad)
+{
+    auto* first = new DocumentObject;
+    first->SetKey(1, 1);
+    Bytes bytes = StoreBytes([first](CArchive& ar) { first->Serialize(ar); });
+    // A second object part whose key map names the first one's.
+    AppendWord(bytes, 2);
+    AppendLong(bytes, 0);
+    AppendWord(bytes, 0);
+    AppendLong(bytes, 0);
+    auto* loadedFirst = new DocumentObject;
+    auto* loadedSecond = new DocumentObject;
+    EXPECT_EQ(LoadFailure(bytes,
+                  [loadedFirst, loadedSecond](CArchive& ar) {
+                      loadedFirst->Serialize(ar);
+                      loadedSecond->Serialize(ar);
+                  }),
+        CArchiveException::badIndex);
+    EXPECT_EQ(loadedFirst->GetKeyValue(1), 1);
+    EXPECT_EQ(loadedSecond->GetKeyMap(), nullptr);
+    for (auto* object : { first, loadedFirst, loadedSecond }) {
+        object->AddRef();
+        object->Release();
+    }
+    first->Release();
+}
+
 TEST(DocumentObjectTest, KeyMapOfAnotherClassFailsTheLoad)
 {
     CObArray stranger;

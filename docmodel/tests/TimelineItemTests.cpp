@@ -524,6 +524,7 @@ TEST(TimelineItemTest, DamagedRecordsFailTheLoad)
     good.insert(good.end(), part.begin(), part.end());
     const size_t groupAt = prefix.size() + 12;
     const size_t startAt = prefix.size() + 61;
+    const size_t endAt = startAt + 31;
     struct Case {
         const char* name;
         size_t offset;
@@ -533,6 +534,8 @@ TEST(TimelineItemTest, DamagedRecordsFailTheLoad)
     } cases[] = {
         { "group of another class", groupAt, { 0x02, 0x00 }, good.size(), CArchiveException::badClass },
         { "start missing", startAt, { 0x00, 0x00 }, good.size(), CArchiveException::badIndex },
+        // The end names the start's object: two owners of one time.
+        { "end is the start", endAt, { 0x04, 0x00 }, good.size(), CArchiveException::badIndex },
         { "cut short", 0, {}, startAt - 2, CArchiveException::endOfFile },
     };
     for (const Case& c : cases) {
