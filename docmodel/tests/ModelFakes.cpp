@@ -1,6 +1,7 @@
 #include "ModelFakes.h"
 
 #include "docmodel/TimelineItem.h"
+#include "playback/DrawRequest.h"
 
 namespace model_test {
 
@@ -19,6 +20,13 @@ BOOL FakeEffect::SetDuration(const TimeValue& duration)
     m_duration = duration;
     ++m_nDurationChanges;
     return TRUE;
+}
+
+MaskedImage* FakeEffect::DrawStep(const TimeValue* t, RECT* rect)
+{
+    m_stepFrames.push_back(t->GetFrames());
+    m_stepRect = *rect;
+    return m_pStep;
 }
 
 void FakeEffect::Serialize(CArchive& ar)
@@ -86,6 +94,13 @@ BOOL FakeController::SetSecondPhaseDuration(const TimeValue& duration)
 FakePicture::FakePicture(bool* destroyed)
     : m_pDestroyed(destroyed)
 {
+}
+
+BOOL FakePicture::Draw(DrawRequest* request)
+{
+    m_drawnMasks.push_back(request->m_pStepMask);
+    m_drawnBounds.push_back(request->m_pBounds);
+    return TRUE;
 }
 
 FakePicture::~FakePicture()

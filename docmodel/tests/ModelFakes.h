@@ -20,13 +20,17 @@ public:
     const TimeValue& GetDuration() const override { return m_duration; }
     BOOL SetDuration(const TimeValue& duration) override;
     BOOL IsInEffect() const override { return m_bIsInEffect; }
-    MaskedImage* DrawStep(const TimeValue*, RECT*) override { return nullptr; }
+    // Answers m_pStep and remembers what it was asked.
+    MaskedImage* DrawStep(const TimeValue* t, RECT* rect) override;
     // The change notifier's part and the duration.
     void Serialize(CArchive& ar) override;
 
     TimeValue m_duration;
     BOOL m_bIsInEffect = TRUE;
     int m_nDurationChanges = 0;
+    MaskedImage* m_pStep = nullptr;
+    std::vector<LONG> m_stepFrames;
+    CRect m_stepRect;
 };
 
 class FakeController : public AnimationController {
@@ -69,8 +73,12 @@ public:
     ImageResource* Clone() const override { return new FakePicture(); }
     void GetBounds(RECT& rect) const override { rect = m_bounds; }
     BOOL IsDirty() const override { return FALSE; }
+    // Remembers the step mask and bounds of the request it draws with.
+    BOOL Draw(DrawRequest* request) override;
 
     CRect m_bounds;
+    std::vector<MaskedImage*> m_drawnMasks;
+    std::vector<RECT*> m_drawnBounds;
 
 private:
     bool* m_pDestroyed;

@@ -8,6 +8,7 @@
 #include "docmodel/ItemGroup.h"
 #include "docmodel/KeyMap.h"
 #include "docmodel/TimelineItem.h"
+#include "playback/DrawRequest.h"
 
 using namespace model_test;
 
@@ -430,6 +431,67 @@ TEST(TimelineItemTest, UndoRestoresItemProperties)
     item->Release();
     EXPECT_EQ(effect->GetRefCount(), 1);
     effect->Release();
+}
+
+TEST(TimelineItemTest, EffectFramesRunFromZeroToTheDuration)
+{
+    // Never drawn into: only passed along in the request.
+    BYTE maskStandIn = 0;
+    auto* mask = reinterpret_cast<MaskedImage*>(&maskStandIn);
+    struct Case {
+        const char* name;
+        BOOL inEffect;
+        TimeValue t;
+        bool hasStep;
+        BOOL answer;
+        LONG stepFrames;
+    } cases[] = {
+        { "in-effect under way", TRUE, Seconds(2, 9), true, TRUE, 9 },
+        { "in-effect over", TRUE, Seconds(5), true, FALSE, -1 },
+        { "in-effect at time zero", TRUE, TimeValue(), true, TRUE, -1 },
+        { "out-effect under way", FALSE, Seconds(6), true, TRUE, 1 * FramesPerSecond },
+        { "out-effect at the end", FALSE, Seconds(7), true, TRUE, -1 },
+        { "no step to draw", TRUE, Seconds(3), false, FALSE, 1 * FramesPerSecond },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* item = ItemSpanning(2, 7);
+        auto* picture = new FakePicture;
+        picture->m_bounds = CRect(0, 0, 40, 30);
+        item->SetCache(picture);
+        auto* effect = new FakeEffect(Seconds(2), c.inEffect);
+        effect->m_pStep = c.hasStep ? mask : nullptr;
+        DrawRequest request(nullptr);
+        CRect outer;
+        request.m_pBounds = &outer;
+        CRect rect(1, 2, 3, 4);
+        int extra = 0;
+        EXPECT_EQ(item->DrawEffectFrame(picture, effect, &request, &c.t, &rect, &extra), c.answer);
+        if (c.stepFrames >= 0) {
+            ASSERT_EQ(effect->m_stepFrames.size(), 1u);
+            EXPECT_EQ(effect->m_stepFrames[0], c.stepFrames);
+            EXPECT_EQ(effect->m_stepRect, CRect(0, 0, 40, 30));
+        } else {
+            EXPECT_TRUE(effect->m_stepFrames.empty());
+        }
+        if (c.hasStep && c.stepFrames >= 0) {
+            ASSERT_EQ(picture->m_drawnMasks.size(), 1u);
+            EXPECT_EQ(picture->m_drawnMasks[0], mask);
+            EXPECT_EQ(picture->m_drawnBounds[0], &rect);
+        } else {
+            EXPECT_TRUE(picture->m_drawnMasks.empty());
+        }
+        EXPECT_EQ(request.m_pBounds, &outer);
+        EXPECT_EQ(request.m_pExtra, nullptr);
+        EXPECT_EQ(request.m_pStepMask, nullptr);
+        effect->Release();
+        item->Release();
+    }
+    auto* item = new TimelineItem;
+    DrawRequest request(nullptr);
+    TimeValue t;
+    EXPECT_FALSE(item->DrawEffectFrame(nullptr, nullptr, &request, &t, nullptr, nullptr));
+    item->Release();
 }
 
 // The stored part of a plain item with the name "Ab", whose time class gets the given index.
