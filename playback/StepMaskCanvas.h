@@ -1,0 +1,45 @@
+// Drawing on a transition step mask: a width x height monochrome bitmap selected into a memory DC,
+// its origin at the top-left corner. Black and white are PatBlt fills or figures in the stock
+// black or white brush and pen; the DC's default pen and brush are back when the canvas goes.
+#pragma once
+
+#include "platform/win32.h"
+
+class StepMaskCanvas {
+public:
+    StepMaskCanvas(HDC dc, int width, int height);
+    ~StepMaskCanvas();
+    StepMaskCanvas(const StepMaskCanvas&) = delete;
+    StepMaskCanvas& operator=(const StepMaskCanvas&) = delete;
+
+    HDC Dc() const { return m_hDC; }
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+
+    void FillAll(bool black) const;
+    // A rectangle by position and extent; a negative extent reaches back from the position.
+    void Band(int x, int y, int width, int height, bool black) const;
+    // A rectangle by its edges; nothing when it is empty.
+    void Span(int left, int top, int right, int bottom, bool black) const;
+    // Figures in the brush and the pen of the given colours.
+    void Polygon(const POINT* points, int count, bool blackBrush, bool blackPen) const;
+    // A disc of the radius around the centre; nothing for a radius below one half.
+    void Disc(double centerX, double centerY, double radius, bool black) const;
+    // A pie of the radius around the centre from the 3 o'clock radius over the angle (radians),
+    // anticlockwise on the screen, or clockwise; nothing for an angle of zero.
+    void Pie(double centerX, double centerY, double radius, double angle, bool clockwise, bool black) const;
+
+private:
+    void Select(bool blackBrush, bool blackPen) const;
+
+    HDC m_hDC;
+    int m_nWidth;
+    int m_nHeight;
+    HGDIOBJ m_hPreviousPen;
+    HGDIOBJ m_hPreviousBrush;
+};
+
+// Truncation toward zero of a position, held within the raster's coordinate range.
+int Trunc(double value);
+// trunc(value + 0.5).
+int Nearest(double value);

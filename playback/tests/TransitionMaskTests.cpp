@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "TransitionTestSupport.h"
+
+using namespace transition_test;
+
+namespace {
+
+// The directions a kind reads; kinds that force theirs are drawn once.
+std::vector<LONG> DirectionsOf(LONG kind)
+{
+    switch (kind) {
+    case 1:
+        return { 0, 1, 2, 3, 4, 5, 6, 7 };
+    case 2:
+    case 25:
+        return { 0, 1, 2, 3 };
+    case 34:
+    case 35:
+        return { 8, 9 };
+    default:
+        return { 0 };
+    }
+}
+
+bool HasDeltaMode(LONG kind)
+{
+    return !(kind >= 3 && kind <= 16) && kind != 33;
+}
+
+// Places a mask into a picture, with a grey gap around each.
+void Paste(Image& sheet, const Image& mask, int column, int row)
+{
+    constexpr int Gap = 2;
+    int x0 = Gap + column * (mask.width + Gap), y0 = Gap + row * (mask.height + Gap);
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            sheet.pixels[size_t(y0 + y) * sheet.width + size_t(x0 + x)] = mask.At(x, y);
+}
+
+constexpr int MaskWidth = 41, MaskHeight = 27;
+
+class TransitionKind : public testing::TestWithParam<LONG> { };
+class DeltaKind : public testing::TestWithParam<LONG> { };
+
+std::vector<LONG> KindsWithDeltaMode()
+{
+    std::vector<LONG> kinds;
+    for (LONG kind = 1; kind <= 38; ++kind)
+        if (HasDeltaMode(kind))
+            kinds.push_back(kind);
+    return kinds;
+}
+
+std::string KindName(const testing::TestParamInfo<LONG>& info)
+{
+    return "Kind" + std::to_string(info.param);
+}
+
+} // namespace
+
+// Each row is a direction, each column a step of 5 (plain masks); a second block of rows shows
+// the delta masks of the steps in order.
+TEST_P(TransitionKind, GoldenMasks)
+{
+    const LONG kind = GetParam();
+    constexpr int Steps = 5;
+    std::vector<LONG> directions = DirectionsOf(kind);
+    int rows = int(directions.size()) * (HasDeltaMode(kind) ? 2 : 1);
+    Image sheet;
+    sheet.width = 2 + Steps * (MaskWidth + 2);
+    sheet.height = 2 + rows * (MaskHeight + 2);
+    sheet.pixels.assign(size_t(sheet.width) * sheet.height, 0x808080);
+    int row = 0;
+    for (int delta = 0; delta <= (HasDeltaMode(kind) ? 1 : 0); ++delta) {
+        for (LONG direction : directions) {
+            srand(1);
+            ConfiguredRenderer renderer(kind, Steps, direction, delta);
+            for (int step = 1; step <= Steps; ++step) {
+                Image mask = DrawMask(renderer, step, MaskWidth, MaskHeight);
+                ASSERT_EQ(mask.width, MaskWidth) << "direction " << direction << " step " << step;
+                Paste(sheet, mask, step - 1, row);
+            }
+            ++row;
+        }
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "transition_kind_%02d.png", int(kind));
+    EXPECT_EQ(platform::snapshot::MatchGolden(sheet, GoldenPath(name)), "");
+}
+
+// In delta mode, the masks of steps 1 to k together are the plain mask of step k. Two kinds draw
+// a little differently: Wipe's bands (directions 0 to 3) reach one pixel past the step, and
+// HalftoneDoors' plain mask has the pen's frame on its patterned parts.
+TEST_P(DeltaKind, DeltaMasksAddUpToThePlainMask)
+{
+    const LONG kind = GetParam();
+    for (int steps : { 4, 7 }) {
+        for (LONG direction : DirectionsOf(kind)) {
+            const bool bandsOvershoot = kind == 1 && direction < 4;
+            for (int k = 1; k <= steps; ++k) {
+                SCOPED_TRACE(
+                    testing::Message() << "steps " << steps << " direction " << direction << " step " << k);
+                srand(1);
+                ConfiguredRenderer plain(kind, steps, direction, FALSE);
+                Image expected = DrawMask(plain, k, MaskWidth, MaskHeight);
+                srand(1);
+                ConfiguredRenderer delta(kind, steps, direction, TRUE);
+                Image sum;
+                for (int j = 1; j <= k; ++j)
+                    sum = Union(sum, DrawMask(delta, j, MaskWidth, MaskHeight));
+                ASSERT_EQ(sum.pixels.size(), expected.pixels.size());
+                int extra = 0, missing = 0, missingInside = 0;
+                for (int y = 0; y < MaskHeight; ++y) {
+                    for (int x = 0; x < MaskWidth; ++x) {
+                        bool inSum = IsBlack(sum, x, y), inPlain = IsBlack(expected, x, y);
+                        extra += inSum && !inPlain;
+                        missing += inPlain && !inSum;
+                        bool border = x == 0 || y == 0 || x == MaskWidth - 1 || y == MaskHeight - 1;
+                        missingInside += inPlain && !inSum && !border;
+                    }
+                }
+                EXPECT_EQ(missing, kind == 38 ? missing : 0);
+                EXPECT_EQ(missingInside, 0);
+                if (bandsOvershoot)
+                    EXPECT_LE(extra, direction % 2 ? MaskWidth : MaskHeight);
+                else
+                    EXPECT_EQ(extra, 0);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, TransitionKind, testing::Range(LONG(1), LONG(39)), KindName);
+INSTANTIATE_TEST_SUITE_P(AllKinds, DeltaKind, testing::ValuesIn(KindsWithDeltaMode()), KindName);

@@ -1,0 +1,49 @@
+#include "TransitionTestSupport.h"
+
+#include <filesystem>
+
+namespace transition_test {
+
+TimeValue TimeOfStep(int step)
+{
+    return TimeValue(0, 0, 0, 2 * (step - 1));
+}
+
+Image DrawMask(TransitionRenderer& renderer, int step, int width, int height)
+{
+    TimeValue t = TimeOfStep(step);
+    RECT rect { 0, 0, width, height };
+    MaskedImage* mask = renderer.DrawStep(&t, &rect);
+    return mask ? platform::snapshot::CaptureBitmap(mask->GetBitmap()) : Image {};
+}
+
+bool IsBlack(const Image& image, int x, int y)
+{
+    return image.At(x, y) == 0;
+}
+
+int BlackCount(const Image& image)
+{
+    int count = 0;
+    for (uint32_t pixel : image.pixels)
+        count += pixel == 0;
+    return count;
+}
+
+Image Union(const Image& a, const Image& b)
+{
+    if (a.pixels.empty())
+        return b;
+    Image result = a;
+    for (size_t i = 0; i < result.pixels.size() && i < b.pixels.size(); ++i)
+        if (b.pixels[i] == 0)
+            result.pixels[i] = 0;
+    return result;
+}
+
+std::string GoldenPath(const std::string& name)
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+}
+
+} // namespace transition_test

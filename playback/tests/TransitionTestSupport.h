@@ -1,0 +1,42 @@
+// Test support for transition effects and renderers: renderers set up directly, the times of
+// steps, and masks as pictures.
+#pragma once
+
+#include <string>
+
+#include "platform/testing/ImageSnapshot.h"
+#include "playback/MaskedImage.h"
+#include "playback/TransitionRenderer.h"
+
+namespace transition_test {
+
+using platform::snapshot::Image;
+
+// A renderer of a kind with `steps` steps of two frames each.
+class ConfiguredRenderer : public TransitionRenderer {
+public:
+    ConfiguredRenderer(LONG kind, int steps, LONG direction, BOOL deltaOnly, BOOL bandInside = TRUE)
+    {
+        m_nKind = kind;
+        m_nDirection = direction;
+        m_bDeltaOnly = deltaOnly;
+        m_bBandInside = bandInside;
+        SetDuration(TimeValue(0, 0, 0, 2 * steps));
+        SetStepCount(steps);
+        LoadKindResources();
+    }
+};
+
+// The effect-relative time whose step is `step` for a renderer above.
+TimeValue TimeOfStep(int step);
+
+// The mask of a step on a width x height rectangle at the origin, or an empty image.
+Image DrawMask(TransitionRenderer& renderer, int step, int width, int height);
+bool IsBlack(const Image& image, int x, int y);
+int BlackCount(const Image& image);
+// Black wherever either is black.
+Image Union(const Image& a, const Image& b);
+
+std::string GoldenPath(const std::string& name);
+
+} // namespace transition_test
