@@ -238,7 +238,7 @@ void TransitionEffect::Serialize(CArchive& ar)
     }
     ar >> m_nKind >> m_nSubKind;
     // The new duration is in hand before the old one goes, so a failed read leaves a valid member.
-    TimeValue* duration = TimeValue::ReadFrom(ar);
+    TimeValue* duration = TimeValue::ReadOwned(ar);
     if (!duration)
         AfxThrowArchiveException(CArchiveException::badIndex);
     delete m_pDuration;

@@ -41,7 +41,7 @@ public:
     // Records the change and stores max(n, 1); recomputes the frames per step.
     void SetStepCount(int n);
     // Records the change of the duration and recomputes the frames per step.
-    BOOL SetDuration(const TimeValue& duration);
+    virtual BOOL SetDuration(const TimeValue& duration);
     // The step (1 to StepCount) of an effect-relative time; 0 for a null time or no frames per step.
     int StepAt(const TimeValue* t) const;
     // Whether the drawn picture differs between the two times.
@@ -69,10 +69,11 @@ public:
 
     LONG GetEffectKind() const { return m_nKind; }
     LONG GetSubKind() const { return m_nSubKind; }
-    const TimeValue& GetDuration() const { return *m_pDuration; }
+    virtual const TimeValue& GetDuration() const { return *m_pDuration; }
     BOOL IsDeltaOnly() const { return m_bDeltaOnly; }
     BOOL IsBandInside() const { return m_bBandInside; }
-    BOOL IsInEffect() const { return m_bIsInEffect; }
+    // 1: the steps count forward from the effect's start; 0: down from its end.
+    virtual BOOL IsInEffect() const { return m_bIsInEffect; }
     LONG GetStepCount() const { return m_nStepCount; }
     LONG GetCurrentStep() const { return m_nCurrentStep; }
     LONG GetDirection() const { return m_nDirection; }
