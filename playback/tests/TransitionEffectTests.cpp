@@ -3,13 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "TransitionTestSupport.h"
 #include "docmodel/ChangeHistoryList.h"
 #include "docmodel/ChangeStep.h"
 #include "playback/TransitionEffect.h"
 
-namespace {
+using namespace transition_test;
 
-using Bytes = std::vector<BYTE>;
+namespace {
 
 // An effect set up directly: duration in frames, step count, and whether it counts forward.
 class TestEffect : public TransitionEffect {
@@ -40,40 +41,6 @@ public:
 TimeValue Frames(LONG frames)
 {
     return TimeValue(0, 0, 0, frames);
-}
-
-Bytes Store(CObject& object)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-    }
-    Bytes bytes(file.GetLength());
-    file.SeekToBegin();
-    file.Read(bytes.data(), UINT(bytes.size()));
-    return bytes;
-}
-
-void Load(CObject& object, const Bytes& bytes)
-{
-    CMemFile file;
-    file.Write(bytes.data(), UINT(bytes.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    object.Serialize(ar);
-}
-
-void AppendLong(Bytes& bytes, LONG value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(BYTE(DWORD(value) >> (8 * i)));
-}
-
-void AppendWord(Bytes& bytes, WORD value)
-{
-    bytes.push_back(BYTE(value));
-    bytes.push_back(BYTE(value >> 8));
 }
 
 } // namespace

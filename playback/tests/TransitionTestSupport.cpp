@@ -46,4 +46,38 @@ std::string GoldenPath(const std::string& name)
     return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
 }
 
+Bytes Store(CObject& object)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+    }
+    Bytes bytes(file.GetLength());
+    file.SeekToBegin();
+    file.Read(bytes.data(), UINT(bytes.size()));
+    return bytes;
+}
+
+void Load(CObject& object, const Bytes& bytes)
+{
+    CMemFile file;
+    file.Write(bytes.data(), UINT(bytes.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    object.Serialize(ar);
+}
+
+void AppendLong(Bytes& bytes, LONG value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(BYTE(DWORD(value) >> (8 * i)));
+}
+
+void AppendWord(Bytes& bytes, WORD value)
+{
+    bytes.push_back(BYTE(value));
+    bytes.push_back(BYTE(value >> 8));
+}
+
 } // namespace transition_test

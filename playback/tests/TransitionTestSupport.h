@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/testing/ImageSnapshot.h"
 #include "playback/MaskedImage.h"
@@ -38,5 +39,12 @@ int BlackCount(const Image& image);
 Image Union(const Image& a, const Image& b);
 
 std::string GoldenPath(const std::string& name);
+
+using Bytes = std::vector<BYTE>;
+// What the object's Serialize writes, and a load of the bytes into the object.
+Bytes Store(CObject& object);
+void Load(CObject& object, const Bytes& bytes);
+void AppendLong(Bytes& bytes, LONG value);
+void AppendWord(Bytes& bytes, WORD value);
 
 } // namespace transition_test
