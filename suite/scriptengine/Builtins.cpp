@@ -5,52 +5,56 @@
 #include <cstring>
 
 #include "platform/base/Strings.h"
+#include "platform/user/MessageBox.h"
 #include "suite/scriptengine/NumberFormat.h"
 
 namespace qvb {
 
 namespace {
 
+    const char* const DefaultTitle = "qvb";
+
     const BuiltinInfo Infos[BuiltinCount] = {
-        { "LEN", 1, 1, false },
-        { "LEFT", 2, 2, true },
-        { "RIGHT", 2, 2, true },
-        { "MID", 2, 3, true },
-        { "INSTR", 2, 3, false },
-        { "UCASE", 1, 1, true },
-        { "LCASE", 1, 1, true },
-        { "TRIM", 1, 1, true },
-        { "LTRIM", 1, 1, true },
-        { "RTRIM", 1, 1, true },
-        { "STR", 1, 1, true },
-        { "VAL", 1, 1, false },
-        { "CHR", 1, 1, true },
-        { "ASC", 1, 1, false },
-        { "FORMAT", 1, 2, true },
-        { "SPACE", 1, 1, true },
-        { "STRING", 2, 2, true },
-        { "HEX", 1, 1, true },
-        { "INT", 1, 1, false },
-        { "FIX", 1, 1, false },
-        { "ABS", 1, 1, false },
-        { "SQR", 1, 1, false },
-        { "SGN", 1, 1, false },
-        { "RND", 0, 1, false },
-        { "SIN", 1, 1, false },
-        { "COS", 1, 1, false },
-        { "TAN", 1, 1, false },
-        { "ATN", 1, 1, false },
-        { "EXP", 1, 1, false },
-        { "LOG", 1, 1, false },
-        { "CINT", 1, 1, false },
-        { "CLNG", 1, 1, false },
-        { "CSNG", 1, 1, false },
-        { "CDBL", 1, 1, false },
-        { "CCUR", 1, 1, false },
-        { "CSTR", 1, 1, false },
-        { "CBOOL", 1, 1, false },
-        { "LBOUND", 1, 2, false },
-        { "UBOUND", 1, 2, false },
+        { "LEN", 1, 1, false, false },
+        { "LEFT", 2, 2, true, false },
+        { "RIGHT", 2, 2, true, false },
+        { "MID", 2, 3, true, false },
+        { "INSTR", 2, 3, false, false },
+        { "UCASE", 1, 1, true, false },
+        { "LCASE", 1, 1, true, false },
+        { "TRIM", 1, 1, true, false },
+        { "LTRIM", 1, 1, true, false },
+        { "RTRIM", 1, 1, true, false },
+        { "STR", 1, 1, true, false },
+        { "VAL", 1, 1, false, false },
+        { "CHR", 1, 1, true, false },
+        { "ASC", 1, 1, false, false },
+        { "FORMAT", 1, 2, true, false },
+        { "SPACE", 1, 1, true, false },
+        { "STRING", 2, 2, true, false },
+        { "HEX", 1, 1, true, false },
+        { "INT", 1, 1, false, false },
+        { "FIX", 1, 1, false, false },
+        { "ABS", 1, 1, false, false },
+        { "SQR", 1, 1, false, false },
+        { "SGN", 1, 1, false, false },
+        { "RND", 0, 1, false, false },
+        { "SIN", 1, 1, false, false },
+        { "COS", 1, 1, false, false },
+        { "TAN", 1, 1, false, false },
+        { "ATN", 1, 1, false, false },
+        { "EXP", 1, 1, false, false },
+        { "LOG", 1, 1, false, false },
+        { "CINT", 1, 1, false, false },
+        { "CLNG", 1, 1, false, false },
+        { "CSNG", 1, 1, false, false },
+        { "CDBL", 1, 1, false, false },
+        { "CCUR", 1, 1, false, false },
+        { "CSTR", 1, 1, false, false },
+        { "CBOOL", 1, 1, false, false },
+        { "LBOUND", 1, 2, false, false },
+        { "UBOUND", 1, 2, false, false },
+        { "MSGBOX", 1, 3, false, true },
     };
 
     // The argument made a string of its own, to be changed in place and returned.
@@ -174,7 +178,7 @@ namespace {
         }
     }
 
-    Value Random(const Value* args, int count, RandomState& random)
+    Value Random(const Value* args, int count, BuiltinContext& random)
     {
         double x = count ? ToDouble(args[0]) : 1;
         if (x == 0)
@@ -265,7 +269,7 @@ bool FindBuiltin(const std::string& upperName, BuiltinId& id)
     return false;
 }
 
-Value CallBuiltin(BuiltinId id, Value* args, int count, RandomState& random)
+Value CallBuiltin(BuiltinId id, Value* args, int count, BuiltinContext& context)
 {
     switch (id) {
     case BuiltinId::Len:
@@ -359,7 +363,7 @@ Value CallBuiltin(BuiltinId id, Value* args, int count, RandomState& random)
         return Value::Integer(d > 0 ? 1 : d < 0 ? -1 : 0);
     }
     case BuiltinId::Rnd:
-        return Random(args, count, random);
+        return Random(args, count, context);
     case BuiltinId::Sqr:
     case BuiltinId::Sin:
     case BuiltinId::Cos:
@@ -386,6 +390,12 @@ Value CallBuiltin(BuiltinId id, Value* args, int count, RandomState& random)
         return Bound(args, count, false);
     case BuiltinId::UBound:
         return Bound(args, count, true);
+    case BuiltinId::MsgBox: {
+        std::string text = ToText(args[0]);
+        UINT type = count > 1 ? static_cast<UINT>(ToLong(args[1])) : MB_OK;
+        std::string title = count > 2 ? ToText(args[2]) : DefaultTitle;
+        return Value::Integer(MessageBox(context.owner, text.c_str(), title.c_str(), type));
+    }
     }
     Raise(RunErrorCode::IllegalFunctionCall);
 }

@@ -180,7 +180,7 @@ LONG WINAPI MacInterpInit(MacInterpBlock* block)
         block->messageAtom = MakeAtom("The code file is damaged (" + reason + ").");
         return 1;
     }
-    Runs().Start(block, std::make_unique<qvb::Machine>(std::move(program), stdout));
+    Runs().Start(block, std::make_unique<qvb::Machine>(std::move(program), stdout, block->window));
     return 0;
 }
 

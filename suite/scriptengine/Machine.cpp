@@ -55,10 +55,11 @@ namespace {
 
 } // namespace
 
-Machine::Machine(Program program, FILE* out)
+Machine::Machine(Program program, FILE* out, HWND owner)
     : m_program(std::move(program))
     , m_out(out)
 {
+    m_builtins.owner = owner;
     Frame top;
     top.proc = &m_program.procedures[0];
     InitCells(top.cells, *top.proc);
@@ -197,7 +198,7 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
                 Raise(RunErrorCode::UndefinedProcedure, m_program.constants[in.a].Text());
             case Op::Builtin: {
                 Value r = CallBuiltin(
-                    static_cast<BuiltinId>(in.a), m_stack.At(m_stack.Size() - in.b), in.b, m_random);
+                    static_cast<BuiltinId>(in.a), m_stack.At(m_stack.Size() - in.b), in.b, m_builtins);
                 m_stack.Drop(in.b);
                 m_stack.Push(std::move(r));
                 break;

@@ -27,8 +27,8 @@ struct StepOutcome {
 
 class Machine {
 public:
-    // A program that VerifyProgram passed; Print writes to out.
-    Machine(Program program, FILE* out);
+    // A program that VerifyProgram passed; Print writes to out, message boxes belong to owner.
+    Machine(Program program, FILE* out, HWND owner);
 
     // Runs the statement reached (none at the start) up to the next one. A statement on a line
     // listed among the breakpoints (1-based, ascending, ended by 0; may be null) gives Breakpoint
@@ -72,7 +72,7 @@ private:
     State m_state = State::Running;
     int m_line = 0;
     std::string m_error;
-    RandomState m_random;
+    BuiltinContext m_builtins;
     FILE* m_out;
     size_t m_column = 0;
     bool m_unflushed = false;

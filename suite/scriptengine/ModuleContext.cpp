@@ -30,6 +30,44 @@ int ModuleContext::FindProcedure(const std::string& upperName) const
     return found == procedureIndex.end() ? -1 : found->second;
 }
 
+bool FindIntrinsicConstant(const std::string& upperName, Value& out)
+{
+    static const struct {
+        const char* name;
+        const char* text; // null for a number
+        int number;
+    } Constants[] = {
+        { "VBCRLF", "\r\n", 0 },
+        { "VBNEWLINE", "\r\n", 0 },
+        { "VBCR", "\r", 0 },
+        { "VBLF", "\n", 0 },
+        { "VBTAB", "\t", 0 },
+        { "VBOKONLY", nullptr, 0 },
+        { "VBOKCANCEL", nullptr, 1 },
+        { "VBABORTRETRYIGNORE", nullptr, 2 },
+        { "VBYESNOCANCEL", nullptr, 3 },
+        { "VBYESNO", nullptr, 4 },
+        { "VBRETRYCANCEL", nullptr, 5 },
+        { "VBCRITICAL", nullptr, 16 },
+        { "VBQUESTION", nullptr, 32 },
+        { "VBEXCLAMATION", nullptr, 48 },
+        { "VBINFORMATION", nullptr, 64 },
+        { "VBOK", nullptr, 1 },
+        { "VBCANCEL", nullptr, 2 },
+        { "VBABORT", nullptr, 3 },
+        { "VBRETRY", nullptr, 4 },
+        { "VBIGNORE", nullptr, 5 },
+        { "VBYES", nullptr, 6 },
+        { "VBNO", nullptr, 7 },
+    };
+    for (const auto& c : Constants)
+        if (upperName == c.name) {
+            out = c.text ? Value::String(c.text) : Value::Integer(c.number);
+            return true;
+        }
+    return false;
+}
+
 VarType TypeOfSuffix(char suffix)
 {
     switch (suffix) {

@@ -53,6 +53,9 @@ struct ModuleContext {
     int FindProcedure(const std::string& upperName) const;
 };
 
+// The language's own constants (vbCrLf, vbYesNo, vbYes ...); false for other names.
+bool FindIntrinsicConstant(const std::string& upperName, Value& out);
+
 // The type a type character declares, or Variant for none.
 VarType TypeOfSuffix(char suffix);
 // An optional "As type" after a name written with the type character suffix (0 for none).

@@ -28,6 +28,9 @@ ProcedureCompiler::Variable ProcedureCompiler::VariableFor(
             Fail((forArray ? "Expected array: " : "Expected variable: ") + name);
         return v;
     }
+    Value intrinsic;
+    if (FindIntrinsicConstant(name, intrinsic))
+        Fail("Assignment to constant not permitted: " + name);
     if (forArray || m_module.FindProcedure(name) >= 0)
         Fail((forArray ? "Expected array: " : "Expected variable: ") + name);
     if (m_module.optionExplicit)
@@ -95,6 +98,11 @@ void ProcedureCompiler::EmitName(const Expr& e)
         Emit(Op::Builtin, static_cast<int32_t>(builtin), 0);
         return;
     }
+    Value intrinsic;
+    if (!e.suffix && FindIntrinsicConstant(e.name, intrinsic)) {
+        Emit(Op::PushConst, Constant(intrinsic));
+        return;
+    }
     EmitLoad(VariableFor(e.name, e.suffix, false));
 }
 
@@ -156,8 +164,10 @@ void ProcedureCompiler::EmitArguments(int procedure, const std::vector<ExprPtr>&
             Variable v;
             bool found = FindVariable(arg.name, arg.suffix, v);
             BuiltinId builtin;
+            Value intrinsic;
             if (!found && arg.kind == Expr::Kind::Name && !param.isArray
-                && m_module.FindProcedure(arg.name) < 0 && !FindBuiltin(arg.name, builtin)) {
+                && m_module.FindProcedure(arg.name) < 0 && !FindBuiltin(arg.name, builtin)
+                && !FindIntrinsicConstant(arg.name, intrinsic)) {
                 v = VariableFor(arg.name, arg.suffix, false);
                 found = true;
             }
@@ -189,8 +199,12 @@ Value ProcedureCompiler::Fold(const Expr& e)
             return e.value;
         case Expr::Kind::Name: {
             Variable v;
-            if (FindVariable(e.name, e.suffix, v) && v.symbol->kind == Symbol::Kind::Constant)
-                return v.symbol->constant;
+            Value intrinsic;
+            if (FindVariable(e.name, e.suffix, v)) {
+                if (v.symbol->kind == Symbol::Kind::Constant)
+                    return v.symbol->constant;
+            } else if (!e.suffix && FindIntrinsicConstant(e.name, intrinsic))
+                return intrinsic;
             break;
         }
         case Expr::Kind::Negate:

@@ -252,10 +252,19 @@ void ProcedureCompiler::CallStatement(TokenCursor& c, const Token& name, bool ex
     int procedure = m_module.FindProcedure(name.upper);
     Variable v;
     BuiltinId builtin;
+    bool isVariable = FindVariable(name.upper, name.suffix, v);
+    bool isBuiltin = !isVariable && FindBuiltin(name.upper, builtin);
     if (procedure >= 0) {
         BeginStatement();
         EmitCall(procedure, args, false);
-    } else if (FindVariable(name.upper, name.suffix, v) || FindBuiltin(name.upper, builtin))
+    } else if (isBuiltin && InfoOf(builtin).statement) {
+        CheckArity(name.upper, args.size(), InfoOf(builtin).minArgs, InfoOf(builtin).maxArgs);
+        BeginStatement();
+        for (const ExprPtr& a : args)
+            EmitExpr(*a);
+        Emit(Op::Builtin, static_cast<int32_t>(builtin), static_cast<int32_t>(args.size()));
+        Emit(Op::Pop);
+    } else if (isVariable || isBuiltin)
         c.Fail("Expected Sub: " + name.upper);
     else {
         BeginStatement();
@@ -359,7 +368,9 @@ void ProcedureCompiler::Const(TokenCursor& c)
         } catch (const RunError& error) {
             c.Fail(error.Message());
         }
-        if (m_symbols.count(name.upper) || m_module.FindProcedure(name.upper) >= 0)
+        Value intrinsic;
+        if (m_symbols.count(name.upper) || m_module.FindProcedure(name.upper) >= 0
+            || FindIntrinsicConstant(name.upper, intrinsic))
             c.Fail("Duplicate definition: " + name.upper);
         m_symbols[name.upper] = Symbol { Symbol::Kind::Constant, 0, type, false, value };
     } while (c.AcceptSymbol(","));
@@ -753,7 +764,8 @@ int ProcedureCompiler::Constant(const Value& v)
 
 int ProcedureCompiler::Declare(const std::string& name, VarType type, bool isArray)
 {
-    if (m_symbols.count(name) || m_module.FindProcedure(name) >= 0)
+    Value intrinsic;
+    if (m_symbols.count(name) || m_module.FindProcedure(name) >= 0 || FindIntrinsicConstant(name, intrinsic))
         Fail("Duplicate definition: " + name);
     std::vector<Slot>& slots = Proc().slots;
     if (slots.size() >= MaxSlots)
