@@ -1,12 +1,12 @@
 // A qvb loop of arithmetic and string statements run through MacInterpreter, one call per
 // statement as the editor runs it, against the same loop in python3 timed in the same run.
-// Both sides count their fastest run. Counters: nanoseconds per loop round, and the ratio to python3
-// (below 1 is faster).
+// Both sides count the processor time of their fastest run. Counters: nanoseconds per loop round, and the
+// ratio to python3 (below 1 is faster).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -34,9 +34,9 @@ const char* const PythonLoop = "import time\n"
                                "        s = (s + chr(65 + i % 26))[:20]\n"
                                "best = None\n"
                                "for k in range(5):\n"
-                               "    start = time.perf_counter()\n"
+                               "    start = time.process_time()\n"
                                "    main()\n"
-                               "    t = time.perf_counter() - start\n"
+                               "    t = time.process_time() - start\n"
                                "    best = t if best is None or t < best else best\n"
                                "print(best)\n";
 
@@ -95,6 +95,13 @@ bool CompileLoop()
     return MacCompile(&block) == 0;
 }
 
+double CpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The fastest of five runs of the loop in python3, in seconds; 0 when python3 cannot run it.
 double PythonSeconds()
 {
@@ -128,7 +135,7 @@ void BM_ArithmeticAndStringLoop(benchmark::State& state)
         block.readCode = ReadCode;
         block.seekCode = SeekCode;
         g_codePos = 0;
-        auto start = std::chrono::steady_clock::now();
+        double start = CpuSeconds();
         if (MacInterpInit(&block) != 0) {
             state.SkipWithError("the loop did not start");
             return;
@@ -138,8 +145,7 @@ void BM_ArithmeticAndStringLoop(benchmark::State& state)
             block.flags = MAC_FLAG_RUN;
             r = MacInterpreter(&block);
         } while (r != MAC_RUN_FINISHED && r != MAC_RUN_ENDED);
-        seconds = std::min(
-            seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds = std::min(seconds, CpuSeconds() - start);
         MacInterpQuit(&block);
         if (r != MAC_RUN_FINISHED)
             state.SkipWithError("the loop failed");
