@@ -10,13 +10,13 @@ namespace {
 
     enum class Field { None, Optional, Required };
 
-    struct ItemSpec {
+    struct ItemForm {
         const char* name;
         int values; // geometry, title, list array, picture arguments
         Field field;
     };
 
-    const ItemSpec Items[] = {
+    const ItemForm Items[] = {
         { "TEXT", 5, Field::Optional },
         { "TEXTBOX", 4, Field::Required },
         { "CHECKBOX", 5, Field::Required },
@@ -83,18 +83,18 @@ namespace {
         {
             TokenCursor c(line);
             const Token& keyword = c.Peek();
-            const ItemSpec* spec = nullptr;
-            for (const ItemSpec& s : Items)
+            const ItemForm* form = nullptr;
+            for (const ItemForm& s : Items)
                 if (keyword.kind == TokenKind::Name && keyword.suffix == 0 && keyword.upper == s.name)
-                    spec = &s;
-            if (!spec)
+                    form = &s;
+            if (!form)
                 c.Fail("Unknown dialog item"
                     + (keyword.kind == TokenKind::Name ? ": " + keyword.text : std::string()));
             c.Next();
             Arguments args = ParseItemArguments(c);
-            size_t maxFields = spec->field == Field::None ? 0 : 1;
-            size_t minFields = spec->field == Field::Required ? 1 : 0;
-            if (args.values != spec->values || args.fields.size() < minFields
+            size_t maxFields = form->field == Field::None ? 0 : 1;
+            size_t minFields = form->field == Field::Required ? 1 : 0;
+            if (args.values != form->values || args.fields.size() < minFields
                 || args.fields.size() > maxFields)
                 c.Fail(std::string("Wrong number of arguments: ") + keyword.text);
             bool option = keyword.upper == "OPTIONBUTTON";
