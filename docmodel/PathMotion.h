@@ -1,33 +1,109 @@
-// The behaviour that moves and sizes its target item along a motion path: what a timeline item
-// asks of the motion in its controller slot.
+// The behaviour that moves and sizes its target item along a motion path: a base placement (an
+// offset and a scale) combined with a path whose keys count from the target's start. Items apply
+// it whenever they are drawn, stepped through time, measured or invalidated; a group lends its own
+// motion to each child in turn, so the target can change.
 #pragma once
 
 #include "docmodel/AffineTransform.h"
-#include "docmodel/TimeValue.h"
+#include "docmodel/MotionPath.h"
 #include "docmodel/TimedBehaviour.h"
 
 class TimelineItem;
 
 class PathMotion : public TimedBehaviour {
-    DECLARE_DYNAMIC(PathMotion)
+    DECLARE_SERIAL(PathMotion)
 public:
-    // Aims the motion at the item it acts on; the motion takes the item's start and end.
-    virtual BOOL SetTarget(TimelineItem* item) = 0;
-    virtual PathMotion* Clone() const = 0;
-    // The time step from the request's t0 to its t1; flag and offset go on to the invalidation.
-    virtual BOOL Update(DrawRequest* request, BOOL flag, LONG offsetX, LONG offsetY) = 0;
+    static constexpr LONG PropPath = 128;
+
+    // What ApplyTransform found in a channel before it set a key there, for RestoreKeys.
+    struct PriorKey {
+        // 0: the channel was left alone.
+        BOOL changed = FALSE;
+        // 1: a key was at exactly that time, with this value; 0: none was.
+        BOOL existed = FALSE;
+        POINT value = {};
+    };
+
+    PathMotion();
+    explicit PathMotion(TimelineItem* owner);
+    // Copies as CopyFields does.
+    PathMotion(const PathMotion& other);
+    ~PathMotion() override;
+
+    // Aims the motion (and its path) at the item's start and end; the item is not referenced.
+    virtual BOOL SetTarget(TimelineItem* item);
+    // A new object of this class copied from this one, or null.
+    virtual PathMotion* Clone() const;
+    // 0 for null; 1 without copying for an object that is not a path motion.
+    BOOL CopyFrom(const CObject* other) override;
+    BOOL CopyFields(const PathMotion& other);
+
+    PropertyHandle GetPropertyCopy(LONG id) override;
+    void SwapProperty(LONG id, PropertyHandle* value) override;
+    void FreePropertyCopy(LONG id, PropertyHandle value) override;
+
+    // The base position plus the path's position when the motion is in force at t.
+    virtual POINT PositionAt(const TimeValue* t);
+    // The path's scale at t (clamped at the ends of the path); frame 0 without a time.
+    virtual POINT ScaleAt(const TimeValue* t);
+    // Key the path at t, measured on the target's timeline.
+    virtual BOOL SetPositionKeyAt(POINT value, const TimeValue* t);
+    virtual BOOL SetScaleKeyAt(POINT value, const TimeValue* t);
+    // Run around every change of the path.
+    virtual void BeforeChange();
+    virtual BOOL MarkChanged();
     // Composes the motion at t into a placement record (dx, dy, sx, sy; 10000000 is 1.0).
-    virtual BOOL ApplyToPlacement(RECT* placement, const TimeValue* t) = 0;
-    // Takes a placement record and answers the target's rectangle at t moved and sized by it.
-    virtual BOOL MapRectAt(RECT* record, const TimeValue* t) = 0;
+    virtual BOOL ApplyToPlacement(RECT* placement, const TimeValue* t);
+    // Takes a placement record and answers the target's placed bounds at t, moved along the path
+    // (unless noPath) and then moved and sized by the record.
+    virtual BOOL BoundsAt(const TimeValue* t, RECT* record, BOOL noPath);
+    // As BoundsAt, from the target's plain rectangle and always along the path.
+    virtual BOOL MapRectAt(RECT* record, const TimeValue* t);
     // The animated target's bounds at t.
-    virtual BOOL PlacedBoundsAt(RECT* rect, const TimeValue* t) = 0;
-    // Key the path at t (measured on the target's timeline).
-    virtual BOOL SetPositionKeyAt(POINT value, const TimeValue* t) = 0;
-    virtual BOOL SetScaleKeyAt(POINT value, const TimeValue* t) = 0;
-    // Records an affine change of the target at t as position and scale keys.
-    virtual BOOL ApplyTransform(const AffineTransform& transform, const TimeValue* t) = 0;
+    virtual BOOL PlacedBoundsAt(RECT* rect, const TimeValue* t);
+    // Records an affine change of the target at t as position and scale keys; without a time the
+    // base placement changes instead.
+    virtual BOOL ApplyTransform(const AffineTransform& transform, const TimeValue* t);
+    BOOL ApplyTransform(
+        const AffineTransform& transform, const TimeValue* t, PriorKey* oldPosition, PriorKey* oldScale);
+    // Invalidates the animated bounds at t, grown by 8 device units, in the request's window.
+    virtual BOOL Invalidate(DrawRequest* request, const TimeValue* t);
+    // The time step from the request's t0 to its t1: both times are invalidated when the motion came
+    // into or went out of force, moved or changed size. Flag and offset matter only to editing.
+    virtual BOOL Update(DrawRequest* request, BOOL flag, LONG offsetX, LONG offsetY);
+
+    // 0 when not in force at t.
+    BOOL HitTest(const TimeValue* t, POINT point);
+    // Undoes ApplyTransform at t with what it reported.
+    BOOL RestoreKeys(const TimeValue* t, const PriorKey& position, const PriorKey& scale);
+
+    // The behaviour's span, the path, base position and scale, the target and the tag word.
+    void Serialize(CArchive& ar) override;
+
+    void SetBasePosition(POINT position) { m_basePosition = position; }
+    POINT GetBasePosition() const { return m_basePosition; }
+    void SetBaseScale(POINT scale) { m_baseScale = scale; }
+    POINT GetBaseScale() const { return m_baseScale; }
+    LONG GetTagWord() const { return m_nTagWord; }
+    void SetTagWord(LONG tag) { m_nTagWord = tag; }
+    TimelineItem* GetTarget() const { return m_pTarget; }
+    void ClearKeys() { m_path.ClearKeys(); }
+    // Copies the path into the given one.
+    void GetPath(MotionPath& path) const { path.Assign(m_path); }
+    void SetPath(const MotionPath& path);
 
 protected:
-    PathMotion() = default;
+    MotionPath& Path() { return m_path; }
+
+private:
+    // The base placement as a placement record.
+    RECT BasePlacement() const;
+    // Moves and sizes a rectangle by a placement record.
+    static void ApplyPlacement(RECT* rect, const RECT& placement);
+
+    POINT m_basePosition = { 0, 0 };
+    POINT m_baseScale;
+    MotionPath m_path;
+    TimelineItem* m_pTarget = nullptr;
+    LONG m_nTagWord = 0;
 };
