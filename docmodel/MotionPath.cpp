@@ -1,7 +1,6 @@
 #include "docmodel/MotionPath.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "docmodel/ModelArithmetic.h"
 
@@ -311,19 +310,11 @@ void MotionPath::SerializeKeys(CArchive& ar, KeyChannel& channel)
 
 void MotionPath::LoadKeys(CArchive& ar, KeyChannel& channel)
 {
-    // Each key is owned by its channel alone: a key that a damaged file also names as another key
-    // or as the span's time is copied, so that it is not freed twice.
-    std::unordered_set<const TimeValue*> taken = { GetStart(), GetEnd() };
-    for (const auto& key : m_scale.keys)
-        taken.insert(key.get());
     for (DWORD_PTR count = ar.ReadCount(); count > 0; --count) {
-        TimeValue* key = TimeValue::ReadFrom(ar);
+        TimeValue* key = TimeValue::ReadOwned(ar);
         if (!key)
             AfxThrowArchiveException(CArchiveException::badIndex);
-        if (taken.insert(key).second)
-            channel.keys.emplace_back(key);
-        else
-            channel.keys.push_back(std::make_unique<TimeValue>(*key));
+        channel.keys.emplace_back(key);
     }
     LONG valueCount = 0;
     ar >> valueCount;

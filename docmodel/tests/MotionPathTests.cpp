@@ -376,27 +376,16 @@ TEST(MotionPathTest, DamagedKeysFailTheLoad)
         { "more values than keys", PathBytes({ 0 }, 2, {}, 0), CArchiveException::generic },
         { "negative value count", PathBytes({}, -1, {}, 0), CArchiveException::generic },
         { "null key", PathBytes({ -1 }, 1, {}, 0), CArchiveException::badIndex },
+        { "one key object twice", PathBytes({ 0 }, 1, { 0 }, 1, true), CArchiveException::badIndex },
         { "cut short", PathBytes({}, 0, { 0, 3 }, 2), CArchiveException::endOfFile },
     };
-    cases[5].bytes.resize(cases[5].bytes.size() - 4);
+    Bytes& cutShort = cases[std::size(cases) - 1].bytes;
+    cutShort.resize(cutShort.size() - 4);
     for (const Case& c : cases) {
         auto* path = new MotionPath;
         EXPECT_EQ(LoadFailure(c.bytes, [&](CArchive& ar) { path->Serialize(ar); }), c.cause) << c.name;
         path->Release();
     }
-}
-
-TEST(MotionPathTest, KeyObjectNamedTwiceLoadsAsACopy)
-{
-    auto* path = new MotionPath;
-    EXPECT_EQ(
-        LoadFailure(PathBytes({ 5 }, 1, { 5, 9 }, 2, true), [&](CArchive& ar) { path->Serialize(ar); }), -1);
-    ASSERT_EQ(path->KeyCount(MotionPath::ScaleChannel), 1);
-    ASSERT_EQ(path->KeyCount(MotionPath::PositionChannel), 2);
-    EXPECT_NE(&path->KeyTime(0, MotionPath::ScaleChannel), &path->KeyTime(0, MotionPath::PositionChannel));
-    EXPECT_NE(&path->KeyTime(0, MotionPath::PositionChannel), &path->KeyTime(1, MotionPath::PositionChannel));
-    EXPECT_EQ(path->KeyTime(1, MotionPath::PositionChannel).GetFrames(), 5);
-    path->Release();
 }
 
 TEST(MotionPathTest, HugeKeyTimeBuildsABoundedTable)

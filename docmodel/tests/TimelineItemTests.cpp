@@ -5,6 +5,7 @@
 #include "ScriptedObserver.h"
 #include "docmodel/ChangeHistoryList.h"
 #include "docmodel/ChangeStep.h"
+#include "docmodel/FramePathMotion.h"
 #include "docmodel/ItemGroup.h"
 #include "docmodel/KeyMap.h"
 #include "docmodel/TimelineItem.h"
@@ -309,11 +310,16 @@ TEST(TimelineItemTest, TransformWithoutTimeMovesTheBounds)
     EXPECT_EQ(item->GetOwnBounds(), CRect(5, 17, 25, -3));
     EXPECT_TRUE(dropped);
 
-    // A motion of its own would be needed at a time; none can be made, so nothing changes.
+    // At a time the item makes a motion of its own, and the move becomes a key of its path.
     TimeValue at = Seconds(1);
-    EXPECT_FALSE(item->TransformBy(move, &at));
-    EXPECT_EQ(item->GetController(), nullptr);
+    EXPECT_TRUE(item->TransformBy(move, &at));
+    ASSERT_NE(item->GetController(), nullptr);
+    EXPECT_TRUE(item->GetController()->IsKindOf(RUNTIME_CLASS(FramePathMotion)));
+    EXPECT_EQ(item->GetController()->GetTarget(), item);
     EXPECT_EQ(item->GetOwnBounds(), CRect(5, 17, 25, -3));
+    CRect moved;
+    item->GetInvalidRect(moved, &at);
+    EXPECT_EQ(moved, CRect(10, 14, 30, -6));
 
     auto* controller = new FakeController;
     item->SetController(controller, TRUE);
