@@ -2,3 +2,5 @@
 #pragma once
 
 #include "platform/base/base.h"
+
+#include "platform/shell/DragDrop.h"

@@ -3,6 +3,7 @@
 #include "platform/base/LastError.h"
 #include "platform/base/Rect.h"
 #include "platform/user/Focus.h"
+#include "platform/user/Hooks.h"
 #include "platform/user/Menus.h"
 #include "platform/user/Messages.h"
 #include "platform/user/SystemMetrics.h"
@@ -134,6 +135,17 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     LinkAt(*window, parent, HWND_TOP);
     window->rect = RECT { x, y, x + cx, y + cy };
 
+    CREATESTRUCT cs { param, instance, menu, parentHandle, cy, cx, y, x, LONG(style), windowName, className,
+        exStyle };
+    CBT_CREATEWND cbt { &cs, HWND_TOP };
+    if (CallCbtHooks(HCBT_CREATEWND, WPARAM(handle), LPARAM(&cbt))) {
+        if (IsLiveWindow(handle))
+            Fail(window);
+        return nullptr;
+    }
+    if (!IsLiveWindow(handle))
+        return nullptr;
+
     if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) {
         MINMAXINFO info = MinMaxInfo(*window);
         if (!IsLiveWindow(handle))
@@ -141,10 +153,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         cx = std::max<int>(std::min<int>(cx, info.ptMaxTrackSize.x), info.ptMinTrackSize.x);
         cy = std::max<int>(std::min<int>(cy, info.ptMaxTrackSize.y), info.ptMinTrackSize.y);
         window->rect = RECT { x, y, x + cx, y + cy };
+        cs.cx = cx;
+        cs.cy = cy;
     }
 
-    CREATESTRUCT cs { param, instance, menu, parentHandle, cy, cx, y, x, LONG(style), windowName, className,
-        exStyle };
     if (!Send(*window, WM_NCCREATE, 0, LPARAM(&cs))) {
         if (IsLiveWindow(handle)) {
             Send(*window, WM_NCDESTROY);

@@ -3,6 +3,7 @@
 #include "platform/base/LastError.h"
 #include "platform/user/Carets.h"
 #include "platform/user/Focus.h"
+#include "platform/user/Hooks.h"
 #include "platform/user/Input.h"
 #include "platform/user/MenuObject.h"
 #include "platform/user/Menus.h"
@@ -79,6 +80,10 @@ BOOL DestroyWindow(HWND handle)
     if (!window || IsDesktop(*window))
         return FALSE;
     if (window->destroying)
+        return TRUE;
+    if (CallCbtHooks(HCBT_DESTROYWND, WPARAM(handle), 0))
+        return FALSE;
+    if (!IsLiveWindow(handle))
         return TRUE;
     window->destroying = true;
 

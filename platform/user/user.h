@@ -9,6 +9,7 @@
 #include "platform/user/Edges.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Help.h"
+#include "platform/user/Hooks.h"
 #include "platform/user/Input.h"
 #include "platform/user/Menus.h"
 #include "platform/user/MessageBox.h"

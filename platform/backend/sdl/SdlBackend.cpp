@@ -9,6 +9,7 @@
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/base/Rect.h"
 #include "platform/gdi/Screen.h"
+#include "platform/shell/DragDrop.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageQueue.h"
@@ -45,6 +46,7 @@ namespace {
         bool m_shown = false;
         bool m_fullScreen = false;
         std::vector<uint32_t> m_pixels;
+        std::vector<std::string> m_dropped;
         SdlAudioSink m_audio;
     };
 
@@ -119,6 +121,19 @@ namespace {
             else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 if (HWND active = GetActiveWindow())
                     PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case SDL_DROPBEGIN:
+            m_dropped.clear();
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                m_dropped.emplace_back(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
+        case SDL_DROPCOMPLETE:
+            DeliverFileDrop(CursorPosition(), m_dropped);
+            m_dropped.clear();
             break;
         case SDL_QUIT:
             if (HWND active = GetActiveWindow())

@@ -308,3 +308,34 @@ TEST_F(Lifecycle, TextGoesThroughTheTextMessages)
 }
 
 } // namespace
+
+namespace {
+
+HHOOK cbtHook;
+std::vector<std::pair<int, HWND>> hooked;
+
+LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    hooked.emplace_back(code, HWND(wParam));
+    if (code == HCBT_CREATEWND) {
+        auto* create = reinterpret_cast<CBT_CREATEWND*>(lParam);
+        EXPECT_STREQ(create->lpcs->lpszName, "hooked");
+        EXPECT_TRUE(usertest::Log().empty()) << "the hook runs before the window's first message";
+    }
+    return CallNextHookEx(cbtHook, code, wParam, lParam);
+}
+
+TEST_F(Lifecycle, CbtHookSeesCreationBeforeAnyMessageAndDestruction)
+{
+    hooked.clear();
+    cbtHook = SetWindowsHookEx(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(cbtHook, nullptr);
+    Log().clear();
+    HWND w
+        = CreateWindow(RecordingClass, "hooked", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(w);
+    EXPECT_TRUE(UnhookWindowsHookEx(cbtHook));
+    EXPECT_EQ(hooked, (std::vector<std::pair<int, HWND>> { { HCBT_CREATEWND, w }, { HCBT_DESTROYWND, w } }));
+}
+
+} // namespace
