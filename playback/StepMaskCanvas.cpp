@@ -8,6 +8,10 @@ namespace {
 
 // Far beyond any mask, inside the raster's 27-bit coordinates.
 constexpr double CoordinateLimit = 1 << 26;
+// Pixels of a drawn figure can lie this far inside its exact outline.
+constexpr double OutlineSlack = 1.5;
+// The skipped inside of a disc is a stack of this many bands.
+constexpr int SkipBands = 8;
 // The radial points of a pie lie this far out, so their direction is exact to well below a pixel.
 constexpr double RadialReach = 1 << 24;
 
@@ -38,6 +42,7 @@ StepMaskCanvas::StepMaskCanvas(HDC dc, int width, int height)
 
 StepMaskCanvas::~StepMaskCanvas()
 {
+    Unclip();
     SelectObject(m_hDC, m_hPreviousPen);
     SelectObject(m_hDC, m_hPreviousBrush);
 }
@@ -76,33 +81,93 @@ void StepMaskCanvas::Polygon(const POINT* points, int count, bool blackBrush, bo
 
 void StepMaskCanvas::Disc(double centerX, double centerY, double radius, bool black) const
 {
-    if (!(radius >= 0.5))
+    int r = Nearest(radius);
+    if (r <= 0)
         return;
     Select(black, black);
-    Ellipse(m_hDC, Trunc(centerX - radius), Trunc(centerY - radius), Trunc(centerX + radius),
-        Trunc(centerY + radius));
+    int x = Trunc(centerX), y = Trunc(centerY);
+    Ellipse(m_hDC, x - r, y - r, x + r, y + r);
 }
 
 void StepMaskCanvas::Pie(
     double centerX, double centerY, double radius, double angle, bool clockwise, bool black) const
 {
-    if (!(radius >= 0.5) || !(angle > 0.0))
+    int r = Nearest(radius);
+    if (r <= 0 || !(angle > 0.0))
         return;
     Select(black, black);
-    int left = Trunc(centerX - radius), top = Trunc(centerY - radius);
-    int right = Trunc(centerX + radius), bottom = Trunc(centerY + radius);
+    // Whole-pixel centres and radii, so that the figures of successive steps nest.
+    int x = Trunc(centerX), y = Trunc(centerY);
     if (angle >= 2 * std::numbers::pi) {
-        Ellipse(m_hDC, left, top, right, bottom);
+        Ellipse(m_hDC, x - r, y - r, x + r, y + r);
         return;
     }
     // Arcs run anticlockwise on the screen (y grows downward): from the 3 o'clock radius to the
     // end radius, or, for a clockwise sweep, from the end radius back to 3 o'clock.
-    int startX = Trunc(centerX + RadialReach), startY = Trunc(centerY);
+    int startX = Trunc(x + RadialReach), startY = y;
     double dy = RadialReach * std::sin(angle);
-    int endX = Trunc(centerX + RadialReach * std::cos(angle));
-    int endY = Trunc(clockwise ? centerY + dy : centerY - dy);
+    int endX = Trunc(x + RadialReach * std::cos(angle));
+    int endY = Trunc(clockwise ? y + dy : y - dy);
     if (clockwise)
-        ::Pie(m_hDC, left, top, right, bottom, endX, endY, startX, startY);
+        ::Pie(m_hDC, x - r, y - r, x + r, y + r, endX, endY, startX, startY);
     else
-        ::Pie(m_hDC, left, top, right, bottom, startX, startY, endX, endY);
+        ::Pie(m_hDC, x - r, y - r, x + r, y + r, startX, startY, endX, endY);
+}
+
+void StepMaskCanvas::Skip(int left, int top, int right, int bottom) const
+{
+    if (left < right && top < bottom)
+        ExcludeClipRect(m_hDC, left, top, right, bottom);
+}
+
+void StepMaskCanvas::SkipInsideDisc(double centerX, double centerY, double radius) const
+{
+    // Bands of the disc's height, each as wide as the disc is at its narrower edge.
+    const double r = Nearest(radius) - OutlineSlack;
+    if (r <= OutlineSlack)
+        return;
+    const int x = Trunc(centerX), y = Trunc(centerY);
+    for (int band = 0; band < SkipBands; ++band) {
+        double top = -r + 2 * r * band / SkipBands, bottom = -r + 2 * r * (band + 1) / SkipBands;
+        double narrow = std::max(top * top, bottom * bottom);
+        double half = std::sqrt(std::max(r * r - narrow, 0.0));
+        Skip(Trunc(x - half) + 1, Trunc(y + top) + 1, Trunc(x + half), Trunc(y + bottom));
+    }
+}
+
+void StepMaskCanvas::SkipInsideDiamond(
+    double centerX, double centerY, double halfWidth, double halfHeight) const
+{
+    double x = halfWidth / 2 - OutlineSlack, y = halfHeight / 2 - OutlineSlack;
+    if (x > 0 && y > 0)
+        Skip(Trunc(centerX - x) + 1, Trunc(centerY - y) + 1, Trunc(centerX + x), Trunc(centerY + y));
+}
+
+void StepMaskCanvas::SkipInsidePie(
+    double centerX, double centerY, double radius, double angle, bool clockwise) const
+{
+    const double r = Nearest(radius) - OutlineSlack;
+    if (r <= 2 * OutlineSlack)
+        return;
+    const int x = Trunc(centerX), y = Trunc(centerY), slack = int(OutlineSlack) + 1;
+    // Quarters in the order the sweep passes them; on the screen y grows downward. Each gets
+    // bands from the horizontal radius outward, as wide as the quarter is at their outer edge.
+    for (int quarter = 0; quarter < 4 && angle >= (quarter + 1) * std::numbers::pi / 2; ++quarter) {
+        bool right = quarter == 0 || quarter == 3;
+        bool below = (quarter < 2) == clockwise;
+        for (int band = 0; band < SkipBands / 2; ++band) {
+            double inner = r * band / (SkipBands / 2), outer = r * (band + 1) / (SkipBands / 2);
+            int reach = Trunc(std::sqrt(std::max(r * r - outer * outer, 0.0)));
+            int near = std::max(Trunc(inner) + 1, slack), far = Trunc(outer);
+            int left = right ? x + slack : x - reach + 1, width = right ? reach - slack : reach - slack;
+            int top = below ? y + near : y - far + 1, height = far - near;
+            if (width > 0 && height > 0)
+                Skip(left, top, left + width, top + height);
+        }
+    }
+}
+
+void StepMaskCanvas::Unclip() const
+{
+    SelectClipRgn(m_hDC, nullptr);
 }

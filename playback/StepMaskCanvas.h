@@ -23,11 +23,23 @@ public:
     void Span(int left, int top, int right, int bottom, bool black) const;
     // Figures in the brush and the pen of the given colours.
     void Polygon(const POINT* points, int count, bool blackBrush, bool blackPen) const;
-    // A disc of the radius around the centre; nothing for a radius below one half.
+    // A disc of the radius around the centre, both rounded to whole pixels; nothing for a radius
+    // below one half.
     void Disc(double centerX, double centerY, double radius, bool black) const;
-    // A pie of the radius around the centre from the 3 o'clock radius over the angle (radians),
-    // anticlockwise on the screen, or clockwise; nothing for an angle of zero.
+    // A pie of the radius around the centre (whole pixels) from the 3 o'clock radius over the
+    // angle (radians), anticlockwise on the screen, or clockwise; nothing for an angle of zero.
     void Pie(double centerX, double centerY, double radius, double angle, bool clockwise, bool black) const;
+
+    // Drawing leaves the pixels inside the rectangle as they are until Unclip. A kind uses it for
+    // what a later figure of the same step paints over anyway.
+    void Skip(int left, int top, int right, int bottom) const;
+    // Skips the square well inside a disc, or the rectangle well inside a diamond, when that
+    // figure will be drawn.
+    void SkipInsideDisc(double centerX, double centerY, double radius) const;
+    void SkipInsideDiamond(double centerX, double centerY, double halfWidth, double halfHeight) const;
+    // Skips a square well inside each quarter of the disc that a pie covers whole.
+    void SkipInsidePie(double centerX, double centerY, double radius, double angle, bool clockwise) const;
+    void Unclip() const;
 
 private:
     void Select(bool blackBrush, bool blackPen) const;

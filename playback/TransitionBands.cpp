@@ -103,27 +103,28 @@ BOOL TransitionRenderer::DrawCellFill(const StepMaskCanvas& canvas)
         return FALSE;
     const int cells = CellColumns * CellRows;
     auto units = [&](int step) { return std::clamp(Trunc(double(cells) * step / Parts()), 0, cells); };
-    auto fillCell = [&](int unit) {
-        int column, row;
-        switch (direction) {
-        case 0:
-            column = unit / CellRows, row = unit % CellRows;
-            break;
-        case 1:
-            row = unit / CellColumns, column = unit % CellColumns;
-            break;
-        case 2:
-            column = CellColumns - 1 - unit / CellRows, row = CellRows - 1 - unit % CellRows;
-            break;
-        default:
-            row = CellRows - 1 - unit / CellColumns, column = CellColumns - 1 - unit % CellColumns;
-            break;
-        }
-        canvas.Span(Edge(column, CellColumns, w), Edge(row, CellRows, h), Edge(column + 1, CellColumns, w),
-            Edge(row + 1, CellRows, h), true);
-    };
-    for (int unit = m_bDeltaOnly ? units(m_nLastStep) : 0, last = units(m_nCurrentStep); unit < last; ++unit)
-        fillCell(unit);
+    // Directions 0 and 2 fill columns cell by cell, 1 and 3 rows; 2 and 3 from the far corner.
+    const bool byColumns = direction % 2 == 0, fromFar = direction >= 2;
+    const int lines = byColumns ? CellColumns : CellRows, cellsPerLine = byColumns ? CellRows : CellColumns;
+    const int lineLength = byColumns ? w : h, cellLength = byColumns ? h : w;
+    const int from = m_bDeltaOnly ? units(m_nLastStep) : 0, to = units(m_nCurrentStep);
+    // The cells of one line between the two unit counts make one span.
+    for (int line = from / cellsPerLine; line < lines && line * cellsPerLine < to; ++line) {
+        int first = std::max(from - line * cellsPerLine, 0),
+            last = std::min(to - line * cellsPerLine, cellsPerLine);
+        if (first >= last)
+            continue;
+        int index = fromFar ? lines - 1 - line : line;
+        int lineStart = Edge(index, lines, lineLength), lineEnd = Edge(index + 1, lines, lineLength);
+        int cellStart = fromFar ? Edge(cellsPerLine - last, cellsPerLine, cellLength)
+                                : Edge(first, cellsPerLine, cellLength);
+        int cellEnd = fromFar ? Edge(cellsPerLine - first, cellsPerLine, cellLength)
+                              : Edge(last, cellsPerLine, cellLength);
+        if (byColumns)
+            canvas.Span(lineStart, cellStart, lineEnd, cellEnd, true);
+        else
+            canvas.Span(cellStart, lineStart, cellEnd, lineEnd, true);
+    }
     return TRUE;
 }
 

@@ -126,22 +126,25 @@ BOOL TransitionRenderer::DrawRandomStreaks(const StepMaskCanvas& canvas)
     if (!m_bStreaksMade || m_streakOffsets.size() != size_t(columns))
         FitStreakOffsets(columns);
     const double parts = Parts(), f = h / parts;
-    auto runs = [&](int step, bool black) {
-        for (int i = 0; i < columns; ++i) {
-            int x0 = Edge(i, columns, w), x1 = Edge(i + 1, columns, w);
-            double start = m_streakOffsets[size_t(i)], end = start + step;
-            if (end <= parts) {
-                canvas.Span(x0, Trunc(start * f), x1, Trunc(end * f), black);
-            } else {
-                canvas.Span(x0, Trunc(start * f), x1, h, black);
-                canvas.Span(x0, 0, x1, Trunc((end - parts) * f), black);
-            }
+    // A run covers the steps [from, to) after the column's start, wrapping at the bottom.
+    auto run = [&](int x0, int x1, double from, double to) {
+        if (from >= to)
+            return;
+        if (to <= parts) {
+            canvas.Span(x0, Trunc(from * f), x1, Trunc(to * f), true);
+        } else if (from >= parts) {
+            canvas.Span(x0, Trunc((from - parts) * f), x1, Trunc((to - parts) * f), true);
+        } else {
+            canvas.Span(x0, Trunc(from * f), x1, h, true);
+            canvas.Span(x0, 0, x1, Trunc((to - parts) * f), true);
         }
     };
     canvas.FillAll(false);
-    runs(m_nCurrentStep, true);
-    if (m_bDeltaOnly)
-        runs(m_nLastStep, false);
+    const int from = m_bDeltaOnly ? m_nLastStep : 0;
+    for (int i = 0; i < columns; ++i) {
+        double start = m_streakOffsets[size_t(i)];
+        run(Edge(i, columns, w), Edge(i + 1, columns, w), start + from, start + m_nCurrentStep);
+    }
     return TRUE;
 }
 

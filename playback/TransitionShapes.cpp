@@ -2,6 +2,7 @@
 // DiamondIn, DiamondOut, Ripple, SpiralSweep and ClockSweep. In delta mode a kind draws its figure
 // of step k and then that of step l in the opposite colour, so only what changed is black.
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "playback/StepMaskCanvas.h"
@@ -57,27 +58,40 @@ BOOL TransitionRenderer::DrawBoxGrid(const StepMaskCanvas& canvas)
 BOOL TransitionRenderer::DrawCircleIn(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin;
-    auto radius = [&](int step) { return (Parts() - step) * g; };
+    const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
+    const double k = (Parts() - m_nCurrentStep) * g, l = (Parts() - m_nLastStep) * g;
+    // Each fill skips what the next figure paints over.
     if (!m_bDeltaOnly) {
+        canvas.SkipInsideDisc(cx, cy, k);
         canvas.FillAll(true);
-        canvas.Disc(w / 2.0, h / 2.0, radius(m_nCurrentStep), false);
+        canvas.Unclip();
+        canvas.Disc(cx, cy, k, false);
         return TRUE;
     }
+    canvas.SkipInsideDisc(cx, cy, l);
     canvas.FillAll(false);
-    canvas.Disc(w / 2.0, h / 2.0, radius(m_nLastStep), true);
-    canvas.Disc(w / 2.0, h / 2.0, radius(m_nCurrentStep), false);
+    canvas.Unclip();
+    canvas.SkipInsideDisc(cx, cy, k);
+    canvas.Disc(cx, cy, l, true);
+    canvas.Unclip();
+    canvas.Disc(cx, cy, k, false);
     return TRUE;
 }
 
 BOOL TransitionRenderer::DrawCircleOut(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin;
+    const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
+    const double k = m_nCurrentStep * g, l = m_nLastStep * g;
+    canvas.SkipInsideDisc(cx, cy, k);
     canvas.FillAll(false);
-    canvas.Disc(w / 2.0, h / 2.0, m_nCurrentStep * g, true);
+    canvas.Unclip();
     if (m_bDeltaOnly)
-        canvas.Disc(w / 2.0, h / 2.0, m_nLastStep * g, false);
+        canvas.SkipInsideDisc(cx, cy, l);
+    canvas.Disc(cx, cy, k, true);
+    canvas.Unclip();
+    if (m_bDeltaOnly)
+        canvas.Disc(cx, cy, l, false);
     return TRUE;
 }
 
@@ -117,66 +131,96 @@ BOOL TransitionRenderer::DrawBoxOut(const StepMaskCanvas& canvas)
 BOOL TransitionRenderer::DrawDiamondIn(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    auto diamond = [&](int step, bool black) {
-        Diamond(canvas, w - step * double(w) / Parts(), h - step * double(h) / Parts(), black);
-    };
+    const double cx = w / 2.0, cy = h / 2.0;
+    auto halfWidth = [&](int step) { return w - step * double(w) / Parts(); };
+    auto halfHeight = [&](int step) { return h - step * double(h) / Parts(); };
+    const int k = m_nCurrentStep, l = m_nLastStep;
     if (!m_bDeltaOnly) {
+        canvas.SkipInsideDiamond(cx, cy, halfWidth(k), halfHeight(k));
         canvas.FillAll(true);
-        diamond(m_nCurrentStep, false);
+        canvas.Unclip();
+        Diamond(canvas, halfWidth(k), halfHeight(k), false);
         return TRUE;
     }
+    canvas.SkipInsideDiamond(cx, cy, halfWidth(l), halfHeight(l));
     canvas.FillAll(false);
-    diamond(m_nLastStep, true);
-    diamond(m_nCurrentStep, false);
+    canvas.Unclip();
+    canvas.SkipInsideDiamond(cx, cy, halfWidth(k), halfHeight(k));
+    Diamond(canvas, halfWidth(l), halfHeight(l), true);
+    canvas.Unclip();
+    Diamond(canvas, halfWidth(k), halfHeight(k), false);
     return TRUE;
 }
 
 BOOL TransitionRenderer::DrawDiamondOut(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
+    const double cx = w / 2.0, cy = h / 2.0;
+    const int k = m_nCurrentStep, l = m_nLastStep;
+    auto halfWidth = [&](int step) { return step * double(w) / Parts(); };
+    auto halfHeight = [&](int step) { return step * double(h) / Parts(); };
+    // The figure of step 0 is empty, not a dot.
     auto diamond = [&](int step, bool black) {
-        // The figure of step 0 is empty, not a dot.
         if (step > 0)
-            Diamond(canvas, step * double(w) / Parts(), step * double(h) / Parts(), black);
+            Diamond(canvas, halfWidth(step), halfHeight(step), black);
     };
+    if (k > 0)
+        canvas.SkipInsideDiamond(cx, cy, halfWidth(k), halfHeight(k));
     canvas.FillAll(false);
-    diamond(m_nCurrentStep, true);
+    canvas.Unclip();
+    if (m_bDeltaOnly && l > 0)
+        canvas.SkipInsideDiamond(cx, cy, halfWidth(l), halfHeight(l));
+    diamond(k, true);
+    canvas.Unclip();
     if (m_bDeltaOnly)
-        diamond(m_nLastStep, false);
+        diamond(l, false);
     return TRUE;
 }
 
 BOOL TransitionRenderer::DrawRipple(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin;
+    const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
     const double r = m_nCurrentStep * g;
+    // From the outermost disc in, alternating black and white; each skips what the next covers.
+    double radii[std::size(RippleRings) + 1];
+    for (size_t i = 0; i < std::size(RippleRings); ++i)
+        radii[i] = r + RippleRings[i] * g;
+    radii[std::size(RippleRings)] = r;
+    canvas.SkipInsideDisc(cx, cy, radii[0]);
     canvas.FillAll(false);
-    bool black = true;
-    for (double ring : RippleRings) {
-        canvas.Disc(w / 2.0, h / 2.0, r + ring * g, black);
-        black = !black;
+    canvas.Unclip();
+    for (size_t i = 0; i < std::size(radii); ++i) {
+        if (i + 1 < std::size(radii))
+            canvas.SkipInsideDisc(cx, cy, radii[i + 1]);
+        canvas.Disc(cx, cy, radii[i], i % 2 == 0);
+        canvas.Unclip();
     }
-    canvas.Disc(w / 2.0, h / 2.0, r, true);
     return TRUE;
 }
 
 BOOL TransitionRenderer::DrawSweep(const StepMaskCanvas& canvas, bool growing)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    canvas.FillAll(false);
-    if (m_nDirection != 8 && m_nDirection != 9)
+    if (m_nDirection != 8 && m_nDirection != 9) {
+        canvas.FillAll(false);
         return FALSE;
+    }
     const bool clockwise = m_nDirection == 8;
-    const double reach = HalfDiagonal(w, h) + SweepMargin;
-    auto pie = [&](int step, bool black) {
-        double part = step / Parts();
-        canvas.Pie(
-            w / 2.0, h / 2.0, growing ? reach * part : reach, 2 * std::numbers::pi * part, clockwise, black);
-    };
-    pie(m_nCurrentStep, true);
+    const double reach = HalfDiagonal(w, h) + SweepMargin, cx = w / 2.0, cy = h / 2.0;
+    auto radius = [&](int step) { return growing ? reach * step / Parts() : reach; };
+    auto angle = [&](int step) { return 2 * std::numbers::pi * step / Parts(); };
+    const int k = m_nCurrentStep, l = m_nLastStep;
+    // Each fill skips what the next figure paints over.
+    canvas.SkipInsidePie(cx, cy, radius(k), angle(k), clockwise);
+    canvas.FillAll(false);
+    canvas.Unclip();
     if (m_bDeltaOnly)
-        pie(m_nLastStep, false);
+        canvas.SkipInsidePie(cx, cy, radius(l), angle(l), clockwise);
+    canvas.Pie(cx, cy, radius(k), angle(k), clockwise, true);
+    canvas.Unclip();
+    if (m_bDeltaOnly)
+        canvas.Pie(cx, cy, radius(l), angle(l), clockwise, false);
     return TRUE;
 }
 

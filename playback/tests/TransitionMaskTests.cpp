@@ -98,35 +98,41 @@ TEST_P(TransitionKind, GoldenMasks)
 TEST_P(DeltaKind, DeltaMasksAddUpToThePlainMask)
 {
     const LONG kind = GetParam();
-    for (int steps : { 4, 7 }) {
+    struct Size {
+        int width, height, steps;
+    } sizes[] = { { MaskWidth, MaskHeight, 4 }, { MaskWidth, MaskHeight, 7 }, { 160, 96, 7 } };
+    for (const Size& size : sizes) {
+        const int w = size.width, h = size.height, steps = size.steps;
         for (LONG direction : DirectionsOf(kind)) {
             const bool bandsOvershoot = kind == 1 && direction < 4;
             for (int k = 1; k <= steps; ++k) {
-                SCOPED_TRACE(
-                    testing::Message() << "steps " << steps << " direction " << direction << " step " << k);
+                SCOPED_TRACE(testing::Message()
+                    << w << "x" << h << " steps " << steps << " direction " << direction << " step " << k);
                 srand(1);
                 ConfiguredRenderer plain(kind, steps, direction, FALSE);
-                Image expected = DrawMask(plain, k, MaskWidth, MaskHeight);
+                // A mask drawn over an earlier one keeps nothing of it.
+                DrawMask(plain, steps + 1 - k, w, h);
+                Image expected = DrawMask(plain, k, w, h);
                 srand(1);
                 ConfiguredRenderer delta(kind, steps, direction, TRUE);
                 Image sum;
                 for (int j = 1; j <= k; ++j)
-                    sum = Union(sum, DrawMask(delta, j, MaskWidth, MaskHeight));
+                    sum = Union(sum, DrawMask(delta, j, w, h));
                 ASSERT_EQ(sum.pixels.size(), expected.pixels.size());
                 int extra = 0, missing = 0, missingInside = 0;
-                for (int y = 0; y < MaskHeight; ++y) {
-                    for (int x = 0; x < MaskWidth; ++x) {
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
                         bool inSum = IsBlack(sum, x, y), inPlain = IsBlack(expected, x, y);
                         extra += inSum && !inPlain;
                         missing += inPlain && !inSum;
-                        bool border = x == 0 || y == 0 || x == MaskWidth - 1 || y == MaskHeight - 1;
+                        bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
                         missingInside += inPlain && !inSum && !border;
                     }
                 }
                 EXPECT_EQ(missing, kind == 38 ? missing : 0);
                 EXPECT_EQ(missingInside, 0);
                 if (bandsOvershoot)
-                    EXPECT_LE(extra, direction % 2 ? MaskWidth : MaskHeight);
+                    EXPECT_LE(extra, direction % 2 ? w : h);
                 else
                     EXPECT_EQ(extra, 0);
             }
