@@ -1,6 +1,6 @@
 // Measurement units: conversions between the internal length unit (1/254000 inch) and the units a
 // user sees, formatting and parsing with the user's locale separators, spin steps, and unit names
-// in combo boxes, list boxes and static texts.
+// for the unit controls.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -44,13 +44,6 @@ const int* UnitGetChoiceList(int flags);
 int UnitControlKind(int style);
 // The name form a style asks for: 1, 2 or 4.
 int UnitNameForm(int style);
-
-// Fills the dialog's control with the names of the listed units (a static text gets the first).
-void UnitFillNameControl(HWND dialog, int controlId, const int* list, int style);
-// The unit of the selected item; the first entry for a static text; 0 without a list or selection.
-UnitType UnitGetSelectedType(HWND dialog, int controlId, const int* list, int style);
-// Selects the first item that begins with the unit's name; no match selects nothing.
-void UnitSelectType(HWND dialog, int controlId, int style, UnitType unit);
 
 // Reads the locale separators on first use; false (with a debugger message) when they cannot be read.
 BOOL UnitInitLocale();
