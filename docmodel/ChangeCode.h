@@ -4,6 +4,9 @@
 enum ChangeCode : int {
     // Reference count or key map swapped, or an object list swapped.
     ChangeBaseProperty = 0,
+    // A rectangle shape's rectangle, and a shape group's child list.
+    ChangeShapeRect = 2,
+    ChangeShapeChildren = 3,
     ChangeAttributeRecord = 1001,
     ChangeSelectionChanged = 1003,
     ChangeSelectionChanging = 1004,

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include "ArchiveBytes.h"
+#include "ScriptedObserver.h"
+#include "docmodel/ChangeCode.h"
+#include "docmodel/RectGroup.h"
+
+using namespace model_test;
+
+namespace {
+
+struct Box {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+    bool operator==(const Box&) const = default;
+};
+
+Box Of(const RECT& r)
+{
+    return { r.left, r.top, r.right, r.bottom };
+}
+
+Box RectOf(const RectShape& shape)
+{
+    RECT rect;
+    shape.GetRect(rect);
+    return Of(rect);
+}
+
+std::ostream& operator<<(std::ostream& out, const Box& b)
+{
+    return out << "(" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom << ")";
+}
+
+RectShape* ShapeAt(LONG left, LONG top, LONG right, LONG bottom)
+{
+    auto* shape = new RectShape;
+    shape->SetRect(CRect(left, top, right, bottom));
+    return shape;
+}
+
+std::vector<const RectShape*> ChildrenOf(const RectGroup& group)
+{
+    std::vector<const RectShape*> children;
+    for (POSITION position = group.GetChildren().GetHeadPosition(); position;)
+        children.push_back(static_cast<const RectShape*>(group.GetChildren().GetNext(position)));
+    return children;
+}
+
+TEST(RectShapeTest, SetRectWidensEmptyExtents)
+{
+    struct Case {
+        Box given;
+        Box stored;
+    } cases[] = {
+        { { 10, 20, 10, 20 }, { 10, 21, 11, 20 } },
+        { { 0, 10, 10, 0 }, { 0, 10, 10, 0 } },
+        { { 5, 3, 5, 0 }, { 5, 3, 6, 0 } },
+    };
+    for (const Case& c : cases) {
+        auto* shape = ShapeAt(c.given.left, c.given.top, c.given.right, c.given.bottom);
+        EXPECT_EQ(RectOf(*shape), c.stored);
+        EXPECT_EQ(Of(shape->GetTrackRect()), c.stored);
+        shape->Release();
+    }
+}
+
+TEST(RectShapeTest, HitTests)
+{
+    auto* shape = ShapeAt(0, 10, 10, 0);
+    struct Point {
+        LONG x;
+        LONG y;
+        bool hit;
+        bool near;
+    } points[] = { { 5, 5, true, true }, { 0, 0, true, true }, { 10, 5, false, true }, { 12, 5, false, true },
+        { 13, 5, false, false }, { 5, -2, false, true } };
+    for (const Point& p : points) {
+        EXPECT_EQ(shape->HitPoint(p.x, p.y, FALSE) != FALSE, p.hit) << p.x << "," << p.y;
+        EXPECT_EQ(shape->HitPointNear(p.x, p.y, 3, 2) != FALSE, p.near) << p.x << "," << p.y;
+    }
+    struct Area {
+        Box r;
+        bool inside;
+        bool intersects;
+    } areas[] = {
+        { { -1, 11, 11, -1 }, true, true },
+        { { 0, 10, 10, 0 }, true, true },
+        { { 2, 8, 8, 2 }, false, true },
+        { { 20, 30, 30, 20 }, false, false },
+        { { 5, 0, 20, 20 }, false, true },
+    };
+    for (const Area& a : areas) {
+        RECT r = { a.r.left, a.r.top, a.r.right, a.r.bottom };
+        EXPECT_EQ(shape->IsInside(r) != FALSE, a.inside) << a.r;
+        EXPECT_EQ(shape->Intersects(r) != FALSE, a.intersects) << a.r;
+    }
+    EXPECT_FALSE(shape->HitRect(CRect(0, 10, 10, 0)));
+    shape->Release();
+}
+
+TEST(RectShapeTest, ChangesAreAnnouncedAndUndoable)
+{
+    NoticeLog log;
+    auto* observer = new ScriptedObserver(log);
+    auto* shape = ShapeAt(0, 10, 10, 0);
+    shape->AddObserver(observer);
+    log.clear();
+    PropertyHandle savedRect = shape->GetPropertyCopy(RectShape::PropRect);
+    PropertyHandle savedValue = shape->GetPropertyCopy(RectShape::PropValue);
+    shape->MoveBy(3, 4);
+    shape->SetValue(42, TRUE);
+    EXPECT_EQ(RectOf(*shape), (Box { 3, 14, 13, 4 }));
+    EXPECT_EQ(Of(shape->GetTrackRect()), (Box { 3, 14, 13, 4 }));
+    EXPECT_EQ(shape->GetValue(), 42);
+    shape->SwapProperty(RectShape::PropRect, &savedRect);
+    shape->SwapProperty(RectShape::PropValue, &savedValue);
+    EXPECT_EQ(RectOf(*shape), (Box { 0, 10, 10, 0 }));
+    EXPECT_EQ(Of(shape->GetTrackRect()), (Box { 0, 10, 10, 0 }));
+    EXPECT_EQ(shape->GetValue(), 0);
+    EXPECT_EQ(Of(*static_cast<RECT*>(savedRect)), (Box { 3, 14, 13, 4 }));
+    shape->FreePropertyCopy(RectShape::PropRect, savedRect);
+    shape->FreePropertyCopy(RectShape::PropValue, savedValue);
+    std::vector<std::pair<int, LONG>> notices;
+    for (const Notice& n : log)
+        notices.push_back({ n.code, n.argument });
+    EXPECT_EQ(notices,
+        (std::vector<std::pair<int, LONG>> {
+            { 1, 2 }, { 2, 2 }, { 1, 0 }, { 2, 0 }, { 1, 2 }, { 2, 2 }, { 1, 0 }, { 2, 0 } }));
+    shape->RemoveObserver(observer);
+    observer->Release();
+    shape->Release();
+}
+
+TEST(RectShapeTest, MoveToAndSizes)
+{
+    auto* shape = ShapeAt(10, 50, 40, 20);
+    shape->MoveTo(0, 0);
+    EXPECT_EQ(RectOf(*shape), (Box { 0, 0, 30, -30 }));
+    EXPECT_EQ(shape->GetSize().cx, 30);
+    EXPECT_EQ(shape->GetSize().cy, 30);
+    EXPECT_EQ(shape->GetTopLeft().x, 0);
+    shape->SetTrackRect(CRect(1, 1, 1, 1));
+    EXPECT_EQ(Of(shape->GetTrackRect()), (Box { 1, 2, 2, 1 }));
+    RectShape* clone = shape->Clone();
+    EXPECT_EQ(RectOf(*clone), RectOf(*shape));
+    EXPECT_EQ(clone->GetRefCount(), 1);
+    clone->Release();
+    shape->Release();
+}
+
+TEST(RectGroupTest, EmptyGroupFollowingItsChildrenHasTheInvertedRectangle)
+{
+    auto* group = new RectGroup;
+    EXPECT_TRUE(group->HasOwnRect());
+    EXPECT_EQ(RectOf(*group), (Box {}));
+    group->RemoveAll(TRUE);
+    EXPECT_FALSE(group->HasOwnRect());
+    EXPECT_EQ(RectOf(*group), (Box { 2147483647, -2147483647 - 1, -2147483647 - 1, 2147483647 }));
+    group->Release();
+}
+
+TEST(RectGroupTest, MovesReachChildrenAndThePivot)
+{
+    auto* group = new RectGroup;
+    RectShape* a = ShapeAt(0, 10, 10, 0);
+    RectShape* b = ShapeAt(20, 5, 30, -5);
+    group->InsertAfter(a, nullptr);
+    group->InsertAfter(b, a);
+    EXPECT_EQ(RectOf(*group), (Box { 0, 10, 30, -5 }));
+    EXPECT_EQ(group->GetPivot().x, 15);
+    EXPECT_EQ(group->GetPivot().y, 2);
+    group->SetPivot(7, 8);
+    group->MoveBy(3, 4);
+    EXPECT_EQ(RectOf(*a), (Box { 3, 14, 13, 4 }));
+    EXPECT_EQ(RectOf(*b), (Box { 23, 9, 33, -1 }));
+    EXPECT_EQ(group->GetPivot().x, 10);
+    EXPECT_EQ(group->GetPivot().y, 12);
+
+    AffineTransform move;
+    move.Translate(-10, 1);
+    EXPECT_TRUE(group->Transform(move));
+    EXPECT_EQ(group->GetPivot().x, 0);
+    EXPECT_EQ(group->GetPivot().y, 13);
+    group->SetValue(5, TRUE);
+    EXPECT_EQ(a->GetValue(), 5);
+    group->SetValue(6, FALSE);
+    EXPECT_EQ(a->GetValue(), 5);
+    EXPECT_TRUE(group->HitPoint(5, 5, FALSE));
+    EXPECT_FALSE(group->HitPoint(15, 5, FALSE));
+    EXPECT_TRUE(group->Intersects(CRect(0, 100, 100, 0)));
+    group->Release();
+}
+
+TEST(RectGroupTest, OneChildLendsItsPivot)
+{
+    auto* inner = new RectGroup;
+    inner->SetPivot(7, 7);
+    auto* outer = new RectGroup;
+    outer->SetPivot(1, 1);
+    outer->InsertAfter(inner, nullptr);
+    EXPECT_EQ(outer->GetPivot().x, 7);
+    outer->SetPivot(2, 3);
+    EXPECT_EQ(inner->GetPivot().y, 3);
+    outer->Release();
+}
+
+TEST(RectGroupTest, Reordering)
+{
+    auto* group = new RectGroup;
+    RectShape* a = ShapeAt(0, 1, 1, 0);
+    RectShape* b = ShapeAt(0, 1, 1, 0);
+    RectShape* c = ShapeAt(0, 1, 1, 0);
+    group->InsertBefore(c, nullptr);
+    group->InsertBefore(b, c);
+    group->InsertBefore(a, b);
+    using Order = std::vector<const RectShape*>;
+    EXPECT_EQ(ChildrenOf(*group), (Order { a, b, c }));
+    group->MoveTowardFront(c, TRUE);
+    EXPECT_EQ(ChildrenOf(*group), (Order { a, c, b }));
+    group->MoveTowardFront(b, FALSE);
+    EXPECT_EQ(ChildrenOf(*group), (Order { b, a, c }));
+    group->MoveTowardFront(b, TRUE);
+    EXPECT_EQ(ChildrenOf(*group), (Order { b, a, c }));
+    group->MoveTowardBack(b, TRUE);
+    EXPECT_EQ(ChildrenOf(*group), (Order { a, b, c }));
+    group->MoveTowardBack(a, FALSE);
+    EXPECT_EQ(ChildrenOf(*group), (Order { b, c, a }));
+    group->Remove(c);
+    EXPECT_EQ(ChildrenOf(*group), (Order { b, a }));
+    c->Release();
+    group->Release();
+}
+
+TEST(RectGroupTest, FitToChildrenTakesTheirUnion)
+{
+    auto* group = new RectGroup;
+    RectShape* a = ShapeAt(0, 10, 10, 0);
+    RectShape* b = ShapeAt(20, 5, 30, -5);
+    b->SetTrackRect(CRect(25, 40, 26, 39));
+    group->InsertAfter(a, nullptr);
+    group->InsertAfter(b, nullptr);
+    group->FitToChildren();
+    EXPECT_TRUE(group->HasOwnRect());
+    EXPECT_EQ(RectOf(*group), (Box { 0, 10, 30, -5 }));
+    EXPECT_EQ(Of(group->GetTrackRect()), (Box { 0, 40, 26, 0 }));
+    group->Release();
+}
+
+TEST(RectGroupTest, ClonesCloneTheChildren)
+{
+    auto* group = new RectGroup;
+    group->SetRect(CRect(0, 50, 50, 0));
+    group->SetPivot(4, 4);
+    group->InsertAfter(ShapeAt(1, 2, 3, 1), nullptr);
+    auto* clone = static_cast<RectGroup*>(group->Clone());
+    ASSERT_EQ(clone->GetChildren().GetCount(), 1);
+    EXPECT_NE(ChildrenOf(*clone)[0], ChildrenOf(*group)[0]);
+    EXPECT_EQ(RectOf(*ChildrenOf(*clone)[0]), (Box { 1, 2, 3, 1 }));
+    EXPECT_EQ(ChildrenOf(*clone)[0]->GetRefCount(), 1);
+    EXPECT_TRUE(clone->OwnsChildren());
+    EXPECT_TRUE(clone->IsPivotSet());
+    EXPECT_FALSE(clone->HasOwnRect());
+    clone->Release();
+    group->Release();
+}
+
+TEST(RectGroupTest, StoredFormAndLoad)
+{
+    auto* group = new RectGroup;
+    group->SetRect(CRect(0, 50, 50, 0));
+    group->InsertAfter(ShapeAt(1, 2, 3, 1), nullptr);
+    group->SetValue(9, FALSE);
+    Bytes stored = StoreBytes([&](CArchive& ar) { ar.WriteObject(group); });
+    Bytes expected;
+    AppendNewClass(expected, "RectGroup");
+    AppendLongs(expected, { 0, 50, 50, 0, 9, 1, 0, 0, 0 });
+    AppendWord(expected, 1);
+    AppendNewClass(expected, "RectShape");
+    AppendLongs(expected, { 1, 2, 3, 1, 0 });
+    EXPECT_EQ(stored, expected);
+    group->Release();
+
+    RectGroup* loaded = nullptr;
+    EXPECT_EQ(
+        LoadBytes(stored,
+            [&](CArchive& ar) { loaded = static_cast<RectGroup*>(ar.ReadObject(RUNTIME_CLASS(RectGroup))); }),
+        0u);
+    EXPECT_FALSE(loaded->HasOwnRect());
+    EXPECT_EQ(loaded->GetRefCount(), 0);
+    ASSERT_EQ(loaded->GetChildren().GetCount(), 1);
+    EXPECT_EQ(ChildrenOf(*loaded)[0]->GetRefCount(), 1);
+    EXPECT_EQ(Of(ChildrenOf(*loaded)[0]->GetTrackRect()), (Box { 1, 2, 3, 1 }));
+    EXPECT_EQ(StoreBytes([&](CArchive& ar) { ar.WriteObject(loaded); }), stored);
+    loaded->AddRef();
+    loaded->Release();
+}
+
+TEST(RectGroupTest, ChildOfAnotherClassFailsTheLoad)
+{
+    Bytes bytes;
+    AppendLongs(bytes, { 0, 1, 1, 0, 0, 1, 0, 0, 0 });
+    AppendWord(bytes, 1);
+    AppendWord(bytes, 0);
+    auto* group = new RectGroup;
+    EXPECT_EQ(LoadFailure(bytes, [&](CArchive& ar) { group->Serialize(ar); }), CArchiveException::badClass);
+    EXPECT_EQ(group->GetChildren().GetCount(), 0);
+    group->AddRef();
+    group->Release();
+}
+
+TEST(RectGroupTest, ChildListIsAnUndoableProperty)
+{
+    auto* group = new RectGroup;
+    RectShape* a = ShapeAt(0, 1, 1, 0);
+    group->InsertAfter(a, nullptr);
+    PropertyHandle saved = group->GetPropertyCopy(RectGroup::PropChildren);
+    group->Remove(a);
+    group->SwapProperty(RectGroup::PropChildren, &saved);
+    EXPECT_EQ(ChildrenOf(*group), std::vector<const RectShape*> { a });
+    EXPECT_TRUE(static_cast<CObList*>(saved)->IsEmpty());
+    group->FreePropertyCopy(RectGroup::PropChildren, saved);
+    group->Release();
+}
+
+} // namespace
