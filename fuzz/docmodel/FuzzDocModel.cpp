@@ -3,10 +3,45 @@
 // libFuzzer with -detect_leaks=0 to look for crashes only.
 #include <cstdint>
 
+#include "docmodel/AnimationController.h"
 #include "docmodel/ChangeHistoryList.h"
+#include "docmodel/FrameToCelTable.h"
 #include "docmodel/KeyMap.h"
 #include "docmodel/ObjectList.h"
+#include "docmodel/ParamBehaviour.h"
+#include "docmodel/RectGroup.h"
 #include "docmodel/TimelineItem.h"
+
+namespace {
+
+// Frames at which loaded tables are read: the start, inside, and far past any table.
+constexpr LONG ProbeFrames[] = { 0, 1, 17, 1000, 0x7FFFFFFF };
+
+// Reads what a playing show reads of the animation objects. Shapes and parameter behaviours are
+// only carried; naming every class here also links it into the target.
+void Probe(CObject* object)
+{
+    if (object->IsKindOf(RUNTIME_CLASS(RectShape)) || object->IsKindOf(RUNTIME_CLASS(RectGroup))
+        || object->IsKindOf(RUNTIME_CLASS(ParamBehaviour)))
+        return;
+    if (object->IsKindOf(RUNTIME_CLASS(FrameToCelTable))) {
+        auto* table = static_cast<FrameToCelTable*>(object);
+        for (LONG frame : ProbeFrames)
+            table->CelAtFrame(frame);
+    } else if (object->IsKindOf(RUNTIME_CLASS(PathMotion))) {
+        auto* motion = static_cast<PathMotion*>(object);
+        for (LONG frame : ProbeFrames) {
+            TimeValue t;
+            t.SetFrames(frame);
+            RECT placement = { 0, 0, TimelineItem::UnitScale, TimelineItem::UnitScale };
+            motion->ApplyToPlacement(&placement, &t);
+            motion->PositionAt(&t);
+            motion->ScaleAt(&t);
+        }
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!object)
         return 0;
+    Probe(object);
     // Reference-counted objects come with no reference: taking and dropping one frees them.
     if (object->IsKindOf(RUNTIME_CLASS(ChangeNotifier))) {
         auto* notifier = static_cast<ChangeNotifier*>(object);

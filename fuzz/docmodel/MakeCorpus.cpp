@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "docmodel/AnimationController.h"
 #include "docmodel/ChangeHistoryList.h"
 #include "docmodel/ChangeStep.h"
+#include "docmodel/FrameToCelTable.h"
 #include "docmodel/KeyMap.h"
 #include "docmodel/ObjectList.h"
+#include "docmodel/ParamBehaviour.h"
+#include "docmodel/RectGroup.h"
 #include "docmodel/TimelineItem.h"
 
 namespace {
@@ -66,6 +70,47 @@ int main(int argc, char** argv)
 
     TimeValue time(1, 2, 3, 4);
     ok &= Write(dir, "time.bin", &time);
+
+    // An animated item: position and scale keys, pausing on, a stored parameter behaviour.
+    auto* animated = new TimelineItem;
+    auto* controller = new AnimationController(animated);
+    TimeValue key(0, 0, 1, 3);
+    controller->SetPositionKeyAt({ 500, -250 }, &key);
+    controller->SetScaleKeyAt({ 20000000, 5000000 }, &key);
+    controller->SetPauseMode(AnimationController::PauseAtStart);
+    animated->SetController(controller, TRUE);
+    controller->Release();
+    ok &= Write(dir, "animated.bin", animated);
+    animated->Release();
+    auto* parameters = new ParamBehaviour;
+    ok &= Write(dir, "parameters.bin", parameters);
+    parameters->Release();
+
+    // Cel sequences of every selection kind and play mode, and an explicit table.
+    FrameToCelTable cels;
+    auto* loop = new SequenceSegment;
+    loop->SetDuration(TimeValue(0, 0, 2));
+    cels.AppendSegment(loop);
+    auto* pingPong = new SequenceSegment(new FrameList({ 3, 1, 4, 1 }));
+    pingPong->SetPlayMode(PlayPingPong);
+    pingPong->SetSpeed(SequenceSegment::HalfSpeed);
+    cels.AppendSegment(pingPong);
+    auto* stretch = new SequenceSegment(new FrameRange(2, 6, FALSE));
+    stretch->SetStepMode(0);
+    stretch->SetPlayMode(PlayReverse);
+    cels.AppendSegment(stretch);
+    ok &= Write(dir, "cels.bin", &cels);
+    FrameToCelTable fixed;
+    fixed.SetExplicitCels({ 0, 2, 1 });
+    ok &= Write(dir, "fixedcels.bin", &fixed);
+
+    auto* shapes = new RectGroup;
+    auto* shape = new RectShape;
+    shape->SetRect(CRect(0, 100, 100, 0));
+    shapes->InsertAfter(shape, nullptr);
+    shapes->SetPivot(5, 5);
+    ok &= Write(dir, "shapes.bin", shapes);
+    shapes->Release();
 
     item->Release();
     owner->Release();
