@@ -1,5 +1,7 @@
 #include "platform/framework/CCmdTarget.h"
 
+#include "platform/framework/CWinApp.h"
+
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 namespace {
@@ -62,4 +64,22 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage) const
         }
     }
     return nullptr;
+}
+
+void CCmdTarget::BeginWaitCursor()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->DoWaitCursor(1);
+}
+
+void CCmdTarget::EndWaitCursor()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->DoWaitCursor(-1);
+}
+
+void CCmdTarget::RestoreWaitCursor()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->DoWaitCursor(0);
 }

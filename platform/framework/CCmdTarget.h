@@ -16,7 +16,14 @@
 #include "platform/framework/CObject.h"
 
 class CCmdTarget;
-struct NMHDR;
+
+// The header every WM_NOTIFY message begins with.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+typedef NMHDR* LPNMHDR;
 
 // Marks message handlers in class declarations.
 #define afx_msg
@@ -75,6 +82,11 @@ public:
     // window message in its high word for notifications (MAKELONG(code, WM_NOTIFY)). With
     // pHandlerInfo only reports whether there is one. TRUE when handled.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
+    // The application's wait cursor (see CWaitCursor).
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    void RestoreWaitCursor();
 
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;

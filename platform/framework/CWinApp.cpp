@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/framework/CDC.h"
 #include "platform/framework/CDocTemplate.h"
 #include "platform/framework/CDocument.h"
-#include "platform/framework/CGdiObject.h"
 #include "platform/framework/CRecentFileList.h"
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/FrameworkStrings.h"
@@ -17,6 +15,7 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 namespace {
@@ -123,16 +122,7 @@ BOOL CWinApp::InitInstance()
 int CWinApp::ExitInstance()
 {
     SaveStdProfileSettings();
-    return 0;
-}
-
-BOOL CWinApp::OnIdle(LONG lCount)
-{
-    if (lCount >= 1) {
-        CGdiObject::DeleteTempMap();
-        CDC::DeleteTempMap();
-    }
-    return lCount < 1;
+    return int(m_msgCur.wParam);
 }
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
@@ -230,17 +220,6 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID)
     if (!OpenDocumentFile((*m_pRecentFileList)[index]))
         m_pRecentFileList->Remove(index);
     return TRUE;
-}
-
-int CWinApp::DoMessageBox(LPCTSTR, UINT, UINT)
-{
-    return 0;
-}
-
-int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
-{
-    CWinApp* app = AfxGetApp();
-    return app ? app->DoMessageBox(lpszText, nType, nIDHelp) : 0;
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)

@@ -9,10 +9,13 @@
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CString.h"
 #include "platform/framework/Lists.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/UserTypes.h"
 
 class CDocTemplate;
 class CDocument;
 class CRecentFileList;
+class CException;
 class CWnd;
 
 class CWinApp : public CCmdTarget {
@@ -28,11 +31,25 @@ public:
     virtual BOOL InitApplication();
     // FALSE ends the program before the message loop.
     virtual BOOL InitInstance();
-    // The program's exit code; saves the standard profile settings.
+    // Saves the standard profile settings; answers the exit code (that of WM_QUIT after Run).
     virtual int ExitInstance();
+    // The message loop: idle work while OnIdle asks for it and no message waits, then each
+    // message through PumpMessage; WM_QUIT ends it with ExitInstance's result.
+    virtual int Run();
+    // Gets and dispatches one message unless PreTranslateMessage takes it; FALSE at WM_QUIT.
+    virtual BOOL PumpMessage();
+    // Offers the message to the windows from its target up its parents to the main window, then
+    // to the main window when the target lies in another top-level window.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    // Whether the message starts a new idle phase (paints, caret blinks and mouse moves that do
+    // not move do not).
+    virtual BOOL IsIdleMessage(MSG* pMsg);
     // Idle work by call count since the last message: 0 updates the main window's command
     // states, 1 deletes the temporary handle maps. TRUE asks to be called again.
     virtual BOOL OnIdle(LONG lCount);
+    // A framework exception that left a window procedure: reported; the answer is the message's
+    // result (-1 for WM_CREATE).
+    virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
     virtual CWnd* GetMainWnd() { return m_pMainWnd; }
 
     // Profile: with a registry key, values under HKEY_CURRENT_USER\Software\<key>\<profile
@@ -70,6 +87,8 @@ public:
     // Shows a framework message box; the prompt id is for help. Answers the button pressed, 0
     // when no box could be shown.
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    // 1 starts (or nests) the wait cursor, -1 ends one, 0 sets it again while one is on.
+    virtual void DoWaitCursor(int nCode);
 
     HINSTANCE m_hInstance = nullptr;
     // The command line after the program name, as it was given.
@@ -88,6 +107,8 @@ public:
 protected:
     afx_msg void OnFileNew();
     afx_msg BOOL OnOpenRecentFile(UINT nID);
+    // Closes the main window.
+    afx_msg void OnAppExit();
 
     // Sets the instance, command line and show command, and the names derived from the program.
     friend BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
@@ -102,6 +123,10 @@ private:
     CString m_strProfileName;
     CString m_strRegistryKey;
     std::string m_cmdLine;
+    MSG m_msgCur {};
+    POINT m_lastMousePoint { -1, -1 };
+    int m_nWaitCursorCount = 0;
+    HCURSOR m_hcurWaitCursorRestore = nullptr;
     CPtrList m_templateList;
 };
 
@@ -111,7 +136,15 @@ CWnd* AfxGetMainWnd();
 
 // Fills the application object from the program's start values; FALSE without one.
 BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+// The program's run of its application object: AfxWinInit, InitApplication, InitInstance, then
+// Run; when start-up fails the main window is destroyed and ExitInstance gives the exit code.
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+// AfxWinMain with the values the platform starts a program with: the executable's instance, the
+// command line after the program name and the start-up show command. An executable's main:
+//     int main() { return AfxRunApplication(); }
+int AfxRunApplication();
 
-// Message boxes through the application (its DoMessageBox), by text or by string id.
-int AfxMessageBox(LPCTSTR lpszText, UINT nType = 0, UINT nIDHelp = 0);
-int AfxMessageBox(UINT nIDPrompt, UINT nType = 0, UINT nIDHelp = UINT(-1));
+// Message boxes through the application (its DoMessageBox), by text or by string id; without an
+// application a plain box captioned with the program's name.
+int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = UINT(-1));

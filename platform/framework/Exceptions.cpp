@@ -2,6 +2,8 @@
 
 #include "platform/base/LastError.h"
 #include "platform/base/Strings.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/framework/FrameworkStrings.h"
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
@@ -46,6 +48,15 @@ BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpC
     if (lpszError && nMaxError > 0)
         *lpszError = '\0';
     return FALSE;
+}
+
+int CException::ReportError(UINT nType, UINT nMessageID)
+{
+    char message[512];
+    UINT helpContext = 0;
+    if (GetErrorMessage(message, sizeof(message), &helpContext))
+        return AfxMessageBox(message, nType, helpContext);
+    return AfxMessageBox(nMessageID ? nMessageID : AFX_IDP_NO_ERROR_AVAILABLE, nType, helpContext);
 }
 
 BOOL CMemoryException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const

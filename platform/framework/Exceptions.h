@@ -19,6 +19,9 @@ public:
     void Delete();
     // Copies the message (cut to nMaxError - 1 characters); FALSE when there is no message.
     virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const;
+    // Shows the message in a framework message box (string nMessageID, or a text saying that no
+    // message is available, when there is none); answers the button pressed.
+    virtual int ReportError(UINT nType = 0x30, UINT nMessageID = 0);
 
     BOOL m_bAutoDelete;
 };

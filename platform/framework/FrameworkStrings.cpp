@@ -20,6 +20,7 @@ const BuiltInString builtInStrings[] = {
     { AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document." },
     { AFX_IDP_ASK_TO_SAVE, "Save changes to %1?" },
     { AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document." },
+    { AFX_IDP_NO_ERROR_AVAILABLE, "No error message is available." },
     { AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format." },
     { AFX_IDP_FAILED_INVALID_PATH,
         "%1\nCannot find this file.\nPlease verify that the correct path and file name are given." },

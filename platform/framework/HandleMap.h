@@ -46,6 +46,14 @@ public:
         auto found = m_temporary.find(handle);
         return found == m_temporary.end() ? nullptr : found->second;
     }
+    // The first permanent object that satisfies test, or null.
+    template <typename Test> Object* FindPermanent(Test test) const
+    {
+        for (const auto& [handle, object] : m_permanent)
+            if (test(object))
+                return object;
+        return nullptr;
+    }
     void SetPermanent(Handle handle, Object* object) { m_permanent[handle] = object; }
     // Forgets the handle in both maps; a temporary wrapper of it is not deleted here.
     void RemoveHandle(Handle handle)

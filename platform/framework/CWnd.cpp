@@ -1,0 +1,376 @@
+#include "platform/framework/CWnd.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+
+#include "platform/framework/CDC.h"
+#include "platform/framework/CMenu.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/framework/Exceptions.h"
+#include "platform/framework/HandleMap.h"
+#include "platform/framework/WindowMessageMap.h"
+#include "platform/user/user.h"
+
+IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+    ON_WM_NCDESTROY()
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
+END_MESSAGE_MAP()
+
+namespace {
+
+CWnd* MakeTemporary(HWND handle)
+{
+    CWnd* window = new CWnd;
+    window->m_hWnd = handle;
+    return window;
+}
+
+void ReleaseTemporary(CWnd* window)
+{
+    window->m_hWnd = nullptr;
+}
+
+platform::HandleMap<HWND, CWnd>& WindowHandleMap()
+{
+    thread_local platform::HandleMap<HWND, CWnd> map(&MakeTemporary, &ReleaseTemporary);
+    return map;
+}
+
+// The message being handled, for Default, and the object CreateEx is making.
+struct WindowThreadState {
+    MSG lastSent {};
+    CWnd* pWndInit = nullptr;
+};
+
+WindowThreadState& ThreadState()
+{
+    thread_local WindowThreadState state;
+    return state;
+}
+
+} // namespace
+
+CWnd::~CWnd()
+{
+    if (m_hWnd && WindowHandleMap().LookupPermanent(m_hWnd) == this)
+        DestroyWindow();
+    else if (m_hWnd)
+        Detach();
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    return WindowHandleMap().FromHandle(hWnd);
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hWnd)
+{
+    return hWnd ? WindowHandleMap().LookupPermanent(hWnd) : nullptr;
+}
+
+void CWnd::DeleteTempMap()
+{
+    WindowHandleMap().DeleteTemporary();
+}
+
+BOOL CWnd::Attach(HWND hWndNew)
+{
+    if (!hWndNew)
+        return FALSE;
+    m_hWnd = hWndNew;
+    WindowHandleMap().SetPermanent(hWndNew, this);
+    return TRUE;
+}
+
+HWND CWnd::Detach()
+{
+    HWND handle = m_hWnd;
+    if (handle)
+        WindowHandleMap().RemoveHandle(handle);
+    m_hWnd = nullptr;
+    return handle;
+}
+
+BOOL CWnd::SubclassWindow(HWND hWnd)
+{
+    if (!Attach(hWnd))
+        return FALSE;
+    auto previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(hWnd, GWLP_WNDPROC));
+    if (previous != &AfxWndProc) {
+        m_pfnSuper = previous;
+        ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc));
+    }
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
+{
+    HWND control = ::GetDlgItem(pParent->m_hWnd, int(nID));
+    return control ? SubclassWindow(control) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    if (m_pfnSuper) {
+        ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+        m_pfnSuper = nullptr;
+    }
+    return Detach();
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
+{
+    CREATESTRUCT cs {};
+    cs.dwExStyle = dwExStyle;
+    cs.lpszClass = lpszClassName;
+    cs.lpszName = lpszWindowName;
+    cs.style = LONG(dwStyle);
+    cs.x = x;
+    cs.y = y;
+    cs.cx = nWidth;
+    cs.cy = nHeight;
+    cs.hwndParent = hWndParent;
+    cs.hMenu = nIDorHMenu;
+    cs.hInstance = AfxGetInstanceHandle();
+    cs.lpCreateParams = lpParam;
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();
+        return FALSE;
+    }
+    WindowThreadState& state = ThreadState();
+    CWnd* outerInit = state.pWndInit;
+    state.pWndInit = this;
+    HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx,
+        cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    bool attachedEarly = state.pWndInit != this;
+    state.pWndInit = outerInit;
+    if (!hWnd) {
+        if (attachedEarly && m_hWnd)
+            Detach();
+        return FALSE;
+    }
+    // A class whose procedure is not the framework's is subclassed once it exists.
+    if (!attachedEarly)
+        SubclassWindow(hWnd);
+    return TRUE;
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+{
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+        rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr,
+        reinterpret_cast<HMENU>(UINT_PTR(nID)), lpParam);
+}
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+    CWnd* pParentWnd, UINT nID)
+{
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!cs.lpszClass)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS);
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hWnd)
+        return FALSE;
+    return ::DestroyWindow(m_hWnd);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
+{
+    for (HWND hWnd = pMsg->hwnd; hWnd; hWnd = ::GetParent(hWnd)) {
+        CWnd* pWnd = FromHandlePermanent(hWnd);
+        if (pWnd && pWnd->PreTranslateMessage(pMsg))
+            return TRUE;
+        if (hWnd == hWndStop)
+            break;
+    }
+    return FALSE;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    LRESULT result = 0;
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        result = 1;
+    } else if (message == WM_NOTIFY) {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (!header || !header->hwndFrom || !OnNotify(wParam, lParam, &result))
+            return FALSE;
+    } else {
+        const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message);
+        if (!entry)
+            return FALSE;
+        // The handler may delete this object: only locals are used after it.
+        result = entry->pfn(this, AFX_MSGCALL { message, wParam, lParam, 0, nullptr });
+    }
+    if (pResult)
+        *pResult = result;
+    return TRUE;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pfnSuper)
+        return ::CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    return ::DefWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default()
+{
+    const MSG& current = ThreadState().lastSent;
+    return DefWindowProc(current.message, current.wParam, current.lParam);
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    UINT nID = LOWORD(wParam);
+    auto control = reinterpret_cast<HWND>(lParam);
+    int nCode = HIWORD(wParam);
+    if (control) {
+        CWnd* child = FromHandlePermanent(control);
+        if (child && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr))
+            return TRUE;
+    } else {
+        nCode = CN_COMMAND;
+    }
+    return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    CWnd* child = FromHandlePermanent(header->hwndFrom);
+    if (child && child != this && child->OnChildNotify(WM_NOTIFY, 0, lParam, pResult))
+        return TRUE;
+    AFX_NOTIFY notify { pResult, header };
+    return OnCmdMsg(UINT(header->idFrom), MAKELONG(WORD(header->code), WM_NOTIFY), &notify, nullptr);
+}
+
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
+}
+
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    if (!pWnd) {
+        WindowThreadState& state = ThreadState();
+        if (!state.pWndInit)
+            return ::DefWindowProc(hWnd, nMsg, wParam, lParam);
+        pWnd = state.pWndInit;
+        state.pWndInit = nullptr;
+        pWnd->Attach(hWnd);
+    }
+    return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
+}
+
+LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    WindowThreadState& state = ThreadState();
+    MSG outer = state.lastSent;
+    state.lastSent = MSG { hWnd, nMsg, wParam, lParam, 0, {} };
+    LRESULT result = 0;
+    try {
+        result = pWnd->WindowProc(nMsg, wParam, lParam);
+    } catch (CException* e) {
+        CWinApp* app = AfxGetApp();
+        result = app ? app->ProcessWndProcException(e, &state.lastSent) : 0;
+        e->Delete();
+    }
+    state.lastSent = outer;
+    return result;
+}
+
+LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
+{
+    // The class name tells the values apart, so each set of values is registered once.
+    thread_local std::unordered_set<std::string> names;
+    char name[96];
+    std::snprintf(name, sizeof(name), "Afx:%p:%x:%p:%p:%p", static_cast<void*>(AfxGetInstanceHandle()),
+        nClassStyle, static_cast<void*>(hCursor), static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
+    auto [entry, added] = names.insert(name);
+    if (added) {
+        WNDCLASS wndClass {};
+        if (!::GetClassInfo(AfxGetInstanceHandle(), name, &wndClass)) {
+            wndClass.style = nClassStyle;
+            wndClass.lpfnWndProc = &AfxWndProc;
+            wndClass.hInstance = AfxGetInstanceHandle();
+            wndClass.hCursor = hCursor;
+            wndClass.hbrBackground = hbrBackground;
+            wndClass.hIcon = hIcon;
+            wndClass.lpszClassName = name;
+            if (!::RegisterClass(&wndClass)) {
+                names.erase(entry);
+                AfxThrowResourceException();
+            }
+        }
+    }
+    return entry->c_str();
+}
+
+void CWnd::OnNcDestroy()
+{
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        ::PostQuitMessage(0);
+        app->m_pMainWnd = nullptr;
+    }
+    auto procedure = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC));
+    Default();
+    if (m_pfnSuper && procedure == &AfxWndProc)
+        ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    Detach();
+    PostNcDestroy();
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (lpDrawItemStruct->CtlType == ODT_MENU) {
+        if (CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(lpDrawItemStruct->hwndItem))) {
+            menu->DrawItem(lpDrawItemStruct);
+            return;
+        }
+    }
+    Default();
+}
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    if (lpMeasureItemStruct->CtlType == ODT_MENU) {
+        if (CMenu* menu = CMenu::FindPermanentWithItem(lpMeasureItemStruct->itemID)) {
+            menu->MeasureItem(lpMeasureItemStruct);
+            return;
+        }
+    }
+    Default();
+}
