@@ -14,6 +14,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CCmdUI.h"
 #include "platform/framework/CObject.h"
+#include "platform/user/WindowMessages.h"
 
 class CCmdTarget;
 
@@ -27,9 +28,6 @@ typedef NMHDR* LPNMHDR;
 
 // Marks message handlers in class declarations.
 #define afx_msg
-
-#define WM_COMMAND 0x0111
-#define WM_NOTIFY 0x004E
 
 // Command codes of OnCmdMsg besides the controls' notification codes.
 #define CN_COMMAND 0

@@ -13,6 +13,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/TempFiles.h"
 #include "platform/storage/StorageTypes.h"
+#include "platform/user/MessageBox.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -24,10 +25,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT iconExclamation = 0x30;
-constexpr UINT yesNoCancel = 0x03;
-constexpr int answerYes = 6;
-constexpr int answerNo = 7;
 constexpr DWORD hideReadOnly = 0x0004;
 constexpr DWORD pathMustExist = 0x0800;
 
@@ -240,7 +237,7 @@ void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOO
         nIDP = PromptForStorageError(*static_cast<COleException*>(e), bSaving);
     CString prompt;
     AfxFormatString1(prompt, nIDP ? nIDP : nIDPDefault, lpszPathName);
-    AfxMessageBox(prompt, iconExclamation, nIDP ? nIDP : nIDPDefault);
+    AfxMessageBox(prompt, MB_ICONEXCLAMATION, nIDP ? nIDP : nIDPDefault);
 }
 
 CFile* CDocument::GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
@@ -271,10 +268,10 @@ BOOL CDocument::SaveModified()
         name = AfxFrameworkString(AFX_IDS_UNTITLED);
     CString prompt;
     AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, name);
-    switch (AfxMessageBox(prompt, yesNoCancel, AFX_IDP_ASK_TO_SAVE)) {
-    case answerYes:
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
+    case IDYES:
         return DoFileSave();
-    case answerNo:
+    case IDNO:
         return TRUE;
     default:
         return FALSE;

@@ -5,6 +5,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CObject.h"
 #include "platform/framework/CString.h"
+#include "platform/user/MessageBox.h"
 
 typedef LONG SCODE;
 
@@ -21,7 +22,7 @@ public:
     virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const;
     // Shows the message in a framework message box (string nMessageID, or a text saying that no
     // message is available, when there is none); answers the button pressed.
-    virtual int ReportError(UINT nType = 0x30, UINT nMessageID = 0);
+    virtual int ReportError(UINT nType = MB_OK, UINT nMessageID = 0);
 
     BOOL m_bAutoDelete;
 };

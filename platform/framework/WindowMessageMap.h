@@ -25,8 +25,9 @@
 #define ON_WM_ERASEBKGND()                                                                                   \
     AFX_WM_ENTRY(WM_ERASEBKGND, return LRESULT(pThis->OnEraseBkgnd(CDC::FromHandle(HDC(call.wParam)))))
 #define ON_WM_SIZE()                                                                                         \
-    AFX_WM_ENTRY(WM_SIZE, pThis->OnSize(UINT(call.wParam), short(LOWORD(call.lParam)), short(HIWORD(call.lParam))); \
-                 return 0)
+    AFX_WM_ENTRY(                                                                                            \
+        WM_SIZE, pThis->OnSize(UINT(call.wParam), short(LOWORD(call.lParam)), short(HIWORD(call.lParam)));   \
+        return 0)
 #define ON_WM_MOVE()                                                                                         \
     AFX_WM_ENTRY(WM_MOVE, pThis->OnMove(GET_X_LPARAM(call.lParam), GET_Y_LPARAM(call.lParam)); return 0)
 #define ON_WM_TIMER() AFX_WM_ENTRY(WM_TIMER, pThis->OnTimer(UINT_PTR(call.wParam)); return 0)
@@ -42,7 +43,8 @@
 #define ON_WM_KEYUP() AFX_WM_ENTRY(WM_KEYUP, AFX_WM_KEY(OnKeyUp))
 #define ON_WM_CHAR() AFX_WM_ENTRY(WM_CHAR, AFX_WM_KEY(OnChar))
 #define ON_WM_SYSKEYDOWN() AFX_WM_ENTRY(WM_SYSKEYDOWN, AFX_WM_KEY(OnSysKeyDown))
-#define ON_WM_SYSCOMMAND() AFX_WM_ENTRY(WM_SYSCOMMAND, pThis->OnSysCommand(UINT(call.wParam), call.lParam); return 0)
+#define ON_WM_SYSCOMMAND()                                                                                   \
+    AFX_WM_ENTRY(WM_SYSCOMMAND, pThis->OnSysCommand(UINT(call.wParam), call.lParam); return 0)
 #define ON_WM_MOUSEMOVE() AFX_WM_ENTRY(WM_MOUSEMOVE, AFX_WM_MOUSE(OnMouseMove))
 #define ON_WM_LBUTTONDOWN() AFX_WM_ENTRY(WM_LBUTTONDOWN, AFX_WM_MOUSE(OnLButtonDown))
 #define ON_WM_LBUTTONUP() AFX_WM_ENTRY(WM_LBUTTONUP, AFX_WM_MOUSE(OnLButtonUp))
@@ -52,7 +54,8 @@
 #define ON_WM_RBUTTONDBLCLK() AFX_WM_ENTRY(WM_RBUTTONDBLCLK, AFX_WM_MOUSE(OnRButtonDblClk))
 #define ON_WM_CONTEXTMENU()                                                                                  \
     AFX_WM_ENTRY(WM_CONTEXTMENU,                                                                             \
-        pThis->OnContextMenu(CWnd::FromHandle(HWND(call.wParam)), AFX_WM_POINT(call.lParam)); return 0)
+                 pThis->OnContextMenu(CWnd::FromHandle(HWND(call.wParam)), AFX_WM_POINT(call.lParam));       \
+                 return 0)
 #define ON_WM_HELPINFO()                                                                                     \
     AFX_WM_ENTRY(WM_HELP, return LRESULT(pThis->OnHelpInfo(reinterpret_cast<HELPINFO*>(call.lParam))))
 #define ON_WM_SETCURSOR()                                                                                    \
@@ -66,8 +69,9 @@
 #define ON_WM_NCMOUSEMOVE() AFX_WM_ENTRY(WM_NCMOUSEMOVE, AFX_WM_MOUSE(OnNcMouseMove))
 #define ON_WM_GETDLGCODE() AFX_WM_ENTRY(WM_GETDLGCODE, return LRESULT(pThis->OnGetDlgCode()))
 #define ON_WM_WINDOWPOSCHANGING()                                                                            \
-    AFX_WM_ENTRY(WM_WINDOWPOSCHANGING, pThis->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(call.lParam)); \
-                 return 0)
+    AFX_WM_ENTRY(                                                                                            \
+        WM_WINDOWPOSCHANGING, pThis->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(call.lParam));         \
+        return 0)
 #define ON_WM_WINDOWPOSCHANGED()                                                                             \
     AFX_WM_ENTRY(WM_WINDOWPOSCHANGED, pThis->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(call.lParam));  \
                  return 0)
@@ -75,8 +79,10 @@
 #define ON_WM_QUERYNEWPALETTE() AFX_WM_ENTRY(WM_QUERYNEWPALETTE, return LRESULT(pThis->OnQueryNewPalette()))
 #define ON_WM_FONTCHANGE() AFX_WM_ENTRY(WM_FONTCHANGE, pThis->OnFontChange(); return 0)
 #define ON_WM_DRAWITEM()                                                                                     \
-    AFX_WM_ENTRY(WM_DRAWITEM,                                                                                \
-        pThis->OnDrawItem(int(call.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(call.lParam)); return TRUE)
+    AFX_WM_ENTRY(                                                                                            \
+        WM_DRAWITEM, pThis->OnDrawItem(int(call.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(call.lParam));   \
+        return TRUE)
 #define ON_WM_MEASUREITEM()                                                                                  \
     AFX_WM_ENTRY(WM_MEASUREITEM,                                                                             \
-        pThis->OnMeasureItem(int(call.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(call.lParam)); return TRUE)
+                 pThis->OnMeasureItem(int(call.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(call.lParam)); \
+                 return TRUE)

@@ -55,7 +55,10 @@ protected:
         Log().push_back(m_name + " create " + (cs->lpszName ? cs->lpszName : ""));
         return CWnd::OnCreate(cs);
     }
-    afx_msg void OnKeyDown(UINT nChar, UINT, UINT) { Log().push_back(m_name + " key " + std::to_string(nChar)); }
+    afx_msg void OnKeyDown(UINT nChar, UINT, UINT)
+    {
+        Log().push_back(m_name + " key " + std::to_string(nChar));
+    }
     afx_msg LRESULT OnDestroyNow(WPARAM, LPARAM)
     {
         DestroyWindow();
@@ -176,7 +179,8 @@ TEST_F(WindowTest, PreTranslationWalksFromTheTargetUpItsParents)
     ::PostMessage(inner, WM_KEYDOWN, VK_F5, 0);
     EXPECT_TRUE(app.PumpMessage());
     EXPECT_EQ(Log(),
-        (std::vector<std::string> { "inner pretranslate", "middle pretranslate", "top pretranslate", "inner key 116" }));
+        (std::vector<std::string> {
+            "inner pretranslate", "middle pretranslate", "top pretranslate", "inner key 116" }));
 
     Log().clear();
     middle.m_swallow = TRUE;
@@ -191,7 +195,8 @@ TEST_F(WindowTest, PreTranslationWalksFromTheTargetUpItsParents)
     Log().clear();
     ::PostMessage(other, WM_KEYDOWN, VK_F5, 0);
     EXPECT_TRUE(app.PumpMessage());
-    EXPECT_EQ(Log(), (std::vector<std::string> { "other pretranslate", "top pretranslate", "other key 116" }));
+    EXPECT_EQ(
+        Log(), (std::vector<std::string> { "other pretranslate", "top pretranslate", "other key 116" }));
     app.m_pMainWnd = nullptr;
 }
 
@@ -214,8 +219,8 @@ TEST_F(WindowTest, RunCallsOnIdleWhileItAsksAndAfterEveryMessage)
 TEST_F(WindowTest, IdleProcessingDeletesTemporaryWrappers)
 {
     CWinApp app;
-    HWND handle = ::CreateWindowEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-        nullptr, nullptr);
+    HWND handle = ::CreateWindowEx(
+        0, AfxRegisterWndClass(0), nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(handle, nullptr);
     CWnd* temporary = CWnd::FromHandle(handle);
     EXPECT_EQ(CWnd::FromHandlePermanent(handle), nullptr);
@@ -296,7 +301,8 @@ TEST_F(WindowTest, MenuCommandsRouteThroughTheMessageMap)
 TEST_F(WindowTest, PaintDcsValidateTheWindow)
 {
     LoggingWindow window("window");
-    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP | WS_VISIBLE, Area(), nullptr, 0));
+    ASSERT_TRUE(
+        window.CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP | WS_VISIBLE, Area(), nullptr, 0));
     window.UpdateWindow();
     Log().clear();
     window.Invalidate(FALSE);
@@ -356,7 +362,8 @@ TEST_F(WindowTest, AFailedStartDestroysTheMainWindowAndExits)
     EXPECT_EQ(app.m_nCmdShow, SW_SHOW);
     EXPECT_EQ(app.m_hInstance, ::GetModuleHandle(nullptr));
     EXPECT_EQ(Log(),
-        (std::vector<std::string> { "main nccreate", "main create ", "main post nc destroy", "main deleted", "exit" }));
+        (std::vector<std::string> {
+            "main nccreate", "main create ", "main post nc destroy", "main deleted", "exit" }));
     EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
