@@ -1,5 +1,5 @@
 # tovik_tests(NAME SOURCES... LIBS...): one GoogleTest executable registered with CTest.
-# Tests run headless with a fixed screen unless a test sets its own.
+# Tests run headless, on the default screen (1024x768x32) unless a test sets its own.
 function(tovik_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -11,7 +11,7 @@ function(tovik_tests name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PLATFORM_BACKEND=headless;PLATFORM_SCREEN=1024x768x32")
+    PROPERTIES ENVIRONMENT "PLATFORM_BACKEND=headless")
 endfunction()
 
 # tovik_fuzz(NAME SOURCES... LIBS... CORPUS dir): a libFuzzer target. Without TOVIK_FUZZ it is built
