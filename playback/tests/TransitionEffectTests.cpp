@@ -251,7 +251,7 @@ TEST(TransitionEffect, AStoredEffectWithoutDurationFailsToLoad)
     for (LONG value : { 1, 1, 1, 4, 0, 0 })
         AppendLong(bytes, value);
     TestEffect effect(10, 4);
-    EXPECT_THROW(Load(effect, bytes), CArchiveException*);
+    EXPECT_EQ(ArchiveFailure([&] { Load(effect, bytes); }), CArchiveException::badIndex);
     // The effect keeps a duration to work with.
     EXPECT_TRUE(effect.GetDuration().IsSameAs(Frames(10)));
 }

@@ -253,3 +253,40 @@ TEST(TransitionRenderer, CopiesAndReleasedTargetsDrawAgain)
     EXPECT_EQ(bounds.right, 50);
     EXPECT_EQ(bounds.bottom, 40);
 }
+
+TEST(TransitionRenderer, ReadAsAnItemsEffect)
+{
+    auto storeObject = [](const CObject* object) {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ar.WriteObject(object);
+        }
+        Bytes bytes(file.GetLength());
+        file.SeekToBegin();
+        file.Read(bytes.data(), UINT(bytes.size()));
+        return bytes;
+    };
+    auto read = [](const Bytes& bytes) {
+        CMemFile file;
+        file.Write(bytes.data(), UINT(bytes.size()));
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load);
+        TransitionEffect* effect = nullptr;
+        ReadTransitionEffect(ar, effect);
+        return effect;
+    };
+    ConfiguredRenderer renderer(31, 5, 0, TRUE);
+    TransitionRenderer plainRenderer;
+    Load(plainRenderer, Store(renderer));
+    TransitionEffect* effect = read(storeObject(&plainRenderer));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->IsKindOf(RUNTIME_CLASS(TransitionRenderer)));
+    EXPECT_EQ(effect->GetEffectKind(), 31);
+    EXPECT_EQ(effect->GetRefCount(), 0);
+    effect->AddRef();
+    effect->Release();
+
+    TimeValue time(0, 0, 1);
+    EXPECT_EQ(ArchiveFailure([&] { read(storeObject(&time)); }), CArchiveException::badClass);
+}

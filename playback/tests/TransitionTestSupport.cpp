@@ -80,4 +80,16 @@ void AppendWord(Bytes& bytes, WORD value)
     bytes.push_back(BYTE(value >> 8));
 }
 
+int ArchiveFailure(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (CArchiveException* e) {
+        int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+    return -1;
+}
+
 } // namespace transition_test

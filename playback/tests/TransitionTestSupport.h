@@ -2,6 +2,7 @@
 // steps, and masks as pictures.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,7 @@ Bytes Store(CObject& object);
 void Load(CObject& object, const Bytes& bytes);
 void AppendLong(Bytes& bytes, LONG value);
 void AppendWord(Bytes& bytes, WORD value);
+// The cause of the archive exception the call throws (the exception is deleted), or -1.
+int ArchiveFailure(const std::function<void()>& call);
 
 } // namespace transition_test

@@ -1,0 +1,36 @@
+// Loads a transition effect from arbitrary bytes (as an item's effect is read from a show) and,
+// when it is a renderer, restarts it and draws a few of its steps on a small rectangle. Objects
+// that the archive made before a load failed are not reached by anyone; run libFuzzer with
+// -detect_leaks=0 to look for crashes only.
+#include <cstdint>
+
+#include "fuzz/HexInput.h"
+#include "playback/TransitionRenderer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes = FuzzInputBytes(data, size);
+    CMemFile file;
+    if (!bytes.empty())
+        file.Write(bytes.data(), UINT(bytes.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 512);
+    TransitionEffect* effect = nullptr;
+    try {
+        ReadTransitionEffect(ar, effect);
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+    if (!effect)
+        return 0;
+    effect->AddRef();
+    effect->Restart();
+    RECT rect { 0, 0, 23, 17 };
+    for (LONG frames : { 0, 1, 5, 40 }) {
+        TimeValue t(0, 0, 0, frames);
+        effect->DrawStep(&t, &rect);
+    }
+    effect->Release();
+    return 0;
+}
