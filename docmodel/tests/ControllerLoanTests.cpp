@@ -73,6 +73,9 @@ TEST(ControllerLoanTest, LendingToItselfChangesNothing)
 
 TEST(ControllerLoanTest, TheLoanIsRecordedAsControllerChanges)
 {
+    // Recorded values hold their objects, so freeing the step leaves the counts as they were.
+    BOOL savedRule = UndoTracksLifetimes;
+    UndoTracksLifetimes = FALSE;
     ChangeHistoryList history;
     history.AddTail(new ChangeStep);
     Loan loan(true, true);
@@ -88,6 +91,7 @@ TEST(ControllerLoanTest, TheLoanIsRecordedAsControllerChanges)
     ASSERT_NE(step->FindValues(loan.borrower), nullptr);
     EXPECT_TRUE(step->FindValues(loan.borrower)->Lookup(TimelineItem::PropController, saved));
     history.Clear();
+    UndoTracksLifetimes = savedRule;
 }
 
 } // namespace
