@@ -139,20 +139,20 @@ unsigned FontCatalog::Generation()
     return m_generation;
 }
 
-int FontCatalog::AddResource(const std::string& hostPath, bool hidden)
+int FontCatalog::AddResource(const std::string& name, const std::string& fontPath, bool hidden)
 {
     std::lock_guard lock(m_mutex);
     for (Resource& r : m_resources)
-        if (r.path == hostPath) {
+        if (r.name == name) {
             ++r.count;
             return int(r.faces.size());
         }
     Resource resource;
-    resource.path = hostPath;
+    resource.name = name;
     resource.count = 1;
-    int count = FontFace::FaceCount(hostPath);
+    int count = FontFace::FaceCount(fontPath);
     for (int i = 0; i < count; ++i) {
-        auto face = FontFace::Open(hostPath, i);
+        auto face = FontFace::Open(fontPath, i);
         if (!face)
             continue;
         auto record = Scalable(face->Description().family, face);
@@ -168,11 +168,11 @@ int FontCatalog::AddResource(const std::string& hostPath, bool hidden)
     return added;
 }
 
-bool FontCatalog::RemoveResource(const std::string& hostPath)
+bool FontCatalog::RemoveResource(const std::string& name)
 {
     std::lock_guard lock(m_mutex);
     for (auto it = m_resources.begin(); it != m_resources.end(); ++it) {
-        if (it->path != hostPath)
+        if (it->name != name)
             continue;
         if (--it->count == 0) {
             m_resources.erase(it);

@@ -54,17 +54,17 @@ public:
     // Changes whenever a font resource is added or removed.
     unsigned Generation();
 
-    // Adds the faces of a font file (a second add of the same file only counts); answers the
-    // number of faces, 0 when FreeType refuses the file.
-    int AddResource(const std::string& hostPath, bool hidden);
-    // Takes one add back; false when the file was not added.
-    bool RemoveResource(const std::string& hostPath);
+    // Adds the faces of a font file under a resource name (a second add of the name only
+    // counts); answers the number of faces, 0 when FreeType refuses the file.
+    int AddResource(const std::string& name, const std::string& fontPath, bool hidden);
+    // Takes one add of the name back; false when it was not added.
+    bool RemoveResource(const std::string& name);
 
 private:
     FontCatalog() = default;
     void LoadInstalled();
     struct Resource {
-        std::string path;
+        std::string name;
         int count = 0;
         std::vector<std::shared_ptr<const FaceRecord>> faces;
     };

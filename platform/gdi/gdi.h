@@ -19,6 +19,8 @@
 #include "platform/gdi/DibDevice.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/FontEnumeration.h"
+#include "platform/gdi/FontResources.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/Lines.h"
 #include "platform/gdi/Palette.h"
