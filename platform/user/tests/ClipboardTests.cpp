@@ -18,6 +18,10 @@ protected:
     }
     void TearDown() override
     {
+        // The clipboard owns what was put on it until it is emptied.
+        OpenClipboard(nullptr);
+        EmptyClipboard();
+        CloseClipboard();
         std::remove(path.c_str());
         UserTest::TearDown();
     }
@@ -34,8 +38,10 @@ HGLOBAL Text(const char* text)
 
 TEST_F(Clipboard, NeedsToBeOpenAndKeepsWhatWasSet)
 {
-    EXPECT_EQ(SetClipboardData(CF_TEXT, Text("x")), nullptr);
+    HGLOBAL refused = Text("x");
+    EXPECT_EQ(SetClipboardData(CF_TEXT, refused), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_CLIPBOARD_NOT_OPEN));
+    GlobalFree(refused);
     HWND w = Create(WS_POPUP);
     ASSERT_TRUE(OpenClipboard(w));
     ASSERT_TRUE(EmptyClipboard());
