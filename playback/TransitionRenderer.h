@@ -52,7 +52,6 @@ private:
     static const KindEntry KindTable[39];
 
     BOOL PrepareTarget(const RECT& rect);
-    void FreeResources();
     void FreeTileSheet();
     void SetLayoutWords();
     // Whether the resources were made for the current kind and step count.
