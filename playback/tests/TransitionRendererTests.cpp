@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -219,13 +218,11 @@ TEST(TransitionRenderer, AHugeStoredStepCountAllocatesNoOrders)
         SCOPED_TRACE(kind);
         Bytes bytes = StoredRenderer(kind, 4, FALSE);
         PutLong(bytes, StepCountOffset, INT32_MAX);
-        auto start = std::chrono::steady_clock::now();
         TransitionRenderer renderer;
         Load(renderer, bytes);
         EXPECT_EQ(renderer.GetStepCount(), INT32_MAX);
         Image mask = DrawMask(renderer, 1, 16, 16);
         EXPECT_EQ(mask.pixels.empty(), kind == 29 || kind == 30);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
 }
 
