@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
@@ -295,6 +296,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
     BYTE index = platform::RopIndex(rop);
     if (platform::RopUsesSource(index))
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordBlit(*dc, x, y, width, height, nullptr, 0, 0, 0, 0, rop);
     platform::Fill pattern = platform::SelectedBrushFill(*dc, false);
     platform::Blit(*dc, platform::LogicalAreaToSurface(*dc, x, y, width, height), nullptr, pattern, index);
     return TRUE;
@@ -306,6 +309,11 @@ BOOL StretchBlt(HDC hdest, int x, int y, int width, int height, HDC hsource, int
     auto dest = LookupDC(hdest);
     if (!dest)
         return FALSE;
+    if (dest->m_recorder) {
+        auto source = LookupDC(hsource);
+        return platform::RecordBlit(
+            *dest, x, y, width, height, source.get(), sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    }
     BYTE index = platform::RopIndex(rop);
     platform::Fill pattern = platform::SelectedBrushFill(*dest, false);
     platform::DeviceArea area = platform::LogicalAreaToSurface(*dest, x, y, width, height);

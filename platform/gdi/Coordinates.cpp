@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/MetafileRecording.h"
 
 namespace platform {
 
@@ -39,10 +41,28 @@ namespace {
         return Narrow(ScaleWide(value, num, den));
     }
 
+    int64_t RoundWide(double v)
+    {
+        return std::llround(std::clamp(v, -0x1p62, 0x1p62));
+    }
+
+    double Ratio(LONG num, LONG den)
+    {
+        return den == 0 ? 1.0 : double(num) / den;
+    }
+
     void DeviceWide(const DcAttributes& a, POINT p, int64_t& x, int64_t& y)
     {
-        x = ScaleWide(int64_t(p.x) - a.windowOrg.x, a.viewportExt.cx, a.windowExt.cx) + a.viewportOrg.x;
-        y = ScaleWide(int64_t(p.y) - a.windowOrg.y, a.viewportExt.cy, a.windowExt.cy) + a.viewportOrg.y;
+        if (a.world.Identity()) {
+            x = ScaleWide(int64_t(p.x) - a.windowOrg.x, a.viewportExt.cx, a.windowExt.cx) + a.viewportOrg.x;
+            y = ScaleWide(int64_t(p.y) - a.windowOrg.y, a.viewportExt.cy, a.windowExt.cy) + a.viewportOrg.y;
+            return;
+        }
+        // Through a world transform the whole mapping runs in floating point, rounded once.
+        double wx = a.world.xScale * p.x + a.world.xOffset;
+        double wy = a.world.yScale * p.y + a.world.yOffset;
+        x = RoundWide((wx - a.windowOrg.x) * Ratio(a.viewportExt.cx, a.windowExt.cx) + a.viewportOrg.x);
+        y = RoundWide((wy - a.windowOrg.y) * Ratio(a.viewportExt.cy, a.windowExt.cy) + a.viewportOrg.y);
     }
 
     bool Scalable(int mode)
@@ -118,6 +138,13 @@ POINT LogicalToDevice(const DcAttributes& a, POINT p)
 
 POINT DeviceToLogical(const DcAttributes& a, POINT p)
 {
+    if (!a.world.Identity()) {
+        double wx = (p.x - a.viewportOrg.x) * Ratio(a.windowExt.cx, a.viewportExt.cx) + a.windowOrg.x;
+        double wy = (p.y - a.viewportOrg.y) * Ratio(a.windowExt.cy, a.viewportExt.cy) + a.windowOrg.y;
+        double lx = a.world.xScale != 0 ? (wx - a.world.xOffset) / a.world.xScale : wx;
+        double ly = a.world.yScale != 0 ? (wy - a.world.yOffset) / a.world.yScale : wy;
+        return POINT { Narrow(RoundWide(lx)), Narrow(RoundWide(ly)) };
+    }
     return POINT { Narrow(ScaleWide(int64_t(p.x) - a.viewportOrg.x, a.windowExt.cx, a.viewportExt.cx)
                        + a.windowOrg.x),
         Narrow(ScaleWide(int64_t(p.y) - a.viewportOrg.y, a.windowExt.cy, a.viewportExt.cy) + a.windowOrg.y) };
@@ -143,11 +170,15 @@ RECT LogicalRectToSurface(const DeviceContext& dc, const RECT& r)
 
 LONG LogicalWidthToDevice(const DcAttributes& a, LONG width)
 {
+    if (!a.world.Identity())
+        return Narrow(RoundWide(std::abs(width * a.world.xScale * Ratio(a.viewportExt.cx, a.windowExt.cx))));
     return Narrow(std::llabs(ScaleWide(width, a.viewportExt.cx, a.windowExt.cx)));
 }
 
 LONG LogicalHeightToDevice(const DcAttributes& a, LONG height)
 {
+    if (!a.world.Identity())
+        return Narrow(RoundWide(std::abs(height * a.world.yScale * Ratio(a.viewportExt.cy, a.windowExt.cy))));
     return Narrow(std::llabs(ScaleWide(height, a.viewportExt.cy, a.windowExt.cy)));
 }
 
@@ -161,6 +192,8 @@ int SetMapMode(HDC hdc, int mode)
     auto dc = platform::LookupDC(hdc);
     if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC)
         return 0;
+    if (dc->m_recorder)
+        platform::RecordValue(*dc, EMR_SETMAPMODE, DWORD(mode));
     DcAttributes& a = dc->m_attributes;
     int previous = a.mapMode;
     a.mapMode = mode;
@@ -179,11 +212,14 @@ int GetMapMode(HDC hdc)
 
 static BOOL SetOrigin(HDC hdc, POINT DcAttributes::*member, int x, int y, bool relative, LPPOINT previous)
 {
-    return platform::WithDC(hdc, [&](DeviceContext&, DcAttributes& a) {
+    return platform::WithDC(hdc, [&](DeviceContext& dc, DcAttributes& a) {
         POINT& origin = a.*member;
         if (previous)
             *previous = origin;
         origin = relative ? POINT { origin.x + x, origin.y + y } : POINT { x, y };
+        if (dc.m_recorder)
+            platform::RecordPoint(
+                dc, member == &DcAttributes::windowOrg ? EMR_SETWINDOWORGEX : EMR_SETVIEWPORTORGEX, origin);
         return TRUE;
     });
 }
@@ -213,6 +249,9 @@ static BOOL SetExtent(HDC hdc, SIZE DcAttributes::*member, int cx, int cy, LPSIZ
     return platform::WithDC(hdc, [&](DeviceContext& dc, DcAttributes& a) {
         if (previous)
             *previous = a.*member;
+        if (dc.m_recorder)
+            platform::RecordExtent(dc, member == &DcAttributes::windowExt ? EMR_SETWINDOWEXTEX : EMR_SETVIEWPORTEXTEX,
+                SIZE { cx, cy });
         if (!platform::Scalable(a.mapMode))
             return TRUE;
         if (cx == 0 || cy == 0)
@@ -229,6 +268,10 @@ static BOOL ScaleExtent(
     return platform::WithDC(hdc, [&](DeviceContext& dc, DcAttributes& a) {
         if (previous)
             *previous = a.*member;
+        if (dc.m_recorder)
+            platform::RecordScale(dc,
+                member == &DcAttributes::windowExt ? EMR_SCALEWINDOWEXTEX : EMR_SCALEVIEWPORTEXTEX, xNum, xDenom,
+                yNum, yDenom);
         if (!platform::Scalable(a.mapMode))
             return TRUE;
         if (xDenom == 0 || yDenom == 0)

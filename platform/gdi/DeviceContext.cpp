@@ -8,6 +8,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Palette.h"
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Regions.h"
@@ -53,7 +54,7 @@ DeviceContext::~DeviceContext()
 
 DWORD DeviceContext::Type() const
 {
-    return m_memory ? OBJ_MEMDC : OBJ_DC;
+    return m_recorder ? OBJ_ENHMETADC : m_memory ? OBJ_MEMDC : OBJ_DC;
 }
 
 Surface& DeviceContext::Target() const
@@ -180,6 +181,8 @@ int SaveDC(HDC hdc)
     auto dc = LookupDC(hdc);
     if (!dc)
         return 0;
+    if (dc->m_recorder)
+        platform::RecordSaveDC(*dc);
     dc->m_saved.push_back(dc->m_attributes);
     return int(dc->m_saved.size());
 }
@@ -194,6 +197,8 @@ BOOL RestoreDC(HDC hdc, int level)
         level = count + 1 + level;
     if (level < 1 || level > count)
         return FALSE;
+    if (dc->m_recorder)
+        platform::RecordRestoreDC(*dc, level);
     auto previousBitmap = dc->m_attributes.bitmap;
     dc->m_attributes = dc->m_saved[size_t(level - 1)];
     dc->m_saved.resize(size_t(level - 1));
@@ -216,7 +221,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle)
     }
     platform::DcAttributes& a = dc->m_attributes;
     std::shared_ptr<platform::GdiObject> previous;
-    switch (object->Type()) {
+    DWORD type = object->Type();
+    if (dc->m_recorder && (type == OBJ_PEN || type == OBJ_BRUSH || type == OBJ_FONT))
+        platform::RecordSelect(*dc, object);
+    switch (type) {
     case OBJ_PEN:
         previous = a.pen;
         a.pen = object;
@@ -283,12 +291,14 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
     return object ? object->m_handle : nullptr;
 }
 
-#define DC_ATTRIBUTE(Set, Get, Type, member, fail)                                                           \
+#define DC_ATTRIBUTE(Set, Get, Type, member, fail, record)                                                   \
     Type Set(HDC hdc, Type value)                                                                            \
     {                                                                                                        \
         auto dc = LookupDC(hdc);                                                                             \
         if (!dc)                                                                                             \
             return fail;                                                                                     \
+        if (dc->m_recorder)                                                                                  \
+            platform::RecordValue(*dc, record, DWORD(value));                                                \
         Type previous = dc->m_attributes.member;                                                             \
         dc->m_attributes.member = value;                                                                     \
         return previous;                                                                                     \
@@ -299,19 +309,21 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
         return dc ? dc->m_attributes.member : fail;                                                          \
     }
 
-DC_ATTRIBUTE(SetBkColor, GetBkColor, COLORREF, bkColor, CLR_INVALID)
-DC_ATTRIBUTE(SetTextColor, GetTextColor, COLORREF, textColor, CLR_INVALID)
+DC_ATTRIBUTE(SetBkColor, GetBkColor, COLORREF, bkColor, CLR_INVALID, EMR_SETBKCOLOR)
+DC_ATTRIBUTE(SetTextColor, GetTextColor, COLORREF, textColor, CLR_INVALID, EMR_SETTEXTCOLOR)
 
 #undef DC_ATTRIBUTE
 
 // Attributes with a closed set of values: anything else fails and changes nothing.
-static int SetChoice(HDC hdc, int value, int low, int high, int platform::DcAttributes::*member)
+static int SetChoice(HDC hdc, int value, int low, int high, int platform::DcAttributes::*member, DWORD record)
 {
     auto dc = LookupDC(hdc);
     if (!dc || value < low || value > high) {
         SetLastError(dc ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return 0;
     }
+    if (dc->m_recorder)
+        platform::RecordValue(*dc, record, DWORD(value));
     int previous = dc->m_attributes.*member;
     dc->m_attributes.*member = value;
     return previous;
@@ -325,7 +337,7 @@ static int GetChoice(HDC hdc, int platform::DcAttributes::*member)
 
 int SetBkMode(HDC dc, int mode)
 {
-    return SetChoice(dc, mode, TRANSPARENT, OPAQUE, &platform::DcAttributes::bkMode);
+    return SetChoice(dc, mode, TRANSPARENT, OPAQUE, &platform::DcAttributes::bkMode, EMR_SETBKMODE);
 }
 int GetBkMode(HDC dc)
 {
@@ -333,7 +345,7 @@ int GetBkMode(HDC dc)
 }
 int SetROP2(HDC dc, int rop2)
 {
-    return SetChoice(dc, rop2, R2_BLACK, R2_WHITE, &platform::DcAttributes::rop2);
+    return SetChoice(dc, rop2, R2_BLACK, R2_WHITE, &platform::DcAttributes::rop2, EMR_SETROP2);
 }
 int GetROP2(HDC dc)
 {
@@ -341,7 +353,7 @@ int GetROP2(HDC dc)
 }
 int SetPolyFillMode(HDC dc, int mode)
 {
-    return SetChoice(dc, mode, ALTERNATE, WINDING, &platform::DcAttributes::polyFillMode);
+    return SetChoice(dc, mode, ALTERNATE, WINDING, &platform::DcAttributes::polyFillMode, EMR_SETPOLYFILLMODE);
 }
 int GetPolyFillMode(HDC dc)
 {
@@ -349,7 +361,7 @@ int GetPolyFillMode(HDC dc)
 }
 int SetStretchBltMode(HDC dc, int mode)
 {
-    return SetChoice(dc, mode, BLACKONWHITE, HALFTONE, &platform::DcAttributes::stretchMode);
+    return SetChoice(dc, mode, BLACKONWHITE, HALFTONE, &platform::DcAttributes::stretchMode, EMR_SETSTRETCHBLTMODE);
 }
 int GetStretchBltMode(HDC dc)
 {
@@ -363,6 +375,8 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous)
         return FALSE;
     if (previous)
         *previous = dc->m_attributes.brushOrg;
+    if (dc->m_recorder)
+        platform::RecordPoint(*dc, EMR_SETBRUSHORGEX, POINT { x, y });
     dc->m_attributes.brushOrg = POINT { x, y };
     return TRUE;
 }

@@ -42,6 +42,17 @@ BOOL GdiFlush();
 namespace platform {
 
 class BitmapObject;
+class MetafileRecorder;
+
+// A scale and offset applied to logical points before the mapping: x' = xScale * x + xOffset.
+// Metafile playback places pictures with it; it is the identity otherwise.
+struct WorldTransform {
+    double xScale = 1;
+    double yScale = 1;
+    double xOffset = 0;
+    double yOffset = 0;
+    bool Identity() const { return xScale == 1 && yScale == 1 && xOffset == 0 && yOffset == 0; }
+};
 
 // The state SaveDC keeps.
 struct DcAttributes {
@@ -59,6 +70,7 @@ struct DcAttributes {
     POINT brushOrg { 0, 0 };
     POINT currentPosition { 0, 0 };
     UINT textAlign = 0; // TA_LEFT | TA_TOP | TA_NOUPDATECP
+    WorldTransform world;
     std::shared_ptr<GdiObject> pen;
     std::shared_ptr<GdiObject> brush;
     std::shared_ptr<GdiObject> font;
@@ -92,6 +104,8 @@ public:
     // The selected palette realizes into the entries the foreground palette left free.
     bool m_backgroundPalette = false;
     std::vector<DcAttributes> m_saved;
+    // A metafile DC records its calls here instead of drawing (see MetafileRecording.h).
+    std::shared_ptr<MetafileRecorder> m_recorder;
 };
 
 std::shared_ptr<DeviceContext> LookupDC(HDC dc);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/base/LastError.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
@@ -38,6 +39,9 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sour
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    if (dc->m_recorder)
+        return platform::RecordSetDIBitsToDevice(
+            *dc, x, y, width, height, sourceX, sourceY, startScan, scanLines, bits, info, usage);
     if (startScan >= UINT(f.height) || scanLines == 0)
         return 0;
     LONG rows = LONG(std::min<UINT>(scanLines, UINT(f.height) - startScan));
@@ -67,6 +71,9 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sourceX, int
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    if (dc->m_recorder)
+        return platform::RecordStretchDIBits(
+            *dc, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, bits, info, usage, rop);
     BYTE index = platform::RopIndex(rop);
     platform::Fill pattern = platform::SelectedBrushFill(*dc, false);
     platform::DeviceArea area = platform::LogicalAreaToSurface(*dc, x, y, width, height);

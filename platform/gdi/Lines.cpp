@@ -1,5 +1,6 @@
 #include "platform/gdi/Lines.h"
 
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Stroke.h"
@@ -21,6 +22,8 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous)
         return FALSE;
     if (previous)
         *previous = dc->m_attributes.currentPosition;
+    if (dc->m_recorder)
+        platform::RecordPoint(*dc, EMR_MOVETOEX, POINT { x, y });
     dc->m_attributes.currentPosition = POINT { x, y };
     return TRUE;
 }
@@ -31,6 +34,8 @@ BOOL LineTo(HDC hdc, int x, int y)
     if (!dc)
         return FALSE;
     POINT to { x, y };
+    if (dc->m_recorder)
+        return platform::RecordLineTo(*dc, to);
     platform::StrokePath(
         *dc, { OnSurface(*dc, dc->m_attributes.currentPosition), OnSurface(*dc, to) }, false);
     dc->m_attributes.currentPosition = to;
@@ -42,6 +47,8 @@ BOOL Polyline(HDC hdc, const POINT* points, int count)
     auto dc = platform::LookupDC(hdc);
     if (!dc || !points || count < 2)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordPoints(*dc, EMR_POLYLINE, points, count);
     std::vector<platform::PointF> path;
     for (int i = 0; i < count; ++i)
         path.push_back(OnSurface(*dc, points[i]));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/LastError.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
@@ -77,6 +78,8 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE handle, BOOL forceBackground)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
+    if (dc->m_recorder)
+        platform::RecordSelect(*dc, palette);
     auto previous = dc->m_attributes.palette;
     dc->m_attributes.palette = palette;
     dc->m_backgroundPalette = forceBackground != FALSE;
@@ -90,6 +93,8 @@ UINT RealizePalette(HDC hdc)
         SetLastError(ERROR_INVALID_HANDLE);
         return GDI_ERROR;
     }
+    if (dc->m_recorder)
+        platform::RecordRealizePalette(*dc);
     auto* palette = static_cast<platform::PaletteObject*>(dc->m_attributes.palette.get());
     if (!palette || palette->m_stock || !platform::UsesSystemPalette(dc->Target()))
         return 0;

@@ -1,5 +1,6 @@
 #include "platform/gdi/Pixels.h"
 
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
@@ -24,6 +25,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     auto dc = platform::LookupDC(hdc);
     if (!dc)
         return CLR_INVALID;
+    if (dc->m_recorder)
+        return platform::RecordSetPixel(*dc, POINT { x, y }, color);
     POINT p = platform::LogicalToSurface(*dc, POINT { x, y });
     if (!Drawable(*dc, p))
         return CLR_INVALID;
@@ -37,7 +40,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
 COLORREF GetPixel(HDC hdc, int x, int y)
 {
     auto dc = platform::LookupDC(hdc);
-    if (!dc)
+    if (!dc || dc->m_recorder)
         return CLR_INVALID;
     POINT p = platform::LogicalToSurface(*dc, POINT { x, y });
     if (!Drawable(*dc, p))

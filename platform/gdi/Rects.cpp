@@ -1,5 +1,6 @@
 #include "platform/gdi/Rects.h"
 
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Coordinates.h"
@@ -33,6 +34,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
     auto object = BrushArgument(brush);
     if (!dc || !rect || !object)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordFills(*dc, object, { *rect }, PATCOPY);
     platform::Fill fill = platform::BrushFill(*dc, object.get(), false);
     FillLogical(*dc, fill, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, 0xF0);
     return TRUE;
@@ -46,8 +49,15 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush)
         return FALSE;
     if (rect->right <= rect->left || rect->bottom <= rect->top)
         return TRUE;
-    platform::Fill fill = platform::BrushFill(*dc, object.get(), false);
     LONG w = rect->right - rect->left, h = rect->bottom - rect->top;
+    if (dc->m_recorder)
+        return platform::RecordFills(*dc, object,
+            { RECT { rect->left, rect->top, rect->right, rect->top + 1 },
+                RECT { rect->left, rect->bottom - 1, rect->right, rect->bottom },
+                RECT { rect->left, rect->top, rect->left + 1, rect->bottom },
+                RECT { rect->right - 1, rect->top, rect->right, rect->bottom } },
+            PATCOPY);
+    platform::Fill fill = platform::BrushFill(*dc, object.get(), false);
     FillLogical(*dc, fill, rect->left, rect->top, w, 1, 0xF0);
     FillLogical(*dc, fill, rect->left, rect->bottom - 1, w, 1, 0xF0);
     FillLogical(*dc, fill, rect->left, rect->top, 1, h, 0xF0);
@@ -60,6 +70,8 @@ BOOL InvertRect(HDC hdc, const RECT* rect)
     auto dc = platform::LookupDC(hdc);
     if (!dc || !rect)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordFills(*dc, nullptr, { *rect }, DSTINVERT);
     FillLogical(*dc, platform::Fill {}, rect->left, rect->top, rect->right - rect->left,
         rect->bottom - rect->top, 0x55);
     return TRUE;

@@ -7,6 +7,7 @@
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/PolygonFill.h"
 
 namespace platform {
@@ -155,12 +156,16 @@ int SelectClipRgn(HDC hdc, HRGN handle)
     if (!dc)
         return ERROR;
     if (!handle) {
+        if (dc->m_recorder)
+            platform::RecordClipRegion(*dc, nullptr);
         dc->m_attributes.clip.reset();
         return platform::Answer(*dc);
     }
     auto region = LookupRegion(handle);
     if (!region)
         return ERROR;
+    if (dc->m_recorder)
+        platform::RecordClipRegion(*dc, &region->m_region);
     dc->m_attributes.clip = region->m_region;
     return platform::Answer(*dc);
 }
@@ -170,6 +175,8 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
     auto dc = LookupDC(hdc);
     if (!dc)
         return ERROR;
+    if (dc->m_recorder)
+        platform::RecordClipRect(*dc, EMR_INTERSECTCLIPRECT, RECT { left, top, right, bottom });
     Region rect(platform::DeviceRect(*dc, left, top, right, bottom));
     dc->m_attributes.clip = platform::CurrentClip(*dc).Combine(rect, Region::Op::And);
     return platform::Answer(*dc);
@@ -180,6 +187,8 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
     auto dc = LookupDC(hdc);
     if (!dc)
         return ERROR;
+    if (dc->m_recorder)
+        platform::RecordClipRect(*dc, EMR_EXCLUDECLIPRECT, RECT { left, top, right, bottom });
     Region rect(platform::DeviceRect(*dc, left, top, right, bottom));
     dc->m_attributes.clip = platform::CurrentClip(*dc).Combine(rect, Region::Op::Diff);
     return platform::Answer(*dc);

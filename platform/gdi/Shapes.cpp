@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
@@ -144,6 +145,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordBox(*dc, EMR_RECTANGLE, RECT { left, top, right, bottom });
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;
@@ -159,6 +162,8 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int cornerWidt
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordRoundRect(*dc, RECT { left, top, right, bottom }, SIZE { cornerWidth, cornerHeight });
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;
@@ -178,6 +183,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordBox(*dc, EMR_ELLIPSE, RECT { left, top, right, bottom });
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (box)
         platform::FillAndStroke(*dc, platform::EllipseOutline(*box));
@@ -189,6 +196,8 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordArc(*dc, EMR_ARC, RECT { left, top, right, bottom }, POINT { xStart, yStart }, POINT { xEnd, yEnd });
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;
@@ -202,6 +211,8 @@ BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordArc(*dc, EMR_PIE, RECT { left, top, right, bottom }, POINT { xStart, yStart }, POINT { xEnd, yEnd });
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;
@@ -217,6 +228,8 @@ BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yS
     auto dc = LookupDC(hdc);
     if (!dc)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordArc(*dc, EMR_CHORD, RECT { left, top, right, bottom }, POINT { xStart, yStart }, POINT { xEnd, yEnd });
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;
@@ -240,6 +253,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count)
     auto dc = LookupDC(hdc);
     if (!dc || !points || count < 2)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordPoints(*dc, EMR_POLYGON, points, count);
     platform::Outline outline = SurfaceOutline(*dc, points, count);
     platform::FillOutlines(*dc, { outline }, dc->m_attributes.polyFillMode);
     if (platform::HasPen(*dc))
@@ -252,6 +267,8 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons)
     auto dc = LookupDC(hdc);
     if (!dc || !points || !counts || polygons < 1)
         return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordPolyPolygon(*dc, points, counts, polygons);
     std::vector<platform::Outline> outlines;
     for (int i = 0; i < polygons; ++i) {
         if (counts[i] < 2)

@@ -7,6 +7,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Paint.h"
 #include "platform/gdi/TextRender.h"
 
@@ -38,37 +39,10 @@ namespace {
         const INT* advances)
     {
         DcAttributes& a = dc.m_attributes;
-        auto realized = SelectedFont(dc);
-        const RealizedFont& font = *realized.font;
-        const FontMetrics& m = font.Metrics();
+        RunPlacement run = PlaceRun(dc, x, y, text, count, advances);
+        const FontMetrics& m = run.font.font->Metrics();
         const LOGFONTA& log = SelectedFontObject(dc)->m_log;
-
-        POINT reference = (a.textAlign & TA_UPDATECP) ? a.currentPosition : POINT { x, y };
-        std::vector<LONG> pens = PenPositions(a, font, text, count, advances);
-        LONG width = pens.back();
-        POINT origin = LogicalToSurface(dc, reference);
-        LONG start = origin.x;
-        switch (a.textAlign & TA_CENTER) {
-        case TA_RIGHT:
-            start -= width;
-            break;
-        case TA_CENTER:
-            start -= width / 2;
-            break;
-        default:
-            break;
-        }
-        LONG baseline = origin.y;
-        switch (a.textAlign & TA_BASELINE) {
-        case TA_BASELINE:
-            break;
-        case TA_BOTTOM:
-            baseline -= m.descent;
-            break;
-        default:
-            baseline += m.ascent;
-            break;
-        }
+        LONG start = run.start, baseline = run.baseline, width = run.width;
 
         Region drawable = dc.DrawableRegion();
         Region limit = drawable;
@@ -85,12 +59,12 @@ namespace {
                 FillSolid(dc, RECT { start, baseline - m.ascent, start + width, baseline + m.descent }, limit,
                     a.bkColor));
         touched = Union(touched,
-            PaintGlyphs(dc, font, POINT { start, baseline }, text, count, pens.data(), limit, a.textColor));
+            PaintGlyphs(dc, *run.font.font, POINT { start, baseline }, text, count, run.pens.data(), limit,
+                a.textColor));
         if (log.lfUnderline) {
             LONG top = baseline + m.underlineOffset;
             touched = Union(touched,
-                FillSolid(
-                    dc, RECT { start, top, start + width, top + m.underlineThickness }, limit, a.textColor));
+                FillSolid(dc, RECT { start, top, start + width, top + m.underlineThickness }, limit, a.textColor));
         }
         if (log.lfStrikeOut) {
             LONG top = baseline - m.strikeoutOffset;
@@ -100,20 +74,7 @@ namespace {
         }
         if (touched.left < touched.right)
             dc.Touched(touched);
-
-        if (a.textAlign & TA_UPDATECP) {
-            LONG logicalWidth = LogicalWidth(a, width);
-            switch (a.textAlign & TA_CENTER) {
-            case TA_RIGHT:
-                a.currentPosition.x = reference.x - logicalWidth;
-                break;
-            case TA_CENTER:
-                break;
-            default:
-                a.currentPosition.x = reference.x + logicalWidth;
-                break;
-            }
-        }
+        AdvanceCurrentPosition(a, run);
         return TRUE;
     }
 
@@ -131,6 +92,8 @@ BOOL ExtTextOut(
         SetLastError(dc ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    if (dc->m_recorder)
+        return platform::RecordText(*dc, x, y, options, rect, text, int(count), advances);
     return platform::DrawRun(*dc, x, y, options, rect, text, int(count), advances);
 }
 
@@ -149,6 +112,8 @@ UINT SetTextAlign(HDC hdc, UINT align)
     if (!dc)
         return GDI_ERROR;
     UINT previous = dc->m_attributes.textAlign;
+    if (dc->m_recorder)
+        platform::RecordValue(*dc, EMR_SETTEXTALIGN, align & TA_MASK);
     dc->m_attributes.textAlign = align & TA_MASK;
     return previous;
 }

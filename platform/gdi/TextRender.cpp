@@ -8,6 +8,7 @@
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Surface.h"
+#include "platform/gdi/TextOut.h"
 
 namespace platform {
 
@@ -99,6 +100,37 @@ LONG LogicalWidth(const DcAttributes& a, LONG deviceWidth)
 LONG LogicalHeight(const DcAttributes& a, LONG deviceHeight)
 {
     return std::labs(DeviceToLogical(a, POINT { 0, deviceHeight }).y - DeviceToLogical(a, POINT { 0, 0 }).y);
+}
+
+RunPlacement PlaceRun(const DeviceContext& dc, int x, int y, const char* text, int count, const INT* logicalAdvances)
+{
+    const DcAttributes& a = dc.m_attributes;
+    RunPlacement run;
+    run.font = SelectedFont(dc);
+    const FontMetrics& m = run.font.font->Metrics();
+    run.reference = (a.textAlign & TA_UPDATECP) ? a.currentPosition : POINT { x, y };
+    run.pens = PenPositions(a, *run.font.font, text, count, logicalAdvances);
+    run.width = run.pens.back();
+    POINT origin = LogicalToSurface(dc, run.reference);
+    run.start = origin.x;
+    if ((a.textAlign & TA_CENTER) == TA_CENTER)
+        run.start -= run.width / 2;
+    else if (a.textAlign & TA_RIGHT)
+        run.start -= run.width;
+    run.baseline = origin.y;
+    if ((a.textAlign & TA_BASELINE) != TA_BASELINE)
+        run.baseline += (a.textAlign & TA_BOTTOM) ? -m.descent : m.ascent;
+    return run;
+}
+
+void AdvanceCurrentPosition(DcAttributes& a, const RunPlacement& run)
+{
+    if (!(a.textAlign & TA_UPDATECP))
+        return;
+    LONG logicalWidth = LogicalWidth(a, run.width);
+    if ((a.textAlign & TA_CENTER) == TA_CENTER)
+        return;
+    a.currentPosition.x = run.reference.x + ((a.textAlign & TA_RIGHT) ? -logicalWidth : logicalWidth);
 }
 
 RECT PaintGlyphs(DeviceContext& dc, const RealizedFont& font, POINT baseline, const char* text, int count,

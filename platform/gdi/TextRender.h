@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/gdi/Font.h"
 #include "platform/gdi/RealizedFont.h"
 #include "platform/gdi/Region.h"
 
@@ -23,6 +24,20 @@ LONG RunWidth(const RealizedFont& font, const char* text, int count);
 // Device sizes as logical ones, and back, along x and y.
 LONG LogicalWidth(const DcAttributes& a, LONG deviceWidth);
 LONG LogicalHeight(const DcAttributes& a, LONG deviceHeight);
+
+// Where a run of text goes on the DC's surface, by the text alignment (the current position for
+// TA_UPDATECP), in the DC's font.
+struct RunPlacement {
+    FontObject::Realization font;
+    std::vector<LONG> pens;
+    POINT reference {}; // logical
+    LONG start = 0; // surface x of the run's left edge
+    LONG baseline = 0; // surface y of the baseline
+    LONG width = 0; // device pixels
+};
+RunPlacement PlaceRun(const DeviceContext& dc, int x, int y, const char* text, int count, const INT* logicalAdvances);
+// Moves the current position past the run when the alignment says TA_UPDATECP.
+void AdvanceCurrentPosition(DcAttributes& a, const RunPlacement& run);
 
 // Paints the glyphs with their pens at baseline.x + pens[i] on row baseline.y (surface pixels),
 // inside `clip`, and answers the bounds of what it touched.
