@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/RasterOps.h"
 #include "platform/gdi/Surface.h"
 

@@ -250,7 +250,8 @@ static BOOL SetExtent(HDC hdc, SIZE DcAttributes::*member, int cx, int cy, LPSIZ
         if (previous)
             *previous = a.*member;
         if (dc.m_recorder)
-            platform::RecordExtent(dc, member == &DcAttributes::windowExt ? EMR_SETWINDOWEXTEX : EMR_SETVIEWPORTEXTEX,
+            platform::RecordExtent(dc,
+                member == &DcAttributes::windowExt ? EMR_SETWINDOWEXTEX : EMR_SETVIEWPORTEXTEX,
                 SIZE { cx, cy });
         if (!platform::Scalable(a.mapMode))
             return TRUE;
@@ -270,8 +271,8 @@ static BOOL ScaleExtent(
             *previous = a.*member;
         if (dc.m_recorder)
             platform::RecordScale(dc,
-                member == &DcAttributes::windowExt ? EMR_SCALEWINDOWEXTEX : EMR_SCALEVIEWPORTEXTEX, xNum, xDenom,
-                yNum, yDenom);
+                member == &DcAttributes::windowExt ? EMR_SCALEWINDOWEXTEX : EMR_SCALEVIEWPORTEXTEX, xNum,
+                xDenom, yNum, yDenom);
         if (!platform::Scalable(a.mapMode))
             return TRUE;
         if (xDenom == 0 || yDenom == 0)

@@ -353,7 +353,8 @@ int GetROP2(HDC dc)
 }
 int SetPolyFillMode(HDC dc, int mode)
 {
-    return SetChoice(dc, mode, ALTERNATE, WINDING, &platform::DcAttributes::polyFillMode, EMR_SETPOLYFILLMODE);
+    return SetChoice(
+        dc, mode, ALTERNATE, WINDING, &platform::DcAttributes::polyFillMode, EMR_SETPOLYFILLMODE);
 }
 int GetPolyFillMode(HDC dc)
 {
@@ -361,7 +362,8 @@ int GetPolyFillMode(HDC dc)
 }
 int SetStretchBltMode(HDC dc, int mode)
 {
-    return SetChoice(dc, mode, BLACKONWHITE, HALFTONE, &platform::DcAttributes::stretchMode, EMR_SETSTRETCHBLTMODE);
+    return SetChoice(
+        dc, mode, BLACKONWHITE, HALFTONE, &platform::DcAttributes::stretchMode, EMR_SETSTRETCHBLTMODE);
 }
 int GetStretchBltMode(HDC dc)
 {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "platform/base/LastError.h"
-#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DibFormat.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/RasterOps.h"
 
 namespace {

@@ -28,7 +28,8 @@ std::vector<PALETTEENTRY> EnhMetaFileObject::Palette() const
     EMREOF eof;
     std::memcpy(&eof, m_bits.data() + m_end, sizeof(eof));
     std::vector<PALETTEENTRY> entries(eof.nPalEntries);
-    std::memcpy(entries.data(), m_bits.data() + m_end + eof.offPalEntries, entries.size() * sizeof(PALETTEENTRY));
+    std::memcpy(
+        entries.data(), m_bits.data() + m_end + eof.offPalEntries, entries.size() * sizeof(PALETTEENTRY));
     return entries;
 }
 

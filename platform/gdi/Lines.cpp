@@ -1,8 +1,8 @@
 #include "platform/gdi/Lines.h"
 
-#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Stroke.h"
 
 namespace {

@@ -12,7 +12,8 @@
 
 namespace platform {
 
-DibBytes SurfaceDib(const Surface& surface, const RECT& area, bool flipX, bool flipY, const RGBQUAD* twoColors)
+DibBytes SurfaceDib(
+    const Surface& surface, const RECT& area, bool flipX, bool flipY, const RGBQUAD* twoColors)
 {
     int width = area.right - area.left;
     int height = area.bottom - area.top;
@@ -50,8 +51,8 @@ DibBytes SurfaceDib(const Surface& surface, const RECT& area, bool flipX, bool f
         if (twoColors && surface.m_monochromeDevice)
             std::copy_n(twoColors, 2, colors.begin());
         else if (surface.m_colors)
-            std::copy_n(surface.m_colors->Entries().begin(), std::min(colors.size(), surface.m_colors->Entries().size()),
-                colors.begin());
+            std::copy_n(surface.m_colors->Entries().begin(),
+                std::min(colors.size(), surface.m_colors->Entries().size()), colors.begin());
         header.biClrUsed = DWORD(colors.size());
     }
     put(&header, sizeof(header));
@@ -64,14 +65,16 @@ DibBytes SurfaceDib(const Surface& surface, const RECT& area, bool flipX, bool f
     return dib;
 }
 
-HBITMAP DibSectionFromDib(HDC compatible, const BYTE* info, size_t infoSize, const BYTE* bits, size_t bitsSize, UINT usage)
+HBITMAP DibSectionFromDib(
+    HDC compatible, const BYTE* info, size_t infoSize, const BYTE* bits, size_t bitsSize, UINT usage)
 {
     DibFormat format;
     if (!ParseDibHeader(info, infoSize, usage, format) || format.imageBytes > bitsSize
         || (format.compression != BI_RGB && format.compression != BI_BITFIELDS))
         return nullptr;
     void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(compatible, reinterpret_cast<const BITMAPINFO*>(info), usage, &pixels, nullptr, 0);
+    HBITMAP bitmap
+        = CreateDIBSection(compatible, reinterpret_cast<const BITMAPINFO*>(info), usage, &pixels, nullptr, 0);
     if (bitmap && pixels)
         std::memcpy(pixels, bits, format.imageBytes);
     return bitmap;
@@ -111,7 +114,8 @@ HBITMAP MonochromeBitmapFromDib(const BYTE* info, size_t infoSize, const BYTE* b
     std::vector<BYTE> rows(rowBytes * size_t(format.height));
     for (LONG y = 0; y < format.height; ++y) {
         LONG from = format.topDown ? y : format.height - 1 - y;
-        std::memcpy(rows.data() + size_t(y) * rowBytes, bits + size_t(from) * size_t(format.stride), rowBytes);
+        std::memcpy(
+            rows.data() + size_t(y) * rowBytes, bits + size_t(from) * size_t(format.stride), rowBytes);
     }
     // A table whose first colour is the lighter one stores the picture inverted.
     if (format.colors.size() == 2) {

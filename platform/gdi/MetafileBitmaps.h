@@ -19,11 +19,13 @@ struct DibBytes {
 // The area of the surface as a bottom-up DIB in the surface's own format (1, 4 or 8 bits with its
 // colours, 16 with its masks, 24 or 32 bits), mirrored where flipX and flipY say. `twoColors`,
 // when given, replaces the colours of a monochrome device bitmap by the two it draws in.
-DibBytes SurfaceDib(const Surface& surface, const RECT& area, bool flipX, bool flipY, const RGBQUAD* twoColors);
+DibBytes SurfaceDib(
+    const Surface& surface, const RECT& area, bool flipX, bool flipY, const RGBQUAD* twoColors);
 
 // A DIB section made from a record's DIB; null when the header and bits do not make a sound,
 // uncompressed DIB.
-HBITMAP DibSectionFromDib(HDC compatible, const BYTE* info, size_t infoSize, const BYTE* bits, size_t bitsSize, UINT usage);
+HBITMAP DibSectionFromDib(
+    HDC compatible, const BYTE* info, size_t infoSize, const BYTE* bits, size_t bitsSize, UINT usage);
 
 // A memory DC compatible with `compatible`, holding a DIB section made from a record's DIB; null
 // when the header and bits do not make a sound DIB.

@@ -27,6 +27,7 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/gdi/TextOut.h"
+#include "platform/gdi/TextRender.h"
 #include "platform/kernel/AnsiText.h"
 
 namespace platform {
@@ -128,9 +129,11 @@ namespace {
     {
         const ENHMETAHEADER& h = m_picture.Header();
         DeviceMetrics screen = MetricsOf(m_dc);
-        m_pixels = h.szlDevice.cx > 0 && h.szlDevice.cy > 0 ? h.szlDevice : SIZE { screen.horzRes, screen.vertRes };
-        m_millimeters = h.szlMillimeters.cx > 0 && h.szlMillimeters.cy > 0 ? h.szlMillimeters
-                                                                          : SIZE { screen.horzSize, screen.vertSize };
+        m_pixels = h.szlDevice.cx > 0 && h.szlDevice.cy > 0 ? h.szlDevice
+                                                            : SIZE { screen.horzRes, screen.vertRes };
+        m_millimeters = h.szlMillimeters.cx > 0 && h.szlMillimeters.cy > 0
+            ? h.szlMillimeters
+            : SIZE { screen.horzSize, screen.vertSize };
         double fl = h.rclFrame.left * double(m_pixels.cx) / (m_millimeters.cx * 100.0);
         double fr = h.rclFrame.right * double(m_pixels.cx) / (m_millimeters.cx * 100.0);
         double ft = h.rclFrame.top * double(m_pixels.cy) / (m_millimeters.cy * 100.0);
@@ -197,7 +200,9 @@ namespace {
         if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
             return;
         m_page.mapMode = mode;
-        auto scaled = [](LONG millimetres, double unitsPerMillimetre) { return Rounded(millimetres * unitsPerMillimetre); };
+        auto scaled = [](LONG millimetres, double unitsPerMillimetre) {
+            return Rounded(millimetres * unitsPerMillimetre);
+        };
         double perMillimetre = 0;
         switch (mode == MM_ISOTROPIC ? MM_LOMETRIC : mode) {
         case MM_LOMETRIC:
@@ -224,13 +229,15 @@ namespace {
             m_page.windowExt = m_page.viewportExt = SIZE { 1, 1 };
             return;
         }
-        m_page.windowExt = SIZE { scaled(m_millimeters.cx, perMillimetre), scaled(m_millimeters.cy, perMillimetre) };
+        m_page.windowExt
+            = SIZE { scaled(m_millimeters.cx, perMillimetre), scaled(m_millimeters.cy, perMillimetre) };
         m_page.viewportExt = SIZE { m_pixels.cx, -m_pixels.cy };
     }
 
     void Player::SetExtent(SIZE PageState::*member, SIZE extent)
     {
-        if ((m_page.mapMode != MM_ISOTROPIC && m_page.mapMode != MM_ANISOTROPIC) || extent.cx == 0 || extent.cy == 0)
+        if ((m_page.mapMode != MM_ISOTROPIC && m_page.mapMode != MM_ANISOTROPIC) || extent.cx == 0
+            || extent.cy == 0)
             return;
         m_page.*member = extent;
         FixIsotropic();
@@ -295,16 +302,19 @@ namespace {
             for (DWORD i = 0; i < header.nCount; ++i) {
                 RECT r = Read<RECT>(data + sizeof(RGNDATAHEADER) + size_t(i) * sizeof(RECT));
                 POINT a = LogicalToDevice(m_start,
-                    POINT { Rounded(r.left * m_placement.xs + m_placement.xo), Rounded(r.top * m_placement.ys + m_placement.yo) });
+                    POINT { Rounded(r.left * m_placement.xs + m_placement.xo),
+                        Rounded(r.top * m_placement.ys + m_placement.yo) });
                 POINT b = LogicalToDevice(m_start,
-                    POINT { Rounded(r.right * m_placement.xs + m_placement.xo), Rounded(r.bottom * m_placement.ys + m_placement.yo) });
-                picture = picture.Combine(
-                    Region(RECT { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y) }),
+                    POINT { Rounded(r.right * m_placement.xs + m_placement.xo),
+                        Rounded(r.bottom * m_placement.ys + m_placement.yo) });
+                picture = picture.Combine(Region(RECT { std::min(a.x, b.x), std::min(a.y, b.y),
+                                              std::max(a.x, b.x), std::max(a.y, b.y) }),
                     Region::Op::Or);
             }
         }
         constexpr LONG Far = LONG(1) << 27;
-        Region current = m_dc.m_attributes.clip ? *m_dc.m_attributes.clip : Region(RECT { -Far, -Far, Far, Far });
+        Region current
+            = m_dc.m_attributes.clip ? *m_dc.m_attributes.clip : Region(RECT { -Far, -Far, Far, Far });
         Region next;
         switch (mode) {
         case RGN_AND:
@@ -390,8 +400,10 @@ namespace {
         auto header = Read<EMRPOLYPOLYLINE>(r);
         std::vector<INT> counts(header.nPolys);
         for (DWORD i = 0; i < header.nPolys; ++i)
-            counts[i] = INT(std::min<DWORD>(Read<DWORD>(r + sizeof(EMRPOLYPOLYLINE) + size_t(i) * 4), 0x7FFFFFFF));
-        std::vector<POINT> points = Points(r + sizeof(EMRPOLYPOLYLINE) + size_t(header.nPolys) * 4, header.cptl, narrow);
+            counts[i]
+                = INT(std::min<DWORD>(Read<DWORD>(r + sizeof(EMRPOLYPOLYLINE) + size_t(i) * 4), 0x7FFFFFFF));
+        std::vector<POINT> points
+            = Points(r + sizeof(EMRPOLYPOLYLINE) + size_t(header.nPolys) * 4, header.cptl, narrow);
         if (type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16) {
             PolyPolygon(m_hdc, points.data(), counts.data(), int(counts.size()));
             return;
@@ -423,8 +435,8 @@ namespace {
         SetBkColor(source->Dc(), blit.crBkColorSrc);
         Diagonal from = Diagonal::Of(blit.xformSrc);
         LookupDC(source->Dc())->m_attributes.world = WorldTransform { from.xs, from.ys, from.xo, from.yo };
-        StretchBlt(m_hdc, blit.xDest, blit.yDest, blit.cxDest, blit.cyDest, source->Dc(), blit.xSrc, blit.ySrc, cxSource,
-            cySource, blit.dwRop);
+        StretchBlt(m_hdc, blit.xDest, blit.yDest, blit.cxDest, blit.cyDest, source->Dc(), blit.xSrc,
+            blit.ySrc, cxSource, cySource, blit.dwRop);
     }
 
     void Player::DibBits(const BYTE* r, DWORD type, DWORD size)
@@ -432,10 +444,12 @@ namespace {
         DWORD offBmi, cbBmi, offBits, cbBits, usage;
         if (type == EMR_STRETCHDIBITS) {
             auto s = Read<EMRSTRETCHDIBITS>(r);
-            offBmi = s.offBmiSrc, cbBmi = s.cbBmiSrc, offBits = s.offBitsSrc, cbBits = s.cbBitsSrc, usage = s.iUsageSrc;
+            offBmi = s.offBmiSrc, cbBmi = s.cbBmiSrc, offBits = s.offBitsSrc, cbBits = s.cbBitsSrc,
+            usage = s.iUsageSrc;
         } else {
             auto s = Read<EMRSETDIBITSTODEVICE>(r);
-            offBmi = s.offBmiSrc, cbBmi = s.cbBmiSrc, offBits = s.offBitsSrc, cbBits = s.cbBitsSrc, usage = s.iUsageSrc;
+            offBmi = s.offBmiSrc, cbBmi = s.cbBmiSrc, offBits = s.offBitsSrc, cbBits = s.cbBitsSrc,
+            usage = s.iUsageSrc;
         }
         DibFormat f;
         if (!cbBmi || !ParseDibHeader(r + offBmi, cbBmi, usage, f)
@@ -449,8 +463,8 @@ namespace {
             auto s = Read<EMRSTRETCHDIBITS>(r);
             if (bits && available < f.imageBytes)
                 return;
-            StretchDIBits(m_hdc, s.xDest, s.yDest, s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, bits, info,
-                usage, s.dwRop);
+            StretchDIBits(m_hdc, s.xDest, s.yDest, s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, bits,
+                info, usage, s.dwRop);
             return;
         }
         auto s = Read<EMRSETDIBITSTODEVICE>(r);
@@ -460,12 +474,12 @@ namespace {
         bool scaled = std::abs(w.xScale) != 1 || std::abs(w.yScale) != 1;
         // Placed on a picture of another size, the bits stretch with it.
         if (scaled && s.iStartScan == 0 && s.cScans == DWORD(f.height)) {
-            StretchDIBits(
-                m_hdc, s.xDest, s.yDest, s.cxSrc, s.cySrc, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, bits, info, usage, SRCCOPY);
+            StretchDIBits(m_hdc, s.xDest, s.yDest, s.cxSrc, s.cySrc, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, bits,
+                info, usage, SRCCOPY);
             return;
         }
-        SetDIBitsToDevice(m_hdc, s.xDest, s.yDest, DWORD(s.cxSrc), DWORD(s.cySrc), s.xSrc, s.ySrc, s.iStartScan,
-            s.cScans, bits, info, usage);
+        SetDIBitsToDevice(m_hdc, s.xDest, s.yDest, DWORD(s.cxSrc), DWORD(s.cySrc), s.xSrc, s.ySrc,
+            s.iStartScan, s.cScans, bits, info, usage);
     }
 
     void Player::Text(const BYTE* r, DWORD type)
@@ -484,10 +498,18 @@ namespace {
             advances.resize(text.size());
             std::memcpy(advances.data(), r + t.emrtext.offDx, advances.size() * sizeof(INT));
         }
+        // Advances that are the font's own (as the recording wrote them) are left to the font, so
+        // that coarse logical units lose no pixel of its positions.
+        if (!advances.empty()
+            && advances
+                == OwnAdvances(
+                    m_dc.m_attributes, PlaceRun(m_dc, 0, 0, text.data(), int(text.size()), nullptr).pens))
+            advances.clear();
         UINT options = t.emrtext.fOptions & (ETO_OPAQUE | ETO_CLIPPED);
         RECT box = t.emrtext.rcl;
-        ExtTextOut(m_hdc, t.emrtext.ptlReference.x, t.emrtext.ptlReference.y, options, options ? &box : nullptr,
-            text.data(), UINT(text.size()), advances.empty() ? nullptr : advances.data());
+        ExtTextOut(m_hdc, t.emrtext.ptlReference.x, t.emrtext.ptlReference.y, options,
+            options ? &box : nullptr, text.data(), UINT(text.size()),
+            advances.empty() ? nullptr : advances.data());
     }
 
     void Player::Brush(const BYTE* r, DWORD type, DWORD size)
@@ -552,7 +574,8 @@ namespace {
         case EMR_SCALEWINDOWEXTEX:
         case EMR_SCALEVIEWPORTEXTEX: {
             auto s = Read<EMRSCALEVIEWPORTEXTEX>(r);
-            SIZE PageState::*member = type == EMR_SCALEWINDOWEXTEX ? &PageState::windowExt : &PageState::viewportExt;
+            SIZE PageState::*member
+                = type == EMR_SCALEWINDOWEXTEX ? &PageState::windowExt : &PageState::viewportExt;
             if (s.xDenom != 0 && s.yDenom != 0)
                 SetExtent(member,
                     SIZE { LONG(int64_t((m_page.*member).cx) * s.xNum / s.xDenom),
@@ -615,7 +638,8 @@ namespace {
         case EMR_SETBRUSHORGEX: {
             // Device pixels of the picture, placed on the DC's device.
             POINT device = LogicalToDevice(m_start,
-                POINT { Rounded(point.x * m_placement.xs + m_placement.xo), Rounded(point.y * m_placement.ys + m_placement.yo) });
+                POINT { Rounded(point.x * m_placement.xs + m_placement.xo),
+                    Rounded(point.y * m_placement.ys + m_placement.yo) });
             SetBrushOrgEx(m_hdc, device.x, device.y, nullptr);
             break;
         }
@@ -696,14 +720,16 @@ namespace {
             auto* palette = reinterpret_cast<LOGPALETTE*>(log.data());
             palette->palVersion = 0x300;
             palette->palNumEntries = p.palNumEntries;
-            std::memcpy(palette->palPalEntry, r + sizeof(EMRCREATEPALETTE), size_t(p.palNumEntries) * sizeof(PALETTEENTRY));
+            std::memcpy(palette->palPalEntry, r + sizeof(EMRCREATEPALETTE),
+                size_t(p.palNumEntries) * sizeof(PALETTEENTRY));
             Keep(p.ihPal, CreatePalette(palette));
             break;
         }
         case EMR_SETPALETTEENTRIES: {
             auto p = Read<EMRSETPALETTEENTRIES>(r);
             std::vector<PALETTEENTRY> entries(p.cEntries);
-            std::memcpy(entries.data(), r + sizeof(EMRSETPALETTEENTRIES), entries.size() * sizeof(PALETTEENTRY));
+            std::memcpy(
+                entries.data(), r + sizeof(EMRSETPALETTEENTRIES), entries.size() * sizeof(PALETTEENTRY));
             if (HGDIOBJ palette = Object(p.ihPal))
                 SetPaletteEntries(HPALETTE(palette), p.iStart, p.cEntries, entries.data());
             break;
@@ -722,7 +748,8 @@ namespace {
         }
         case EMR_ROUNDRECT: {
             auto b = Read<EMRROUNDRECT>(r);
-            RoundRect(m_hdc, b.rclBox.left, b.rclBox.top, b.rclBox.right, b.rclBox.bottom, b.szlCorner.cx, b.szlCorner.cy);
+            RoundRect(m_hdc, b.rclBox.left, b.rclBox.top, b.rclBox.right, b.rclBox.bottom, b.szlCorner.cx,
+                b.szlCorner.cy);
             break;
         }
         case EMR_ARC:
@@ -730,8 +757,8 @@ namespace {
         case EMR_PIE: {
             auto a = Read<EMRARC>(r);
             auto draw = type == EMR_ARC ? Arc : type == EMR_CHORD ? Chord : Pie;
-            draw(m_hdc, a.rclBox.left, a.rclBox.top, a.rclBox.right, a.rclBox.bottom, a.ptlStart.x, a.ptlStart.y,
-                a.ptlEnd.x, a.ptlEnd.y);
+            draw(m_hdc, a.rclBox.left, a.rclBox.top, a.rclBox.right, a.rclBox.bottom, a.ptlStart.x,
+                a.ptlStart.y, a.ptlEnd.x, a.ptlEnd.y);
             break;
         }
         case EMR_BITBLT:

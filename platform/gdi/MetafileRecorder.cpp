@@ -139,10 +139,11 @@ void MetafileRecorder::AppendCreation(const DcAttributes& a, DWORD index, const 
             break;
         }
         const Surface& pattern = *brush.m_pattern;
-        DibBytes dib = SurfaceDib(pattern, RECT { 0, 0, pattern.Width(), pattern.Height() }, false, false, nullptr);
+        DibBytes dib
+            = SurfaceDib(pattern, RECT { 0, 0, pattern.Width(), pattern.Height() }, false, false, nullptr);
         bool mono = pattern.m_monochromeDevice;
-        RecordBuilder record(mono ? EMR_CREATEMONOBRUSH : EMR_CREATEDIBPATTERNBRUSHPT,
-            sizeof(EMRCREATEDIBPATTERNBRUSHPT));
+        RecordBuilder record(
+            mono ? EMR_CREATEMONOBRUSH : EMR_CREATEDIBPATTERNBRUSHPT, sizeof(EMRCREATEDIBPATTERNBRUSHPT));
         DWORD offBmi = record.Append(dib.info.data(), dib.info.size());
         DWORD offBits = record.Append(dib.bits.data(), dib.bits.size());
         auto& fixed = record.Fixed<EMRCREATEDIBPATTERNBRUSHPT>();
@@ -211,7 +212,8 @@ std::vector<BYTE> MetafileRecorder::Finish()
     if (m_haveFrame) {
         header.rclFrame = m_frame;
     } else if (m_drawn) {
-        auto scale = [](LONG v, LONG mm, LONG px) { return LONG(int64_t(v) * mm * 100 / std::max<LONG>(1, px)); };
+        auto scale
+            = [](LONG v, LONG mm, LONG px) { return LONG(int64_t(v) * mm * 100 / std::max<LONG>(1, px)); };
         header.rclFrame = RECT { scale(m_bounds.left, m_deviceMillimeters.cx, m_devicePixels.cx),
             scale(m_bounds.top, m_deviceMillimeters.cy, m_devicePixels.cy),
             scale(m_bounds.right, m_deviceMillimeters.cx, m_devicePixels.cx),

@@ -33,7 +33,8 @@ class MetafileRecorder {
 public:
     // The reference device's size in pixels and millimetres; the frame in 0.01 mm, or null to
     // take it from the bounds.
-    MetafileRecorder(SIZE devicePixels, SIZE deviceMillimeters, const RECT* frame, std::u16string description);
+    MetafileRecorder(
+        SIZE devicePixels, SIZE deviceMillimeters, const RECT* frame, std::u16string description);
 
     // Appends a finished record; the DC's attributes tell whether the world transform it records
     // under changed since the last record.

@@ -110,7 +110,8 @@ namespace {
     struct DibCopy {
         DWORD offInfo = 0, cbInfo = 0, offBits = 0, cbBits = 0;
     };
-    DibCopy AppendDib(RecordBuilder& record, const void* info, size_t infoSize, const void* bits, size_t bitsSize)
+    DibCopy AppendDib(
+        RecordBuilder& record, const void* info, size_t infoSize, const void* bits, size_t bitsSize)
     {
         DibCopy copy;
         copy.cbInfo = DWORD(infoSize);
@@ -269,7 +270,8 @@ COLORREF RecordSetPixel(DeviceContext& dc, POINT p, COLORREF color)
     return color;
 }
 
-BOOL RecordFills(DeviceContext& dc, const std::shared_ptr<BrushObject>& brush, const std::vector<RECT>& rects, DWORD rop)
+BOOL RecordFills(
+    DeviceContext& dc, const std::shared_ptr<BrushObject>& brush, const std::vector<RECT>& rects, DWORD rop)
 {
     std::shared_ptr<GdiObject> previous = dc.m_attributes.brush;
     if (brush)
@@ -281,8 +283,8 @@ BOOL RecordFills(DeviceContext& dc, const std::shared_ptr<BrushObject>& brush, c
     return TRUE;
 }
 
-BOOL RecordBlit(DeviceContext& dest, int x, int y, int width, int height, const DeviceContext* source, int sourceX,
-    int sourceY, int sourceWidth, int sourceHeight, DWORD rop)
+BOOL RecordBlit(DeviceContext& dest, int x, int y, int width, int height, const DeviceContext* source,
+    int sourceX, int sourceY, int sourceWidth, int sourceHeight, DWORD rop)
 {
     RECT destRect { x, y, LONG(int64_t(x) + width), LONG(int64_t(y) + height) };
     if (!RopUsesSource(RopIndex(rop))) {
@@ -298,11 +300,13 @@ BOOL RecordBlit(DeviceContext& dest, int x, int y, int width, int height, const 
     if (area.left >= area.right || area.top >= area.bottom)
         return TRUE;
     const DcAttributes& a = dest.m_attributes;
-    RGBQUAD twoColors[2] = { RgbToQuad(ReferenceToRgb(dest, a.textColor)), RgbToQuad(ReferenceToRgb(dest, a.bkColor)) };
+    RGBQUAD twoColors[2]
+        = { RgbToQuad(ReferenceToRgb(dest, a.textColor)), RgbToQuad(ReferenceToRgb(dest, a.bkColor)) };
     DibBytes dib = SurfaceDib(pixels, area, from.flipX, from.flipY, twoColors);
     LONG cxSource = area.right - area.left, cySource = area.bottom - area.top;
     bool plain = cxSource == width && cySource == height;
-    RecordBuilder record(plain ? EMR_BITBLT : EMR_STRETCHBLT, plain ? sizeof(EMRBITBLT) : sizeof(EMRSTRETCHBLT));
+    RecordBuilder record(
+        plain ? EMR_BITBLT : EMR_STRETCHBLT, plain ? sizeof(EMRBITBLT) : sizeof(EMRSTRETCHBLT));
     DibCopy copy = AppendDib(record, dib.info.data(), dib.info.size(), dib.bits.data(), dib.bits.size());
     auto& blit = record.Fixed<EMRSTRETCHBLT>();
     RECT bounds = DeviceBox(dest, destRect);
@@ -327,8 +331,8 @@ BOOL RecordBlit(DeviceContext& dest, int x, int y, int width, int height, const 
     return TRUE;
 }
 
-int RecordSetDIBitsToDevice(DeviceContext& dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
-    UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage)
+int RecordSetDIBitsToDevice(DeviceContext& dc, int x, int y, DWORD width, DWORD height, int sourceX,
+    int sourceY, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage)
 {
     DibFormat f;
     if (!bits || !ParseDibHeader(info, SIZE_MAX, usage, f) || width > 0x7FFF || height > 0x7FFF)
@@ -369,7 +373,8 @@ int RecordStretchDIBits(DeviceContext& dc, int x, int y, int width, int height, 
     if (!withBits && RopUsesSource(RopIndex(rop)))
         return 0;
     RecordBuilder record(EMR_STRETCHDIBITS, sizeof(EMRSTRETCHDIBITS));
-    DibCopy copy = AppendDib(record, info, f.headerBytes, withBits ? bits : nullptr, withBits ? f.imageBytes : 0);
+    DibCopy copy
+        = AppendDib(record, info, f.headerBytes, withBits ? bits : nullptr, withBits ? f.imageBytes : 0);
     auto& stretch = record.Fixed<EMRSTRETCHDIBITS>();
     RECT bounds = DeviceBox(dc, RECT { x, y, LONG(int64_t(x) + width), LONG(int64_t(y) + height) });
     stretch.rclBounds = Inclusive(bounds);
@@ -396,10 +401,8 @@ BOOL RecordText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
 {
     DcAttributes& a = dc.m_attributes;
     RunPlacement run = PlaceRun(dc, x, y, text, count, advances);
-    std::vector<INT> spacing(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        spacing[size_t(i)] = advances ? advances[i]
-                                      : LogicalWidth(a, run.pens[size_t(i) + 1]) - LogicalWidth(a, run.pens[size_t(i)]);
+    std::vector<INT> spacing
+        = advances ? std::vector<INT>(advances, advances + count) : OwnAdvances(a, run.pens);
     const FontMetrics& m = run.font.font->Metrics();
     RECT bounds { run.start, run.baseline - m.ascent, run.start + run.width, run.baseline + m.descent };
     if (rect && (options & ETO_OPAQUE)) {

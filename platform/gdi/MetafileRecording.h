@@ -43,12 +43,13 @@ BOOL RecordLineTo(DeviceContext& dc, POINT to);
 COLORREF RecordSetPixel(DeviceContext& dc, POINT p, COLORREF color);
 // Rectangles (logical) filled with the brush and the operation: the brush is selected for them
 // and the previous one selected again; a null brush leaves the selection (DSTINVERT).
-BOOL RecordFills(DeviceContext& dc, const std::shared_ptr<BrushObject>& brush, const std::vector<RECT>& rects, DWORD rop);
+BOOL RecordFills(
+    DeviceContext& dc, const std::shared_ptr<BrushObject>& brush, const std::vector<RECT>& rects, DWORD rop);
 // PatBlt without a source; BitBlt and StretchBlt with the source's pixels.
-BOOL RecordBlit(DeviceContext& dest, int x, int y, int width, int height, const DeviceContext* source, int sourceX,
-    int sourceY, int sourceWidth, int sourceHeight, DWORD rop);
-int RecordSetDIBitsToDevice(DeviceContext& dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
-    UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
+BOOL RecordBlit(DeviceContext& dest, int x, int y, int width, int height, const DeviceContext* source,
+    int sourceX, int sourceY, int sourceWidth, int sourceHeight, DWORD rop);
+int RecordSetDIBitsToDevice(DeviceContext& dc, int x, int y, DWORD width, DWORD height, int sourceX,
+    int sourceY, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
 int RecordStretchDIBits(DeviceContext& dc, int x, int y, int width, int height, int sourceX, int sourceY,
     int sourceWidth, int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 // Records the text with the advances of each character and moves the current position when the

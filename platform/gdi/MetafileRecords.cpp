@@ -176,7 +176,8 @@ bool RecordIsSound(const BYTE* record, size_t size)
         auto p = Field<EMRPOLYPOLYLINE>(record);
         uint64_t pointSize = emr.iType >= EMR_POLYPOLYLINE16 ? sizeof(POINTS) : sizeof(POINTL);
         uint64_t countsEnd = sizeof(EMRPOLYPOLYLINE) + uint64_t(p.nPolys) * 4;
-        if (!Inside(sizeof(EMRPOLYPOLYLINE), p.nPolys, 4, size) || !Inside(countsEnd, p.cptl, pointSize, size))
+        if (!Inside(sizeof(EMRPOLYPOLYLINE), p.nPolys, 4, size)
+            || !Inside(countsEnd, p.cptl, pointSize, size))
             return false;
         uint64_t total = 0;
         for (DWORD i = 0; i < p.nPolys; ++i)

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "platform/base/LastError.h"
-#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Screen.h"
 #include "platform/gdi/SystemPalette.h"
 

@@ -1,10 +1,10 @@
 #include "platform/gdi/Pixels.h"
 
-#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/MetafileRecording.h"
 
 namespace {
 

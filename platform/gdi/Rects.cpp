@@ -1,11 +1,11 @@
 #include "platform/gdi/Rects.h"
 
-#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/RasterOps.h"
 #include "platform/gdi/SystemColors.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/MetafileRecording.h"
 #include "platform/gdi/Paint.h"
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/PolygonFill.h"
@@ -163,7 +163,8 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int cornerWidt
     if (!dc)
         return FALSE;
     if (dc->m_recorder)
-        return platform::RecordRoundRect(*dc, RECT { left, top, right, bottom }, SIZE { cornerWidth, cornerHeight });
+        return platform::RecordRoundRect(
+            *dc, RECT { left, top, right, bottom }, SIZE { cornerWidth, cornerHeight });
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;
@@ -197,7 +198,8 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     if (!dc)
         return FALSE;
     if (dc->m_recorder)
-        return platform::RecordArc(*dc, EMR_ARC, RECT { left, top, right, bottom }, POINT { xStart, yStart }, POINT { xEnd, yEnd });
+        return platform::RecordArc(
+            *dc, EMR_ARC, RECT { left, top, right, bottom }, POINT { xStart, yStart }, POINT { xEnd, yEnd });
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;
@@ -212,7 +214,8 @@ BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     if (!dc)
         return FALSE;
     if (dc->m_recorder)
-        return platform::RecordArc(*dc, EMR_PIE, RECT { left, top, right, bottom }, POINT { xStart, yStart }, POINT { xEnd, yEnd });
+        return platform::RecordArc(
+            *dc, EMR_PIE, RECT { left, top, right, bottom }, POINT { xStart, yStart }, POINT { xEnd, yEnd });
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;
@@ -229,7 +232,8 @@ BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yS
     if (!dc)
         return FALSE;
     if (dc->m_recorder)
-        return platform::RecordArc(*dc, EMR_CHORD, RECT { left, top, right, bottom }, POINT { xStart, yStart }, POINT { xEnd, yEnd });
+        return platform::RecordArc(*dc, EMR_CHORD, RECT { left, top, right, bottom },
+            POINT { xStart, yStart }, POINT { xEnd, yEnd });
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;

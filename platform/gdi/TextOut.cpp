@@ -64,7 +64,8 @@ namespace {
         if (log.lfUnderline) {
             LONG top = baseline + m.underlineOffset;
             touched = Union(touched,
-                FillSolid(dc, RECT { start, top, start + width, top + m.underlineThickness }, limit, a.textColor));
+                FillSolid(
+                    dc, RECT { start, top, start + width, top + m.underlineThickness }, limit, a.textColor));
         }
         if (log.lfStrikeOut) {
             LONG top = baseline - m.strikeoutOffset;

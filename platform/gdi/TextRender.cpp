@@ -102,7 +102,8 @@ LONG LogicalHeight(const DcAttributes& a, LONG deviceHeight)
     return std::labs(DeviceToLogical(a, POINT { 0, deviceHeight }).y - DeviceToLogical(a, POINT { 0, 0 }).y);
 }
 
-RunPlacement PlaceRun(const DeviceContext& dc, int x, int y, const char* text, int count, const INT* logicalAdvances)
+RunPlacement PlaceRun(
+    const DeviceContext& dc, int x, int y, const char* text, int count, const INT* logicalAdvances)
 {
     const DcAttributes& a = dc.m_attributes;
     RunPlacement run;
@@ -121,6 +122,14 @@ RunPlacement PlaceRun(const DeviceContext& dc, int x, int y, const char* text, i
     if ((a.textAlign & TA_BASELINE) != TA_BASELINE)
         run.baseline += (a.textAlign & TA_BOTTOM) ? -m.descent : m.ascent;
     return run;
+}
+
+std::vector<INT> OwnAdvances(const DcAttributes& a, const std::vector<LONG>& pens)
+{
+    std::vector<INT> advances(pens.size() > 0 ? pens.size() - 1 : 0);
+    for (size_t i = 0; i < advances.size(); ++i)
+        advances[i] = LogicalWidth(a, pens[i + 1]) - LogicalWidth(a, pens[i]);
+    return advances;
 }
 
 void AdvanceCurrentPosition(DcAttributes& a, const RunPlacement& run)

@@ -35,7 +35,11 @@ struct RunPlacement {
     LONG baseline = 0; // surface y of the baseline
     LONG width = 0; // device pixels
 };
-RunPlacement PlaceRun(const DeviceContext& dc, int x, int y, const char* text, int count, const INT* logicalAdvances);
+RunPlacement PlaceRun(
+    const DeviceContext& dc, int x, int y, const char* text, int count, const INT* logicalAdvances);
+// The logical distances from each character to the next that the font's own advances come to,
+// as a metafile records them: the differences of the cumulative positions, so none adds up.
+std::vector<INT> OwnAdvances(const DcAttributes& a, const std::vector<LONG>& pens);
 // Moves the current position past the run when the alignment says TA_UPDATECP.
 void AdvanceCurrentPosition(DcAttributes& a, const RunPlacement& run);
 
