@@ -43,7 +43,7 @@ namespace {
 
     int64_t RoundWide(double v)
     {
-        return std::llround(std::clamp(v, -0x1p62, 0x1p62));
+        return v == v ? std::llround(std::clamp(v, -0x1p62, 0x1p62)) : 0;
     }
 
     double Ratio(LONG num, LONG den)

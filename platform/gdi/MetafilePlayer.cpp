@@ -49,7 +49,15 @@ namespace {
         {
             return Diagonal { xs * next.xs, ys * next.ys, xo * next.xs + next.xo, yo * next.ys + next.yo };
         }
-        static Diagonal Of(const XFORM& x) { return Diagonal { x.eM11, x.eM22, x.eDx, x.eDy }; }
+        // The scale and offset of a transform; rotation and shear are not played. Values that
+        // are not finite numbers give the identity.
+        static Diagonal Of(const XFORM& x)
+        {
+            for (FLOAT v : { x.eM11, x.eM22, x.eDx, x.eDy })
+                if (!std::isfinite(v))
+                    return Diagonal {};
+            return Diagonal { x.eM11, x.eM22, x.eDx, x.eDy };
+        }
     };
 
     // The picture's own mapping, kept here so that the DC's stays as it is.

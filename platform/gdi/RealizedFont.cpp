@@ -128,13 +128,30 @@ const Glyph& RealizedFont::Render(BYTE ch) const
         glyph->top = ft->glyph->bitmap_top;
         glyph->width = int(bitmap.width);
         glyph->height = int(bitmap.rows);
-        glyph->coverage.resize(size_t(glyph->width) * size_t(glyph->height));
-        for (int y = 0; y < glyph->height; ++y) {
+        // Painting goes by runs of full coverage, and single pixels of partial coverage.
+        for (int y = 0; y < glyph->height && y < INT16_MAX; ++y) {
             const unsigned char* row = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch;
-            uint8_t* out = glyph->coverage.data() + size_t(y) * size_t(glyph->width);
-            for (int x = 0; x < glyph->width; ++x)
-                out[x] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255
-                                                                 : row[x];
+            int runStart = -1;
+            for (int x = 0; x <= glyph->width && x < INT16_MAX; ++x) {
+                int c = 0;
+                if (x < glyph->width)
+                    c = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255
+                                                                : row[x];
+                if (c == 255 && runStart < 0)
+                    runStart = x;
+                if (c != 255 && runStart >= 0) {
+                    glyph->spans.push_back(GlyphSpan { int16_t(y), int16_t(runStart), int16_t(x) });
+                    runStart = -1;
+                }
+                if (c > 0 && c < 255)
+                    glyph->partial.push_back(GlyphPixel { int16_t(x), int16_t(y), uint8_t(c) });
+            }
+        }
+        if (glyph->partial.empty() && glyph->width <= 64) {
+            glyph->rowBits.assign(size_t(glyph->height), 0);
+            for (const GlyphSpan& span : glyph->spans)
+                for (int x = span.x0; x < span.x1; ++x)
+                    glyph->rowBits[size_t(span.y)] |= uint64_t(1) << x;
         }
     }
     m_glyphs[ch].store(glyph, std::memory_order_release);

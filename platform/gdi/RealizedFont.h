@@ -16,13 +16,29 @@ typedef struct FT_SizeRec_* FT_Size;
 
 namespace platform {
 
+// Pixels of a glyph image fully covered, [x0, x1) on row y of the image (rows from the top).
+struct GlyphSpan {
+    int16_t y;
+    int16_t x0;
+    int16_t x1;
+};
+// A pixel partly covered (anti-aliased glyphs only).
+struct GlyphPixel {
+    int16_t x;
+    int16_t y;
+    uint8_t coverage; // 1 to 254
+};
+
 struct Glyph {
     int advance = 0; // pixels from this pen position to the next
     int left = 0; // image's left edge right of the pen position
     int top = 0; // image's top row above the baseline
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> coverage; // width * height, 0 to 255, rows top to bottom
+    std::vector<GlyphSpan> spans;
+    std::vector<GlyphPixel> partial;
+    // For one-bit glyphs up to 64 pixels wide, each row's covered pixels as bits (bit x for x).
+    std::vector<uint64_t> rowBits;
 };
 
 struct RealizeKey {

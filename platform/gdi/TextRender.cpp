@@ -14,12 +14,14 @@ namespace platform {
 
 namespace {
 
+    // (back * (255 - coverage) + ink * coverage) / 255, rounded; the division as a multiply.
     uint32_t Mix(uint32_t back, uint32_t ink, uint32_t coverage)
     {
-        return (back * (255 - coverage) + ink * coverage + 127) / 255;
+        uint32_t v = back * (255 - coverage) + ink * coverage + 128;
+        return (v + (v >> 8)) >> 8;
     }
 
-    COLORREF Blend(COLORREF back, COLORREF ink, uint32_t coverage)
+    COLORREF BlendRgb(COLORREF back, COLORREF ink, uint32_t coverage)
     {
         return RGB(Mix(GetRValue(back), GetRValue(ink), coverage),
             Mix(GetGValue(back), GetGValue(ink), coverage), Mix(GetBValue(back), GetBValue(ink), coverage));
@@ -31,33 +33,67 @@ namespace {
         COLORREF inkRgb;
         bool rgb32;
 
+        void BlendPixel(LONG x, LONG y, uint32_t c) const
+        {
+            if (rgb32) {
+                uint32_t& p = reinterpret_cast<uint32_t*>(surface.Row(y))[x];
+                p = (Mix((p >> 16) & 255, GetRValue(inkRgb), c) << 16)
+                    | (Mix((p >> 8) & 255, GetGValue(inkRgb), c) << 8) | Mix(p & 255, GetBValue(inkRgb), c);
+                return;
+            }
+            surface.Set(x, y, surface.FromRgb(BlendRgb(surface.ToRgb(surface.Get(x, y)), inkRgb, c)));
+        }
+
+        // A glyph wholly inside what may be drawn, on a 32-bit surface: no pixel needs a test.
+        void PaintWhole(const Glyph& g, const RECT& box) const
+        {
+            BYTE* top = surface.Row(box.top);
+            ptrdiff_t step = surface.BottomUp() ? -ptrdiff_t(surface.Stride()) : ptrdiff_t(surface.Stride());
+            if (!g.rowBits.empty()) {
+                // A fixed number of selections per row keeps the loop free of unpredictable jumps.
+                for (int y = 0; y < g.height; ++y) {
+                    uint32_t* row = reinterpret_cast<uint32_t*>(top + y * step) + box.left;
+                    uint64_t bits = g.rowBits[size_t(y)];
+                    for (int x = 0; x < g.width; ++x)
+                        row[x] = (bits >> x) & 1 ? ink : row[x];
+                }
+                return;
+            }
+            for (const GlyphSpan& s : g.spans) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(top + s.y * step) + box.left;
+                for (int x = s.x0; x < s.x1; ++x)
+                    row[x] = ink;
+            }
+            for (const GlyphPixel& p : g.partial)
+                BlendPixel(box.left + p.x, box.top + p.y, p.coverage);
+        }
+
+        // The glyph with its image's top left at box's, inside `part`.
         void Paint(const Glyph& g, const RECT& box, const RECT& part) const
         {
-            for (LONG y = part.top; y < part.bottom; ++y) {
-                const uint8_t* coverage = g.coverage.data() + size_t(y - box.top) * size_t(g.width)
-                    + size_t(part.left - box.left);
-                LONG n = part.right - part.left;
-                if (rgb32) {
-                    auto* row = reinterpret_cast<uint32_t*>(surface.Row(y)) + part.left;
-                    for (LONG k = 0; k < n; ++k) {
-                        uint32_t c = coverage[k];
-                        if (c == 255)
-                            row[k] = ink;
-                        else if (c)
-                            row[k] = (Mix((row[k] >> 16) & 255, GetRValue(inkRgb), c) << 16)
-                                | (Mix((row[k] >> 8) & 255, GetGValue(inkRgb), c) << 8)
-                                | Mix(row[k] & 255, GetBValue(inkRgb), c);
-                    }
+            if (rgb32 && part.left == box.left && part.top == box.top && part.right == box.right
+                && part.bottom == box.bottom) {
+                PaintWhole(g, box);
+                return;
+            }
+            for (const GlyphSpan& s : g.spans) {
+                LONG y = box.top + s.y;
+                if (y < part.top || y >= part.bottom)
                     continue;
-                }
-                for (LONG k = 0; k < n; ++k) {
-                    uint32_t c = coverage[k];
-                    if (c == 255)
-                        surface.Set(part.left + k, y, ink);
-                    else if (c)
-                        surface.Set(part.left + k, y,
-                            surface.FromRgb(Blend(surface.ToRgb(surface.Get(part.left + k, y)), inkRgb, c)));
-                }
+                LONG x0 = std::max<LONG>(box.left + s.x0, part.left);
+                LONG x1 = std::min<LONG>(box.left + s.x1, part.right);
+                if (x0 >= x1)
+                    continue;
+                if (rgb32)
+                    std::fill_n(reinterpret_cast<uint32_t*>(surface.Row(y)) + x0, x1 - x0, ink);
+                else
+                    for (LONG x = x0; x < x1; ++x)
+                        surface.Set(x, y, ink);
+            }
+            for (const GlyphPixel& p : g.partial) {
+                LONG x = box.left + p.x, y = box.top + p.y;
+                if (x >= part.left && x < part.right && y >= part.top && y < part.bottom)
+                    BlendPixel(x, y, p.coverage);
             }
         }
     };

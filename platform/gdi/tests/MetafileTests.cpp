@@ -506,3 +506,167 @@ TEST(Metafile, PictureRecordedWhilePlayingAnotherKeepsItsPlace)
     DeleteEnhMetaFile(inner);
     DeleteEnhMetaFile(outer);
 }
+
+namespace {
+
+// A picture with one record of the given kind after the header, built by hand.
+template <class T> std::vector<BYTE> WithRecord(DWORD type, T fixed, const std::vector<BYTE>& extra = {})
+{
+    PictureWriter writer(100, 100);
+    writer.Add(type, fixed, extra);
+    return writer.Finish();
+}
+
+void Poke(std::vector<BYTE>& bytes, size_t at, DWORD value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+} // namespace
+
+TEST(Metafile, DamagedPicturesAreRefused)
+{
+    HENHMETAFILE good = Record(Shapes, Width, Height);
+    std::vector<BYTE> bits = BitsOf(good);
+    DeleteEnhMetaFile(good);
+    ASSERT_NE(SetEnhMetaFileBits(UINT(bits.size()), bits.data()), nullptr);
+    size_t second = sizeof(ENHMETAHEADER); // the first record after the header
+    struct Case {
+        const char* what;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({ "cut in half", std::vector<BYTE>(bits.begin(), bits.begin() + bits.size() / 2) });
+    cases.push_back({ "no end record", std::vector<BYTE>(bits.begin(), bits.end() - 20) });
+    cases.push_back({ "shorter than a header", std::vector<BYTE>(bits.begin(), bits.begin() + 80) });
+    {
+        auto b = bits;
+        Poke(b, offsetof(ENHMETAHEADER, dSignature), 0x12345678);
+        cases.push_back({ "wrong signature", b });
+    }
+    {
+        auto b = bits;
+        Poke(b, 0, EMR_EOF);
+        cases.push_back({ "no header first", b });
+    }
+    {
+        auto b = bits;
+        Poke(b, second + 4, 6);
+        cases.push_back({ "record size not a multiple of 4", b });
+    }
+    {
+        auto b = bits;
+        Poke(b, second + 4, 4);
+        cases.push_back({ "record shorter than its type and size", b });
+    }
+    {
+        auto b = bits;
+        Poke(b, second + 4, DWORD(bits.size()));
+        cases.push_back({ "record past the end", b });
+    }
+    {
+        auto b = bits;
+        Poke(b, offsetof(ENHMETAHEADER, nDescription), 1000);
+        Poke(b, offsetof(ENHMETAHEADER, offDescription), 100);
+        cases.push_back({ "description outside the header", b });
+    }
+    cases.push_back({ "points past the record",
+        WithRecord(EMR_POLYLINE, EMRPOLYLINE { {}, {}, 1000 }, BytesOf(std::vector<POINT>(4))) });
+    cases.push_back({ "short points past the record",
+        WithRecord(EMR_POLYGON16, EMRPOLYLINE16 { {}, {}, 0x40000001 }, BytesOf(std::vector<POINTS>(4))) });
+    cases.push_back({ "counts adding up past the points",
+        WithRecord(EMR_POLYPOLYGON, EMRPOLYPOLYLINE { {}, {}, 2, 4 }, [] {
+            auto b = BytesOf(std::vector<DWORD> { 3, 3 });
+            auto p = BytesOf(std::vector<POINT>(4));
+            b.insert(b.end(), p.begin(), p.end());
+            return b;
+        }()) });
+    {
+        EMREXTTEXTOUTA text {};
+        text.emrtext.nChars = 50;
+        text.emrtext.offString = sizeof(EMREXTTEXTOUTA);
+        cases.push_back(
+            { "text past the record", WithRecord(EMR_EXTTEXTOUTA, text, std::vector<BYTE>(8, 'x')) });
+        text.emrtext.nChars = 4;
+        text.emrtext.offDx = 0xFFFFFFF0;
+        cases.push_back(
+            { "advances past the record", WithRecord(EMR_EXTTEXTOUTA, text, std::vector<BYTE>(8, 'x')) });
+    }
+    {
+        EMRBITBLT blit {};
+        blit.offBmiSrc = sizeof(EMRBITBLT);
+        blit.cbBmiSrc = 40;
+        blit.offBitsSrc = sizeof(EMRBITBLT) + 40;
+        blit.cbBitsSrc = 4096;
+        cases.push_back({ "bits past the record", WithRecord(EMR_BITBLT, blit, std::vector<BYTE>(48)) });
+    }
+    {
+        RGNDATAHEADER region { sizeof(RGNDATAHEADER), RDH_RECTANGLES, 100, 1600, {} };
+        const BYTE* r = reinterpret_cast<const BYTE*>(&region);
+        std::vector<BYTE> data(r, r + sizeof(region));
+        data.resize(data.size() + 16);
+        cases.push_back({ "region rectangles past the record",
+            WithRecord(
+                EMR_EXTSELECTCLIPRGN, EMREXTSELECTCLIPRGN { {}, DWORD(data.size()), RGN_COPY }, data) });
+    }
+    cases.push_back({ "palette entries past the record",
+        WithRecord(EMR_CREATEPALETTE, EMRCREATEPALETTE { {}, 1, 0x300, 256 }, std::vector<BYTE>(16)) });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_EQ(SetEnhMetaFileBits(UINT(c.bytes.size()), c.bytes.data()), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
+    }
+    EXPECT_EQ(SetEnhMetaFileBits(0, nullptr), nullptr);
+}
+
+// Records our DC does not write but other programs do: 16-bit polygons and curves, wide text,
+// world transforms, stock objects, comments and record types not known at all.
+TEST(Metafile, RecordsOtherProgramsWrite)
+{
+    PictureWriter writer(100, 100);
+    writer.Add(EMR_CREATEBRUSHINDIRECT,
+        EMRCREATEBRUSHINDIRECT { {}, 1, LOGBRUSH32 { BS_SOLID, RGB(255, 0, 0), 0 } });
+    writer.Add(EMR_SELECTOBJECT, EMRSETMAPMODE { {}, 1 });
+    writer.Add(EMR_SELECTOBJECT, EMRSETMAPMODE { {}, ENHMETA_STOCK_OBJECT | NULL_PEN });
+    writer.Add(EMR_POLYGON16, EMRPOLYLINE16 { {}, {}, 4 },
+        BytesOf(std::vector<POINTS> { { 10, 10 }, { 50, 10 }, { 50, 50 }, { 10, 50 } }));
+    writer.Add(EMR_SELECTOBJECT, EMRSETMAPMODE { {}, ENHMETA_STOCK_OBJECT | BLACK_PEN });
+    writer.Add(EMR_POLYBEZIER16, EMRPOLYLINE16 { {}, {}, 4 },
+        BytesOf(std::vector<POINTS> { { 60, 90 }, { 70, 60 }, { 90, 60 }, { 95, 90 } }));
+    writer.Add(EMR_GDICOMMENT, EMRSETMAPMODE { {}, 8 }, std::vector<BYTE>(8, 'c'));
+    writer.Add(0x7777, EMRSETMAPMODE { {}, 0 }, std::vector<BYTE>(12, 0xFF));
+    EMREXTTEXTOUTA text {};
+    text.emrtext.ptlReference = POINTL { 60, 5 };
+    text.emrtext.nChars = 2;
+    text.emrtext.offString = sizeof(EMREXTTEXTOUTA);
+    writer.Add(EMR_EXTTEXTOUTW, text, BytesOf(std::vector<char16_t> { u'H', u'i' }));
+    writer.Add(EMR_SETWORLDTRANSFORM, EMRSETWORLDTRANSFORM { {}, XFORM { 2, 0, 0, 2, 0, 0 } });
+    writer.Add(EMR_RECTANGLE, EMRRECTANGLE { {}, RECT { 5, 30, 15, 40 } });
+    writer.Add(
+        EMR_MODIFYWORLDTRANSFORM, EMRMODIFYWORLDTRANSFORM { {}, XFORM { 1, 0, 0, 1, 0, 0 }, MWT_IDENTITY });
+    writer.Add(EMR_SETPIXELV, EMRSETPIXELV { {}, POINTL { 95, 5 }, RGB(0, 0, 255) });
+    std::vector<BYTE> bytes = writer.Finish();
+    HENHMETAFILE picture = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    ASSERT_NE(picture, nullptr);
+    DibCanvas canvas(100, 100);
+    PatBlt(canvas.dc, 0, 0, 100, 100, WHITENESS);
+    RECT all { 0, 0, 100, 100 };
+    ASSERT_TRUE(PlayEnhMetaFile(canvas.dc, picture, &all));
+    EXPECT_EQ(canvas.At(30, 30), 0xFF0000u); // the polygon, without an outline
+    EXPECT_EQ(canvas.At(10, 30), 0xFF0000u);
+    EXPECT_EQ(canvas.At(20, 70), 0xFF0000u); // the rectangle at twice the size
+    EXPECT_EQ(canvas.At(10, 70), 0u); // its outline
+    EXPECT_EQ(canvas.At(29, 70), 0u);
+    EXPECT_EQ(canvas.At(95, 5), 0x0000FFu);
+    int curve = 0, letters = 0;
+    for (int y = 60; y < 95; ++y)
+        for (int x = 55; x < 100; ++x)
+            curve += canvas.At(x, y) == 0;
+    for (int y = 5; y < 25; ++y)
+        for (int x = 60; x < 90; ++x)
+            letters += canvas.At(x, y) != 0xFFFFFFu;
+    EXPECT_GT(curve, 20);
+    EXPECT_GT(letters, 10);
+    DeleteEnhMetaFile(picture);
+}

@@ -1,0 +1,206 @@
+// Writes the seed pictures of the metafile fuzz target into the directory given: pictures our
+// metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes and a
+// picture played inside another), and one of records that other programs write.
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace {
+
+void Save(const std::string& path, HENHMETAFILE picture)
+{
+    std::vector<BYTE> bits(GetEnhMetaFileBits(picture, 0, nullptr));
+    GetEnhMetaFileBits(picture, UINT(bits.size()), bits.data());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bits.data()), std::streamsize(bits.size()));
+}
+
+template <class F> HENHMETAFILE Picture(F draw)
+{
+    RECT frame { 0, 0, 1000, 1000 };
+    HDC dc = CreateEnhMetaFile(nullptr, nullptr, &frame, "seeds\0picture\0\0");
+    draw(dc);
+    return CloseEnhMetaFile(dc);
+}
+
+void Figures(HDC dc)
+{
+    HPEN pen = CreatePen(PS_DASH, 1, RGB(200, 0, 0));
+    HBRUSH brush = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 200));
+    SelectObject(dc, pen);
+    SelectObject(dc, brush);
+    Rectangle(dc, 2, 2, 20, 20);
+    Ellipse(dc, 10, 10, 30, 25);
+    RoundRect(dc, 0, 20, 30, 35, 8, 8);
+    Pie(dc, 20, 0, 40, 20, 40, 10, 30, 0);
+    POINT points[] = { { 5, 30 }, { 20, 38 }, { 35, 30 }, { 20, 34 } };
+    Polygon(dc, points, 4);
+    Polyline(dc, points, 4);
+    INT counts[] = { 2, 2 };
+    PolyPolygon(dc, points, counts, 2);
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, 40, 40);
+    SetPixel(dc, 3, 3, RGB(1, 2, 3));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+void Text(HDC dc)
+{
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_BOLD, 1, 1, 0, 0, 0, 0, ANTIALIASED_QUALITY, 0, "Arial");
+    SelectObject(dc, font);
+    SetTextColor(dc, RGB(0, 90, 0));
+    SetBkColor(dc, RGB(255, 255, 0));
+    TextOut(dc, 1, 1, "Seed", 4);
+    RECT box { 0, 20, 40, 40 };
+    ExtTextOut(dc, 0, 20, ETO_OPAQUE | ETO_CLIPPED, &box, "clipped", 7, nullptr);
+    SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
+    DrawText(dc, "&Wrapped words", -1, &box, DT_WORDBREAK | DT_CENTER);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+void Blits(HDC dc)
+{
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP mono = CreateBitmap(8, 8, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(mem, mono);
+    PatBlt(mem, 2, 2, 4, 4, WHITENESS);
+    BitBlt(dc, 0, 0, 8, 8, mem, 0, 0, SRCCOPY);
+    StretchBlt(dc, 10, 0, -16, 16, mem, 0, 0, 8, 8, SRCINVERT);
+    HBRUSH pattern = CreatePatternBrush(mono);
+    SelectObject(dc, pattern);
+    SetBrushOrgEx(dc, 3, 1, nullptr);
+    PatBlt(dc, 20, 20, 20, 20, PATINVERT);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(mem, old);
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[2];
+    } dib { { sizeof(BITMAPINFOHEADER), 2, 2, 1, 1, BI_RGB, 0, 0, 0, 2, 0 },
+        { { 0, 0, 255, 0 }, { 255, 0, 0, 0 } } };
+    BYTE rows[8] = { 0x80, 0, 0, 0, 0x40, 0, 0, 0 };
+    StretchDIBits(
+        dc, 0, 20, 10, 10, 0, 0, 2, 2, rows, reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS, SRCCOPY);
+    SetDIBitsToDevice(
+        dc, 12, 20, 2, 2, 0, 0, 0, 2, rows, reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS);
+    DeleteObject(pattern);
+    DeleteObject(mono);
+    DeleteDC(mem);
+}
+
+void Clipping(HDC dc)
+{
+    SaveDC(dc);
+    IntersectClipRect(dc, 5, 5, 35, 35);
+    ExcludeClipRect(dc, 10, 10, 20, 20);
+    POINT corners[] = { { 0, 0 }, { 40, 5 }, { 20, 40 } };
+    HRGN region = CreatePolygonRgn(corners, 3, ALTERNATE);
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
+    Rectangle(dc, 0, 0, 40, 40);
+    SelectClipRgn(dc, nullptr);
+    RestoreDC(dc, -1);
+    RECT corner { 1, 1, 5, 5 };
+    InvertRect(dc, &corner);
+}
+
+void Palettes(HDC dc)
+{
+    std::vector<BYTE> log(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY));
+    auto* palette = reinterpret_cast<LOGPALETTE*>(log.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = 2;
+    palette->palPalEntry[0] = PALETTEENTRY { 10, 200, 30, 0 };
+    palette->palPalEntry[1] = PALETTEENTRY { 90, 0, 90, 0 };
+    HPALETTE hpal = CreatePalette(palette);
+    SelectPalette(dc, hpal, FALSE);
+    RealizePalette(dc);
+    HBRUSH brush = CreateSolidBrush(PALETTEINDEX(1));
+    RECT r { 0, 0, 20, 20 };
+    FillRect(dc, &r, brush);
+    SelectPalette(dc, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(brush);
+    DeleteObject(hpal);
+}
+
+void Mapping(HDC dc)
+{
+    SetMapMode(dc, MM_ISOTROPIC);
+    SetWindowExtEx(dc, 100, 100, nullptr);
+    SetViewportExtEx(dc, 40, -40, nullptr);
+    SetViewportOrgEx(dc, 0, 40, nullptr);
+    Ellipse(dc, 0, 0, 100, 100);
+    SetMapMode(dc, MM_LOMETRIC);
+    OffsetWindowOrgEx(dc, 5, 5, nullptr);
+    ScaleViewportExtEx(dc, 2, 1, 2, 1, nullptr);
+    Rectangle(dc, 0, 0, 50, -50);
+}
+
+std::vector<BYTE> Foreign()
+{
+    // A header, 16-bit points, wide text, a world transform, a comment, an unknown record, the end.
+    std::vector<BYTE> bytes(sizeof(ENHMETAHEADER));
+    auto add = [&](std::vector<DWORD> words) {
+        words[1] = DWORD(words.size() * 4);
+        const BYTE* p = reinterpret_cast<const BYTE*>(words.data());
+        bytes.insert(bytes.end(), p, p + words.size() * 4);
+    };
+    auto pack = [](int x, int y) { return DWORD(uint16_t(x)) | DWORD(uint16_t(y)) << 16; };
+    add({ EMR_POLYGON16, 0, 0, 0, 40, 40, 3, pack(0, 0), pack(30, 5), pack(10, 35) });
+    add({ EMR_POLYBEZIER16, 0, 0, 0, 40, 40, 4, pack(0, 40), pack(10, 0), pack(30, 0), pack(40, 40) });
+    add({ EMR_EXTTEXTOUTW, 0, 0, 0, 40, 40, GM_COMPATIBLE, 0, 0, 2, 30, 2, 76, 0, 0, 0, 0, 0, 0,
+        0x00690048 });
+    FLOAT two = 2;
+    DWORD scale;
+    std::memcpy(&scale, &two, 4);
+    add({ EMR_SETWORLDTRANSFORM, 0, scale, 0, 0, scale, 0, 0 });
+    add({ EMR_RECTANGLE, 0, 1, 1, 10, 10 });
+    add({ EMR_MODIFYWORLDTRANSFORM, 0, 0, 0, 0, 0, 0, 0, MWT_IDENTITY });
+    add({ EMR_GDICOMMENT, 0, 4, 0x21434F4D });
+    add({ 0x6001, 0, 1, 2, 3 });
+    add({ EMR_EOF, 0, 0, 16, 20 });
+    ENHMETAHEADER h {};
+    h.iType = EMR_HEADER;
+    h.nSize = sizeof(h);
+    h.rclBounds = RECT { 0, 0, 39, 39 };
+    h.rclFrame = RECT { 0, 0, 1000, 1000 };
+    h.dSignature = ENHMETA_SIGNATURE;
+    h.nVersion = 0x10000;
+    h.nBytes = DWORD(bytes.size());
+    h.nRecords = 10;
+    h.nHandles = 1;
+    h.szlDevice = SIZE { 1024, 768 };
+    h.szlMillimeters = SIZE { 270, 203 };
+    std::memcpy(bytes.data(), &h, sizeof(h));
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    std::string dir = argv[1];
+    HENHMETAFILE figures = Picture(Figures);
+    Save(dir + "/shapes.emf", figures);
+    Save(dir + "/text.emf", Picture(Text));
+    Save(dir + "/blits.emf", Picture(Blits));
+    Save(dir + "/clipping.emf", Picture(Clipping));
+    Save(dir + "/palettes.emf", Picture(Palettes));
+    Save(dir + "/mapping.emf", Picture(Mapping));
+    Save(dir + "/nested.emf", Picture([&](HDC dc) {
+        RECT half { 5, 5, 25, 30 };
+        PlayEnhMetaFile(dc, figures, &half);
+    }));
+    std::vector<BYTE> foreign = Foreign();
+    std::ofstream(dir + "/foreign.emf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(foreign.data()), std::streamsize(foreign.size()));
+    return 0;
+}
