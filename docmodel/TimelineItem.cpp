@@ -53,9 +53,13 @@ TimelineItem& TimelineItem::operator=(const TimelineItem& other)
 
 TimelineItem::~TimelineItem()
 {
-    // The controller shares the times, so it goes first.
-    if (m_pController)
+    // The controller shares the times, so it goes first; one that lives on in another holder must
+    // not keep them.
+    if (m_pController) {
+        if (m_pController->GetTarget() == this)
+            m_pController->SetTarget(nullptr);
         m_pController->Release();
+    }
     m_pController = nullptr;
     delete m_pStart;
     delete m_pEnd;

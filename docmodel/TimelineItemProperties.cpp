@@ -250,6 +250,12 @@ void TimelineItem::SerializeLoad(CArchive& ar)
 
     SetController(nullptr, TRUE);
     SetController(static_cast<PathMotion*>(ar.ReadObject(RUNTIME_CLASS(PathMotion))), TRUE);
+    // The motion acts on the item that holds it, over the times the item has now, whatever the
+    // file names.
+    if (m_pController) {
+        m_pController->SetTarget(nullptr);
+        m_pController->SetTarget(this);
+    }
 
     ReleaseEffects();
     m_pInEffect = static_cast<TransitionEffect*>(ar.ReadObject(RUNTIME_CLASS(TransitionEffect)));

@@ -332,4 +332,54 @@ TEST_F(PathMotionTest, StoredWithItsItem)
     m_pItem->SetController(nullptr, TRUE);
 }
 
+TEST_F(PathMotionTest, ASharedMotionOutlivingItsTargetKeepsNoTimes)
+{
+    auto* other = new TimelineItem;
+    m_pItem->SetController(m_pMotion, TRUE);
+    other->SetController(m_pMotion, TRUE);
+    m_pItem->Release();
+    m_pItem = new TimelineItem;
+    EXPECT_EQ(m_pMotion->GetTarget(), nullptr);
+    EXPECT_EQ(m_pMotion->GetStart(), nullptr);
+    TimeValue t(0, 0, 1);
+    RECT rect;
+    other->GetInvalidRect(rect, &t);
+    EXPECT_EQ(Of(rect), (Box {}));
+    EXPECT_FALSE(m_pMotion->IsInForceAt(&t));
+    other->Release();
+}
+
+TEST_F(PathMotionTest, ALoadedMotionActsOnTheItemThatHoldsIt)
+{
+    auto* stranger = new TimelineItem;
+    TimeValue strangerStart(0, 0, 3);
+    stranger->SetStartTime(&strangerStart);
+    m_pItem->SetController(m_pMotion, TRUE);
+    m_pMotion->SetTarget(stranger);
+    Bytes stored = StoreBytes([&](CArchive& ar) {
+        ar.WriteObject(stranger);
+        ar.WriteObject(m_pItem);
+    });
+    m_pMotion->SetTarget(m_pItem);
+    stranger->Release();
+
+    TimelineItem* loadedStranger = nullptr;
+    TimelineItem* loaded = nullptr;
+    EXPECT_EQ(LoadBytes(stored,
+                  [&](CArchive& ar) {
+                      loadedStranger = static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem)));
+                      loaded = static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem)));
+                  }),
+        0u);
+    PathMotion* motion = loaded->GetController();
+    EXPECT_EQ(motion->GetTarget(), loaded);
+    EXPECT_EQ(motion->GetStart(), loaded->GetStartTime());
+    EXPECT_EQ(motion->GetEnd(), loaded->GetEndTime());
+    loaded->AddRef();
+    loaded->Release();
+    loadedStranger->AddRef();
+    loadedStranger->Release();
+    m_pItem->SetController(nullptr, TRUE);
+}
+
 } // namespace
