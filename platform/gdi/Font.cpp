@@ -1,5 +1,6 @@
 #include "platform/gdi/Font.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,10 +103,12 @@ FontObject::Realization SelectedFont(const DeviceContext& dc)
 {
     auto font = SelectedFontObject(dc);
     const DcAttributes& a = dc.m_attributes;
-    LONG height = LogicalHeightToDevice(a, std::labs(font->m_log.lfHeight));
+    // Logical sizes beyond the drawing coordinates' 27 bits are taken as that large.
+    auto limited = [](LONG v) { return LONG(std::min<long>(std::labs(long(v)), 1L << 27)); };
+    LONG height = LogicalHeightToDevice(a, limited(font->m_log.lfHeight));
     if (font->m_log.lfHeight < 0)
         height = -height;
-    LONG width = LogicalWidthToDevice(a, std::labs(font->m_log.lfWidth));
+    LONG width = LogicalWidthToDevice(a, limited(font->m_log.lfWidth));
     bool antialiased = AsksForAntialiasing(font->m_log.lfQuality) && dc.Target().BitsPerPixel() >= 16;
     return font->Realize(height, width, antialiased);
 }

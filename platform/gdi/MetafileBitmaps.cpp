@@ -75,7 +75,7 @@ HBITMAP DibSectionFromDib(
     void* pixels = nullptr;
     HBITMAP bitmap
         = CreateDIBSection(compatible, reinterpret_cast<const BITMAPINFO*>(info), usage, &pixels, nullptr, 0);
-    if (bitmap && pixels)
+    if (bitmap && pixels && format.imageBytes)
         std::memcpy(pixels, bits, format.imageBytes);
     return bitmap;
 }

@@ -114,10 +114,10 @@ namespace {
         std::vector<POINT> Points(const BYTE* at, DWORD count, bool narrow) const;
         void Poly(const BYTE* r, DWORD type);
         void PolyPoly(const BYTE* r, DWORD type);
-        void Blit(const BYTE* r, DWORD type, DWORD size);
-        void DibBits(const BYTE* r, DWORD type, DWORD size);
+        void Blit(const BYTE* r, DWORD type);
+        void DibBits(const BYTE* r, DWORD type);
         void Text(const BYTE* r, DWORD type);
-        void Brush(const BYTE* r, DWORD type, DWORD size);
+        void Brush(const BYTE* r, DWORD type);
 
         HDC m_hdc;
         DeviceContext& m_dc;
@@ -423,7 +423,7 @@ namespace {
         }
     }
 
-    void Player::Blit(const BYTE* r, DWORD type, DWORD size)
+    void Player::Blit(const BYTE* r, DWORD type)
     {
         auto blit = Read<EMRBITBLT>(r);
         LONG cxSource = blit.cxDest, cySource = blit.cyDest;
@@ -436,8 +436,10 @@ namespace {
             PatBlt(m_hdc, blit.xDest, blit.yDest, blit.cxDest, blit.cyDest, blit.dwRop);
             return;
         }
-        auto source = DibSource::Make(m_hdc, r + blit.offBmiSrc, blit.cbBmiSrc, r + blit.offBitsSrc,
-            std::min<size_t>(blit.cbBitsSrc, size - blit.offBitsSrc), blit.iUsageSrc);
+        // The record's check keeps every part it names inside it.
+        const BYTE* bits = blit.cbBitsSrc ? r + blit.offBitsSrc : nullptr;
+        auto source
+            = DibSource::Make(m_hdc, r + blit.offBmiSrc, blit.cbBmiSrc, bits, blit.cbBitsSrc, blit.iUsageSrc);
         if (!source)
             return;
         SetBkColor(source->Dc(), blit.crBkColorSrc);
@@ -447,7 +449,7 @@ namespace {
             blit.ySrc, cxSource, cySource, blit.dwRop);
     }
 
-    void Player::DibBits(const BYTE* r, DWORD type, DWORD size)
+    void Player::DibBits(const BYTE* r, DWORD type)
     {
         DWORD offBmi, cbBmi, offBits, cbBits, usage;
         if (type == EMR_STRETCHDIBITS) {
@@ -466,7 +468,7 @@ namespace {
         // The record's copies are aligned to 4 bytes, as the header and bits need.
         const auto* info = reinterpret_cast<const BITMAPINFO*>(r + offBmi);
         const BYTE* bits = cbBits ? r + offBits : nullptr;
-        size_t available = cbBits ? std::min<size_t>(cbBits, size - offBits) : 0;
+        size_t available = cbBits;
         if (type == EMR_STRETCHDIBITS) {
             auto s = Read<EMRSTRETCHDIBITS>(r);
             if (bits && available < f.imageBytes)
@@ -494,15 +496,15 @@ namespace {
     {
         auto t = Read<EMREXTTEXTOUTA>(r);
         std::string text;
-        if (type == EMR_EXTTEXTOUTW) {
+        if (t.emrtext.nChars > 0 && type == EMR_EXTTEXTOUTW) {
             std::u16string wide(t.emrtext.nChars, u'\0');
             std::memcpy(wide.data(), r + t.emrtext.offString, wide.size() * 2);
             text = AnsiFromWide(wide.data(), wide.size());
-        } else {
+        } else if (t.emrtext.nChars > 0) {
             text.assign(reinterpret_cast<const char*>(r + t.emrtext.offString), t.emrtext.nChars);
         }
         std::vector<INT> advances;
-        if (t.emrtext.offDx && text.size() == t.emrtext.nChars) {
+        if (t.emrtext.offDx && !text.empty() && text.size() == t.emrtext.nChars) {
             advances.resize(text.size());
             std::memcpy(advances.data(), r + t.emrtext.offDx, advances.size() * sizeof(INT));
         }
@@ -520,16 +522,15 @@ namespace {
             advances.empty() ? nullptr : advances.data());
     }
 
-    void Player::Brush(const BYTE* r, DWORD type, DWORD size)
+    void Player::Brush(const BYTE* r, DWORD type)
     {
         auto b = Read<EMRCREATEDIBPATTERNBRUSHPT>(r);
         if (!b.cbBmi)
             return;
-        const BYTE* bits = r + b.offBits;
-        size_t available = std::min<size_t>(b.cbBits, size - b.offBits);
+        const BYTE* bits = b.cbBits ? r + b.offBits : nullptr;
         HBITMAP bitmap = type == EMR_CREATEMONOBRUSH
-            ? MonochromeBitmapFromDib(r + b.offBmi, b.cbBmi, bits, available)
-            : DibSectionFromDib(m_hdc, r + b.offBmi, b.cbBmi, bits, available, b.iUsage);
+            ? MonochromeBitmapFromDib(r + b.offBmi, b.cbBmi, bits, b.cbBits)
+            : DibSectionFromDib(m_hdc, r + b.offBmi, b.cbBmi, bits, b.cbBits, b.iUsage);
         if (!bitmap)
             return;
         Keep(b.ihBrush, CreatePatternBrush(bitmap));
@@ -708,7 +709,7 @@ namespace {
         }
         case EMR_CREATEMONOBRUSH:
         case EMR_CREATEDIBPATTERNBRUSHPT:
-            Brush(r, type, size);
+            Brush(r, type);
             break;
         case EMR_EXTCREATEFONTINDIRECTW: {
             auto f = Read<EMREXTCREATEFONTINDIRECTW>(r);
@@ -771,11 +772,11 @@ namespace {
         }
         case EMR_BITBLT:
         case EMR_STRETCHBLT:
-            Blit(r, type, size);
+            Blit(r, type);
             break;
         case EMR_SETDIBITSTODEVICE:
         case EMR_STRETCHDIBITS:
-            DibBits(r, type, size);
+            DibBits(r, type);
             break;
         case EMR_EXTTEXTOUTA:
         case EMR_EXTTEXTOUTW:
