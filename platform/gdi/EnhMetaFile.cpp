@@ -28,8 +28,9 @@ std::vector<PALETTEENTRY> EnhMetaFileObject::Palette() const
     EMREOF eof;
     std::memcpy(&eof, m_bits.data() + m_end, sizeof(eof));
     std::vector<PALETTEENTRY> entries(eof.nPalEntries);
-    std::memcpy(
-        entries.data(), m_bits.data() + m_end + eof.offPalEntries, entries.size() * sizeof(PALETTEENTRY));
+    if (!entries.empty())
+        std::memcpy(
+            entries.data(), m_bits.data() + m_end + eof.offPalEntries, entries.size() * sizeof(PALETTEENTRY));
     return entries;
 }
 

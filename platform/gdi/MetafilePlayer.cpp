@@ -736,6 +736,8 @@ namespace {
         }
         case EMR_SETPALETTEENTRIES: {
             auto p = Read<EMRSETPALETTEENTRIES>(r);
+            if (p.cEntries == 0)
+                break;
             std::vector<PALETTEENTRY> entries(p.cEntries);
             std::memcpy(
                 entries.data(), r + sizeof(EMRSETPALETTEENTRIES), entries.size() * sizeof(PALETTEENTRY));
