@@ -147,7 +147,7 @@ const Glyph& RealizedFont::Render(BYTE ch) const
                     glyph->partial.push_back(GlyphPixel { int16_t(x), int16_t(y), uint8_t(c) });
             }
         }
-        if (glyph->partial.empty() && glyph->width <= 64) {
+        if (glyph->width <= 64) {
             glyph->rowBits.assign(size_t(glyph->height), 0);
             for (const GlyphSpan& span : glyph->spans)
                 for (int x = span.x0; x < span.x1; ++x)

@@ -37,7 +37,7 @@ struct Glyph {
     int height = 0;
     std::vector<GlyphSpan> spans;
     std::vector<GlyphPixel> partial;
-    // For one-bit glyphs up to 64 pixels wide, each row's covered pixels as bits (bit x for x).
+    // For glyphs up to 64 pixels wide, each row's fully covered pixels as bits (bit x for x).
     std::vector<uint64_t> rowBits;
 };
 

@@ -33,12 +33,17 @@ namespace {
         COLORREF inkRgb;
         bool rgb32;
 
+        uint32_t Blend32(uint32_t p, uint32_t c) const
+        {
+            return (Mix((p >> 16) & 255, GetRValue(inkRgb), c) << 16) | (Mix((p >> 8) & 255, GetGValue(inkRgb), c) << 8)
+                | Mix(p & 255, GetBValue(inkRgb), c);
+        }
+
         void BlendPixel(LONG x, LONG y, uint32_t c) const
         {
             if (rgb32) {
                 uint32_t& p = reinterpret_cast<uint32_t*>(surface.Row(y))[x];
-                p = (Mix((p >> 16) & 255, GetRValue(inkRgb), c) << 16)
-                    | (Mix((p >> 8) & 255, GetGValue(inkRgb), c) << 8) | Mix(p & 255, GetBValue(inkRgb), c);
+                p = Blend32(p, c);
                 return;
             }
             surface.Set(x, y, surface.FromRgb(BlendRgb(surface.ToRgb(surface.Get(x, y)), inkRgb, c)));
@@ -50,22 +55,23 @@ namespace {
             BYTE* top = surface.Row(box.top);
             ptrdiff_t step = surface.BottomUp() ? -ptrdiff_t(surface.Stride()) : ptrdiff_t(surface.Stride());
             if (!g.rowBits.empty()) {
-                // A fixed number of selections per row keeps the loop free of unpredictable jumps.
+                // Only the covered pixels are written, found bit by bit.
                 for (int y = 0; y < g.height; ++y) {
                     uint32_t* row = reinterpret_cast<uint32_t*>(top + y * step) + box.left;
-                    uint64_t bits = g.rowBits[size_t(y)];
-                    for (int x = 0; x < g.width; ++x)
-                        row[x] = (bits >> x) & 1 ? ink : row[x];
+                    for (uint64_t bits = g.rowBits[size_t(y)]; bits; bits &= bits - 1)
+                        row[__builtin_ctzll(bits)] = ink;
                 }
-                return;
+            } else {
+                for (const GlyphSpan& s : g.spans) {
+                    uint32_t* row = reinterpret_cast<uint32_t*>(top + s.y * step) + box.left;
+                    for (int x = s.x0; x < s.x1; ++x)
+                        row[x] = ink;
+                }
             }
-            for (const GlyphSpan& s : g.spans) {
-                uint32_t* row = reinterpret_cast<uint32_t*>(top + s.y * step) + box.left;
-                for (int x = s.x0; x < s.x1; ++x)
-                    row[x] = ink;
+            for (const GlyphPixel& p : g.partial) {
+                uint32_t& pixel = reinterpret_cast<uint32_t*>(top + p.y * step)[box.left + p.x];
+                pixel = Blend32(pixel, p.coverage);
             }
-            for (const GlyphPixel& p : g.partial)
-                BlendPixel(box.left + p.x, box.top + p.y, p.coverage);
         }
 
         // The glyph with its image's top left at box's, inside `part`.
