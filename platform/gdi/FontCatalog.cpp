@@ -156,7 +156,6 @@ int FontCatalog::AddResource(const std::string& name, const std::string& fontPat
         if (!face)
             continue;
         auto record = Scalable(face->Description().family, face);
-        record->added = true;
         record->listed = !hidden;
         resource.faces.push_back(record);
     }

@@ -38,7 +38,6 @@ struct FaceRecord {
     DWORD fontType = 0; // TRUETYPE_FONTTYPE or RASTER_FONTTYPE
     std::vector<RasterSize> rasterSizes; // empty for scalable faces
     bool listed = true; // enumeration shows it (a raster face lists its plain style only)
-    bool added = false;
 
     const FaceDescription& Description() const { return face->Description(); }
     BYTE CharSet() const;

@@ -166,7 +166,7 @@ std::shared_ptr<FontFace> FontFace::Open(const std::string& hostPath, int index)
         FT_Done_Face(face);
         return nullptr;
     }
-    return std::shared_ptr<FontFace>(new FontFace(face, hostPath, index));
+    return std::shared_ptr<FontFace>(new FontFace(face));
 }
 
 int FontFace::FaceCount(const std::string& hostPath)
@@ -181,10 +181,8 @@ int FontFace::FaceCount(const std::string& hostPath)
     return count;
 }
 
-FontFace::FontFace(FT_Face face, std::string path, int index)
+FontFace::FontFace(FT_Face face)
     : m_face(face)
-    , m_path(std::move(path))
-    , m_index(index)
     , m_description(Describe(face))
 {
     bool unicode = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;

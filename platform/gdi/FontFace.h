@@ -50,18 +50,14 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     const FaceDescription& Description() const { return m_description; }
-    const std::string& Path() const { return m_path; }
-    int Index() const { return m_index; }
     // FreeType's face; use it only under FreeTypeLock().
     FT_Face Handle() const { return m_face; }
     // The glyph for a text byte in the code page (or the symbol map), 0 when the face lacks it.
     unsigned GlyphIndex(BYTE ch) const;
 
 private:
-    FontFace(FT_Face face, std::string path, int index);
+    explicit FontFace(FT_Face face);
     FT_Face m_face;
-    std::string m_path;
-    int m_index;
     FaceDescription m_description;
     unsigned m_glyphs[256] = {};
 };
