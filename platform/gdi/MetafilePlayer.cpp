@@ -146,14 +146,15 @@ namespace {
         double fr = h.rclFrame.right * double(m_pixels.cx) / (m_millimeters.cx * 100.0);
         double ft = h.rclFrame.top * double(m_pixels.cy) / (m_millimeters.cy * 100.0);
         double fb = h.rclFrame.bottom * double(m_pixels.cy) / (m_millimeters.cy * 100.0);
-        if (fr - fl <= 0 || fb - ft <= 0) {
+        // A frame of less than a pixel (or a header whose sizes make it so) places by the bounds.
+        if (fr - fl < 1 || fb - ft < 1) {
             fl = h.rclBounds.left;
             fr = h.rclBounds.right + 1.0;
             ft = h.rclBounds.top;
             fb = h.rclBounds.bottom + 1.0;
         }
-        double xs = fr - fl > 0 ? (rect.right - rect.left) / (fr - fl) : 1;
-        double ys = fb - ft > 0 ? (rect.bottom - rect.top) / (fb - ft) : 1;
+        double xs = fr - fl >= 1 ? (rect.right - rect.left) / (fr - fl) : 1;
+        double ys = fb - ft >= 1 ? (rect.bottom - rect.top) / (fb - ft) : 1;
         m_placement = Diagonal { xs, ys, rect.left - fl * xs, rect.top - ft * ys };
         const WorldTransform& w = m_dc.m_attributes.world;
         m_outerWorld = Diagonal { w.xScale, w.yScale, w.xOffset, w.yOffset };

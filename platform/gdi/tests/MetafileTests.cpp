@@ -670,3 +670,25 @@ TEST(Metafile, RecordsOtherProgramsWrite)
     EXPECT_GT(letters, 10);
     DeleteEnhMetaFile(picture);
 }
+
+// A header whose sizes make the frame smaller than a pixel would stretch the picture without
+// bound: such a picture is placed by its bounds.
+TEST(Metafile, FrameOfLessThanAPixelPlacesByTheBounds)
+{
+    PictureWriter writer(100, 100);
+    writer.Add(EMR_SELECTOBJECT, EMRSETMAPMODE { {}, ENHMETA_STOCK_OBJECT | BLACK_BRUSH });
+    writer.Add(EMR_RECTANGLE, EMRRECTANGLE { {}, RECT { 0, 0, 50, 50 } });
+    std::vector<BYTE> bytes = writer.Finish();
+    Poke(bytes, offsetof(ENHMETAHEADER, szlMillimeters), 0x7FFFFFFF);
+    Poke(bytes, offsetof(ENHMETAHEADER, rclBounds) + 8, 99);
+    Poke(bytes, offsetof(ENHMETAHEADER, rclBounds) + 12, 99);
+    HENHMETAFILE picture = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    ASSERT_NE(picture, nullptr);
+    DibCanvas canvas(100, 100);
+    PatBlt(canvas.dc, 0, 0, 100, 100, WHITENESS);
+    RECT all { 0, 0, 100, 100 };
+    EXPECT_TRUE(PlayEnhMetaFile(canvas.dc, picture, &all));
+    EXPECT_EQ(canvas.At(25, 25), 0u);
+    EXPECT_EQ(canvas.At(75, 75), 0xFFFFFFu);
+    DeleteEnhMetaFile(picture);
+}
