@@ -35,8 +35,8 @@ namespace {
 
         uint32_t Blend32(uint32_t p, uint32_t c) const
         {
-            return (Mix((p >> 16) & 255, GetRValue(inkRgb), c) << 16) | (Mix((p >> 8) & 255, GetGValue(inkRgb), c) << 8)
-                | Mix(p & 255, GetBValue(inkRgb), c);
+            return (Mix((p >> 16) & 255, GetRValue(inkRgb), c) << 16)
+                | (Mix((p >> 8) & 255, GetGValue(inkRgb), c) << 8) | Mix(p & 255, GetBValue(inkRgb), c);
         }
 
         void BlendPixel(LONG x, LONG y, uint32_t c) const
@@ -109,19 +109,21 @@ namespace {
 std::vector<LONG> PenPositions(
     const DcAttributes& a, const RealizedFont& font, const char* text, int count, const INT* logicalAdvances)
 {
+    // Pens stay within 2^30 pixels of the start, so that no position sum overflows.
+    constexpr int64_t Reach = int64_t(1) << 30;
     std::vector<LONG> pens(size_t(count) + 1);
     int64_t logical = 0;
-    LONG device = 0;
+    int64_t device = 0;
     for (int i = 0; i < count; ++i) {
         if (logicalAdvances) {
             logical += logicalAdvances[i];
-            LONG magnitude
+            int64_t magnitude
                 = LogicalWidthToDevice(a, LONG(std::clamp<int64_t>(std::llabs(logical), 0, INT_MAX)));
-            pens[size_t(i) + 1] = logical < 0 ? -magnitude : magnitude;
+            device = logical < 0 ? -magnitude : magnitude;
         } else {
             device += font.Advance(BYTE(text[i]));
-            pens[size_t(i) + 1] = device;
         }
+        pens[size_t(i) + 1] = LONG(std::clamp(device, -Reach, Reach));
     }
     return pens;
 }
@@ -178,10 +180,11 @@ void AdvanceCurrentPosition(DcAttributes& a, const RunPlacement& run)
 {
     if (!(a.textAlign & TA_UPDATECP))
         return;
-    LONG logicalWidth = LogicalWidth(a, run.width);
+    int64_t logicalWidth = LogicalWidth(a, run.width);
     if ((a.textAlign & TA_CENTER) == TA_CENTER)
         return;
-    a.currentPosition.x = run.reference.x + ((a.textAlign & TA_RIGHT) ? -logicalWidth : logicalWidth);
+    int64_t x = run.reference.x + ((a.textAlign & TA_RIGHT) ? -logicalWidth : logicalWidth);
+    a.currentPosition.x = LONG(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
 }
 
 RECT PaintGlyphs(DeviceContext& dc, const RealizedFont& font, POINT baseline, const char* text, int count,
@@ -200,9 +203,12 @@ RECT PaintGlyphs(DeviceContext& dc, const RealizedFont& font, POINT baseline, co
         const Glyph& g = font.GlyphFor(BYTE(text[i]));
         if (g.width == 0 || g.height == 0)
             continue;
-        LONG left = baseline.x + pens[i] + g.left;
-        LONG top = baseline.y - g.top;
-        RECT box { left, top, left + g.width, top + g.height };
+        int64_t left = int64_t(baseline.x) + pens[i] + g.left;
+        int64_t top = int64_t(baseline.y) - g.top;
+        // A glyph this far off lies outside every surface.
+        if (std::llabs(left) > (int64_t(1) << 30) || std::llabs(top) > (int64_t(1) << 30))
+            continue;
+        RECT box { LONG(left), LONG(top), LONG(left + g.width), LONG(top + g.height) };
         for (const RECT& r : rects) {
             RECT part { std::max(box.left, r.left), std::max(box.top, r.top), std::min(box.right, r.right),
                 std::min(box.bottom, r.bottom) };

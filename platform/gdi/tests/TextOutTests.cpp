@@ -295,3 +295,18 @@ TEST(TextOut, GoldenSubstitutedFaces)
                   platform::snapshot::CaptureDC(canvas.dc), GoldenPath("text-faces.png")),
         "");
 }
+
+// Positions and advances at the ends of the coordinate range draw nothing visible and overflow
+// nothing.
+TEST(TextOut, PositionsFarOffAreHarmless)
+{
+    TextCanvas canvas(40, 20, MakeFont("Arial", 16));
+    INT huge[3] = { INT32_MAX, INT32_MAX, -INT32_MAX };
+    EXPECT_TRUE(ExtTextOut(canvas.dc, INT32_MAX - 5, 0, 0, nullptr, "abc", 3, huge));
+    EXPECT_TRUE(ExtTextOut(canvas.dc, -INT32_MAX, INT32_MIN, 0, nullptr, "abc", 3, nullptr));
+    SetTextAlign(canvas.dc, TA_RIGHT | TA_UPDATECP);
+    MoveToEx(canvas.dc, INT32_MIN + 3, 0, nullptr);
+    EXPECT_TRUE(ExtTextOut(canvas.dc, 0, 0, 0, nullptr, "abc", 3, huge));
+    SetBkMode(canvas.dc, TRANSPARENT);
+    EXPECT_EQ(Colors(canvas), (std::set<uint32_t> { White }));
+}
