@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/BitRows.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
@@ -183,6 +184,9 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
     bool plainCopy = columns.identity && rows.identity && converter.Identity();
     int bpp = target.BitsPerPixel();
     bool byteCopy = plainCopy && rop == 0xCC && bpp >= 8 && pattern.paints.empty();
+    // 1-bit rows combine whole bytes of pixels when the pattern is solid or unused.
+    bool bitRows = plainCopy && bpp == 1 && from->BitsPerPixel() == 1 && pattern.paints.empty()
+        && (pattern.Solid() || !RopUsesPattern(rop));
 
     if (mode == HALFTONE && (shrinkX || shrinkY)) {
         clip.ForEachRect([&](const RECT& r) {
@@ -233,6 +237,11 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
                 int bytes = bpp / 8;
                 std::memmove(target.Row(y) + size_t(r.left) * bytes,
                     from->Row(sy0 - shiftY) + size_t(minCol - shiftX) * bytes, size_t(n) * bytes);
+                continue;
+            }
+            if (bitRows) {
+                ApplyRopToBitRow(
+                    rop, pattern.pixel, from->Row(sy0 - shiftY), minCol - shiftX, target.Row(y), r.left, n);
                 continue;
             }
             if (gather) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/BitRows.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/DeviceContext.h"
@@ -127,6 +128,11 @@ Fill SelectedBrushFill(const DeviceContext& dc, bool shapeFill)
 void PaintRow(
     Surface& surface, LONG y, LONG x, LONG count, const Fill& fill, const uint32_t* source, BYTE ropIndex)
 {
+    bool patternUnused = fill.Solid() || !RopUsesPattern(ropIndex);
+    if (!source && surface.BitsPerPixel() == 1 && fill.paints.empty() && patternUnused) {
+        ApplyRopToBitRow(ropIndex, fill.pixel, nullptr, 0, surface.Row(y), x, count);
+        return;
+    }
     uint32_t pattern[Chunk];
     uint32_t dest[Chunk];
     uint8_t paints[Chunk];

@@ -1,0 +1,18 @@
+// Raster operations straight on rows of 1-bit pixels, eight to a byte with the leftmost pixel in
+// the high bit: the ternary operations are bitwise, so whole bytes of pixels combine at once and
+// only the partial bytes at either end are masked.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/WinTypes.h"
+
+namespace platform {
+
+// dest pixels [x, x + count) = op(pattern, source pixels [sourceX, sourceX + count), dest): the
+// pattern a solid pixel (its low bit), the source any 1-bit row (null when the operation does
+// not use it), at any alignment to the destination.
+void ApplyRopToBitRow(
+    BYTE index, uint32_t patternPixel, const BYTE* source, LONG sourceX, BYTE* dest, LONG x, LONG count);
+
+} // namespace platform
