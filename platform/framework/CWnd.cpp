@@ -40,10 +40,19 @@ platform::HandleMap<HWND, CWnd>& WindowHandleMap()
     return map;
 }
 
-// The message being handled, for Default, and the object CreateEx is making.
+// One CreateEx under way: the object to attach and, once attached, its window.
+struct Creation {
+    CWnd* pWnd;
+    HWND hWndAttached = nullptr;
+};
+
+// The message being handled, for Default; the innermost creation and the WH_CBT hook that attaches
+// its object, held while any CreateEx of the thread runs.
 struct WindowThreadState {
     MSG lastSent {};
-    CWnd* pWndInit = nullptr;
+    Creation* pCreation = nullptr;
+    HHOOK hHookCbt = nullptr;
+    int creationDepth = 0;
 };
 
 WindowThreadState& ThreadState()
@@ -51,6 +60,46 @@ WindowThreadState& ThreadState()
     thread_local WindowThreadState state;
     return state;
 }
+
+// Attaches the object being made to the first window created after its CreateEx began, and routes
+// the window's messages through the framework before its first message.
+LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    WindowThreadState& state = ThreadState();
+    Creation* creation = state.pCreation;
+    if (code == HCBT_CREATEWND && creation && !creation->hWndAttached) {
+        creation->hWndAttached = reinterpret_cast<HWND>(wParam);
+        creation->pWnd->SubclassWindow(creation->hWndAttached);
+    }
+    return ::CallNextHookEx(state.hHookCbt, code, wParam, lParam);
+}
+
+// Makes this creation the current one and holds the hook for its span.
+class CreationScope {
+public:
+    explicit CreationScope(Creation& creation)
+        : m_state(ThreadState())
+        , m_outer(m_state.pCreation)
+    {
+        if (m_state.creationDepth++ == 0)
+            m_state.hHookCbt = ::SetWindowsHookEx(WH_CBT, &CbtFilterHook, nullptr, ::GetCurrentThreadId());
+        m_state.pCreation = &creation;
+    }
+    ~CreationScope()
+    {
+        m_state.pCreation = m_outer;
+        if (--m_state.creationDepth == 0 && m_state.hHookCbt) {
+            ::UnhookWindowsHookEx(m_state.hHookCbt);
+            m_state.hHookCbt = nullptr;
+        }
+    }
+    CreationScope(const CreationScope&) = delete;
+    CreationScope& operator=(const CreationScope&) = delete;
+
+private:
+    WindowThreadState& m_state;
+    Creation* m_outer;
+};
 
 } // namespace
 
@@ -142,20 +191,24 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         PostNcDestroy();
         return FALSE;
     }
-    WindowThreadState& state = ThreadState();
-    CWnd* outerInit = state.pWndInit;
-    state.pWndInit = this;
-    HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx,
-        cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    bool attachedEarly = state.pWndInit != this;
-    state.pWndInit = outerInit;
+    Creation creation { this };
+    HWND hWnd = nullptr;
+    {
+        CreationScope scope(creation);
+        hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx,
+            cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    }
     if (!hWnd) {
-        if (attachedEarly && m_hWnd)
+        // A window refused by a hook is gone without WM_NCDESTROY and so still attached; one that
+        // failed later has let its object go (which PostNcDestroy may have deleted).
+        if (creation.hWndAttached && WindowHandleMap().LookupPermanent(creation.hWndAttached) == this) {
+            m_pfnSuper = nullptr;
             Detach();
+        }
         return FALSE;
     }
-    // A class whose procedure is not the framework's is subclassed once it exists.
-    if (!attachedEarly)
+    // Only a hook later in the chain that does not call on to ours leaves the window unattached.
+    if (!creation.hWndAttached)
         SubclassWindow(hWnd);
     return TRUE;
 }
@@ -282,14 +335,8 @@ BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-    if (!pWnd) {
-        WindowThreadState& state = ThreadState();
-        if (!state.pWndInit)
-            return ::DefWindowProc(hWnd, nMsg, wParam, lParam);
-        pWnd = state.pWndInit;
-        state.pWndInit = nullptr;
-        pWnd->Attach(hWnd);
-    }
+    if (!pWnd)
+        return ::DefWindowProc(hWnd, nMsg, wParam, lParam);
     return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
 }
 

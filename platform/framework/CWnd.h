@@ -1,5 +1,6 @@
-// The window wrapper. A CWnd made by CreateEx is attached to its window before the window's first
-// message, so its message map sees WM_NCCREATE and WM_CREATE; one attached or subclassed later
+// The window wrapper. A CWnd made by CreateEx is attached to its window, and the window subclassed
+// when its class has another procedure, by a WH_CBT hook before the window's first message, so its
+// message map sees WM_GETMINMAXINFO, WM_NCCREATE and WM_CREATE; one attached or subclassed later
 // gets the messages from then on. Messages reach WindowProc, then the message map, then
 // DefWindowProc (the subclassed procedure, or the platform's default). A handler may destroy the
 // window and delete its object: dispatch touches neither afterwards.
