@@ -88,14 +88,9 @@ void StorageObject::ChildrenChanged()
     m_docfile->Changed();
 }
 
-HRESULT StorageObject::CreateStream(
-    const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStream** ppstm)
+HRESULT StorageObject::CreateChild(
+    const OLECHAR* pwcsName, DWORD grfMode, bool storage, std::shared_ptr<Element>& created)
 {
-    if (!ppstm)
-        return STG_E_INVALIDPOINTER;
-    *ppstm = nullptr;
-    if (reserved1 || reserved2)
-        return STG_E_INVALIDPARAMETER;
     std::u16string name;
     ElementMap::iterator found;
     HRESULT hr = Find(pwcsName, name, found);
@@ -111,14 +106,53 @@ HRESULT StorageObject::CreateStream(
             RevertTree(found->second);
             children.erase(found);
         }
-        auto element = Element::NewStream(name);
-        children.emplace(name, element);
+        created = storage ? Element::NewStorage(name) : Element::NewStream(name);
+        children.emplace(name, created);
         ChildrenChanged();
-        *ppstm = new StreamObject(m_docfile, element, grfMode);
         return S_OK;
     } catch (const std::bad_alloc&) {
         return STG_E_INSUFFICIENTMEMORY;
     }
+}
+
+HRESULT StorageObject::OpenChild(
+    const OLECHAR* pwcsName, DWORD grfMode, bool storage, std::shared_ptr<Element>& opened)
+{
+    std::u16string name;
+    ElementMap::iterator found;
+    HRESULT hr = Find(pwcsName, name, found);
+    if (FAILED(hr) || FAILED(hr = CheckChildMode(grfMode, false)))
+        return hr;
+    if (found == Node().children.end() || found->second->isStorage != storage)
+        return STG_E_FILENOTFOUND;
+    if (found->second->openCount > 0)
+        return STG_E_ACCESSDENIED;
+    opened = found->second;
+    return S_OK;
+}
+
+template <class Object, class Interface>
+HRESULT StorageObject::NewChildObject(const std::shared_ptr<Element>& element, DWORD grfMode, Interface** out)
+{
+    try {
+        *out = new Object(m_docfile, element, grfMode);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
+HRESULT StorageObject::CreateStream(
+    const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStream** ppstm)
+{
+    if (!ppstm)
+        return STG_E_INVALIDPOINTER;
+    *ppstm = nullptr;
+    if (reserved1 || reserved2)
+        return STG_E_INVALIDPARAMETER;
+    std::shared_ptr<Element> element;
+    HRESULT hr = CreateChild(pwcsName, grfMode, false, element);
+    return FAILED(hr) ? hr : NewChildObject<StreamObject>(element, grfMode, ppstm);
 }
 
 HRESULT StorageObject::OpenStream(
@@ -129,23 +163,11 @@ HRESULT StorageObject::OpenStream(
     *ppstm = nullptr;
     if (reserved1 || reserved2)
         return STG_E_INVALIDPARAMETER;
-    std::u16string name;
-    ElementMap::iterator found;
-    HRESULT hr = Find(pwcsName, name, found);
-    if (FAILED(hr) || FAILED(hr = CheckChildMode(grfMode, false)))
+    std::shared_ptr<Element> element;
+    HRESULT hr = OpenChild(pwcsName, grfMode, false, element);
+    if (FAILED(hr) || FAILED(hr = element->data.Prepare()))
         return hr;
-    if (found == Node().children.end() || found->second->isStorage)
-        return STG_E_FILENOTFOUND;
-    if (found->second->openCount > 0)
-        return STG_E_ACCESSDENIED;
-    if (FAILED(hr = found->second->data.Prepare()))
-        return hr;
-    try {
-        *ppstm = new StreamObject(m_docfile, found->second, grfMode);
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return STG_E_INSUFFICIENTMEMORY;
-    }
+    return NewChildObject<StreamObject>(element, grfMode, ppstm);
 }
 
 HRESULT StorageObject::CreateStorage(
@@ -156,29 +178,9 @@ HRESULT StorageObject::CreateStorage(
     *ppstg = nullptr;
     if (reserved1 || reserved2)
         return STG_E_INVALIDPARAMETER;
-    std::u16string name;
-    ElementMap::iterator found;
-    HRESULT hr = Find(pwcsName, name, found);
-    if (FAILED(hr) || FAILED(hr = CheckChildMode(grfMode, true)))
-        return hr;
-    try {
-        ElementMap& children = Node().children;
-        if (found != children.end()) {
-            if (!(grfMode & STGM_CREATE))
-                return STG_E_FILEALREADYEXISTS;
-            if (found->second->InUse())
-                return STG_E_ACCESSDENIED;
-            RevertTree(found->second);
-            children.erase(found);
-        }
-        auto element = Element::NewStorage(name);
-        children.emplace(name, element);
-        ChildrenChanged();
-        *ppstg = new StorageObject(m_docfile, element, grfMode);
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return STG_E_INSUFFICIENTMEMORY;
-    }
+    std::shared_ptr<Element> element;
+    HRESULT hr = CreateChild(pwcsName, grfMode, true, element);
+    return FAILED(hr) ? hr : NewChildObject<StorageObject>(element, grfMode, ppstg);
 }
 
 HRESULT StorageObject::OpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode,
@@ -189,21 +191,9 @@ HRESULT StorageObject::OpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriori
     *ppstg = nullptr;
     if (pstgPriority || snbExclude || reserved)
         return STG_E_INVALIDPARAMETER;
-    std::u16string name;
-    ElementMap::iterator found;
-    HRESULT hr = Find(pwcsName, name, found);
-    if (FAILED(hr) || FAILED(hr = CheckChildMode(grfMode, false)))
-        return hr;
-    if (found == Node().children.end() || !found->second->isStorage)
-        return STG_E_FILENOTFOUND;
-    if (found->second->openCount > 0)
-        return STG_E_ACCESSDENIED;
-    try {
-        *ppstg = new StorageObject(m_docfile, found->second, grfMode);
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return STG_E_INSUFFICIENTMEMORY;
-    }
+    std::shared_ptr<Element> element;
+    HRESULT hr = OpenChild(pwcsName, grfMode, true, element);
+    return FAILED(hr) ? hr : NewChildObject<StorageObject>(element, grfMode, ppstg);
 }
 
 HRESULT StorageObject::Commit(DWORD grfCommitFlags)

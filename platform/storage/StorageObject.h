@@ -48,6 +48,14 @@ private:
     // Looks up a child after checking the object and the name.
     HRESULT Find(const OLECHAR* pwcsName, std::u16string& name, ElementMap::iterator& found);
     void ChildrenChanged();
+    // Adds a new stream or storage element (replacing one of the name under STGM_CREATE).
+    HRESULT CreateChild(
+        const OLECHAR* pwcsName, DWORD grfMode, bool storage, std::shared_ptr<Element>& created);
+    // Finds a child of that kind that is not open.
+    HRESULT OpenChild(const OLECHAR* pwcsName, DWORD grfMode, bool storage, std::shared_ptr<Element>& opened);
+    // The object for a child element, answered through `out`.
+    template <class Object, class Interface>
+    HRESULT NewChildObject(const std::shared_ptr<Element>& element, DWORD grfMode, Interface** out);
 
     std::shared_ptr<Docfile> m_docfile;
     std::shared_ptr<Element> m_element; // null for the root, whose element Revert replaces

@@ -207,44 +207,49 @@ std::string& Value::MutableText()
     return static_cast<TextObject*>(heap)->text;
 }
 
+namespace {
+
+    Value WholeValue(ValueKind kind, int64_t v)
+    {
+        Value r;
+        r.kind = kind;
+        r.i = v;
+        return r;
+    }
+
+    Value RealValue(ValueKind kind, double v)
+    {
+        Value r;
+        r.kind = kind;
+        r.d = v;
+        return r;
+    }
+
+} // namespace
+
 Value Value::Integer(int64_t v)
 {
-    Value r;
-    r.kind = ValueKind::Integer;
-    r.i = v;
-    return r;
+    return WholeValue(ValueKind::Integer, v);
 }
 
 Value Value::Long(int64_t v)
 {
-    Value r;
-    r.kind = ValueKind::Long;
-    r.i = v;
-    return r;
+    return WholeValue(ValueKind::Long, v);
 }
 
 Value Value::Single(double v)
 {
-    Value r;
-    r.kind = ValueKind::Single;
-    r.d = static_cast<float>(v);
-    return r;
+    return RealValue(ValueKind::Single, static_cast<float>(v));
 }
 
 Value Value::Double(double v)
 {
-    Value r;
-    r.kind = ValueKind::Double;
-    r.d = v;
-    return r;
+    return RealValue(ValueKind::Double, v);
 }
 
 Value Value::Currency(int64_t scaled)
 {
-    Value r;
-    r.kind = ValueKind::Currency;
-    r.i = scaled;
-    return r;
+    return WholeValue(ValueKind::Currency, scaled);
 }
 
 Value Value::String(std::string v)
@@ -263,10 +268,7 @@ Value Value::String(std::string v)
 
 Value Value::Boolean(bool v)
 {
-    Value r;
-    r.kind = ValueKind::Boolean;
-    r.i = v ? -1 : 0;
-    return r;
+    return WholeValue(ValueKind::Boolean, v ? -1 : 0);
 }
 
 double ToDouble(const Value& v)
