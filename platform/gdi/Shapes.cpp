@@ -134,6 +134,34 @@ namespace {
         return outline;
     }
 
+    // An arc, closed by its chord or by the two radii of a pie when the figure is one of those.
+    enum class ArcFigure { Arc, Chord, Pie };
+
+    BOOL DrawArcFigure(HDC hdc, ArcFigure figure, const RECT& rect, POINT start, POINT end)
+    {
+        auto dc = LookupDC(hdc);
+        if (!dc)
+            return FALSE;
+        if (dc->m_recorder) {
+            DWORD type = figure == ArcFigure::Arc ? EMR_ARC
+                : figure == ArcFigure::Chord      ? EMR_CHORD
+                                                  : EMR_PIE;
+            return RecordArc(*dc, type, rect, start, end);
+        }
+        auto box = FigureBox(*dc, rect.left, rect.top, rect.right, rect.bottom);
+        if (!box)
+            return TRUE;
+        Outline outline = ArcPoints(*dc, *box, start.x, start.y, end.x, end.y);
+        if (figure == ArcFigure::Arc) {
+            StrokePath(*dc, outline, false);
+            return TRUE;
+        }
+        if (figure == ArcFigure::Pie)
+            outline.push_back(PointF { std::round(box->CenterX()), std::round(box->CenterY()) });
+        FillAndStroke(*dc, outline);
+        return TRUE;
+    }
+
 } // namespace
 
 } // namespace platform
@@ -194,52 +222,20 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
 
 BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
-    auto dc = LookupDC(hdc);
-    if (!dc)
-        return FALSE;
-    if (dc->m_recorder)
-        return platform::RecordArc(
-            *dc, EMR_ARC, RECT { left, top, right, bottom }, POINT { xStart, yStart }, POINT { xEnd, yEnd });
-    auto box = platform::FigureBox(*dc, left, top, right, bottom);
-    if (!box)
-        return TRUE;
-    const platform::Box& b = *box;
-    platform::StrokePath(*dc, platform::ArcPoints(*dc, b, xStart, yStart, xEnd, yEnd), false);
-    return TRUE;
+    return platform::DrawArcFigure(hdc, platform::ArcFigure::Arc, RECT { left, top, right, bottom },
+        POINT { xStart, yStart }, POINT { xEnd, yEnd });
 }
 
 BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
-    auto dc = LookupDC(hdc);
-    if (!dc)
-        return FALSE;
-    if (dc->m_recorder)
-        return platform::RecordArc(
-            *dc, EMR_PIE, RECT { left, top, right, bottom }, POINT { xStart, yStart }, POINT { xEnd, yEnd });
-    auto box = platform::FigureBox(*dc, left, top, right, bottom);
-    if (!box)
-        return TRUE;
-    const platform::Box& b = *box;
-    platform::Outline outline = platform::ArcPoints(*dc, b, xStart, yStart, xEnd, yEnd);
-    outline.push_back(platform::PointF { std::round(b.CenterX()), std::round(b.CenterY()) });
-    platform::FillAndStroke(*dc, outline);
-    return TRUE;
+    return platform::DrawArcFigure(hdc, platform::ArcFigure::Pie, RECT { left, top, right, bottom },
+        POINT { xStart, yStart }, POINT { xEnd, yEnd });
 }
 
 BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
-    auto dc = LookupDC(hdc);
-    if (!dc)
-        return FALSE;
-    if (dc->m_recorder)
-        return platform::RecordArc(*dc, EMR_CHORD, RECT { left, top, right, bottom },
-            POINT { xStart, yStart }, POINT { xEnd, yEnd });
-    auto box = platform::FigureBox(*dc, left, top, right, bottom);
-    if (!box)
-        return TRUE;
-    const platform::Box& b = *box;
-    platform::FillAndStroke(*dc, platform::ArcPoints(*dc, b, xStart, yStart, xEnd, yEnd));
-    return TRUE;
+    return platform::DrawArcFigure(hdc, platform::ArcFigure::Chord, RECT { left, top, right, bottom },
+        POINT { xStart, yStart }, POINT { xEnd, yEnd });
 }
 
 static platform::Outline SurfaceOutline(const platform::DeviceContext& dc, const POINT* points, int count)

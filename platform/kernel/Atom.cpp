@@ -38,7 +38,7 @@ struct ParsedName {
 };
 
 // MAKEINTATOM values, "#123" and plain names.
-ParsedName ParseName(LPCSTR name)
+ParsedName Classify(LPCSTR name)
 {
     if (IS_INTRESOURCE(name)) {
         unsigned value = unsigned(reinterpret_cast<ULONG_PTR>(name));
@@ -56,6 +56,15 @@ ParsedName ParseName(LPCSTR name)
     return { NameKind::String };
 }
 
+// The name classified; a null or malformed one is invalid and sets the last error.
+ParsedName ParseName(LPCSTR name)
+{
+    ParsedName parsed = name ? Classify(name) : ParsedName { NameKind::Invalid };
+    if (parsed.kind == NameKind::Invalid)
+        SetLastError(ERROR_INVALID_PARAMETER);
+    return parsed;
+}
+
 std::optional<unsigned> FindLocked(AtomTable& table, LPCSTR name)
 {
     for (auto& [atom, entry] : table.entries)
@@ -68,15 +77,9 @@ std::optional<unsigned> FindLocked(AtomTable& table, LPCSTR name)
 
 ATOM GlobalAddAtom(LPCSTR name)
 {
-    if (!name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
     ParsedName parsed = ParseName(name);
-    if (parsed.kind == NameKind::Invalid) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (parsed.kind == NameKind::Invalid)
         return 0;
-    }
     if (parsed.kind == NameKind::Integer)
         return ATOM(parsed.value);
     auto& table = Table();
@@ -99,15 +102,9 @@ ATOM GlobalAddAtom(LPCSTR name)
 
 ATOM GlobalFindAtom(LPCSTR name)
 {
-    if (!name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
     ParsedName parsed = ParseName(name);
-    if (parsed.kind == NameKind::Invalid) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (parsed.kind == NameKind::Invalid)
         return 0;
-    }
     if (parsed.kind == NameKind::Integer)
         return ATOM(parsed.value);
     auto& table = Table();

@@ -57,6 +57,23 @@ std::shared_ptr<FileObject> FileFor(HANDLE handle)
     return file;
 }
 
+// The file for a synchronous read or write its access allows, else null with the last error set.
+std::shared_ptr<FileObject> FileForTransfer(HANDLE handle, LPOVERLAPPED overlapped, bool writing)
+{
+    auto file = FileFor(handle);
+    if (!file)
+        return nullptr;
+    if (overlapped) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!(writing ? file->CanWrite() : file->CanRead())) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return file;
+}
+
 } // namespace
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD disposition,
@@ -112,17 +129,9 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
 {
     if (bytesRead)
         *bytesRead = 0;
-    auto file = FileFor(handle);
+    auto file = FileForTransfer(handle, overlapped, false);
     if (!file)
         return FALSE;
-    if (overlapped) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!file->CanRead()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     DWORD done = 0;
     while (done < bytesToRead) {
         ssize_t n = ::read(file->Descriptor(), static_cast<char*>(buffer) + done, bytesToRead - done);
@@ -148,17 +157,9 @@ BOOL WriteFile(
 {
     if (bytesWritten)
         *bytesWritten = 0;
-    auto file = FileFor(handle);
+    auto file = FileForTransfer(handle, overlapped, true);
     if (!file)
         return FALSE;
-    if (overlapped) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!file->CanWrite()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     DWORD fitting = BytesThatFit(*file, bytesToWrite);
     DWORD done = 0;
     while (done < fitting) {

@@ -171,6 +171,15 @@ std::optional<OpenedKey> KeyOf(HKEY key)
     return std::nullopt;
 }
 
+// The open key, when `key` is one opened with `access`.
+LSTATUS KeyWithAccess(HKEY key, REGSAM access, std::optional<OpenedKey>& opened)
+{
+    opened = KeyOf(key);
+    if (!opened)
+        return ERROR_INVALID_HANDLE;
+    return (opened->access & access) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
 KeyPath Join(KeyPath path, LPCSTR subKey)
 {
     if (!subKey)
@@ -267,11 +276,9 @@ LSTATUS RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYT
 {
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
-    auto opened = KeyOf(key);
-    if (!opened)
-        return ERROR_INVALID_HANDLE;
-    if (!(opened->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
+    std::optional<OpenedKey> opened;
+    if (LSTATUS status = KeyWithAccess(key, KEY_QUERY_VALUE, opened); status != ERROR_SUCCESS)
+        return status;
     return Store().Read([&](RegistryDocument& document) -> LSTATUS {
         RegistryKey* found = document.Find(opened->path);
         if (!found)
@@ -299,11 +306,9 @@ LSTATUS RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE*
 {
     if ((!data && size) || HasControlCharacters(valueName))
         return ERROR_INVALID_PARAMETER;
-    auto opened = KeyOf(key);
-    if (!opened)
-        return ERROR_INVALID_HANDLE;
-    if (!(opened->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    std::optional<OpenedKey> opened;
+    if (LSTATUS status = KeyWithAccess(key, KEY_SET_VALUE, opened); status != ERROR_SUCCESS)
+        return status;
     std::string bytes(reinterpret_cast<const char*>(data), data ? size : 0);
     std::string name = valueName ? valueName : "";
     return Store().Change([&](RegistryDocument& document, bool& changed) -> LSTATUS {
@@ -324,11 +329,9 @@ LSTATUS RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE*
 
 LSTATUS RegDeleteValue(HKEY key, LPCSTR valueName)
 {
-    auto opened = KeyOf(key);
-    if (!opened)
-        return ERROR_INVALID_HANDLE;
-    if (!(opened->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    std::optional<OpenedKey> opened;
+    if (LSTATUS status = KeyWithAccess(key, KEY_SET_VALUE, opened); status != ERROR_SUCCESS)
+        return status;
     return Store().Change([&](RegistryDocument& document, bool& changed) -> LSTATUS {
         RegistryKey* found = document.Find(opened->path);
         if (!found)
@@ -362,11 +365,9 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWOR
 {
     if (!name || !nameSize)
         return ERROR_INVALID_PARAMETER;
-    auto opened = KeyOf(key);
-    if (!opened)
-        return ERROR_INVALID_HANDLE;
-    if (!(opened->access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
+    std::optional<OpenedKey> opened;
+    if (LSTATUS status = KeyWithAccess(key, KEY_ENUMERATE_SUB_KEYS, opened); status != ERROR_SUCCESS)
+        return status;
     LSTATUS status = Store().Read([&](RegistryDocument& document) -> LSTATUS {
         RegistryKey* found = document.Find(opened->path);
         if (!found)
@@ -395,11 +396,9 @@ LSTATUS RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LP
     LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
     LPDWORD maxValueLength, LPDWORD securityDescriptorSize, LPFILETIME lastWriteTime)
 {
-    auto opened = KeyOf(key);
-    if (!opened)
-        return ERROR_INVALID_HANDLE;
-    if (!(opened->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
+    std::optional<OpenedKey> opened;
+    if (LSTATUS status = KeyWithAccess(key, KEY_QUERY_VALUE, opened); status != ERROR_SUCCESS)
+        return status;
     LSTATUS status = Store().Read([&](RegistryDocument& document) -> LSTATUS {
         RegistryKey* found = document.Find(opened->path);
         if (!found)

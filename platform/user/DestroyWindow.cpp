@@ -21,25 +21,27 @@ namespace platform {
 
 namespace {
 
+    // The children's records, held while messages to them may change the window's list.
+    std::vector<std::shared_ptr<Window>> ChildRecords(const Window& window)
+    {
+        std::vector<std::shared_ptr<Window>> children;
+        for (Window* child : window.children)
+            if (auto record = FindWindowRecord(child->handle))
+                children.push_back(record);
+        return children;
+    }
+
     void SendDestroy(const std::shared_ptr<Window>& window)
     {
         CallWindowProcedure(window, WM_DESTROY, 0, 0);
-        std::vector<std::shared_ptr<Window>> children;
-        for (Window* child : window->children)
-            if (auto record = FindWindowRecord(child->handle))
-                children.push_back(record);
-        for (auto& child : children)
+        for (auto& child : ChildRecords(*window))
             if (!child->destroyed)
                 SendDestroy(child);
     }
 
     void Finish(const std::shared_ptr<Window>& window)
     {
-        std::vector<std::shared_ptr<Window>> children;
-        for (Window* child : window->children)
-            if (auto record = FindWindowRecord(child->handle))
-                children.push_back(record);
-        for (auto& child : children)
+        for (auto& child : ChildRecords(*window))
             if (!child->destroyed)
                 Finish(child);
         window->destroyed = true;

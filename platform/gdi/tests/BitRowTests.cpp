@@ -33,13 +33,6 @@ std::vector<BYTE> Noise(std::mt19937& random, size_t bytes)
 const DWORD CommonRops[] = { PATCOPY, BLACKNESS, WHITENESS, DSTINVERT, PATINVERT, SRCCOPY, SRCAND, SRCPAINT,
     SRCINVERT, NOTSRCCOPY, SRCERASE, MERGECOPY, 0x00B8074A, 0x00E20746 };
 
-std::vector<BYTE> Bits(HBITMAP bitmap)
-{
-    std::vector<BYTE> bits(size_t(GetBitmapBits(bitmap, 0, nullptr)));
-    GetBitmapBits(bitmap, LONG(bits.size()), bits.data());
-    return bits;
-}
-
 } // namespace
 
 // Rows of every operation at random offsets, widths and source alignments; a source buffer that
@@ -91,14 +84,14 @@ TEST(BitRows, BlitsBetweenMonochromeBitmapsFollowTheTruthTable)
         int x = int(random() % w), y = int(random() % h);
         int cx = 1 + int(random() % unsigned(w - x)), cy = 1 + int(random() % unsigned(h - y));
         int sx = int(random() % unsigned(w - cx + 1)), sy = int(random() % unsigned(h - cy + 1));
-        std::vector<BYTE> s = Bits(onItself ? dest.bitmap : source.bitmap), d = Bits(dest.bitmap);
+        std::vector<BYTE> s = BitmapBits(onItself ? dest.bitmap : source.bitmap), d = BitmapBits(dest.bitmap);
 
         if (platform::RopUsesSource(platform::RopIndex(rop)))
             ASSERT_TRUE(BitBlt(dest.dc, x, y, cx, cy, from, sx, sy, rop));
         else
             ASSERT_TRUE(PatBlt(dest.dc, x, y, cx, cy, rop));
 
-        std::vector<BYTE> out = Bits(dest.bitmap);
+        std::vector<BYTE> out = BitmapBits(dest.bitmap);
         size_t stride = d.size() / h;
         for (int py = 0; py < h; ++py)
             for (int px = 0; px < w; ++px) {

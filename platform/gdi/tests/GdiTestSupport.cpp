@@ -45,6 +45,13 @@ BitmapCanvas::~BitmapCanvas()
     DeleteObject(bitmap);
 }
 
+std::vector<BYTE> BitmapBits(HBITMAP bitmap)
+{
+    std::vector<BYTE> bits(size_t(GetBitmapBits(bitmap, 0, nullptr)));
+    GetBitmapBits(bitmap, LONG(bits.size()), bits.data());
+    return bits;
+}
+
 ScreenOfDepth::ScreenOfDepth(int bitsPerPixel, int width, int height)
 {
     platform::SetScreenFormat(platform::ScreenFormat { width, height, bitsPerPixel });

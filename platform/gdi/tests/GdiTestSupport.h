@@ -37,6 +37,9 @@ struct BitmapCanvas {
     BitmapCanvas& operator=(const BitmapCanvas&) = delete;
 };
 
+// A bitmap's bits as GetBitmapBits gives them.
+std::vector<BYTE> BitmapBits(HBITMAP bitmap);
+
 // Switches the virtual screen for one test and puts the default back afterwards.
 struct ScreenOfDepth {
     explicit ScreenOfDepth(int bitsPerPixel, int width = 640, int height = 480);

@@ -44,13 +44,6 @@ uint32_t RawPixel(const std::vector<BYTE>& bits, int stride, int bpp, int x, int
     }
 }
 
-std::vector<BYTE> Bits(HBITMAP bitmap)
-{
-    std::vector<BYTE> bits(size_t(GetBitmapBits(bitmap, 0, nullptr)));
-    GetBitmapBits(bitmap, LONG(bits.size()), bits.data());
-    return bits;
-}
-
 } // namespace
 
 TEST(RasterOps, EveryFastPathAgreesWithTheGenericEvaluator)
@@ -120,9 +113,10 @@ TEST(RasterOps, BlitsOnRandomBitmapsOfEveryDepthFollowTheTruthTable)
             SetBkColor(pattern.dc, RGB(0, 0, 0));
             SetBkColor(dest.dc, RGB(0, 0, 0));
             PatBlt(pattern.dc, 0, 0, w, h, PATCOPY);
-            std::vector<BYTE> p = Bits(pattern.bitmap), s = Bits(source.bitmap), d = Bits(dest.bitmap);
+            std::vector<BYTE> p = BitmapBits(pattern.bitmap), s = BitmapBits(source.bitmap),
+                              d = BitmapBits(dest.bitmap);
             ASSERT_TRUE(BitBlt(dest.dc, 0, 0, w, h, source.dc, 0, 0, rop));
-            std::vector<BYTE> out = Bits(dest.bitmap);
+            std::vector<BYTE> out = BitmapBits(dest.bitmap);
             int stride = int(p.size()) / h;
             uint32_t mask = bpp >= 24 ? (bpp == 32 ? 0xFFFFFFFFu : 0xFFFFFFu) : (1u << bpp) - 1;
             for (int y = 0; y < h; ++y)
