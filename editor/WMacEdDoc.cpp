@@ -1,0 +1,149 @@
+#include "editor/WMacEdDoc.h"
+
+#include "editor/EditorIds.h"
+#include "editor/EditorSettings.h"
+#include "editor/WRectObject.h"
+
+IMPLEMENT_DYNCREATE(WMacEdDoc, CDocument)
+
+WMacEdDoc::WMacEdDoc()
+    : m_nTabWidth(EditorSettings::ReadTabWidth())
+{
+}
+
+WMacEdDoc::~WMacEdDoc()
+{
+    WMacEdDoc::DeleteContents();
+}
+
+BOOL WMacEdDoc::OnNewDocument()
+{
+    BOOL result = CDocument::OnNewDocument();
+    EnsureOneLine();
+    return result;
+}
+
+BOOL WMacEdDoc::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    BOOL result = CDocument::OnOpenDocument(lpszPathName);
+    EnsureOneLine();
+    return result;
+}
+
+void WMacEdDoc::DeleteContents()
+{
+    while (!m_lines.IsEmpty())
+        delete static_cast<WMacEdLine*>(m_lines.RemoveHead());
+    while (!m_undoList.IsEmpty())
+        delete static_cast<WUndoRecord*>(m_undoList.RemoveHead());
+    m_undoCursor = nullptr;
+    CDocument::DeleteContents();
+}
+
+void WMacEdDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        for (POSITION pos = m_lines.GetHeadPosition(); pos;)
+            static_cast<WMacEdLine*>(m_lines.GetNext(pos))->Serialize(ar);
+        ar.Flush();
+        return;
+    }
+    DeleteContents();
+    for (;;) {
+        auto* line = new WMacEdLine;
+        line->Serialize(ar);
+        BOOL bEnd = line->m_bEndOfFile;
+        // The empty line read at the end of the file is no line of the script.
+        if (!bEnd || !line->IsEmpty())
+            m_lines.AddTail(line);
+        else
+            delete line;
+        if (bEnd)
+            break;
+    }
+}
+
+void WMacEdDoc::EnsureOneLine()
+{
+    if (m_lines.IsEmpty())
+        m_lines.AddTail(new WMacEdLine);
+}
+
+WMacEdLine* WMacEdDoc::GetLine(int line) const
+{
+    POSITION pos = m_lines.FindIndex(line);
+    return pos ? static_cast<WMacEdLine*>(m_lines.GetAt(pos)) : nullptr;
+}
+
+CString WMacEdDoc::GetText() const
+{
+    CString text;
+    for (POSITION pos = m_lines.GetHeadPosition(); pos;) {
+        text += *static_cast<const WMacEdLine*>(m_lines.GetNext(pos));
+        text += "\r\n";
+    }
+    return text;
+}
+
+BOOL WMacEdDoc::IsEditLocked()
+{
+    if (!m_bRunActive)
+        return FALSE;
+    if (AfxMessageBox(IDP_STOP_RUN_TO_EDIT, MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
+        return TRUE;
+    StopRun();
+    return FALSE;
+}
+
+void WMacEdDoc::StopRun()
+{
+    m_bRunActive = FALSE;
+}
+
+void WMacEdDoc::Notify(int startColumn, int startLine, int endColumn, int endLine, BOOL bMargin, BOOL bText)
+{
+    SetModifiedFlag();
+    WRectObject hint(startColumn, startLine, endColumn, endLine, bMargin, bText);
+    UpdateAllViews(nullptr, 0, &hint);
+}
+
+int WMacEdDoc::ClampLine(int line) const
+{
+    if (line >= GetLineCount())
+        line = GetLineCount() - 1;
+    return line < 0 ? 0 : line;
+}
+
+BOOL WMacEdDoc::ToggleBreakpoint(int line)
+{
+    WMacEdLine* text = GetLine(line);
+    if (!text)
+        return FALSE;
+    text->m_bBreakpoint = !text->m_bBreakpoint;
+    m_nBreakpointCount += text->m_bBreakpoint ? 1 : -1;
+    WRectObject hint(0, line, WRectObject::EndOfLineColumn, line, TRUE, FALSE);
+    UpdateAllViews(nullptr, 0, &hint);
+    return text->m_bBreakpoint;
+}
+
+void WMacEdDoc::ClearBreakpoints()
+{
+    for (POSITION pos = m_lines.GetHeadPosition(); pos;)
+        static_cast<WMacEdLine*>(m_lines.GetNext(pos))->m_bBreakpoint = FALSE;
+    m_nBreakpointCount = 0;
+    WRectObject hint(0, 0, WRectObject::EndOfLineColumn, GetLineCount() - 1, TRUE, FALSE);
+    UpdateAllViews(nullptr, 0, &hint);
+}
+
+void WMacEdDoc::CloseIfUntitled()
+{
+    CString firstUntitled;
+    firstUntitled.LoadString(IDR_SCRIPTTYPE);
+    firstUntitled = firstUntitled.Mid(1);
+    int lineEnd = firstUntitled.Find('\n');
+    if (lineEnd >= 0)
+        firstUntitled = firstUntitled.Left(lineEnd);
+    firstUntitled += "1";
+    if (GetTitle() == firstUntitled && !IsModified())
+        OnCloseDocument();
+}
