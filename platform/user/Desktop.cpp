@@ -33,6 +33,9 @@ void RegisterSystemClasses()
     RegisterSystemClass("#32769", DesktopProc, 0, 0, LoadCursor(nullptr, IDC_ARROW), nullptr);
     RegisterMenuClass();
     RegisterMessageBoxClass();
+    RegisterStaticClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClasses();
 }
 
 std::shared_ptr<Window> CreateDesktopWindow()

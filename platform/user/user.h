@@ -5,6 +5,7 @@
 
 #include "platform/user/Carets.h"
 #include "platform/user/Clipboard.h"
+#include "platform/user/Controls.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Edges.h"
 #include "platform/user/Focus.h"

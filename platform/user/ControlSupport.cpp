@@ -1,0 +1,65 @@
+#include "platform/user/ControlSupport.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DrawText.h"
+#include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/Rects.h"
+#include "platform/gdi/StockObjects.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/gdi/TextMetrics.h"
+#include "platform/user/Messages.h"
+#include "platform/user/Painting.h"
+#include "platform/user/WindowTree.h"
+
+namespace platform {
+
+HFONT ControlFont(HFONT chosen)
+{
+    return chosen ? chosen : HFONT(GetStockObject(SYSTEM_FONT));
+}
+
+int RowHeight(HFONT font)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, ControlFont(font));
+    TEXTMETRICA metrics {};
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return std::max(1, int(metrics.tmHeight));
+}
+
+void NotifyParent(HWND control, int code)
+{
+    HWND parent = (GetWindowLong(control, GWL_STYLE) & WS_CHILD) ? GetParent(control) : nullptr;
+    if (parent)
+        SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), LPARAM(control));
+}
+
+HBRUSH ControlBrush(HWND control, HWND reported, HDC dc, UINT ctlColorMessage)
+{
+    HWND parent = (GetWindowLong(control, GWL_STYLE) & WS_CHILD) ? GetParent(control) : nullptr;
+    LRESULT brush = parent ? SendMessage(parent, ctlColorMessage, WPARAM(dc), LPARAM(reported))
+                           : DefWindowProc(control, ctlColorMessage, WPARAM(dc), LPARAM(reported));
+    if (!brush)
+        brush = DefWindowProc(control, ctlColorMessage, WPARAM(dc), LPARAM(reported));
+    return HBRUSH(brush);
+}
+
+void DrawRow(HDC dc, const RECT& row, const std::string& text, bool selected, bool enabled)
+{
+    COLORREF oldText = GetTextColor(dc);
+    if (selected) {
+        FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else if (!enabled) {
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    }
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    RECT box { row.left + 2, row.top, row.right, row.bottom };
+    DrawText(dc, text.c_str(), int(text.size()), &box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldText);
+}
+
+} // namespace platform

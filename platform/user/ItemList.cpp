@@ -1,0 +1,43 @@
+#include "platform/user/ItemList.h"
+
+#include <strings.h>
+
+namespace platform {
+
+int ItemList::Add(const std::string& text)
+{
+    size_t at = m_items.size();
+    if (m_sorted) {
+        at = 0;
+        while (at < m_items.size() && strcasecmp(m_items[at].c_str(), text.c_str()) <= 0)
+            ++at;
+    }
+    m_items.insert(m_items.begin() + long(at), text);
+    if (m_selected >= int(at))
+        ++m_selected;
+    return int(at);
+}
+
+void ItemList::Clear()
+{
+    m_items.clear();
+    m_selected = -1;
+}
+
+int ItemList::Find(int start, const std::string& text, bool exact) const
+{
+    int count = Count();
+    if (!Valid(start))
+        start = -1;
+    for (int n = 1; n <= count; ++n) {
+        int i = (start + n) % count;
+        const std::string& item = m_items[size_t(i)];
+        bool match = exact ? strcasecmp(item.c_str(), text.c_str()) == 0
+                           : strncasecmp(item.c_str(), text.c_str(), text.size()) == 0;
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+// The strings of a list box or combo box and the selection among them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ItemList {
+public:
+    explicit ItemList(bool sorted)
+        : m_sorted(sorted)
+    {
+    }
+
+    int Count() const { return int(m_items.size()); }
+    bool Valid(int index) const { return index >= 0 && index < Count(); }
+    const std::string& Text(int index) const { return m_items[size_t(index)]; }
+    // At the end, or before the first string that sorts after it; answers the index. The
+    // selection stays on its string.
+    int Add(const std::string& text);
+    void Clear();
+    // The first string after start (-1: from the top) that begins with text, or equals it when
+    // exact, ignoring case; the search wraps round and ends at start. -1 when none matches.
+    int Find(int start, const std::string& text, bool exact) const;
+
+    int Selected() const { return m_selected; }
+    // An index outside the list clears the selection.
+    void Select(int index) { m_selected = Valid(index) ? index : -1; }
+
+private:
+    bool m_sorted;
+    std::vector<std::string> m_items;
+    int m_selected = -1;
+};
+
+} // namespace platform

@@ -1,0 +1,374 @@
+// The "ListBox" control: rows of strings in the control's font, one of them selected by the
+// mouse, the arrow keys or LB_SETCURSEL, scrolled with the window's vertical scroll bar.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/Rect.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Rects.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/FindFiles.h"
+#include "platform/user/ControlSupport.h"
+#include "platform/user/Controls.h"
+#include "platform/user/Cursors.h"
+#include "platform/user/Focus.h"
+#include "platform/user/Input.h"
+#include "platform/user/ItemList.h"
+#include "platform/user/Messages.h"
+#include "platform/user/Painting.h"
+#include "platform/user/ScrollBars.h"
+#include "platform/user/SystemClasses.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowClassTable.h"
+#include "platform/user/WindowObject.h"
+#include "platform/user/WindowPos.h"
+#include "platform/user/WindowTree.h"
+
+namespace platform {
+
+namespace {
+
+    struct ListBoxState {
+        ListBoxState(bool sorted, bool scrollBar)
+            : items(sorted)
+            , scrollBar(scrollBar)
+        {
+        }
+        ItemList items;
+        bool scrollBar; // created with WS_VSCROLL: the bar shows while there is something to scroll
+        HFONT font = nullptr;
+        int top = 0;
+        bool tracking = false;
+        int selectionBeforeClick = -1;
+    };
+
+    int VisibleRows(HWND window, const ListBoxState& s)
+    {
+        RECT client;
+        GetClientRect(window, &client);
+        return std::max(1, int(client.bottom / RowHeight(s.font)));
+    }
+
+    void UpdateScrollBar(HWND window, ListBoxState& s)
+    {
+        int rows = VisibleRows(window, s);
+        s.top = std::max(0, std::min(s.top, s.items.Count() - rows));
+        if (!s.scrollBar)
+            return;
+        SCROLLINFO info { sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, s.items.Count() - 1, UINT(rows),
+            s.top, 0 };
+        SetScrollInfo(window, SB_VERT, &info, TRUE);
+    }
+
+    void Changed(HWND window, ListBoxState& s)
+    {
+        UpdateScrollBar(window, s);
+        InvalidateRect(window, nullptr, TRUE);
+    }
+
+    void ScrollTo(HWND window, ListBoxState& s, int top)
+    {
+        if (top == s.top)
+            return;
+        s.top = top;
+        Changed(window, s);
+    }
+
+    void MakeVisible(HWND window, ListBoxState& s, int index)
+    {
+        int rows = VisibleRows(window, s);
+        if (index < s.top)
+            ScrollTo(window, s, index);
+        else if (index >= s.top + rows)
+            ScrollTo(window, s, index - rows + 1);
+    }
+
+    void Select(HWND window, ListBoxState& s, int index)
+    {
+        if (index == s.items.Selected())
+            return;
+        s.items.Select(index);
+        InvalidateRect(window, nullptr, TRUE);
+    }
+
+    void NotifySelection(HWND window)
+    {
+        if (GetWindowLong(window, GWL_STYLE) & LBS_NOTIFY)
+            NotifyParent(window, LBN_SELCHANGE);
+    }
+
+    int RowAt(const ListBoxState& s, int y)
+    {
+        int row = y < 0 ? -1 : y / RowHeight(s.font);
+        return std::max(0, std::min(s.top + row, s.items.Count() - 1));
+    }
+
+    void Paint(HWND window, ListBoxState& s)
+    {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        RECT client;
+        GetClientRect(window, &client);
+        HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+        FillRect(dc, &client, ControlBrush(window, window, dc, WM_CTLCOLORLISTBOX));
+        bool enabled = IsWindowEnabled(window);
+        int height = RowHeight(s.font);
+        for (int i = s.top, y = 0; i < s.items.Count() && y < client.bottom; ++i, y += height) {
+            RECT row { 0, y, client.right, y + height };
+            DrawRow(dc, row, s.items.Text(i), i == s.items.Selected(), enabled);
+        }
+        if (GetFocus() == window) {
+            int focused = std::max(0, s.items.Selected());
+            RECT row { 0, (focused - s.top) * height, client.right, (focused - s.top + 1) * height };
+            DrawFocusRect(dc, &row);
+        }
+        SelectObject(dc, oldFont);
+        EndPaint(window, &ps);
+    }
+
+    void OnKey(HWND window, ListBoxState& s, UINT vk)
+    {
+        int count = s.items.Count();
+        if (count == 0)
+            return;
+        int current = s.items.Selected();
+        int page = std::max(1, VisibleRows(window, s) - 1);
+        int next = current;
+        switch (vk) {
+        case VK_UP:
+        case VK_LEFT:
+            next = current < 0 ? 0 : current - 1;
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            next = current + 1;
+            break;
+        case VK_PRIOR:
+            next = current - page;
+            break;
+        case VK_NEXT:
+            next = current + page;
+            break;
+        case VK_HOME:
+            next = 0;
+            break;
+        case VK_END:
+            next = count - 1;
+            break;
+        default:
+            return;
+        }
+        next = std::max(0, std::min(next, count - 1));
+        MakeVisible(window, s, next);
+        if (next == current)
+            return;
+        Select(window, s, next);
+        NotifySelection(window);
+    }
+
+    void EndTracking(HWND window, ListBoxState& s)
+    {
+        if (!s.tracking)
+            return;
+        s.tracking = false;
+        if (GetCapture() == window)
+            ReleaseCapture();
+        if (s.items.Selected() != s.selectionBeforeClick)
+            NotifySelection(window);
+    }
+
+    void OnVScroll(HWND window, ListBoxState& s, WPARAM wParam)
+    {
+        int rows = VisibleRows(window, s);
+        int top = s.top;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            --top;
+            break;
+        case SB_LINEDOWN:
+            ++top;
+            break;
+        case SB_PAGEUP:
+            top -= rows;
+            break;
+        case SB_PAGEDOWN:
+            top += rows;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            top = SHORT(HIWORD(wParam));
+            break;
+        case SB_TOP:
+            top = 0;
+            break;
+        case SB_BOTTOM:
+            top = s.items.Count();
+            break;
+        default:
+            return;
+        }
+        ScrollTo(window, s, std::max(0, std::min(top, s.items.Count() - rows)));
+    }
+
+    bool Listed(DWORD attributes, UINT wanted)
+    {
+        DWORD special = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+            | FILE_ATTRIBUTE_DIRECTORY;
+        return (attributes & special & ~wanted) == 0;
+    }
+
+    // The file names matching the path, added as strings (directories, when asked for, in
+    // brackets); the last one's index, LB_ERR when none was added.
+    LRESULT ListDirectory(HWND window, ListBoxState& s, UINT attributes, const char* path)
+    {
+        if (!path)
+            return LB_ERR;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(path, &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return LB_ERR;
+        LRESULT last = LB_ERR;
+        do {
+            if (!Listed(found.dwFileAttributes, attributes))
+                continue;
+            bool directory = found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+            if (directory && std::strcmp(found.cFileName, ".") == 0)
+                continue;
+            std::string name
+                = directory ? std::string("[").append(found.cFileName).append("]") : found.cFileName;
+            last = s.items.Add(name);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        Changed(window, s);
+        return last;
+    }
+
+    LRESULT CopyItem(const ListBoxState& s, WPARAM index, LPARAM buffer)
+    {
+        if (!s.items.Valid(int(index)) || !buffer)
+            return LB_ERR;
+        const std::string& text = s.items.Text(int(index));
+        std::memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
+        return LRESULT(text.size());
+    }
+
+    LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_NCCREATE) {
+            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+            SetWindowLongPtr(window, 0,
+                LONG_PTR(new ListBoxState((cs->style & LBS_SORT) != 0, (cs->style & WS_VSCROLL) != 0)));
+            return DefWindowProc(window, message, wParam, lParam);
+        }
+        ListBoxState* state = ControlState<ListBoxState>(window);
+        if (!state)
+            return DefWindowProc(window, message, wParam, lParam);
+        ListBoxState& s = *state;
+        switch (message) {
+        case WM_NCDESTROY:
+            SetWindowLongPtr(window, 0, 0);
+            delete state;
+            return DefWindowProc(window, message, wParam, lParam);
+        case WM_CREATE:
+            UpdateScrollBar(window, s);
+            return 0;
+        case WM_SIZE:
+            UpdateScrollBar(window, s);
+            return 0;
+        case WM_PAINT:
+            Paint(window, s);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETFONT:
+            s.font = HFONT(wParam);
+            UpdateScrollBar(window, s);
+            if (LOWORD(lParam))
+                InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return LRESULT(s.font);
+        case WM_ENABLE:
+        case WM_SETFOCUS:
+            InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        case WM_KILLFOCUS:
+            EndTracking(window, s);
+            InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (GetFocus() != window)
+                SetFocus(window);
+            if (!IsLiveWindow(window) || s.items.Count() == 0)
+                return 0;
+            s.selectionBeforeClick = s.items.Selected();
+            s.tracking = true;
+            SetCapture(window);
+            Select(window, s, RowAt(s, GET_Y_LPARAM(lParam)));
+            return 0;
+        case WM_MOUSEMOVE:
+            if (s.tracking) {
+                int index = RowAt(s, GET_Y_LPARAM(lParam));
+                MakeVisible(window, s, index);
+                Select(window, s, index);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            EndTracking(window, s);
+            return 0;
+        case WM_KEYDOWN:
+            OnKey(window, s, UINT(wParam));
+            return 0;
+        case WM_VSCROLL:
+            OnVScroll(window, s, wParam);
+            return 0;
+        case LB_ADDSTRING: {
+            if (!lParam)
+                return LB_ERR;
+            int index = s.items.Add(reinterpret_cast<const char*>(lParam));
+            Changed(window, s);
+            return index;
+        }
+        case LB_RESETCONTENT:
+            s.items.Clear();
+            s.top = 0;
+            Changed(window, s);
+            return LB_OKAY;
+        case LB_SETCURSEL:
+            if (int(wParam) != -1 && !s.items.Valid(int(wParam)))
+                return LB_ERR;
+            Select(window, s, int(wParam));
+            if (s.items.Selected() >= 0)
+                MakeVisible(window, s, s.items.Selected());
+            return s.items.Selected() < 0 ? LB_ERR : s.items.Selected();
+        case LB_GETCURSEL:
+            return s.items.Selected() < 0 ? LB_ERR : s.items.Selected();
+        case LB_GETTEXT:
+            return CopyItem(s, wParam, lParam);
+        case LB_FINDSTRING:
+        case LB_FINDSTRINGEXACT: {
+            if (!lParam)
+                return LB_ERR;
+            int found = s.items.Find(
+                int(wParam), reinterpret_cast<const char*>(lParam), message == LB_FINDSTRINGEXACT);
+            return found < 0 ? LB_ERR : found;
+        }
+        case LB_DIR:
+            return ListDirectory(window, s, UINT(wParam), reinterpret_cast<const char*>(lParam));
+        }
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+
+} // namespace
+
+void RegisterListBoxClass()
+{
+    RegisterSystemClass(
+        "ListBox", ListBoxProc, CS_DBLCLKS, ControlExtraBytes, LoadCursor(nullptr, IDC_ARROW), nullptr);
+}
+
+} // namespace platform

@@ -1,0 +1,90 @@
+// The "Static" control: its window text in its font, aligned by SS_LEFT, SS_CENTER or SS_RIGHT and
+// broken between words, on the brush its parent gives. Clicks pass through it to the parent.
+#include <string>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DrawText.h"
+#include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/Rects.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/user/ControlSupport.h"
+#include "platform/user/Controls.h"
+#include "platform/user/Cursors.h"
+#include "platform/user/Messages.h"
+#include "platform/user/Painting.h"
+#include "platform/user/SystemClasses.h"
+#include "platform/user/WindowClassTable.h"
+#include "platform/user/WindowPos.h"
+#include "platform/user/WindowTree.h"
+
+namespace platform {
+
+namespace {
+
+    constexpr LONG_PTR AlignmentMask = 0x1F;
+
+    void Paint(HWND window)
+    {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        RECT client;
+        GetClientRect(window, &client);
+        HGDIOBJ oldFont = SelectObject(dc, ControlFont(HFONT(GetWindowLongPtr(window, 0))));
+        FillRect(dc, &client, ControlBrush(window, window, dc, WM_CTLCOLORSTATIC));
+        LONG style = GetWindowLong(window, GWL_STYLE);
+        UINT format = DT_WORDBREAK | DT_EXPANDTABS;
+        if ((style & AlignmentMask) == SS_CENTER)
+            format |= DT_CENTER;
+        else if ((style & AlignmentMask) == SS_RIGHT)
+            format |= DT_RIGHT;
+        if (style & SS_NOPREFIX)
+            format |= DT_NOPREFIX;
+        if (!IsWindowEnabled(window))
+            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        SetBkMode(dc, TRANSPARENT);
+        int length = GetWindowTextLength(window);
+        std::string text(size_t(length) + 1, '\0');
+        GetWindowText(window, text.data(), length + 1);
+        DrawText(dc, text.c_str(), length, &client, format);
+        SelectObject(dc, oldFont);
+        EndPaint(window, &ps);
+    }
+
+    LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        switch (message) {
+        case WM_PAINT:
+            Paint(window);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_NCHITTEST:
+            return HTTRANSPARENT;
+        case WM_SETTEXT: {
+            LRESULT done = DefWindowProc(window, message, wParam, lParam);
+            InvalidateRect(window, nullptr, TRUE);
+            return done;
+        }
+        case WM_SETFONT:
+            SetWindowLongPtr(window, 0, LONG_PTR(wParam));
+            if (LOWORD(lParam))
+                InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return GetWindowLongPtr(window, 0);
+        case WM_ENABLE:
+            InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        }
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+
+} // namespace
+
+void RegisterStaticClass()
+{
+    RegisterSystemClass(
+        "Static", StaticProc, CS_DBLCLKS, ControlExtraBytes, LoadCursor(nullptr, IDC_ARROW), nullptr);
+}
+
+} // namespace platform
