@@ -49,3 +49,15 @@ int UnitNameForm(int style);
 BOOL UnitInitLocale();
 // Reads the user locale's list and decimal separators, leading-zero flag and negative sign again.
 BOOL UnitLoadLocale();
+
+// The unit controls of a dialog: a combo box (style bit 8) or list box (0x10) listing the units'
+// names in the style's form, or a static text (0x20) naming the first unit. The list ends with -1;
+// a null list fills nothing in.
+void UnitFillNameControl(HWND dialog, int controlId, const int* list, int style);
+// The unit of the selected item: list[selection] for a combo or list box (0 when nothing is
+// selected or the selection lies past the list's end), the first unit for other kinds, 0 for no
+// list.
+UnitType UnitGetSelectedType(HWND dialog, int controlId, const int* list, int style);
+// Selects the item named as the unit (in the style's form): the one with exactly that name, else
+// the first one beginning with it; nothing when none does.
+void UnitSelectType(HWND dialog, int controlId, int style, UnitType unit);
