@@ -4,11 +4,13 @@
 #include <cstdint>
 
 #include "docmodel/AnimationController.h"
+#include "docmodel/AttributeRecord.h"
 #include "docmodel/ChangeHistoryList.h"
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/KeyMap.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/ParamBehaviour.h"
+#include "docmodel/PlaySettings.h"
 #include "docmodel/RectGroup.h"
 #include "docmodel/TimelineItem.h"
 
@@ -17,14 +19,21 @@ namespace {
 // Frames at which loaded tables are read: the start, inside, and far past any table.
 constexpr LONG ProbeFrames[] = { 0, 1, 17, 1000, 0x7FFFFFFF };
 
-// Reads what a playing show reads of the animation objects. Shapes and parameter behaviours are
-// only carried; naming every class here also links it into the target.
+// Reads what a playing show reads of the animation objects, settings and stage holders. Shapes and parameter
+// behaviours are only carried; naming every class here also links it into the target.
 void Probe(CObject* object)
 {
     if (object->IsKindOf(RUNTIME_CLASS(RectShape)) || object->IsKindOf(RUNTIME_CLASS(RectGroup))
         || object->IsKindOf(RUNTIME_CLASS(ParamBehaviour)))
         return;
-    if (object->IsKindOf(RUNTIME_CLASS(FrameToCelTable))) {
+    if (object->IsKindOf(RUNTIME_CLASS(PlaySettings))) {
+        PlaySettings copy(*static_cast<PlaySettings*>(object));
+    } else if (object->IsKindOf(RUNTIME_CLASS(AttributeHolder))) {
+        auto* holder = static_cast<AttributeHolder*>(object);
+        (new AttributeHolder(*holder))->ReleaseWithRecord();
+        holder->GetSize();
+        holder->GetScaleMode();
+    } else if (object->IsKindOf(RUNTIME_CLASS(FrameToCelTable))) {
         auto* table = static_cast<FrameToCelTable*>(object);
         for (LONG frame : ProbeFrames)
             table->CelAtFrame(frame);

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "docmodel/AnimationController.h"
+#include "docmodel/AttributeRecord.h"
 #include "docmodel/ChangeHistoryList.h"
 #include "docmodel/ChangeStep.h"
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/KeyMap.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/ParamBehaviour.h"
+#include "docmodel/PlaySettings.h"
 #include "docmodel/RectGroup.h"
 #include "docmodel/TimelineItem.h"
 
@@ -111,6 +113,16 @@ int main(int argc, char** argv)
     shapes->SetPivot(5, 5);
     ok &= Write(dir, "shapes.bin", shapes);
     shapes->Release();
+
+    PlaySettings settings;
+    settings.m_texts[0] = "first";
+    ok &= Write(dir, "settings.bin", &settings);
+    auto* record = new AttributeRecord;
+    record->m_nWidth = 254000;
+    auto* stage = new AttributeHolder(record);
+    record->Release();
+    ok &= Write(dir, "stage.bin", stage);
+    stage->Release();
 
     item->Release();
     owner->Release();

@@ -1,0 +1,3 @@
+#include "docmodel/IntPair.h"
+
+IMPLEMENT_DYNCREATE(IntPair, CObject)

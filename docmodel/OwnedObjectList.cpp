@@ -1,0 +1,3 @@
+#include "docmodel/OwnedObjectList.h"
+
+IMPLEMENT_SERIAL(OwnedObjectList, ObjectList, 1)
