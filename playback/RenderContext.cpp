@@ -1,5 +1,9 @@
 #include "playback/RenderContext.h"
 
+#include <algorithm>
+#include <new>
+#include <vector>
+
 #include "playback/SharedPalette.h"
 
 namespace {
@@ -171,4 +175,37 @@ BOOL RenderContext::StretchBlt(int x, int y, int width, int height, RenderContex
 BOOL RenderContext::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
     return m_pSurface && DrawSurfacePatBlt(m_pSurface, x, y, width, height, rop);
+}
+
+BOOL RenderContext::PlayMetafile(HENHMETAFILE metafile, const RECT& rect)
+{
+    if (!m_pDC || !m_pDC->GetSafeHdc() || !metafile)
+        return FALSE;
+    HDC dc = m_pDC->GetSafeHdc();
+    RECT target = rect;
+    UINT entryCount = ::GetEnhMetaFilePaletteEntries(metafile, 0, nullptr);
+    if (entryCount != 0 && entryCount != GDI_ERROR) {
+        // A logical palette counts its entries in 16 bits.
+        entryCount = std::min<UINT>(entryCount, 0xFFFF);
+        std::vector<BYTE> record;
+        try {
+            record.resize(sizeof(LOGPALETTE) + entryCount * sizeof(PALETTEENTRY));
+        } catch (const std::bad_alloc&) {
+            return FALSE;
+        }
+        auto* palette = reinterpret_cast<LOGPALETTE*>(record.data());
+        palette->palVersion = 0x300;
+        palette->palNumEntries = WORD(entryCount);
+        ::GetEnhMetaFilePaletteEntries(metafile, entryCount, palette->palPalEntry);
+        if (HPALETTE created = ::CreatePalette(palette)) {
+            HPALETTE previous = ::SelectPalette(dc, created, FALSE);
+            ::RealizePalette(dc);
+            ::SelectPalette(dc, previous, FALSE);
+            ::DeleteObject(created);
+        }
+    }
+    if (m_pSurface)
+        LogicalToDeviceRect(&target);
+    ::DPtoLP(dc, reinterpret_cast<POINT*>(&target), 2);
+    return ::PlayEnhMetaFile(dc, metafile, &target);
 }

@@ -45,6 +45,9 @@ public:
     BOOL StretchBlt(int x, int y, int width, int height, RenderContext* source, int sourceX, int sourceY,
         int sourceWidth, int sourceHeight, DWORD rop);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+    // Plays the metafile into a rectangle in logical units, with the metafile's own palette
+    // realized first. 0 when the palette cannot be built or nothing is bound.
+    BOOL PlayMetafile(HENHMETAFILE metafile, const RECT& rect);
 
     DrawSurface* m_pSurface = nullptr;
     CDC* m_pDC = nullptr;

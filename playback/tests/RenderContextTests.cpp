@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "docmodel/TimeValue.h"
+#include "platform/testing/ImageSnapshot.h"
 #include "playback/DrawRequest.h"
 #include "playback/RenderContext.h"
 #include "playback/SharedPalette.h"
@@ -84,4 +88,99 @@ TEST(RenderContext, BeginRealizesTheSharedPaletteIntoABorrowedContext)
     empty.Begin(nullptr);
     EXPECT_EQ(empty.m_pSurface, nullptr);
     EXPECT_FALSE(empty.PatBlt(0, 0, 10, 10, BLACKNESS));
+}
+
+namespace {
+
+constexpr int PictureWidth = 40;
+constexpr int PictureHeight = 30;
+
+// A filled rectangle and a diagonal line, drawn on a device context in pixels.
+void DrawScene(HDC dc)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(200, 30, 30));
+    HGDIOBJ previousBrush = SelectObject(dc, brush);
+    Rectangle(dc, 5, 4, 25, 20);
+    SelectObject(dc, previousBrush);
+    DeleteObject(brush);
+    MoveToEx(dc, 0, 29, nullptr);
+    LineTo(dc, 39, 0);
+}
+
+HENHMETAFILE RecordScene(const PALETTEENTRY* colours, int colourCount)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    RECT frame { 0, 0, PictureWidth * GetDeviceCaps(screen, HORZSIZE) * 100 / GetDeviceCaps(screen, HORZRES),
+        PictureHeight * GetDeviceCaps(screen, VERTSIZE) * 100 / GetDeviceCaps(screen, VERTRES) };
+    DeleteDC(screen);
+    HDC dc = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+    HPALETTE palette = nullptr;
+    if (colourCount) {
+        std::vector<BYTE> record(sizeof(LOGPALETTE) + colourCount * sizeof(PALETTEENTRY));
+        auto* logical = reinterpret_cast<LOGPALETTE*>(record.data());
+        logical->palVersion = 0x300;
+        logical->palNumEntries = WORD(colourCount);
+        std::copy(colours, colours + colourCount, logical->palPalEntry);
+        palette = CreatePalette(logical);
+        SelectPalette(dc, palette, FALSE);
+        RealizePalette(dc);
+    }
+    DrawScene(dc);
+    HENHMETAFILE picture = CloseEnhMetaFile(dc);
+    if (palette)
+        DeleteObject(palette);
+    return picture;
+}
+
+// A white 32-bit bitmap in a memory device context, drawn by draw and captured.
+template <class Draw> platform::snapshot::Image OnBitmap(Draw draw)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, PictureWidth, PictureHeight);
+    DeleteDC(screen);
+    HGDIOBJ previous = SelectObject(dc.GetSafeHdc(), bitmap);
+    PatBlt(dc.GetSafeHdc(), 0, 0, PictureWidth, PictureHeight, WHITENESS);
+    draw(dc);
+    platform::snapshot::Image image = platform::snapshot::CaptureDC(dc.GetSafeHdc());
+    SelectObject(dc.GetSafeHdc(), previous);
+    DeleteObject(bitmap);
+    return image;
+}
+
+} // namespace
+
+TEST(RenderContext, PlayMetafileDrawsThePictureAsDirectDrawingDoes)
+{
+    platform::snapshot::Image direct = OnBitmap([](CDC& dc) { DrawScene(dc.GetSafeHdc()); });
+    const PALETTEENTRY colours[] = { { 200, 30, 30, 0 }, { 0, 0, 0, 0 } };
+    for (int colourCount : { 0, 2 }) {
+        HENHMETAFILE picture = RecordScene(colours, colourCount);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(GetEnhMetaFilePaletteEntries(picture, 0, nullptr), UINT(colourCount));
+        size_t objectsBefore = platform::GdiObjectCount();
+        BOOL played = FALSE;
+        platform::snapshot::Image viaContext = OnBitmap([&](CDC& dc) {
+            RenderContext context;
+            context.Begin(&dc);
+            // Two logical units per pixel, so the rectangle is converted before it is played.
+            context.SetWindowExt(2, 2);
+            context.SetViewportExt(1, 1);
+            played = context.PlayMetafile(picture, CRect(0, 0, 2 * PictureWidth, 2 * PictureHeight));
+            context.End();
+        });
+        EXPECT_TRUE(played);
+        EXPECT_EQ(platform::GdiObjectCount(), objectsBefore) << "the temporary palette is deleted";
+        EXPECT_EQ(viaContext.pixels, direct.pixels) << colourCount;
+        DeleteEnhMetaFile(picture);
+    }
+}
+
+TEST(RenderContext, PlayMetafileWithoutADeviceContextAnswers0)
+{
+    HENHMETAFILE picture = RecordScene(nullptr, 0);
+    RenderContext empty;
+    EXPECT_FALSE(empty.PlayMetafile(picture, CRect(0, 0, 10, 10)));
+    DeleteEnhMetaFile(picture);
 }
