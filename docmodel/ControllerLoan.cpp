@@ -3,27 +3,34 @@
 #include "docmodel/PathMotion.h"
 #include "docmodel/TimelineItem.h"
 
-ControllerLoan::ControllerLoan(TimelineItem& lender, TimelineItem& borrower)
+ControllerLoan::ControllerLoan(TimelineItem& lender, TimelineItem& borrower, unsigned flags)
     : m_lender(lender)
     , m_borrower(borrower)
+    , m_flags(flags)
 {
     if (&lender == &borrower || !lender.GetController())
         return;
+    BOOL withoutRecord = (flags & LoanRecorded) == 0;
     m_pLent = lender.GetController();
     m_pLent->AddRef();
     m_pBorrowersOwn = borrower.GetController();
     if (m_pBorrowersOwn)
         m_pBorrowersOwn->AddRef();
-    lender.SetController(nullptr, FALSE);
-    borrower.SetController(m_pLent, FALSE);
+    lender.SetController(nullptr, withoutRecord);
+    borrower.SetController(m_pLent, withoutRecord);
+    if (flags & LoanAimed)
+        m_pLent->SetTarget(&borrower);
 }
 
 ControllerLoan::~ControllerLoan()
 {
     if (!m_pLent)
         return;
-    m_borrower.SetController(m_pBorrowersOwn, FALSE);
-    m_lender.SetController(m_pLent, FALSE);
+    BOOL withoutRecord = (m_flags & LoanRecorded) == 0;
+    m_borrower.SetController(m_pBorrowersOwn, withoutRecord);
+    m_lender.SetController(m_pLent, withoutRecord);
+    if (m_flags & LoanAimed)
+        m_pLent->SetTarget(&m_lender);
     m_pLent->Release();
     if (m_pBorrowersOwn)
         m_pBorrowersOwn->Release();

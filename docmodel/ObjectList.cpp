@@ -194,3 +194,11 @@ CObject* ObjectListIterator::Next()
         m_nIndex = m_nIndex <= 0 || m_nIndex > count ? -1 : m_nIndex - 1;
     return m_nIndex == -1 ? nullptr : m_pList->GetAt(m_nIndex);
 }
+
+BOOL ChildList::TakeForGroup()
+{
+    if (m_bTakenByGroup)
+        return FALSE;
+    m_bTakenByGroup = TRUE;
+    return TRUE;
+}

@@ -48,7 +48,23 @@ class ChildList : public ObjectList {
     DECLARE_SERIAL(ChildList)
 public:
     ChildList() = default;
+    // A copy belongs to no group.
+    ChildList(const ChildList& other)
+        : ObjectList(other)
+    {
+    }
+    ChildList& operator=(const ChildList& other)
+    {
+        ObjectList::operator=(other);
+        return *this;
+    }
     void Assign(const ObjectList& other) override;
+
+    // A group's list is that group's alone: answers 0 when a group already took this one.
+    BOOL TakeForGroup();
+
+private:
+    BOOL m_bTakenByGroup = FALSE;
 };
 
 // An object that carries one ObjectList; its stored form is the list's.

@@ -217,6 +217,47 @@ void TimelineItem::ReleaseCache()
     m_pCachedPicture = nullptr;
 }
 
+BOOL TimelineItem::PassOnHook(LONG)
+{
+    return TRUE;
+}
+
+LONG TimelineItem::PassOnQuery()
+{
+    return 0;
+}
+
+BOOL TimelineItem::AcceptsHitAt(const TimeValue*)
+{
+    return FALSE;
+}
+
+BOOL TimelineItem::Invalidate()
+{
+    return TRUE;
+}
+
+BOOL TimelineItem::PassesOnDetach()
+{
+    return PassOnHook(0) || PassOnQuery() == 0;
+}
+
+void TimelineItem::OnNotify(ChangeNotifier* subject, int code, LONG argument, ChangeNotifier* source)
+{
+    DocumentObject* owner = GetOwner();
+    if (owner && source == owner) {
+        bool detaching = argument == ChangeDrawableDetaching && code == NotifyBeforeChange;
+        bool changed = argument == ChangeProperty && code == NotifyAfterChange;
+        bool ownerDisabled = changed && owner->IsKindOf(RUNTIME_CLASS(TimelineItem))
+            && !static_cast<TimelineItem*>(owner)->IsEnabled();
+        if ((detaching || ownerDisabled) && PassesOnDetach() && AreNoticesEnabled())
+            Notify(NotifyBeforeChange, ChangeDrawableDetaching, owner);
+        if (changed && AreNoticesEnabled())
+            Notify(NotifyAfterChange, ChangeProperty, this);
+    }
+    DocumentObject::OnNotify(subject, code, argument, source);
+}
+
 BOOL TimelineItem::SetStartTime(const TimeValue* time)
 {
     if (!time)

@@ -65,6 +65,12 @@ public:
     void SwapProperty(LONG id, PropertyHandle* value) override;
     void FreePropertyCopy(LONG id, PropertyHandle value) override;
 
+    using DocumentObject::OnNotify;
+    // From the owner: a detach, or a finished change that left it disabled, is passed on as
+    // (1, 1008, owner) while PassesOnDetach holds; a finished change is announced as the item's
+    // own (2, 1006). Then the object's handling.
+    void OnNotify(ChangeNotifier* subject, int code, LONG argument, ChangeNotifier* source) override;
+
     // The object part, then the item's fields.
     void Serialize(CArchive& ar) override;
 
@@ -104,12 +110,22 @@ public:
     virtual BOOL RenderCache(DrawRequest* request, BOOL flag);
     virtual void ReleaseCache();
 
+    // The two operations behind PassesOnDetach, defined by the drawable kinds: 1 and 0 here.
+    virtual BOOL PassOnHook(LONG argument);
+    virtual LONG PassOnQuery();
+    // Whether a hit found by a group's FindChildAt at the time counts; 0 here.
+    virtual BOOL AcceptsHitAt(const TimeValue* time);
+    // Invalidates what the item shows; nothing to do for a plain item.
+    virtual BOOL Invalidate();
+
     virtual TimeValue* GetStartTime() { return m_pStart; }
     virtual TimeValue* GetEndTime() { return m_pEnd; }
     // A null time answers 0.
     virtual BOOL SetStartTime(const TimeValue* time);
     virtual BOOL SetEndTime(const TimeValue* time);
 
+    // Unless the hook asked with 0 answers 0 while the query answers non-zero.
+    BOOL PassesOnDetach();
     // A null time answers 1; otherwise start <= time <= end.
     BOOL IsActiveAt(const TimeValue* time) const;
     BOOL SetName(const CString& name);

@@ -1,6 +1,7 @@
 #include "AnimationFixtures.h"
 
 #include "platform/backend/headless.h"
+#include "playback/DrawRequest.h"
 
 namespace model_test {
 
@@ -75,22 +76,29 @@ RecordingItem::RecordingItem(std::vector<std::string>& log, std::string name)
 {
 }
 
-BOOL RecordingItem::Draw(DrawRequest*)
+void RecordingItem::Record(const std::string& call, DrawRequest* request)
 {
-    m_log.push_back(m_name + " draw");
-    return TRUE;
+    m_log.push_back(m_name + " " + call);
+    m_controllers.push_back(GetController());
+    m_flags.push_back(request ? request->m_dwFlags : 0);
 }
 
-BOOL RecordingItem::Update(DrawRequest*)
+BOOL RecordingItem::Draw(DrawRequest* request)
 {
-    m_log.push_back(m_name + " update");
-    return TRUE;
+    Record("draw", request);
+    return m_bAnswer;
 }
 
-BOOL RecordingItem::HandleEvent(int command, DrawRequest*)
+BOOL RecordingItem::Update(DrawRequest* request)
 {
-    m_log.push_back(m_name + " event " + std::to_string(command));
-    return TRUE;
+    Record("update", request);
+    return m_bAnswer;
+}
+
+BOOL RecordingItem::HandleEvent(int command, DrawRequest* request)
+{
+    Record("event " + std::to_string(command), request);
+    return m_bAnswer;
 }
 
 IMPLEMENT_SERIAL(StubEffect, TransitionEffect, 1)

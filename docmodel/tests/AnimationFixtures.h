@@ -52,7 +52,15 @@ public:
     BOOL Update(DrawRequest* request) override;
     BOOL HandleEvent(int command, DrawRequest* request) override;
 
+    // What every call answers.
+    BOOL m_bAnswer = TRUE;
+    // The controller the item held and the request's flag word at each call.
+    std::vector<PathMotion*> m_controllers;
+    std::vector<DWORD> m_flags;
+
 private:
+    void Record(const std::string& call, DrawRequest* request);
+
     std::vector<std::string>& m_log;
     std::string m_name;
 };

@@ -100,6 +100,7 @@ BOOL FakePicture::Draw(DrawRequest* request)
 {
     m_drawnMasks.push_back(request->m_pStepMask);
     m_drawnBounds.push_back(request->m_pBounds);
+    m_drawnRects.push_back(request->m_pBounds ? CRect(*request->m_pBounds) : CRect());
     return TRUE;
 }
 

@@ -79,6 +79,8 @@ public:
     CRect m_bounds;
     std::vector<MaskedImage*> m_drawnMasks;
     std::vector<RECT*> m_drawnBounds;
+    // The rectangle the bounds pointed at, or all zero for none.
+    std::vector<CRect> m_drawnRects;
 
 private:
     bool* m_pDestroyed;
