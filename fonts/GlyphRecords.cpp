@@ -1,0 +1,222 @@
+#include "fonts/GlyphRecords.h"
+
+#include "fonts/TrueTypeHinting.h"
+#include "fonts/TrueTypeWriterState.h"
+
+#include <new>
+
+namespace fontengine {
+
+namespace {
+
+    constexpr size_t MaxPoints = 0xFFFE; // point numbers are 16-bit
+
+    void AddPoint(int16_t x, int16_t y, uint8_t onCurve)
+    {
+        WriterState& w = Writer();
+        if (w.glyph.x.size() >= MaxPoints) {
+            w.Fail(TTWRITE_ERR_MEMORY);
+            return;
+        }
+        try {
+            w.glyph.x.push_back(x);
+            w.glyph.y.push_back(y);
+            w.glyph.onCurve.push_back(onCurve);
+        } catch (const std::bad_alloc&) {
+            w.Fail(TTWRITE_ERR_MEMORY);
+        }
+    }
+
+    void AddStem(std::vector<int16_t>& list, int16_t e1, int16_t e2)
+    {
+        WriterState& w = Writer();
+        if (w.counting)
+            return;
+        try {
+            list.push_back(e1);
+            list.push_back(e2);
+        } catch (const std::bad_alloc&) {
+            w.Fail(TTWRITE_ERR_MEMORY);
+        }
+    }
+
+    // Makes the character into the writer's capture; 0 or the error.
+    int MakeCapture(FontEngineContext* context, uint16_t code, bool counting, int32_t* advanceX)
+    {
+        WriterState& w = Writer();
+        w.glyph = CapturedGlyph {};
+        w.counting = counting;
+        int32_t x = 0, y = 0;
+        int result = FontEngineMakeChar(context, code, &x, &y);
+        if (advanceX)
+            *advanceX = x;
+        return result ? result : w.lastError;
+    }
+
+} // namespace
+
+void CaptureVerticalStem(int16_t e1, int16_t e2, void*)
+{
+    AddStem(Writer().glyph.verticalStems, e1, e2);
+}
+
+void CaptureHorizontalStem(int16_t e1, int16_t e2, void*)
+{
+    AddStem(Writer().glyph.horizontalStems, e1, e2);
+}
+
+void CaptureMove(int16_t x, int16_t y, void*)
+{
+    CapturedGlyph& g = Writer().glyph;
+    g.currentX = x;
+    g.currentY = y;
+}
+
+void CaptureLine(int16_t x, int16_t y, void*)
+{
+    AddPoint(x, y, 1);
+    CaptureMove(x, y, nullptr);
+}
+
+void CaptureCurve(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, void*)
+{
+    CapturedGlyph& g = Writer().glyph;
+    int16_t q1x, q1y, q2x, q2y;
+    CubicToQuadratic(g.currentX, g.currentY, x1, y1, x2, y2, x3, y3, &q1x, &q1y, &q2x, &q2y);
+    AddPoint(q1x, q1y, 0);
+    AddPoint(q2x, q2y, 0);
+    AddPoint(x3, y3, 1);
+    CaptureMove(x3, y3, nullptr);
+}
+
+void CaptureClose(void*)
+{
+    WriterState& w = Writer();
+    // A contour without points would repeat an end point, which readers refuse.
+    if (w.glyph.x.size() <= w.glyph.contourStarts.back())
+        return;
+    try {
+        w.glyph.contourStarts.push_back(uint16_t(w.glyph.x.size()));
+    } catch (const std::bad_alloc&) {
+        w.Fail(TTWRITE_ERR_MEMORY);
+    }
+}
+
+uint32_t GlyphRecordSize(uint16_t contours, uint16_t points, uint16_t instructionLength)
+{
+    if (!contours)
+        return 0;
+    uint32_t size = 12 + 2 * uint32_t(contours) + instructionLength + 5 * uint32_t(points);
+    return size + (size & 1);
+}
+
+std::vector<uint8_t> EncodeGlyphRecord(
+    const CapturedGlyph& glyph, const int16_t box[4], const std::vector<uint8_t>& instructions)
+{
+    std::vector<uint8_t> out;
+    uint16_t contours = glyph.Contours(), points = glyph.Points();
+    if (!contours)
+        return out;
+    out.reserve(GlyphRecordSize(contours, points, uint16_t(instructions.size())));
+    PutU16(out, contours);
+    for (int i = 0; i < 4; ++i)
+        PutU16(out, uint16_t(box[i]));
+    for (size_t k = contours; k-- > 0;)
+        PutU16(out, uint16_t(points - 1 - glyph.contourStarts[k]));
+    PutU16(out, uint16_t(instructions.size()));
+    out.insert(out.end(), instructions.begin(), instructions.end());
+    for (size_t i = points; i-- > 0;)
+        out.push_back(glyph.onCurve[i] ? 1 : 0);
+    for (const std::vector<int16_t>* axis : { &glyph.x, &glyph.y }) {
+        int32_t previous = 0;
+        for (size_t i = points; i-- > 0;) {
+            PutU16(out, uint16_t((*axis)[i] - previous));
+            previous = (*axis)[i];
+        }
+    }
+    if ((instructions.size() + points) & 1)
+        out.push_back(0);
+    return out;
+}
+
+int SizeGlyph(FontEngineContext* context, uint16_t code, void*)
+{
+    WriterState& w = Writer();
+    if (w.lastError)
+        return w.lastError;
+    uint16_t g = w.glyphIndex;
+    if (g >= w.glyphCount)
+        return 0;
+    w.codes[g] = code;
+    w.statistics[g] = {};
+    int32_t advance = 0;
+    int16_t box[6];
+    int result = MakeCapture(context, code, true, &advance);
+    if (!result)
+        result = FontEngineGetCharOutlineBox(context, code, box);
+    if (result) {
+        w.Fail(result);
+        return w.lastError;
+    }
+    HorizontalMetric& m = w.metrics[g];
+    m.advance = uint16_t((int64_t(advance) + 0x8000) >> 16);
+    m.leftSideBearing = ScaleToEm(box[2]);
+    GlyphStatistics& s = w.statistics[g];
+    s.contours = w.glyph.Contours();
+    s.points = w.glyph.Points();
+    w.largestPoints = std::max(w.largestPoints, s.points);
+    w.largestContours = std::max(w.largestContours, s.contours);
+    w.largestAdvance = std::max(w.largestAdvance, int32_t(m.advance));
+    w.glyphOffsets[g] = w.glyphDataTotal;
+    w.glyphDataTotal += GlyphRecordSize(s.contours, s.points, 0);
+    w.glyphIndex = uint16_t(g + 1);
+    return 0;
+}
+
+int WriteGlyph(FontEngineContext* context, uint16_t code, void*)
+{
+    WriterState& w = Writer();
+    if (w.lastError)
+        return w.lastError;
+    uint16_t g = w.glyphIndex;
+    if (g >= w.glyphCount)
+        return 0;
+    int result = MakeCapture(context, code, false, nullptr);
+    uint32_t size = 0;
+    uint16_t instructionLength = 0;
+    if (!result && w.glyph.Contours()) {
+        int16_t box[6];
+        result = FontEngineGetCharOutlineBox(context, code, box);
+        InstructionBuilder::Program program;
+        if (!result) {
+            program = GenerateGlyphInstructions(w.hinting, w.glyph);
+            if (program.failed)
+                result = TTWRITE_ERR_MEMORY;
+        }
+        if (!result) {
+            int16_t scaled[4]
+                = { ScaleToEm(box[2]), ScaleToEm(box[3]), ScaleToEm(box[4]), ScaleToEm(box[5]) };
+            try {
+                std::vector<uint8_t> record = EncodeGlyphRecord(w.glyph, scaled, program.bytes);
+                size = uint32_t(record.size());
+                result = WriteBytes(record.data(), record.size());
+            } catch (const std::bad_alloc&) {
+                result = TTWRITE_ERR_MEMORY;
+            }
+            instructionLength = uint16_t(program.bytes.size());
+            w.largestInstructions = std::max(w.largestInstructions, instructionLength);
+            w.largestPushSection = std::max(w.largestPushSection, program.pushSectionLength);
+        }
+    }
+    w.glyphOffsets[g] = w.glyphDataTotal;
+    w.glyphDataTotal += size;
+    w.statistics[g].instructionLength = instructionLength;
+    w.glyphIndex = uint16_t(g + 1);
+    if (result) {
+        w.Fail(result);
+        return w.lastError;
+    }
+    return 0;
+}
+
+} // namespace fontengine

@@ -1,0 +1,80 @@
+// The TrueType writer's module-wide state, shared by the driver, the tables and the glyph records.
+#pragma once
+
+#include "fonts/CapturedGlyph.h"
+#include "fonts/InstructionBuilder.h"
+#include "fonts/TrueTypeHinting.h"
+#include "fonts/TrueTypeWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fontengine {
+
+struct HorizontalMetric {
+    uint16_t advance = 0;
+    int16_t leftSideBearing = 0;
+};
+
+struct GlyphStatistics {
+    uint16_t contours = 0, points = 0, instructionLength = 0;
+};
+
+struct WriterState {
+    FontEngineContext* context = nullptr;
+    TTWriteProc write = nullptr;
+    TTSeekProc seek = nullptr;
+    TTTellProc tell = nullptr;
+    int lastError = 0;
+    uint16_t referenceNumber = 0;
+    FontInfo info {};
+    FontStyle style {};
+
+    // Copied from the font's auxiliary records.
+    std::string familyName;
+    bool hasTextMetrics = false;
+    uint8_t textMetrics[32] = {}; // body of the type-2 record
+
+    // Working arrays of one write; n = the number of characters.
+    uint16_t glyphCount = 0;
+    std::vector<uint32_t> glyphOffsets; // n + 1
+    std::vector<HorizontalMetric> metrics;
+    std::vector<GlyphStatistics> statistics;
+    std::vector<uint16_t> codes; // n + 1, the last 0xFFFF
+
+    uint32_t glyphDataTotal = 0;
+    uint16_t glyphIndex = 0;
+    uint16_t largestPoints = 0, largestContours = 0;
+    int32_t largestAdvance = -32767;
+    uint16_t largestInstructions = 0, largestPushSection = 0;
+    bool counting = false;
+    uint16_t segmentCount = 0;
+
+    HintingValues hinting;
+    std::vector<uint8_t> controlValues;
+    InstructionBuilder::Program fontProgram, controlValueProgram;
+    CapturedGlyph glyph; // the character being made
+
+    // The first error stays.
+    void Fail(int error)
+    {
+        if (!lastError)
+            lastError = error;
+    }
+    bool IsSymbolFont() const { return !hasTextMetrics || textMetrics[27] != 0; }
+};
+
+WriterState& Writer();
+
+// An outline-unit value at 2048 units per em.
+int16_t ScaleToEm(int32_t v);
+
+// Appends big-endian values to a table being built.
+void PutU16(std::vector<uint8_t>& out, uint32_t v);
+void PutU32(std::vector<uint8_t>& out, uint32_t v);
+
+// The write callback's answer for a buffer (0, or its failure).
+int WriteBytes(const void* data, size_t count);
+
+} // namespace fontengine
