@@ -5,14 +5,17 @@
 
 #include "docmodel/AnimationController.h"
 #include "docmodel/AttributeRecord.h"
+#include "docmodel/CelGroup.h"
 #include "docmodel/ChangeHistoryList.h"
 #include "docmodel/FrameToCelTable.h"
+#include "docmodel/ItemSelection.h"
 #include "docmodel/KeyMap.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/ParamBehaviour.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectGroup.h"
 #include "docmodel/TimelineItem.h"
+#include "playback/DrawRequest.h"
 
 namespace {
 
@@ -37,6 +40,26 @@ void Probe(CObject* object)
         auto* table = static_cast<FrameToCelTable*>(object);
         for (LONG frame : ProbeFrames)
             table->CelAtFrame(frame);
+    } else if (object->IsKindOf(RUNTIME_CLASS(ItemGroup))) {
+        // What the player does with a scene: start, step, draw, stop.
+        auto* group = static_cast<ItemGroup*>(object);
+        DrawRequest request(nullptr);
+        for (LONG frame : ProbeFrames) {
+            TimeValue t0;
+            TimeValue t1;
+            t1.SetFrames(frame);
+            request.m_pT0 = &t0;
+            request.m_pT1 = &t1;
+            group->HandleEvent(1, &request);
+            group->Update(&request);
+            group->Draw(&request);
+            group->HandleEvent(2, &request);
+            if (group->IsKindOf(RUNTIME_CLASS(CelGroup)))
+                static_cast<CelGroup*>(group)->CurrentCel(&t1);
+        }
+        request.m_pT0 = nullptr;
+        request.m_pT1 = nullptr;
+        group->Draw(&request);
     } else if (object->IsKindOf(RUNTIME_CLASS(PathMotion))) {
         auto* motion = static_cast<PathMotion*>(object);
         for (LONG frame : ProbeFrames) {
@@ -68,13 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!object)
         return 0;
-    Probe(object);
-    // Reference-counted objects come with no reference: taking and dropping one frees them.
+    // Reference-counted objects come with no reference: one is held while they are probed, and
+    // dropping it frees them.
     if (object->IsKindOf(RUNTIME_CLASS(ChangeNotifier))) {
         auto* notifier = static_cast<ChangeNotifier*>(object);
         notifier->AddRef();
+        Probe(object);
         notifier->Release();
     } else {
+        Probe(object);
         delete object;
     }
     return 0;

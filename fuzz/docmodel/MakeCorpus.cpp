@@ -5,9 +5,12 @@
 
 #include "docmodel/AnimationController.h"
 #include "docmodel/AttributeRecord.h"
+#include "docmodel/CelGroup.h"
 #include "docmodel/ChangeHistoryList.h"
 #include "docmodel/ChangeStep.h"
+#include "docmodel/FramePathMotion.h"
 #include "docmodel/FrameToCelTable.h"
+#include "docmodel/ItemSelection.h"
 #include "docmodel/KeyMap.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/ParamBehaviour.h"
@@ -124,6 +127,41 @@ int main(int argc, char** argv)
     ok &= Write(dir, "stage.bin", stage);
     stage->Release();
 
+    // A scene: an item, a nested group and a selection of the item; and a selection alone.
+    auto* scene = new ItemGroup(TRUE);
+    auto* title = new TimelineItem;
+    title->SetName("Caption");
+    scene->InsertChild(title, nullptr, TRUE);
+    auto* nested = new ItemGroup;
+    auto* inner = new TimelineItem;
+    nested->InsertChild(inner, nullptr, TRUE);
+    scene->InsertChild(nested, nullptr, TRUE);
+    scene->GetSelection()->Select(title);
+    scene->SetValues(1, 2, 3);
+    ok &= Write(dir, "group.bin", scene);
+    ok &= Write(dir, "selection.bin", scene->GetSelection());
+
+    // Cels moving along a frame path motion, following a table of cel numbers.
+    auto* strip = new CelGroup;
+    auto* motion = new FramePathMotion(strip);
+    motion->SetPositionKeyAt({ 100, 0 }, &key);
+    strip->SetController(motion, TRUE);
+    motion->Release();
+    auto* celTable = new FrameToCelTable;
+    celTable->AppendSegment(new SequenceSegment(new FrameList({ 0, 1, 0, 1, 1 })));
+    strip->SetCelTable(celTable);
+    for (int i = 0; i < 2; ++i) {
+        auto* cel = new TimelineItem;
+        strip->InsertChild(cel, nullptr, TRUE);
+        cel->Release();
+    }
+    ok &= Write(dir, "celgroup.bin", strip);
+    strip->Release();
+
+    inner->Release();
+    nested->Release();
+    title->Release();
+    scene->Release();
     item->Release();
     owner->Release();
     return ok ? 0 : 1;

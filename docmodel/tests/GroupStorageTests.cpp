@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ArchiveBytes.h"
+#include "docmodel/CelGroup.h"
+#include "docmodel/FrameToCelTable.h"
+#include "docmodel/ItemSelection.h"
+#include "docmodel/ObjectList.h"
+
+using namespace model_test;
+
+namespace {
+
+template <typename T> T* Load(const Bytes& bytes, CRuntimeClass* runtimeClass)
+{
+    T* loaded = nullptr;
+    EXPECT_EQ(
+        LoadBytes(bytes, [&](CArchive& ar) { loaded = static_cast<T*>(ar.ReadObject(runtimeClass)); }), 0u);
+    return loaded;
+}
+
+Bytes Store(const CObject* object)
+{
+    return StoreBytes([object](CArchive& ar) { ar.WriteObject(object); });
+}
+
+bool EndsWith(const Bytes& bytes, const Bytes& tail)
+{
+    return bytes.size() >= tail.size()
+        && std::equal(tail.begin(), tail.end(), bytes.end() - long(tail.size()));
+}
+
+// Groups nested depth deep, each the only child of the one above.
+ItemGroup* Nest(int depth)
+{
+    auto* top = new ItemGroup;
+    ItemGroup* inner = top;
+    for (int i = 1; i < depth; ++i) {
+        auto* group = new ItemGroup;
+        inner->InsertChild(group, nullptr, TRUE);
+        group->Release();
+        inner = group;
+    }
+    return top;
+}
+
+TEST(GroupStorageTest, AGroupStoresItsChildrenSelectionAndValuesAfterTheItem)
+{
+    auto* empty = new ItemGroup;
+    empty->SetValues(7, 8, 9);
+    Bytes tail;
+    AppendNewClass(tail, "ChildList");
+    AppendWord(tail, 0);
+    AppendLong(tail, 0);
+    AppendWord(tail, 0); // no selection
+    AppendLongs(tail, { 7, 8, 9 });
+    EXPECT_TRUE(EndsWith(Store(empty), tail));
+    empty->Release();
+
+    auto* group = new ItemGroup(TRUE);
+    auto* item = new TimelineItem;
+    item->SetName("Title");
+    auto* inner = new ItemGroup;
+    group->InsertChild(item, nullptr, TRUE);
+    group->InsertChild(inner, nullptr, TRUE);
+    group->GetSelection()->Select(inner);
+    group->SetValues(1, -2, 3);
+    Bytes bytes = Store(group);
+
+    auto* loaded = Load<ItemGroup>(bytes, RUNTIME_CLASS(ItemGroup));
+    ASSERT_NE(loaded, nullptr);
+    loaded->AddRef();
+    ASSERT_EQ(loaded->GetChildCount(), 2);
+    TimelineItem* loadedItem = loaded->ChildAt(0);
+    TimelineItem* loadedInner = loaded->ChildAt(1);
+    EXPECT_EQ(loadedItem->GetNameText(), "Title");
+    EXPECT_EQ(loadedItem->GetContainer(), loaded);
+    EXPECT_EQ(loadedItem->GetRefCount(), 1);
+    EXPECT_TRUE(loadedInner->IsKindOf(RUNTIME_CLASS(ItemGroup)));
+    EXPECT_EQ(loadedInner->GetRefCount(), 2) << "its group and the selection";
+    ASSERT_NE(loaded->GetSelection(), nullptr);
+    EXPECT_EQ(loaded->GetSelection()->FirstChild(), loadedInner);
+    EXPECT_EQ(loaded->GetSelection()->GetRefCount(), 1);
+    EXPECT_EQ(loadedInner->GetContainer(), loaded) << "the selection leaves the container alone";
+    EXPECT_EQ(loaded->GetValueH(), -2);
+    EXPECT_TRUE(loaded->IsRelayoutNeeded());
+    // The same record again, but for the ids the objects got in this run.
+    EXPECT_EQ(Store(loaded).size(), bytes.size());
+    Bytes values;
+    AppendLongs(values, { 1, -2, 3 });
+    EXPECT_TRUE(EndsWith(Store(loaded), values));
+    loaded->Release();
+    inner->Release();
+    item->Release();
+    group->Release();
+}
+
+TEST(GroupStorageTest, ACelGroupStoresItsTableFirst)
+{
+    auto* group = new CelGroup;
+    auto* table = new FrameToCelTable;
+    table->AppendSegment(new SequenceSegment);
+    group->SetCelTable(table);
+    auto* cel = new TimelineItem;
+    group->InsertChild(cel, nullptr, TRUE);
+    cel->Release();
+    Bytes bytes = Store(group);
+    Bytes head;
+    AppendNewClass(head, "CelGroup");
+    AppendNewClass(head, "FrameToCelTable");
+    ASSERT_GT(bytes.size(), head.size());
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+
+    auto* loaded = Load<CelGroup>(bytes, RUNTIME_CLASS(CelGroup));
+    ASSERT_NE(loaded, nullptr);
+    loaded->AddRef();
+    ASSERT_NE(loaded->GetCelTable(), nullptr);
+    EXPECT_TRUE(loaded->GetCelTable()->IsDirty());
+    EXPECT_EQ(loaded->GetCelTable()->GetRefCount(), 1);
+    EXPECT_EQ(loaded->CurrentCel(nullptr), loaded->FirstChild());
+    TimeValue t;
+    loaded->CurrentCel(&t);
+    EXPECT_FALSE(loaded->GetCelTable()->IsDirty()) << "rebuilt at the first lookup";
+    EXPECT_EQ(Store(loaded).size(), bytes.size());
+    loaded->Release();
+
+    group->SetCelTable(nullptr);
+    auto* cycling = Load<CelGroup>(Store(group), RUNTIME_CLASS(CelGroup));
+    ASSERT_NE(cycling, nullptr);
+    EXPECT_EQ(cycling->GetCelTable(), nullptr);
+    cycling->AddRef();
+    cycling->Release();
+    group->Release();
+}
+
+TEST(GroupStorageTest, ASelectionStoresLikeAGroup)
+{
+    auto* scene = new ItemGroup;
+    auto* item = new TimelineItem;
+    scene->InsertChild(item, nullptr, TRUE);
+    auto* selection = new ItemSelection;
+    selection->Select(item);
+    auto* holder = new ObjectListHolder;
+    holder->m_list.Add(scene);
+    holder->m_list.Add(selection);
+    Bytes bytes = Store(holder);
+
+    auto* loaded = Load<ObjectListHolder>(bytes, RUNTIME_CLASS(ObjectListHolder));
+    ASSERT_NE(loaded, nullptr);
+    auto* loadedScene = static_cast<ItemGroup*>(loaded->m_list.GetAt(0));
+    auto* loadedSelection = static_cast<ItemSelection*>(loaded->m_list.GetAt(1));
+    loadedScene->AddRef();
+    loadedSelection->AddRef();
+    EXPECT_FALSE(loadedSelection->AttachesChildren());
+    EXPECT_EQ(loadedSelection->FirstChild(), loadedScene->FirstChild());
+    EXPECT_EQ(loadedScene->FirstChild()->GetContainer(), loadedScene);
+    loadedSelection->Release();
+    loadedScene->Release();
+    delete loaded;
+    delete holder;
+    selection->Release();
+    item->Release();
+    scene->Release();
+}
+
+TEST(GroupStorageTest, ACycleOfGroupsOrTooDeepANestingFailsTheLoad)
+{
+    // Without attaching, the two lists can name each other.
+    auto* a = new ItemGroup;
+    auto* b = new ItemGroup;
+    ASSERT_TRUE(b->InsertChild(a, nullptr, FALSE));
+    ASSERT_TRUE(a->InsertChild(b, nullptr, FALSE));
+    Bytes cycle = Store(a);
+    a->RemoveChild(b);
+    b->Release();
+    a->Release();
+    EXPECT_EQ(AbandonedLoadFailure(cycle, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ItemGroup)); }),
+        CArchiveException::badIndex);
+
+    ItemGroup* deep = Nest(ItemGroup::MaxStoredNesting + 1);
+    Bytes tooDeep = Store(deep);
+    deep->Release();
+    EXPECT_EQ(AbandonedLoadFailure(tooDeep, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ItemGroup)); }),
+        CArchiveException::generic);
+
+    ItemGroup* deepest = Nest(ItemGroup::MaxStoredNesting);
+    auto* loaded = Load<ItemGroup>(Store(deepest), RUNTIME_CLASS(ItemGroup));
+    ASSERT_NE(loaded, nullptr);
+    loaded->AddRef();
+    loaded->Release();
+    deepest->Release();
+}
+
+} // namespace
