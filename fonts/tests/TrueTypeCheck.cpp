@@ -116,6 +116,38 @@ namespace {
 
 } // namespace
 
+std::vector<uint8_t> AuxRecords(const std::string& family, bool metrics, uint8_t charset, uint16_t weight,
+    uint8_t italic, uint8_t pitchAndFamily)
+{
+    std::string out;
+    auto word = [&out](unsigned v) {
+        out += char(v >> 8);
+        out += char(v & 0xFF);
+    };
+    word(unsigned(4 + family.size() + 1));
+    word(1);
+    out += family;
+    out += '\0';
+    if (metrics) {
+        word(4 + 32);
+        word(2);
+        std::string body(32, '\0');
+        const char panose[10] = { 2, 11, 6, 4, 2, 2, 2, 2, 2, 4 };
+        body.replace(0, 10, panose, 10);
+        auto put = [&body](int at, unsigned v) {
+            body[size_t(at)] = char(v >> 8);
+            body[size_t(at) + 1] = char(v & 0xFF);
+        };
+        put(10, 800), put(12, 200), put(18, 90), put(20, 500), put(24, weight);
+        body[26] = char(italic);
+        body[27] = char(charset);
+        body[28] = char(pitchAndFamily);
+        out += body;
+    }
+    word(0);
+    return std::vector<uint8_t>(out.begin(), out.end());
+}
+
 std::vector<uint8_t> WriteTrueType(FontEngineContext* context, const char* faceName, int* error)
 {
     g_file.clear();

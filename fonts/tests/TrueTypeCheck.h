@@ -11,6 +11,11 @@
 
 namespace enginetest {
 
+// Auxiliary records of a physical font: a family name and, with metrics, text metrics (ascent 800,
+// descent 200, external leading 90, average width 500, and the given style bytes).
+std::vector<uint8_t> AuxRecords(const std::string& family, bool metrics, uint8_t charset = 0,
+    uint16_t weight = 700, uint8_t italic = 1, uint8_t pitchAndFamily = 0);
+
 // Writes the selected font of the context into memory; the writer's last error in *error.
 std::vector<uint8_t> WriteTrueType(FontEngineContext* context, const char* faceName, int* error);
 

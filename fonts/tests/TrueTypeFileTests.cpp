@@ -18,37 +18,6 @@ namespace {
 
 const char* const DejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// Auxiliary records: a family name and text metrics (ascent 800, descent 200, weight 700, italic).
-std::vector<uint8_t> AuxRecords(const std::string& family, bool metrics, uint8_t charset = 0)
-{
-    std::string out;
-    auto word = [&out](unsigned v) {
-        out += char(v >> 8);
-        out += char(v & 0xFF);
-    };
-    word(unsigned(4 + family.size() + 1));
-    word(1);
-    out += family;
-    out += '\0';
-    if (metrics) {
-        word(4 + 32);
-        word(2);
-        std::string body(32, '\0');
-        const char panose[10] = { 2, 11, 6, 4, 2, 2, 2, 2, 2, 4 };
-        body.replace(0, 10, panose, 10);
-        auto put = [&body](int at, unsigned v) {
-            body[size_t(at)] = char(v >> 8);
-            body[size_t(at) + 1] = char(v & 0xFF);
-        };
-        put(10, 800), put(12, 200), put(18, 90), put(20, 500), put(24, 700);
-        body[26] = 1;
-        body[27] = char(charset);
-        out += body;
-    }
-    word(0);
-    return std::vector<uint8_t>(out.begin(), out.end());
-}
-
 struct Written {
     FontFiles files;
     std::vector<uint8_t> ttf;
