@@ -1,59 +1,42 @@
 #include "playback/MaskedImage.h"
 
-IMPLEMENT_DYNAMIC(MaskedImage, ImageResource)
-
-MaskedImage::MaskedImage(const MaskedImage& other)
-    : ImageResource(other)
-{
-    if (!other.m_hBitmap || !Create(other.m_nWidth, other.m_nHeight))
-        return;
-    HDC source = CreateCompatibleDC(nullptr);
-    HDC dest = CreateCompatibleDC(nullptr);
-    HGDIOBJ sourcePrevious = SelectObject(source, other.m_hBitmap);
-    HGDIOBJ destPrevious = SelectObject(dest, m_hBitmap);
-    BitBlt(dest, 0, 0, m_nWidth, m_nHeight, source, 0, 0, SRCCOPY);
-    SelectObject(source, sourcePrevious);
-    SelectObject(dest, destPrevious);
-    DeleteDC(source);
-    DeleteDC(dest);
-}
-
-MaskedImage::~MaskedImage()
-{
-    FreeBitmap();
-}
+IMPLEMENT_SERIAL(MaskedImage, DibImage, 1)
 
 BOOL MaskedImage::Create(int width, int height, int, int, int)
 {
-    FreeBitmap();
-    m_nWidth = width;
-    m_nHeight = height;
-    if (width <= 0 || height <= 0)
-        return FALSE;
-    m_hBitmap = CreateBitmap(width, height, 1, 1, nullptr);
-    if (!m_hBitmap)
-        return FALSE;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, m_hBitmap);
-    PatBlt(dc, 0, 0, width, height, WHITENESS);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    return TRUE;
+    return CreateBitmap(width, height, 1, 1);
 }
 
 ImageResource* MaskedImage::Clone() const
 {
+    const_cast<MaskedImage*>(this)->MakeResident();
     return new MaskedImage(*this);
 }
 
-void MaskedImage::GetBounds(RECT& rect) const
+void MaskedImage::Serialize(CArchive& ar)
 {
-    SetRect(&rect, 0, 0, m_nWidth, m_nHeight);
+    DibImage::Serialize(ar);
+    SerializeSize(ar);
 }
 
-void MaskedImage::FreeBitmap()
+void MaskedImage::SerializeRecord(CArchive& ar)
 {
-    if (m_hBitmap)
-        DeleteObject(m_hBitmap);
-    m_hBitmap = nullptr;
+    if (ar.IsStoring()) {
+        MakeResident();
+        SaveRecord(ar);
+    } else {
+        LoadRecord(ar);
+        m_bResident = TRUE;
+    }
+    SerializeSize(ar);
+}
+
+void MaskedImage::SerializeSize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << LONG(m_pBitmap != nullptr) << m_nWidth << m_nHeight;
+        return;
+    }
+    LONG present = 0;
+    ar >> present >> m_nWidth >> m_nHeight;
 }

@@ -1,34 +1,28 @@
-// The transparency mask of the image system: a one-bit, one-plane bitmap, black where the masked
-// picture is opaque and white where the target shows through. Transition steps are made as masks.
+// The transparency mask of the image system: a DIB image whose bitmap is one bit deep, black where
+// the masked picture is opaque and white where the target shows through. Images own one as their
+// mask; transition steps and renderings of drawables are made as masks.
 #pragma once
 
-#include "playback/ImageResource.h"
+#include "playback/DibImage.h"
 
-class MaskedImage : public ImageResource {
-    DECLARE_DYNAMIC(MaskedImage)
+class MaskedImage : public DibImage {
+    DECLARE_SERIAL(MaskedImage)
 public:
     MaskedImage() = default;
-    // The copy has a monochrome bitmap of its own with the same pixels.
-    MaskedImage(const MaskedImage& other);
-    ~MaskedImage() override;
+    // The copy's pixels come back at the screen's depth through the display palette.
+    MaskedImage(const MaskedImage& other) = default;
     MaskedImage& operator=(const MaskedImage&) = delete;
 
-    // Replaces the bitmap by a white-initialised width x height monochrome one; answers whether
-    // it was created. The three further arguments of the image interface are ignored.
+    // An uninitialised width x height bitmap of one plane and one bit; answers whether it was made.
+    // The three further arguments of the image interface are ignored.
     BOOL Create(int width, int height, int = 0, int = 0, int = 0);
-    HBITMAP GetBitmap() const { return m_hBitmap; }
-
     ImageResource* Clone() const override;
-    // (0, 0, width, height).
-    void GetBounds(RECT& rect) const override;
-    BOOL IsDirty() const override { return FALSE; }
-    int GetKind() const override { return KindDibImage; }
-    BOOL IsKind(int kind) const override { return ObjectKindIncludes(KindDibImage, kind); }
+
+    // The DIB image's form, then present, width and height.
+    void Serialize(CArchive& ar) override;
+    // The same inside another image's pixel record, where the pixels are always inline.
+    void SerializeRecord(CArchive& ar);
 
 private:
-    void FreeBitmap();
-
-    HBITMAP m_hBitmap = nullptr;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
+    void SerializeSize(CArchive& ar);
 };

@@ -274,7 +274,7 @@ BOOL TransitionRenderer::PrepareTarget(const RECT& rect)
         m_pMask->Release();
     m_pMask = new MaskedImage;
     if (m_pMask->Create(rect.right - rect.left, rect.bottom - rect.top))
-        m_hMaskBitmap = m_pMask->GetBitmap();
+        m_hMaskBitmap = *m_pMask->GetBitmap();
     m_rcPreviousTarget = m_rcTarget;
     m_rcTarget = rect;
     return TRUE;

@@ -235,7 +235,7 @@ TEST(TransitionRenderer, CopiesAndReleasedTargetsDrawAgain)
     RECT rect { 0, 0, 30, 20 };
     MaskedImage* mask = copy->DrawStep(&t, &rect);
     ASSERT_NE(mask, nullptr);
-    EXPECT_EQ(platform::snapshot::CaptureBitmap(mask->GetBitmap()).pixels, expected.pixels);
+    EXPECT_EQ(platform::snapshot::CaptureBitmap(*mask->GetBitmap()).pixels, expected.pixels);
     copy->Release();
 
     renderer.ReleaseTarget();

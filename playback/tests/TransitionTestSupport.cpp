@@ -14,7 +14,7 @@ Image DrawMask(TransitionRenderer& renderer, int step, int width, int height)
     TimeValue t = TimeOfStep(step);
     RECT rect { 0, 0, width, height };
     MaskedImage* mask = renderer.DrawStep(&t, &rect);
-    return mask ? platform::snapshot::CaptureBitmap(mask->GetBitmap()) : Image {};
+    return mask && mask->GetBitmap() ? platform::snapshot::CaptureBitmap(*mask->GetBitmap()) : Image {};
 }
 
 bool IsBlack(const Image& image, int x, int y)
