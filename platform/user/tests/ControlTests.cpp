@@ -252,6 +252,28 @@ TEST_F(Controls, ListBoxClicksAndKeysSelectAndNotify)
     EXPECT_EQ(Notifications(ListId), std::vector<int>({ LBN_SELCHANGE })) << "told once, on the release";
 }
 
+TEST_F(Controls, ListBoxScrollsToKeepTheSelectionInView)
+{
+    HWND list = Control("LISTBOX", WS_VSCROLL, RECT { 10, 10, 130, 10 }, ListId);
+    MoveWindow(list, 10, 10, 120, 5 * m_row, TRUE);
+    EXPECT_EQ(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL, 0) << "nothing to scroll yet";
+    for (int i = 0; i < 20; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, LPARAM(std::to_string(i).c_str()));
+    EXPECT_NE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL, 0);
+    SetFocus(list);
+    Key(VK_END);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 19);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 15);
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 0);
+    SendMessage(list, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
+    Click(20, 12);
+    EXPECT_EQ(Text(list, int(SendMessage(list, LB_GETCURSEL, 0, 0))), "1") << "the top row shown";
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
 TEST_F(Controls, ListBoxWithoutNotifyOrDisabledTellsNothing)
 {
     HWND quiet = Control("LISTBOX", 0, RECT { 10, 10, 130, 110 }, ListId);
@@ -346,6 +368,13 @@ TEST_F(Controls, ComboBoxKeys)
     SetFocus(other);
     EXPECT_FALSE(FindWindow("ComboLBox", nullptr)) << "losing the focus closes the list";
     EXPECT_EQ(Notifications(ComboId), std::vector<int>({ CBN_DROPDOWN, CBN_CLOSEUP }));
+
+    SetFocus(combo);
+    Key(VK_F4);
+    EnableWindow(combo, FALSE);
+    EXPECT_FALSE(FindWindow("ComboLBox", nullptr)) << "disabling closes the list";
+    Click(50, 15);
+    EXPECT_FALSE(FindWindow("ComboLBox", nullptr)) << "a disabled combo box does not drop";
 }
 
 TEST_F(Controls, FontsAndTextsOfTheControls)
