@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/user/UserTypes.h"
+#include "platform/user/WindowStyles.h"
 
 // Static styles: the text's alignment, and '&' shown as it is.
 #define SS_LEFT 0x00000000L
