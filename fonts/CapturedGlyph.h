@@ -16,6 +16,14 @@ struct CapturedGlyph {
     std::vector<int16_t> verticalStems, horizontalStems; // edge pairs in the order received
     int16_t currentX = 0, currentY = 0;
 
+    // Room for a number of points (at least a few), so that capturing does not grow the buffers.
+    void Reserve(size_t points)
+    {
+        points = points < 32 ? 32 : points;
+        x.reserve(points);
+        y.reserve(points);
+        onCurve.reserve(points);
+    }
     uint16_t Points() const { return uint16_t(x.size()); }
     uint16_t Contours() const { return uint16_t(contourStarts.size() - 1); }
     // The TrueType number of captured point p, and back.

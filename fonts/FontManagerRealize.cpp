@@ -114,7 +114,7 @@ namespace {
         int32_t error = TTWriteLastError();
         if (!TempFontClose() && !error)
             error = FONTMGR_ERR_INSTALL;
-        if (!error && !MakeFontResourceName(record.resourceFile, sizeof record.resourceFile))
+        if (!error && !MakeFontResourceName(record.fontFile, record.resourceFile, sizeof record.resourceFile))
             error = FONTMGR_ERR_INSTALL;
         if (!error && !CreateScalableFontResource(0, record.resourceFile, record.fontFile, nullptr)) {
             record.resourceFile[0] = 0; // not ours to delete

@@ -30,27 +30,12 @@ namespace {
     void AddStem(std::vector<int16_t>& list, int16_t e1, int16_t e2)
     {
         WriterState& w = Writer();
-        if (w.counting)
-            return;
         try {
             list.push_back(e1);
             list.push_back(e2);
         } catch (const std::bad_alloc&) {
             w.Fail(TTWRITE_ERR_MEMORY);
         }
-    }
-
-    // Makes the character into the writer's capture; 0 or the error.
-    int MakeCapture(FontEngineContext* context, uint16_t code, bool counting, int32_t* advanceX)
-    {
-        WriterState& w = Writer();
-        w.glyph = CapturedGlyph {};
-        w.counting = counting;
-        int32_t x = 0, y = 0;
-        int result = FontEngineMakeChar(context, code, &x, &y);
-        if (advanceX)
-            *advanceX = x;
-        return result ? result : w.lastError;
     }
 
 } // namespace
@@ -149,9 +134,18 @@ int SizeGlyph(FontEngineContext* context, uint16_t code, void*)
         return 0;
     w.codes[g] = code;
     w.statistics[g] = {};
-    int32_t advance = 0;
+    w.glyph = CapturedGlyph {};
+    try {
+        w.glyph.Reserve(w.largestPoints);
+    } catch (const std::bad_alloc&) {
+        w.Fail(TTWRITE_ERR_MEMORY);
+        return w.lastError;
+    }
+    int32_t advance = 0, y = 0;
     int16_t box[6];
-    int result = MakeCapture(context, code, true, &advance);
+    int result = FontEngineMakeChar(context, code, &advance, &y);
+    if (!result)
+        result = w.lastError;
     if (!result)
         result = FontEngineGetCharOutlineBox(context, code, box);
     if (result) {
@@ -169,35 +163,37 @@ int SizeGlyph(FontEngineContext* context, uint16_t code, void*)
     w.largestAdvance = std::max(w.largestAdvance, int32_t(m.advance));
     w.glyphOffsets[g] = w.glyphDataTotal;
     w.glyphDataTotal += GlyphRecordSize(s.contours, s.points, 0);
+    w.boxes[g] = { box[2], box[3], box[4], box[5] };
+    try {
+        w.glyphs[g] = std::move(w.glyph);
+    } catch (const std::bad_alloc&) {
+        w.Fail(TTWRITE_ERR_MEMORY);
+        return w.lastError;
+    }
     w.glyphIndex = uint16_t(g + 1);
     return 0;
 }
 
-int WriteGlyph(FontEngineContext* context, uint16_t code, void*)
+int WriteGlyph()
 {
     WriterState& w = Writer();
     if (w.lastError)
         return w.lastError;
     uint16_t g = w.glyphIndex;
-    if (g >= w.glyphCount)
-        return 0;
-    int result = MakeCapture(context, code, false, nullptr);
+    const CapturedGlyph& glyph = w.glyphs[g];
+    int result = 0;
     uint32_t size = 0;
     uint16_t instructionLength = 0;
-    if (!result && w.glyph.Contours()) {
-        int16_t box[6];
-        result = FontEngineGetCharOutlineBox(context, code, box);
-        InstructionBuilder::Program program;
-        if (!result) {
-            program = GenerateGlyphInstructions(w.hinting, w.glyph);
-            if (program.failed)
-                result = TTWRITE_ERR_MEMORY;
-        }
-        if (!result) {
+    if (glyph.Contours()) {
+        InstructionBuilder::Program program = GenerateGlyphInstructions(w.hinting, glyph);
+        if (program.failed)
+            result = TTWRITE_ERR_MEMORY;
+        else {
+            const std::array<int16_t, 4>& box = w.boxes[g];
             int16_t scaled[4]
-                = { ScaleToEm(box[2]), ScaleToEm(box[3]), ScaleToEm(box[4]), ScaleToEm(box[5]) };
+                = { ScaleToEm(box[0]), ScaleToEm(box[1]), ScaleToEm(box[2]), ScaleToEm(box[3]) };
             try {
-                std::vector<uint8_t> record = EncodeGlyphRecord(w.glyph, scaled, program.bytes);
+                std::vector<uint8_t> record = EncodeGlyphRecord(glyph, scaled, program.bytes);
                 size = uint32_t(record.size());
                 result = WriteBytes(record.data(), record.size());
             } catch (const std::bad_alloc&) {
@@ -212,11 +208,9 @@ int WriteGlyph(FontEngineContext* context, uint16_t code, void*)
     w.glyphDataTotal += size;
     w.statistics[g].instructionLength = instructionLength;
     w.glyphIndex = uint16_t(g + 1);
-    if (result) {
+    if (result)
         w.Fail(result);
-        return w.lastError;
-    }
-    return 0;
+    return w.lastError;
 }
 
 } // namespace fontengine

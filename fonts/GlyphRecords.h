@@ -1,5 +1,6 @@
-// The glyf records of the TrueType writer: the outline capture callbacks, the sizing and writing
-// passes over the font's characters, and the cubic-to-quadratic conversion.
+// The glyf records of the TrueType writer: the outline capture callbacks, the sizing pass over the
+// font's characters (which keeps what it captured), the writing of the records, and the
+// cubic-to-quadratic conversion.
 #pragma once
 
 #include "fonts/CapturedGlyph.h"
@@ -19,9 +20,11 @@ void CaptureLine(int16_t x, int16_t y, void* user);
 void CaptureCurve(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, void* user);
 void CaptureClose(void* user);
 
-// Enumeration callbacks of the two passes.
+// Enumeration callback of the sizing pass: makes the character, keeps its capture, metrics and
+// statistics, and adds its record size without instructions.
 int SizeGlyph(FontEngineContext* context, uint16_t code, void* user);
-int WriteGlyph(FontEngineContext* context, uint16_t code, void* user);
+// Writes the record of the next glyph with its instructions; 0 or the error.
+int WriteGlyph();
 
 // Bytes of a record: 0 without contours, else 12 + 2 contours + instructions + 5 points, made even.
 uint32_t GlyphRecordSize(uint16_t contours, uint16_t points, uint16_t instructionLength);

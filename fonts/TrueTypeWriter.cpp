@@ -122,6 +122,8 @@ namespace {
         w.metrics = {};
         w.statistics = {};
         w.codes = {};
+        w.glyphs = {};
+        w.boxes = {};
         w.controlValues = {};
         w.fontProgram = {};
         w.controlValueProgram = {};
@@ -145,6 +147,8 @@ namespace {
         w.metrics.assign(n, {});
         w.statistics.assign(n, {});
         w.codes.assign(size_t(n) + 1, 0xFFFF);
+        w.glyphs.assign(n, {});
+        w.boxes.assign(n, {});
 
         w.glyphIndex = 0;
         w.glyphDataTotal = 0;
@@ -191,9 +195,8 @@ namespace {
         if (!result) {
             w.glyphIndex = 0;
             w.glyphDataTotal = 0;
-            result = FontEngineEnumChars(w.context, WriteGlyph);
-            if (w.lastError)
-                result = w.lastError;
+            while (!result && w.glyphIndex < w.glyphCount)
+                result = WriteGlyph();
             w.glyphOffsets[w.glyphCount] = w.glyphDataTotal;
             if (!result)
                 result = PadGlyphData(w.glyphDataTotal);

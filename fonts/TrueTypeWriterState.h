@@ -6,6 +6,7 @@
 #include "fonts/TrueTypeHinting.h"
 #include "fonts/TrueTypeWriter.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,13 +43,16 @@ struct WriterState {
     std::vector<HorizontalMetric> metrics;
     std::vector<GlyphStatistics> statistics;
     std::vector<uint16_t> codes; // n + 1, the last 0xFFFF
+    // What the sizing pass captured of each character, so that the writing pass need not make it
+    // again: its outline with stems and its outline box (outline units).
+    std::vector<CapturedGlyph> glyphs;
+    std::vector<std::array<int16_t, 4>> boxes;
 
     uint32_t glyphDataTotal = 0;
     uint16_t glyphIndex = 0;
     uint16_t largestPoints = 0, largestContours = 0;
     int32_t largestAdvance = -32767;
     uint16_t largestInstructions = 0, largestPushSection = 0;
-    bool counting = false;
     uint16_t segmentCount = 0;
 
     HintingValues hinting;

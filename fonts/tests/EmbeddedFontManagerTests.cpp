@@ -101,7 +101,7 @@ protected:
     std::string FontFile() const
     {
         for (const std::string& name : TempFiles())
-            if (name.rfind("TVF", 0) == 0)
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".TMP") == 0)
                 return m_directory + "/" + name;
         return {};
     }
