@@ -15,3 +15,8 @@
 #define IDP_STOP_RUN_TO_EDIT 1581
 #define IDS_COMMENT_PREFIX 1582
 #define IDS_MESSAGE_LINE_FORM 1595
+
+// Commands of the script document.
+#define ID_SCRIPT_CLOSE 32841
+#define ID_SCRIPT_SAVE 32843
+#define ID_SCRIPT_SAVE_AS 32844

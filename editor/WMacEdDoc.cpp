@@ -6,6 +6,12 @@
 
 IMPLEMENT_DYNCREATE(WMacEdDoc, CDocument)
 
+BEGIN_MESSAGE_MAP(WMacEdDoc, CDocument)
+    ON_COMMAND(ID_SCRIPT_CLOSE, OnFileClose)
+    ON_COMMAND(ID_SCRIPT_SAVE, OnFileSave)
+    ON_COMMAND(ID_SCRIPT_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()
+
 WMacEdDoc::WMacEdDoc()
     : m_nTabWidth(EditorSettings::ReadTabWidth())
 {

@@ -105,7 +105,7 @@ private:
     // replay what was recorded.
     POINT DoInsertChar(int column, int line, TCHAR ch);
     POINT DoReplaceChar(int column, int line, TCHAR ch);
-    POINT DoInsertText(int column, int line, LPCSTR text);
+    POINT DoInsertText(int column, int line, const CString& text);
     POINT DoDeleteChar(int column, int line, BOOL bBackspace);
     CString DoExtractRange(int startColumn, int startLine, int endColumn, int endLine, BOOL bRemove);
     // Indents, unindents, comments or uncomments the lines (kind 7 to 10); a mask limits undoing
@@ -124,4 +124,7 @@ private:
     POSITION m_undoCursor = nullptr;
     // 0 after an undo, 1 after a redo, 2 after a record was added.
     int m_nUndoState = 2;
+
+    // Close, save and save as are the framework's.
+    DECLARE_MESSAGE_MAP()
 };

@@ -14,14 +14,14 @@ constexpr int EndOfLine = WRectObject::EndOfLineColumn;
 
 // Pasted text cut at its line breaks; CR bytes are dropped wherever they stand, as the file reader
 // drops them, so text with LF-only line ends keeps every character.
-std::vector<CString> SplitLines(LPCSTR text)
+std::vector<CString> SplitLines(const CString& text)
 {
     std::vector<CString> pieces(1);
-    for (LPCSTR at = text; *at; ++at) {
-        if (*at == '\n')
+    for (int at = 0; at < text.GetLength(); ++at) {
+        if (text[at] == '\n')
             pieces.emplace_back();
-        else if (*at != '\r')
-            pieces.back() += *at;
+        else if (text[at] != '\r')
+            pieces.back() += text[at];
     }
     return pieces;
 }
@@ -139,7 +139,7 @@ POINT WMacEdDoc::InsertText(int column, int line, LPCSTR text)
     return DoInsertText(column, line, text);
 }
 
-POINT WMacEdDoc::DoInsertText(int column, int line, LPCSTR text)
+POINT WMacEdDoc::DoInsertText(int column, int line, const CString& text)
 {
     std::vector<CString> pieces = SplitLines(text);
     WMacEdLine* current = GetLine(line);

@@ -154,6 +154,22 @@ TEST_F(UndoRedo, EveryKindRestoresTheTextAndTheCaret)
     }
 }
 
+TEST_F(UndoRedo, ARunningScriptAsksBeforeUndo)
+{
+    Fill(m_doc, { "a" });
+    m_doc.InsertChar(1, 0, 'b');
+    m_doc.SetRunActive(TRUE);
+    App().m_answer = IDCANCEL;
+    EXPECT_EQ(m_doc.Undo().x, -1);
+    EXPECT_EQ(TextOf(m_doc)[0], "ab");
+    EXPECT_TRUE(m_doc.CanUndo()) << "a refusal leaves the list as it was";
+    App().m_answer = IDOK;
+    EXPECT_EQ(m_doc.Undo().x, 1);
+    EXPECT_EQ(TextOf(m_doc)[0], "a");
+    EXPECT_EQ(App().m_boxes.size(), 2u);
+    EXPECT_FALSE(m_doc.IsRunActive());
+}
+
 TEST_F(UndoRedo, UndoReachesBackPastASave)
 {
     Fill(m_doc, { "a" });

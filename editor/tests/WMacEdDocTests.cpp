@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EditorTestSupport.h"
+#include "editor/EditorIds.h"
 #include "editor/WMacEdDoc.h"
 
 using namespace editor_test;
@@ -84,6 +85,17 @@ TEST_F(ScriptDocument, AFailedSaveReportsAndKeepsTheOldFile)
     for (const auto& entry : std::filesystem::directory_iterator(m_root))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1) << "no work file is left beside it";
+}
+
+TEST_F(ScriptDocument, TheSaveCommandWritesTheScript)
+{
+    WriteHost("CMD.QVB", "a\n");
+    ASSERT_TRUE(m_doc.OnOpenDocument("D:\\CMD.QVB"));
+    m_doc.SetPathName("D:\\CMD.QVB", FALSE);
+    m_doc.InsertChar(1, 0, 'b');
+    EXPECT_TRUE(m_doc.OnCmdMsg(ID_SCRIPT_SAVE, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(ReadHost("CMD.QVB"), "ab\r\n");
+    EXPECT_FALSE(m_doc.IsModified());
 }
 
 TEST_F(ScriptDocument, EnterSplitsAndBackspaceJoins)
