@@ -1,6 +1,7 @@
 #include "editor/WMacEdLine.h"
 
 #include <cstring>
+#include <string_view>
 
 const char WordDelimiters[23] = " \t()|$%,;:.\"'&!#@=\\/<>";
 
@@ -19,6 +20,14 @@ int NextTabStop(int column, int tabWidth)
 RECT NoMatch()
 {
     return RECT { -1, -1, -1, -1 };
+}
+
+// Byte-exact search, so that a NUL inside a line ends nothing.
+int FindBytes(const CString& text, const CString& pattern, int start)
+{
+    std::string_view bytes(text, size_t(text.GetLength()));
+    size_t found = bytes.find(std::string_view(pattern, size_t(pattern.GetLength())), size_t(start));
+    return found == std::string_view::npos ? -1 : int(found);
 }
 
 } // namespace
@@ -82,16 +91,12 @@ int WMacEdLine::IndexToColumn(int n, int tabWidth) const
 WMacEdLine WMacEdLine::ExpandTabs(int tabWidth) const
 {
     WMacEdLine expanded;
-    if (Find('\t') < 0) {
-        expanded = *this;
-    } else {
-        for (int index = 0; index < GetLength(); ++index) {
-            if (GetAt(index) == '\t') {
-                int length = expanded.GetLength();
-                expanded += CString(' ', NextTabStop(length, tabWidth) - length);
-            } else {
-                expanded += GetAt(index);
-            }
+    for (int index = 0; index < GetLength(); ++index) {
+        if (GetAt(index) == '\t') {
+            int length = expanded.GetLength();
+            expanded += CString(' ', NextTabStop(length, tabWidth) - length);
+        } else {
+            expanded += GetAt(index);
         }
     }
     expanded.m_bBreakpoint = m_bBreakpoint;
@@ -244,12 +249,13 @@ RECT WMacEdLine::FindInLine(LPCSTR pattern, int column, BOOL bMatchCase, BOOL, B
     if (bDown) {
         if (start >= GetLength())
             return NoMatch();
-        found = searched.Find(wanted, start < 0 ? 0 : start);
+        found = FindBytes(searched, wanted, start < 0 ? 0 : start);
     } else {
         if (column == 0)
             return NoMatch();
         CString before = searched.Left(start);
-        for (int at = before.Find(wanted); at >= 0; at = before.Find(wanted, at + wanted.GetLength()))
+        for (int at = FindBytes(before, wanted, 0); at >= 0;
+             at = FindBytes(before, wanted, at + wanted.GetLength()))
             found = at;
     }
     if (found < 0)
