@@ -249,4 +249,15 @@ TEST(ScriptLine, WritesTheTextAndCrLf)
     EXPECT_EQ(bytes, "x\r\n\r\n\t\xe9\r\n");
 }
 
+TEST(ScriptLine, ANulByteIsACharacterLikeAnyOther)
+{
+    WMacEdLine line(CString("\0\tx\0x", 5));
+    EXPECT_EQ(line.DisplayLength(4), 7);
+    EXPECT_EQ(line.IndexToColumn(5, 4), 7);
+    RECT found = line.FindInLine("x", 0, TRUE, FALSE, TRUE, 4);
+    EXPECT_EQ(found.left, 4);
+    found = line.FindInLine("x", 7, TRUE, FALSE, FALSE, 4);
+    EXPECT_EQ(found.left, 6) << "the search goes on past the NUL";
+}
+
 } // namespace
