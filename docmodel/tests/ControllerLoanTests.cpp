@@ -94,4 +94,26 @@ TEST(ControllerLoanTest, TheLoanIsRecordedAsControllerChanges)
     UndoTracksLifetimes = savedRule;
 }
 
+TEST(ControllerLoanTest, AnAimedUnrecordedLoanMovesTheTargetAndRecordsNothing)
+{
+    BOOL savedRule = UndoTracksLifetimes;
+    UndoTracksLifetimes = FALSE;
+    ChangeHistoryList history;
+    history.AddTail(new ChangeStep);
+    Loan loan(true, false);
+    loan.lender->SetUndoContext(&history);
+    loan.borrower->SetUndoContext(&history);
+    {
+        ControllerLoan lending(*loan.lender, *loan.borrower, LoanAimed);
+        EXPECT_EQ(loan.lent->GetTarget(), loan.borrower);
+        EXPECT_EQ(loan.lent->GetStart(), loan.borrower->GetStartTime());
+    }
+    EXPECT_EQ(loan.lent->GetTarget(), loan.lender);
+    auto* step = static_cast<ChangeStep*>(history.GetTail());
+    EXPECT_EQ(step->FindValues(loan.lender), nullptr);
+    EXPECT_EQ(step->FindValues(loan.borrower), nullptr);
+    history.Clear();
+    UndoTracksLifetimes = savedRule;
+}
+
 } // namespace

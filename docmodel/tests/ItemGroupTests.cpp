@@ -237,12 +237,17 @@ TEST(ItemGroupTest, DrawPutsBackEveryRequestMemberOnEveryPath)
         DWORD flagsCleared;
         int pictureDraws;
         int childDraws;
+        // Where the picture was drawn.
+        CRect drawnAt;
     } cases[] = {
-        { "children", false, false, false, 0, 0, 1 },
-        { "children with a controller", false, true, false, 0, 0, 1 },
-        { "effect frame", true, false, true, 0, 1, 0 },
-        { "effect frame unscaled", true, true, true, DrawFlagScaleBounds, 1, 0 },
-        { "picture without effects", true, false, true, DrawFlagEffects, 1, 0 },
+        { "children", false, false, false, 0, 0, 1, {} },
+        { "children with a controller", false, true, false, 0, 0, 1, {} },
+        // The placed bounds that drawing the children left, (-2, 2, 2, -2); the placement
+        // doubles their width and moves them by (5, 7).
+        { "effect frame", true, false, true, 0, 1, 0, { 3, 9, 11, 5 } },
+        // Under a motion the placed bounds are the moved bounds.
+        { "effect frame unscaled", true, true, true, DrawFlagScaleBounds, 1, 0, { 0, 40, 80, 0 } },
+        { "picture without effects", true, false, true, DrawFlagEffects, 1, 0, { 0, 40, 80, 0 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +275,10 @@ TEST(ItemGroupTest, DrawPutsBackEveryRequestMemberOnEveryPath)
         EXPECT_EQ(RequestImage(request), before);
         EXPECT_EQ(int(scene.log.size()), c.childDraws);
         if (picture) {
-            EXPECT_EQ(int(picture->m_drawnRects.size()), c.pictureDraws);
+            ASSERT_EQ(int(picture->m_drawnRects.size()), c.pictureDraws);
+            const CRect& drawn = picture->m_drawnRects[0];
+            EXPECT_TRUE(drawn == c.drawnAt)
+                << drawn.left << " " << drawn.top << " " << drawn.right << " " << drawn.bottom;
         }
     }
     scene.group->SetCache(nullptr);
