@@ -71,7 +71,8 @@ public:
     void WriteToStream();
 
     // Replaces each pixel of an 8-bit DIB by the palette index nearest its colour and the colour
-    // table by the palette's entries; answers 0 for other depths or a block too small.
+    // table by the palette's entries; answers 0 and changes nothing for other depths, a block too
+    // small or a colour table too short for the indexes.
     static BOOL RemapToPalette(CPalette* palette, HGLOBAL dib);
     // A device bitmap made from the DIB through the display palette; null when none can be made.
     CBitmap* CreateDeviceBitmap(HGLOBAL dib);

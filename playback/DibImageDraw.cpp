@@ -65,13 +65,17 @@ BOOL DibImage::Draw(DrawRequest* request)
         target->StretchBlt(x, y, w, h, source, 0, 0, m_nWidth, m_nHeight, rop);
     };
     auto copyBitmap = [&](CBitmap* bitmap, DWORD rop) {
+        if (!bitmap)
+            return;
         memory.m_pDC->SelectObject(bitmap);
         copy(&memory, rop);
         memory.m_pDC->SelectObject(m_pBitmap);
     };
 
-    MaskedImage* t = request->m_pStepMask;
-    MaskedImage* m = m_pMask;
+    // A mask without a bitmap counts as none.
+    MaskedImage* t
+        = request->m_pStepMask && request->m_pStepMask->GetBitmap() ? request->m_pStepMask : nullptr;
+    MaskedImage* m = m_pMask && m_pMask->GetBitmap() ? m_pMask : nullptr;
     if (!t && !m) {
         copy(&memory, SRCCOPY);
     } else if (t) {

@@ -312,7 +312,11 @@ BOOL DibImage::RemapToPalette(CPalette* palette, HGLOBAL dib)
     BYTE map[256] {};
     for (uint64_t i = 0; i < colours; ++i) {
         const BYTE* entry = bytes + tableOffset + entrySize * i;
-        map[i] = BYTE(GetNearestPaletteIndex(hPalette, RGB(entry[2], entry[1], entry[0])));
+        UINT nearest = GetNearestPaletteIndex(hPalette, RGB(entry[2], entry[1], entry[0]));
+        // A table too short to hold the palette's indexes keeps its own colours.
+        if (nearest >= colours)
+            return FALSE;
+        map[i] = BYTE(nearest);
     }
     BYTE* pixels = bytes + pixelOffset;
     for (uint64_t i = 0; i < pixelBytes; ++i)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ImageTestSupport.h"
+#include "platform/gdi/Screen.h"
 #include "playback/MaskedImage.h"
 
 using namespace image_test;
@@ -248,6 +249,31 @@ TEST(DibImageRecord, MasksNestOnlyAFewLevels)
     EXPECT_EQ(failure, CArchiveException::generic);
     EXPECT_EQ(image->m_pMask, nullptr);
     image->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DibImageRecord, OnAPaletteScreenImagesMadeInMemoryAreStoredAtEightBits)
+{
+    platform::ScreenFormat previous = platform::CurrentScreenFormat();
+    platform::SetScreenFormat({ 64, 48, 8 });
+    {
+        DisplayPaletteScope palettes;
+        auto* image = new DibImage;
+        ASSERT_TRUE(image->CreateBitmap(40, 4, 1, 8));
+        image->FillRect(nullptr, WHITENESS);
+        Bytes stored = Store([&](CArchive& ar) { image->SaveRecord(ar); });
+        BITMAPINFOHEADER header = HeaderOf(stored);
+        EXPECT_EQ(header.biBitCount, 8);
+        EXPECT_EQ(header.biCompression, DWORD(BI_RLE8));
+        DibImage* again = LoadedImage(stored);
+        EXPECT_EQ(Pixels(*again).At(39, 3), 0xFFFFFFu);
+        again->Release();
+        image->Release();
+    }
+    platform::SetScreenFormat(previous);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "ImageTestSupport.h"
+#include "playback/DisplayPalette.h"
 #include "playback/ImageStreamDocument.h"
 #include "playback/MaskedImage.h"
 
@@ -321,6 +323,91 @@ TEST(MaskedImage, StoredFormsRoundTrip)
     EXPECT_EQ(again->m_nHeight, 2);
     again->Release();
     mask->Release();
+}
+
+} // namespace
+
+namespace {
+
+// A packed 2 x 1 DIB of 8 bits using two colours of its table, plain or run-length coded.
+HGLOBAL TwoColourDib(bool rle, DWORD tableSize)
+{
+    const BYTE plain[] = { 0, 1, 0, 0 };
+    const BYTE code[] = { 1, 0, 1, 1, 0, 0, 0, 1 };
+    const BYTE* bits = rle ? code : plain;
+    DWORD bitsSize = rle ? sizeof(code) : sizeof(plain);
+    const DWORD tableBytes = 4 * tableSize;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + tableBytes + bitsSize);
+    auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+    BITMAPINFOHEADER header { 40, 2, 1, 1, 8, DWORD(rle ? BI_RLE8 : BI_RGB), bitsSize, 0, 0, tableSize, 0 };
+    std::memcpy(bytes, &header, 40);
+    const BYTE table[] = { 0, 0, 250, 0, 52, 0, 0, 0 };
+    std::memcpy(bytes + 40, table, 8);
+    std::memcpy(bytes + 40 + tableBytes, bits, bitsSize);
+    GlobalUnlock(block);
+    return block;
+}
+
+TEST(DibImage, SetFromDibMapsEightBitColoursToTheDisplayPalette)
+{
+    DisplayPaletteScope palettes;
+    struct Case {
+        bool rle;
+        DWORD tableSize;
+        uint32_t left, right;
+    };
+    // The nearest colours of the cube are (255, 0, 0) and (0, 0, 51); a table of two entries
+    // cannot hold their indexes and keeps its own colours. Run-length DIBs expand to 236 entries.
+    const Case cases[] = { { false, 256, 0xFF0000, 0x000033 }, { false, 2, 0xFA0000, 0x000034 },
+        { true, 2, 0xFF0000, 0x000033 } };
+    for (const Case& c : cases) {
+        const bool rle = c.rle;
+        HGLOBAL dib = TwoColourDib(rle, c.tableSize);
+        auto* image = new DibImage;
+        image->m_nBitDepth = 8;
+        EXPECT_TRUE(image->SetFromDib(dib)) << rle;
+        EXPECT_EQ(image->m_nBitDepth, 0);
+        EXPECT_EQ(image->GetWidth(), 2);
+        Image pixels = Pixels(*image);
+        ASSERT_EQ(pixels.width, 2);
+        EXPECT_EQ(pixels.At(0, 0), c.left) << rle << c.tableSize;
+        EXPECT_EQ(pixels.At(1, 0), c.right) << rle << c.tableSize;
+        image->Release();
+        GlobalFree(dib);
+    }
+
+    // Remapping rewrites the pixels as palette indexes and the table as the palette's entries.
+    HGLOBAL dib = TwoColourDib(false, 256);
+    EXPECT_TRUE(DibImage::RemapToPalette(g_pDisplayPalette, dib));
+    auto* bytes = static_cast<BYTE*>(GlobalLock(dib));
+    EXPECT_EQ(bytes[40 + 1024], 180);
+    EXPECT_EQ(bytes[40 + 1025], 1);
+    EXPECT_EQ(bytes[44 + 0], 51) << "entry 1 is (0, 0, 51)";
+    GlobalUnlock(dib);
+    GlobalFree(dib);
+}
+
+TEST(DibImage, RemapToPaletteRefusesOtherDepthsAndShortBlocks)
+{
+    DisplayPaletteScope palettes;
+    HGLOBAL dib = TwoColourDib(false, 256);
+    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+    header->biHeight = 1000;
+    GlobalUnlock(dib);
+    EXPECT_FALSE(DibImage::RemapToPalette(g_pDisplayPalette, dib));
+    header = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+    header->biHeight = 1;
+    header->biBitCount = 24;
+    GlobalUnlock(dib);
+    EXPECT_FALSE(DibImage::RemapToPalette(g_pDisplayPalette, dib));
+    HGLOBAL shortTable = TwoColourDib(false, 2);
+    EXPECT_FALSE(DibImage::RemapToPalette(g_pDisplayPalette, shortTable));
+    auto* bytes = static_cast<BYTE*>(GlobalLock(shortTable));
+    EXPECT_EQ(bytes[48], 0) << "left as it was";
+    GlobalUnlock(shortTable);
+    GlobalFree(shortTable);
+    EXPECT_EQ(DibFromBitmap(nullptr, BI_RGB, 8, nullptr), nullptr);
+    GlobalFree(dib);
 }
 
 } // namespace
