@@ -154,6 +154,8 @@ BOOL DibImage::ClearMask()
 
 void DibImage::Serialize(CArchive& ar)
 {
+    // Writes nothing; a loaded image starts without references, as every model object read.
+    SerializeBase(ar);
     // Without an image-stream document the pixels travel inline.
     ImageStreamDocument* document = ImageStreamDocumentOf(ar);
     BOOL streaming = document && document->IsStreamingImages();
