@@ -16,10 +16,9 @@ struct CapturedGlyph {
     std::vector<int16_t> verticalStems, horizontalStems; // edge pairs in the order received
     int16_t currentX = 0, currentY = 0;
 
-    // Room for a number of points (at least a few), so that capturing does not grow the buffers.
+    // Room for a number of points, so that capturing a usual character does not grow the buffers.
     void Reserve(size_t points)
     {
-        points = points < 32 ? 32 : points;
         x.reserve(points);
         y.reserve(points);
         onCurve.reserve(points);

@@ -10,6 +10,7 @@ namespace fontengine {
 namespace {
 
     constexpr size_t MaxPoints = 0xFFFE; // point numbers are 16-bit
+    constexpr size_t TypicalPoints = 64;
 
     void AddPoint(int16_t x, int16_t y, uint8_t onCurve)
     {
@@ -136,7 +137,7 @@ int SizeGlyph(FontEngineContext* context, uint16_t code, void*)
     w.statistics[g] = {};
     w.glyph = CapturedGlyph {};
     try {
-        w.glyph.Reserve(w.largestPoints);
+        w.glyph.Reserve(TypicalPoints);
     } catch (const std::bad_alloc&) {
         w.Fail(TTWRITE_ERR_MEMORY);
         return w.lastError;

@@ -1,0 +1,104 @@
+// The TrueType writer on arbitrary PFR bytes: every logical font (and the instance the writer makes
+// by its name) written into memory; and the font manager adding and removing the font.
+#include "fonts/EmbeddedFontManager.h"
+#include "fonts/TrueTypeWriter.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> g_output;
+uint32_t g_position = 0;
+
+int Write(const void* data, uint32_t count)
+{
+    if (g_output.size() < size_t(g_position) + count) {
+        if (size_t(g_position) + count > (16u << 20))
+            return -1;
+        g_output.resize(size_t(g_position) + count);
+    }
+    std::memcpy(g_output.data() + g_position, data, count);
+    g_position = uint32_t(g_output.size());
+    return 0;
+}
+int Seek(uint32_t position)
+{
+    if (position > g_output.size())
+        return -1;
+    g_position = position;
+    return 0;
+}
+uint32_t Tell()
+{
+    return g_position;
+}
+
+std::vector<uint8_t> g_block;
+void* Grant(uint32_t, uint32_t, uint32_t full, uint32_t* granted, void*)
+{
+    if (full > (8u << 20))
+        return nullptr;
+    g_block.assign(full, 0);
+    *granted = full;
+    return g_block.data();
+}
+
+struct Stream {
+    const uint8_t* data;
+    size_t size, position;
+};
+int32_t ReadStream(void* context, void* buffer, int32_t count)
+{
+    auto* s = static_cast<Stream*>(context);
+    size_t n = std::min(size_t(count), s->size - s->position);
+    std::memcpy(buffer, s->data + s->position, n);
+    s->position += n;
+    return int32_t(n);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size >= 43) {
+        size_t length = (size_t(data[35]) << 16 | size_t(data[36]) << 8 | data[37])
+            + (size_t(data[32]) << 16 | size_t(data[33]) << 8 | data[34]) + 8;
+        length = length < 54 ? 54 : length;
+        if (length <= (1u << 20)) {
+            std::vector<uint8_t> file(length, 0);
+            std::memcpy(file.data(), data, size < length ? size : length);
+            FontSource source {};
+            source.kind = FONT_SOURCE_MEMORY;
+            source.data = file.data();
+            FontEngineContext* context = nullptr;
+            if (!FontEngineOpen(&context, nullptr, 200, 1, &source, Grant, nullptr)) {
+                uint16_t count = FontEngineFontCount(context);
+                for (uint16_t font = 0; font < count && font < 4; ++font) {
+                    FontInfo info;
+                    FontStyle style;
+                    if (FontEngineSelectFont(context, font)
+                        || FontEngineGetFontInfo(context, nullptr, &info, &style) || !info.fontName)
+                        continue;
+                    std::vector<char> name(info.fontName, info.fontName + std::strlen(info.fontName) + 1);
+                    g_output.clear();
+                    g_position = 0;
+                    const int32_t identity[4] = { 0x10000, 0, 0, 0x10000 };
+                    if (!TTWriteSetup(context, Write, Seek, Tell, identity, 0))
+                        TTWriteFont(context, name.data(), nullptr);
+                    TTWriteRelease();
+                }
+                FontEngineClose(context);
+            }
+        }
+    }
+    if (FontManagerHandle manager = FontMgrCreate(nullptr)) {
+        Stream stream { data, size, 0 };
+        EmbeddedFontHandle font
+            = FontMgrAddFont(manager, FONTMGR_SOURCE_READER, reinterpret_cast<void*>(ReadStream), &stream, 0);
+        if (font)
+            FontMgrRemoveFont(manager, font);
+        FontMgrDestroy(manager);
+    }
+    return 0;
+}
