@@ -217,6 +217,72 @@ TEST(TrueTypeFile, UnknownFontNameFailsTheWrite)
     EXPECT_EQ(w.error, FONT_ERR_NAME);
 }
 
+namespace {
+
+int g_writesLeft = 0;
+bool g_seekFails = false;
+std::vector<uint8_t> g_sink;
+int CountedWrite(const void* data, uint32_t count)
+{
+    if (g_writesLeft-- <= 0)
+        return -1;
+    g_sink.insert(g_sink.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count);
+    return 0;
+}
+int FailingSeek(uint32_t)
+{
+    return g_seekFails ? -1 : 0;
+}
+uint32_t SinkTell()
+{
+    return uint32_t(g_sink.size());
+}
+
+} // namespace
+
+TEST(TrueTypeFile, FailedWritesAndSeeksAreReported)
+{
+    FontFiles files;
+    files.files.push_back(pfrbuild::BuildPfr(Squares({ 0x41, 0x42 })));
+    ASSERT_EQ(files.Open(), 0);
+    int32_t identity[4] = { 0x10000, 0, 0, 0x10000 };
+    struct Case {
+        int writes;
+        bool seekFails;
+        int error;
+    } cases[] = { { 0, false, TTWRITE_ERR_WRITE }, { 6, false, TTWRITE_ERR_WRITE },
+        { 1000, true, TTWRITE_ERR_SEEK }, { 1000, false, 0 } };
+    for (const Case& c : cases) {
+        ASSERT_EQ(FontEngineSelectFont(files.context, 0), 0);
+        g_writesLeft = c.writes;
+        g_seekFails = c.seekFails;
+        g_sink.clear();
+        ASSERT_EQ(TTWriteSetup(files.context, CountedWrite, FailingSeek, SinkTell, identity, 0), 0);
+        TTWriteFont(files.context, "Test", nullptr);
+        EXPECT_EQ(TTWriteLastError(), c.error) << c.writes;
+        TTWriteRelease();
+        // The instance made for the write is gone again.
+        EXPECT_EQ(FontEngineInstanceCount(files.context), 0);
+    }
+    EXPECT_EQ(TTWriteSetup(files.context, CountedWrite, FailingSeek, SinkTell, identity, 1), FONT_ERR_MODE);
+}
+
+TEST(TrueTypeFile, StrokesAreAtLeastSixUnitsWide)
+{
+    auto glyphData = [](int thickness) {
+        pfrbuild::PfrDesc desc = Squares({ 0x41 });
+        desc.logicals[0].styleKind = 1;
+        desc.logicals[0].thickness = thickness;
+        Written w;
+        Write(w, desc);
+        EXPECT_EQ(w.error, 0);
+        TableEntry glyf = ReadDirectory(w.ttf)["glyf"];
+        return std::vector<uint8_t>(w.ttf.begin() + glyf.offset, w.ttf.begin() + glyf.offset + glyf.length);
+    };
+    EXPECT_EQ(glyphData(4), glyphData(6));
+    EXPECT_NE(glyphData(6), glyphData(8));
+}
+
 TEST(TrueTypeFile, HintedGlyphsRunInFreeTypeWithoutErrors)
 {
     Written w;
@@ -270,6 +336,7 @@ TEST(TrueTypeFile, FreeTypeOutlinesMatchTheEngineWithinTheQuadraticFit)
         ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL), 0) << c.code;
         Contours engine = EngineOutline(w.files.context, c.code), freetype = FreeTypeOutline(face, glyph);
         EXPECT_LE(OutlineDistance(engine, freetype), 4.0) << "character " << c.code;
+        EXPECT_EQ(face->glyph->advance.x, c.advance) << c.code; // unscaled: 2048 units per em
         shaped += !engine.empty();
         ++glyph;
     }
