@@ -318,6 +318,46 @@ TEST_F(FontManager, FailuresAreReportedAndLeaveNothingBehind)
     EXPECT_EQ(FontMgrRemoveFont(m_manager, font), FONTMGR_ERR_FONT_HANDLE);
 }
 
+TEST_F(FontManager, FontsComeFromMemoryBlocksAndOpenFilesToo)
+{
+    std::vector<uint8_t> file = SquareFont("Sourced", "Sourced");
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, file.size());
+    std::memcpy(GlobalLock(block), file.data(), file.size());
+    GlobalUnlock(block);
+    EmbeddedFontHandle fromMemory = FontMgrAddFont(
+        m_manager, FONTMGR_SOURCE_MEMORY, block, reinterpret_cast<void*>(uintptr_t(file.size())), 0);
+    ASSERT_NE(fromMemory, nullptr);
+    EXPECT_EQ(FontMgrAddFont(m_manager, FONTMGR_SOURCE_MEMORY, block,
+                  reinterpret_cast<void*>(uintptr_t(file.size() + 1)), 0),
+        nullptr);
+    GlobalFree(block);
+
+    // A file that holds the font behind 10 other bytes.
+    std::string path = platform::WindowsPath(m_directory + "/fonts.bin");
+    HANDLE out
+        = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written;
+    WriteFile(out, "0123456789", 10, &written, nullptr);
+    WriteFile(out, file.data(), DWORD(file.size()), &written, nullptr);
+    CloseHandle(out);
+    HANDLE in
+        = CreateFile(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EmbeddedFontHandle fromFile
+        = FontMgrAddFont(m_manager, FONTMGR_SOURCE_FILE, in, reinterpret_cast<void*>(uintptr_t(10)), 0);
+    CloseHandle(in);
+    ASSERT_NE(fromFile, nullptr);
+    DeleteFile(path.c_str());
+
+    for (EmbeddedFontHandle font : { fromMemory, fromFile }) {
+        RealizedFontHandle realized = Realize(font);
+        ASSERT_NE(realized, nullptr);
+        EXPECT_EQ(MatchedFace("Sourced"), "Sourced");
+        EXPECT_EQ(FontMgrUnrealizeFont(m_manager, realized), 0);
+        EXPECT_EQ(FontMgrRemoveFont(m_manager, font), 0);
+    }
+    EXPECT_TRUE(TempFiles().empty());
+}
+
 TEST_F(FontManager, AllocationFailuresGiveTheirCodes)
 {
     std::vector<uint8_t> file = SquareFont("Memory", "Memory");
