@@ -199,10 +199,8 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
         saveArchive.Close();
         released = true;
         ReleaseFile(pFile, FALSE);
-        bool replaced
-            = (GetFileAttributesA(lpszPathName) == INVALID_FILE_ATTRIBUTES || DeleteFileA(lpszPathName))
-            && MoveFileA(workName, lpszPathName);
-        if (!replaced)
+        // One rename over the old file: at every moment the name holds either file, whole.
+        if (!MoveFileExA(workName, lpszPathName, MOVEFILE_REPLACE_EXISTING))
             CFileException::ThrowOsError(LONG(GetLastError()), lpszPathName);
     } catch (CException* e) {
         saveArchive.Abort();

@@ -176,6 +176,11 @@ BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists)
 
 BOOL MoveFileA(LPCSTR existingName, LPCSTR newName)
 {
+    return MoveFileExA(existingName, newName, 0);
+}
+
+BOOL MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags)
+{
     auto from = platform::HostFileName(existingName);
     if (!from)
         return FALSE;
@@ -189,23 +194,39 @@ BOOL MoveFileA(LPCSTR existingName, LPCSTR newName)
     if (platform::DeleteConflicts({ source.st_dev, source.st_ino }))
         return Fail(ERROR_SHARING_VIOLATION);
     std::string target = *to;
+    bool replacing = false;
     struct stat existing;
     if (::lstat(target.c_str(), &existing) == 0) {
-        if (existing.st_dev != source.st_dev || existing.st_ino != source.st_ino)
+        if (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino) {
+            // The new name found the file itself without regard to case: give it the new spelling.
+            target = ParentOf(target) + "/" + LastComponent(newName);
+            if (target == *from)
+                return TRUE;
+        } else if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
             return Fail(ERROR_ALREADY_EXISTS);
-        // The new name found the file itself without regard to case: give it the new spelling.
-        target = ParentOf(target) + "/" + LastComponent(newName);
-        if (target == *from)
-            return TRUE;
+        } else {
+            if (S_ISDIR(existing.st_mode) || S_ISDIR(source.st_mode)
+                || (!S_ISLNK(existing.st_mode) && platform::IsReadOnly(existing)))
+                return Fail(ERROR_ACCESS_DENIED);
+            if (platform::DeleteConflicts({ existing.st_dev, existing.st_ino }))
+                return Fail(ERROR_SHARING_VIOLATION);
+            replacing = true;
+        }
     }
-    if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return TRUE;
-    if (errno == EINVAL && ::rename(from->c_str(), target.c_str()) == 0)
-        return TRUE;
-    if (errno == EEXIST)
-        return Fail(ERROR_ALREADY_EXISTS);
+    if (replacing) {
+        if (::rename(from->c_str(), target.c_str()) == 0)
+            return TRUE;
+    } else {
+        if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return TRUE;
+        if (errno == EINVAL && ::rename(from->c_str(), target.c_str()) == 0)
+            return TRUE;
+        if (errno == EEXIST)
+            return Fail(ERROR_ALREADY_EXISTS);
+    }
     if (errno == EXDEV) {
-        if (!S_ISREG(source.st_mode))
+        // Across volumes the copy cannot replace in one step: the caller keeps the work file.
+        if (!S_ISREG(source.st_mode) || replacing)
             return Fail(ERROR_NOT_SAME_DEVICE);
         return MoveAcrossVolumes(*from, target) ? TRUE : FailFromErrno(target);
     }

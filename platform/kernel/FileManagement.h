@@ -16,6 +16,12 @@ BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists);
 // ERROR_ALREADY_EXISTS when the new name exists (unless it only changes the case of the old one).
 BOOL MoveFileA(LPCSTR existingName, LPCSTR newName);
 #define MoveFile MoveFileA
+// MOVEFILE_REPLACE_EXISTING renames over an existing file in one step, so the new name always holds
+// one whole file; a read-only or directory target fails with ERROR_ACCESS_DENIED, a target held open
+// without FILE_SHARE_DELETE with ERROR_SHARING_VIOLATION.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+BOOL MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags);
+#define MoveFileEx MoveFileExA
 
 // INVALID_FILE_ATTRIBUTES when the file is missing.
 DWORD GetFileAttributesA(LPCSTR name);

@@ -105,6 +105,33 @@ TEST_F(FileManagementTest, MoveFileRenames)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 
+TEST_F(FileManagementTest, MoveFileExReplacesInOneStep)
+{
+    MakeFile("work.tmp", "new");
+    MakeFile("Show.txt", "old");
+    ASSERT_TRUE(MoveFileExA("D:\\work.tmp", "D:\\SHOW.TXT", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(ReadHost("Show.txt"), "new");
+    EXPECT_FALSE(HostExists("work.tmp"));
+
+    // A target that may not be replaced keeps its contents, and so does the source.
+    MakeFile("work.tmp", "newer");
+    HANDLE open = OpenShared("D:\\show.txt", FILE_SHARE_READ);
+    EXPECT_FALSE(MoveFileExA("D:\\work.tmp", "D:\\show.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    CloseHandle(open);
+    MakeReadOnly("Show.txt");
+    EXPECT_FALSE(MoveFileExA("D:\\work.tmp", "D:\\show.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    MakeFile("Dir/x");
+    EXPECT_FALSE(MoveFileExA("D:\\work.tmp", "D:\\dir", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadHost("Show.txt"), "new");
+    EXPECT_EQ(ReadHost("work.tmp"), "newer");
+
+    EXPECT_FALSE(MoveFileExA("D:\\work.tmp", "D:\\show.txt", 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+}
+
 TEST_F(FileManagementTest, AttributesFromTheHost)
 {
     MakeFile("plain.txt");
