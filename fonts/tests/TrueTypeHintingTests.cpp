@@ -141,3 +141,19 @@ TEST(TrueTypeHinting, VerticalStemsRoundTheFirstEdgeAndShiftOutlyingExtrema)
         0x2F, 0x33, 0x2B, 0x11, 0x17, 0x33, 0x31 };
     EXPECT_EQ(GenerateGlyphInstructions(TwoZones(), g).bytes, expected);
 }
+
+TEST(TrueTypeHinting, ExtremaBetweenStemsAreInterpolated)
+{
+    // Stems 0..40 and 200..240; the step at x = 120 lies between them.
+    CapturedGlyph g;
+    g.x = { 40, 120, 120, 200, 240, 240, 0, 0 };
+    g.y = { 0, 0, 50, 50, 50, 100, 100, 0 };
+    g.onCurve.assign(8, 1);
+    g.contourStarts = { 0, 8 };
+    g.verticalStems = { 0, 40, 200, 240 };
+    // TrueType numbers 7 - p. MDAP 0, SHP[rp1] 1, CALL 1 (0, cvt 2, 7); MDAP 4, CALL 2 (4, cvt 2,
+    // 2, 3); SRP1 7, SRP2 4, SLOOP 2, IP 6 5; IUP[x].
+    Bytes expected = { 0x40, 17, 5, 6, 2, 4, 7, 3, 2, 2, 4, 2, 4, 7, 2, 0, 1, 1, 0, // push section
+        0x2F, 0x33, 0x2B, 0x2F, 0x2B, 0x11, 0x12, 0x17, 0x39, 0x31 };
+    EXPECT_EQ(GenerateGlyphInstructions(TwoZones(), g).bytes, expected);
+}
