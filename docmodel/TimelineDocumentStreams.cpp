@@ -1,0 +1,274 @@
+// The show file: the main stream's fields, the header and list streams, and the scene pictures
+// recorded while a show is stored.
+#include "docmodel/TimelineDocument.h"
+
+#include "docmodel/AttributeRecord.h"
+#include "docmodel/EmbeddedFontList.h"
+#include "docmodel/OwnedObjectList.h"
+#include "docmodel/PlaySettings.h"
+#include "docmodel/RootGroup.h"
+#include "playback/DibImage.h"
+#include "playback/DrawRequest.h"
+#include "playback/RenderContext.h"
+
+namespace {
+
+constexpr UINT StreamBufferSize = 512;
+constexpr DWORD MainStreamMode = CFile::modeWrite | CFile::shareExclusive | CFile::modeCreate;
+constexpr DWORD NamedStreamMode = CFile::modeReadWrite | CFile::shareExclusive;
+constexpr DWORD CommitFlags = STGC_OVERWRITE | STGC_ONLYIFCURRENT;
+
+// Sets a flag for the life of the scope, clearing it on every exit.
+class FlagScope {
+public:
+    explicit FlagScope(LONG& flag)
+        : m_flag(flag)
+    {
+        m_flag = 1;
+    }
+    ~FlagScope() { m_flag = 0; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    LONG& m_flag;
+};
+
+// Each counted element gets the reference that the document releases when emptied.
+void ClaimElement(CObject* element)
+{
+    if (element && element->IsKindOf(RUNTIME_CLASS(ChangeNotifier)))
+        static_cast<ChangeNotifier*>(element)->AddRef();
+}
+
+// Writes one named stream of the root storage through a storing archive of the document.
+template <typename Writer>
+void WriteNamedStream(LPCTSTR name, LPSTORAGE root, CDocument* document, Writer write)
+{
+    COleStreamFile* stream = OpenOrCreateStream(name, root);
+    CArchive ar(stream, CArchive::store | CArchive::bNoFlushOnDelete, StreamBufferSize);
+    ar.m_pDocument = document;
+    try {
+        write(ar);
+        ar.Close();
+        stream->Close();
+    } catch (CException*) {
+        stream->Abort();
+        ar.Abort();
+        delete stream;
+        throw;
+    }
+    delete stream;
+}
+
+} // namespace
+
+COleStreamFile* OpenOrCreateStream(LPCTSTR name, LPSTORAGE storage)
+{
+    auto* stream = new COleStreamFile;
+    CFileException error;
+    if (!stream->OpenStream(storage, name, NamedStreamMode, &error)
+        && !stream->CreateStream(storage, name, NamedStreamMode, &error)) {
+        delete stream;
+        AfxThrowFileException(error.m_cause, error.m_lOsError, name);
+    }
+    return stream;
+}
+
+void TimelineDocument::Serialize(CArchive& ar)
+{
+    {
+        FlagScope streaming(m_nStreaming);
+        if (ar.IsStoring()) {
+            ar << m_nKindFlag;
+        } else {
+            LONG kind = 0;
+            ar >> kind;
+            if (kind != m_nKindFlag) {
+                AfxMessageBox(m_nKindFlag ? IDP_SHOW_LACKS_KIND_FLAG : IDP_SHOW_HAS_KIND_FLAG, MB_OK);
+                AfxThrowUserException();
+            }
+        }
+        if (m_nKindFlag && ar.IsStoring())
+            RenderSceneImages();
+        if (!m_nKindFlag)
+            COleDocument::Serialize(ar);
+        if (ar.IsStoring())
+            SerializeFields(ar);
+        else
+            LoadFields(ar);
+    }
+    WriteHeaderStream(ar);
+    WriteSceneListStream(ar);
+}
+
+void TimelineDocument::SerializeFields(CArchive& ar)
+{
+    // What the reader refuses to miss.
+    if (!m_pPlaySettings)
+        m_pPlaySettings = new PlaySettings;
+    if (!m_pStageHolder) {
+        auto* record = new AttributeRecord;
+        m_pStageHolder = new AttributeHolder(record);
+        record->Release();
+    }
+    m_pOwnedObjects->Serialize(ar);
+    for (CObArray& array : m_objectArrays)
+        array.Serialize(ar);
+    LONG fontsPresent = HasFontsToStore();
+    ar << fontsPresent;
+    if (fontsPresent)
+        StoreFonts(ar);
+    ar.WriteObject(m_pRoot);
+    for (LONG value : m_authoringValues)
+        ar << value;
+    for (const LONG(&pair)[2] : m_authoringPairs)
+        ar << pair[0] << pair[1];
+    ar.WriteObject(m_pPlaySettings);
+    ar << m_nValueAfterSettings;
+    ar << m_nNextImageStream << m_nFreeStackTop;
+    m_freeStack.Serialize(ar);
+    ar.WriteObject(m_pStageHolder);
+}
+
+void TimelineDocument::LoadFields(CArchive& ar)
+{
+    m_pOwnedObjects->Serialize(ar);
+    for (int i = 0; i < m_pOwnedObjects->GetCount(); ++i)
+        ClaimElement(m_pOwnedObjects->GetAt(i));
+    for (CObArray& array : m_objectArrays) {
+        array.Serialize(ar);
+        for (int i = 0; i < array.GetSize(); ++i)
+            ClaimElement(array[i]);
+    }
+    LONG fontsPresent = 0;
+    ar >> fontsPresent;
+    if (fontsPresent)
+        LoadFonts(ar);
+    RootGroup* root = nullptr;
+    ReadRootGroup(ar, root);
+    if (root)
+        root->AddRef();
+    m_pRoot = root;
+    for (LONG& value : m_authoringValues)
+        ar >> value;
+    for (LONG(&pair)[2] : m_authoringPairs)
+        ar >> pair[0] >> pair[1];
+    ReadPlaySettings(ar, m_pPlaySettings);
+    if (!m_pPlaySettings)
+        AfxThrowArchiveException(CArchiveException::generic);
+    ar >> m_nValueAfterSettings;
+    ar >> m_nNextImageStream >> m_nFreeStackTop;
+    m_freeStack.Serialize(ar);
+    // The stack top indexes the stack.
+    if (m_nFreeStackTop < -1 || m_nFreeStackTop >= m_freeStack.GetSize())
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    AttributeHolder* stage = nullptr;
+    ReadAttributeHolder(ar, stage);
+    if (!stage)
+        AfxThrowArchiveException(CArchiveException::generic);
+    SetStageHolder(stage);
+}
+
+void TimelineDocument::SaveToStorage(CObject* object)
+{
+    COleStreamFile stream;
+    CFileException error;
+    if (!stream.CreateStream(m_lpRootStg, szContents, MainStreamMode, &error))
+        AfxThrowFileException(error.m_cause, error.m_lOsError, szContents);
+    CArchive ar(&stream, CArchive::store | CArchive::bNoFlushOnDelete, StreamBufferSize);
+    ar.m_pDocument = this;
+    try {
+        if (object)
+            object->Serialize(ar);
+        else
+            Serialize(ar);
+        ar.Close();
+        stream.Close();
+        HRESULT sc = m_lpRootStg->Commit(CommitFlags);
+        if (sc != S_OK)
+            AfxThrowOleException(sc);
+    } catch (CException*) {
+        stream.Abort();
+        ar.Abort();
+        throw;
+    }
+}
+
+void TimelineDocument::WriteHeaderStream(CArchive& ar)
+{
+    if (ar.IsLoading())
+        return;
+    WriteNamedStream(ShowHeaderStreamName, m_lpRootStg, this, [this](CArchive& header) {
+        header << m_nKindFlag;
+        m_pPlaySettings->Serialize(header);
+    });
+}
+
+void TimelineDocument::WriteSceneListStream(CArchive& ar)
+{
+    if (ar.IsLoading())
+        return;
+    CDWordArray numbers;
+    BuildFrameStreamList(numbers);
+    WriteNamedStream(
+        ShowListStreamName, m_lpRootStg, this, [&numbers](CArchive& list) { numbers.Serialize(list); });
+}
+
+void TimelineDocument::BuildFrameStreamList(CDWordArray& numbers) const
+{
+    ItemGroup* scenes = GetSceneGroup();
+    if (!scenes)
+        return;
+    for (int i = 0; i < scenes->GetChildCount(); ++i) {
+        TimelineItem* scene = scenes->ChildAt(i);
+        if (!scene)
+            break;
+        ImageResource* thumbnail = scene->GetThumbnail();
+        LONG number = -1;
+        if (thumbnail && thumbnail->IsKindOf(RUNTIME_CLASS(DibImage)))
+            number = static_cast<DibImage*>(thumbnail)->m_nStreamNumber;
+        numbers.Add(DWORD(number));
+    }
+}
+
+void TimelineDocument::RenderSceneImages()
+{
+    HDC screen = CreateCompatibleDC(nullptr);
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    auto* image = new DibImage;
+    image->CreateBitmap(width, height, GetDeviceCaps(screen, PLANES), GetDeviceCaps(screen, BITSPIXEL));
+    image->FillRect(nullptr, WHITENESS);
+
+    auto* context = new RenderContext;
+    context->BeginCompatible(nullptr);
+    CBitmap* previous = context->m_pDC ? context->m_pDC->SelectObject(image->GetBitmap()) : nullptr;
+    CSize stage = m_pStageHolder ? m_pStageHolder->GetSize() : CSize(0, 0);
+    if (context->m_pDC) {
+        context->m_pDC->SetMapMode(MM_ANISOTROPIC);
+        context->SetViewportExt(
+            context->m_pDC->GetDeviceCaps(LOGPIXELSX), context->m_pDC->GetDeviceCaps(LOGPIXELSY));
+    }
+    context->SetWindowExt(254000, -254000);
+    context->OffsetWindowOrg(-stage.cx / 2, stage.cy / 2);
+    image->EnsureResident();
+
+    auto* request = new DrawRequest(context);
+    request->m_dwFlags = (request->m_dwFlags & ~DWORD(0x4 | 0x40)) | DrawFlagPlayback | DrawFlagBakePicture;
+    int count = GetSceneCount();
+    for (int i = 0; i < count; ++i)
+        GetScene(i)->HandleEvent(1, request);
+
+    if (context->m_pDC)
+        context->m_pDC->SelectObject(previous);
+    image->Release();
+    delete request;
+    context->End();
+    delete context;
+    for (int i = 0; i < count; ++i) {
+        GetScene(i)->HandleEvent(2, nullptr);
+        GetScene(i)->HandleEvent(6, nullptr);
+    }
+    DeleteDC(screen);
+}

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "ArchiveBytes.h"
+#include "ShowFileSupport.h"
+#include "docmodel/RootGroup.h"
+
+using namespace model_test;
+
+namespace {
+
+ItemGroup* AddGroup(ItemGroup* parent, const char* name)
+{
+    auto* group = new ItemGroup;
+    group->SetName(name);
+    parent->InsertChild(group, nullptr, TRUE);
+    group->Release();
+    return group;
+}
+
+RootGroup* LoadRoot(const Bytes& bytes)
+{
+    RootGroup* root = nullptr;
+    EXPECT_EQ(LoadBytes(bytes, [&](CArchive& ar) { ReadRootGroup(ar, root); }), 0u);
+    if (root)
+        root->AddRef();
+    return root;
+}
+
+Bytes StoreRoot(RootGroup* root)
+{
+    return StoreBytes([root](CArchive& ar) { ar.WriteObject(root); });
+}
+
+TEST(RootGroupTest, WorkGroupsAreStoredEmptyAndKeepTheirChildren)
+{
+    RootGroup* root = show_test::NewShowRoot({ "A", "B" });
+    for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
+        AddGroup(root->GetWorkGroup(i), "Held");
+    TimelineItem* held = root->GetWorkGroup(1)->ChildAt(0);
+    LONG heldReferences = held->GetRefCount();
+
+    Bytes bytes = StoreRoot(root);
+    for (int i = 0; i < RootGroup::WorkGroupCount; ++i) {
+        ASSERT_EQ(root->GetWorkGroup(i)->GetChildCount(), 1);
+        EXPECT_EQ(root->GetWorkGroup(i)->GetContainer(), root);
+        EXPECT_EQ(root->IndexOfChild(root->GetWorkGroup(i)), 2 + i);
+    }
+    EXPECT_EQ(root->GetChildCount(), 5);
+    EXPECT_EQ(root->GetWorkGroup(1)->ChildAt(0), held);
+    EXPECT_EQ(held->GetRefCount(), heldReferences);
+
+    RootGroup* loaded = LoadRoot(bytes);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetChildCount(), 5);
+    for (int i = 0; i < RootGroup::WorkGroupCount; ++i) {
+        ASSERT_NE(loaded->GetWorkGroup(i), nullptr);
+        EXPECT_EQ(loaded->GetWorkGroup(i)->GetChildCount(), 0);
+        EXPECT_GE(loaded->IndexOfChild(loaded->GetWorkGroup(i)), 0);
+    }
+    ASSERT_NE(loaded->GetSceneGroup(), nullptr);
+    EXPECT_EQ(loaded->GetSceneGroup()->GetChildCount(), 2);
+    EXPECT_EQ(loaded->GetShowGroup()->GetNameText(), "Show");
+    loaded->Release();
+    root->Release();
+}
+
+TEST(RootGroupTest, ReferencesAreReadInOrderAndSharedWithTheTree)
+{
+    RootGroup* root = show_test::NewShowRoot({});
+    ItemGroup* items[6];
+    for (ItemGroup*& item : items)
+        item = AddGroup(root, "Item");
+    root->SetItem308(items[0]);
+    root->SetItem312(items[1]);
+    root->SetItem316(items[2]);
+    root->SetItem320(items[3]);
+    root->SetItem324(items[4]);
+    root->SetItem328(items[5]);
+    for (int i = 0; i < RootGroup::AuxGroupCount; ++i)
+        root->SetAuxGroup(i, AddGroup(root, "Aux"));
+
+    // The stored work groups take their places at the end of the children.
+    RootGroup* loaded = LoadRoot(StoreRoot(root));
+    ASSERT_NE(loaded, nullptr);
+    ItemGroup* loadedItems[] = { loaded->GetItem308(), loaded->GetItem312(), loaded->GetItem316(),
+        loaded->GetItem320(), loaded->GetItem324(), loaded->GetItem328() };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(loadedItems[i], loaded->ChildAt(2 + i)) << i;
+    for (int i = 0; i < RootGroup::AuxGroupCount; ++i)
+        EXPECT_EQ(loaded->GetAuxGroup(i), loaded->ChildAt(8 + i)) << i;
+    for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
+        EXPECT_EQ(loaded->GetWorkGroup(i), loaded->ChildAt(15 + i)) << i;
+    EXPECT_EQ(loaded->GetSceneGroup(), loaded->ChildAt(0));
+    EXPECT_EQ(loaded->GetShowGroup(), loaded->ChildAt(1));
+    loaded->Release();
+    root->Release();
+}
+
+TEST(RootGroupTest, CelSourceGroupsObserveTheSceneGroupOnlyWhenItIsSet)
+{
+    RootGroup* root = show_test::NewShowRoot({ "A" });
+    ItemGroup* sources[2] = { AddGroup(root, "Cels 1"), AddGroup(root, "Cels 2") };
+    root->SetCelSourceGroup(0, sources[0]);
+    root->SetCelSourceGroup(1, sources[1]);
+    EXPECT_TRUE(root->GetSceneGroup()->IsObservedBy(sources[0], FALSE));
+
+    RootGroup* loaded = LoadRoot(StoreRoot(root));
+    ASSERT_NE(loaded, nullptr);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(loaded->GetSceneGroup()->IsObservedBy(loaded->GetCelSourceGroup(i), FALSE));
+    loaded->Release();
+
+    root->SetSceneGroup(nullptr);
+    EXPECT_FALSE(root->ChildAt(0)->IsObservedBy(sources[0], FALSE));
+    loaded = LoadRoot(StoreRoot(root));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetSceneGroup(), nullptr);
+    EXPECT_FALSE(loaded->ChildAt(0)->IsObservedBy(loaded->GetCelSourceGroup(0), FALSE));
+    loaded->Release();
+    root->Release();
+}
+
+TEST(RootGroupTest, ASceneGroupOfAnotherClassFailsTheLoad)
+{
+    auto* root = new RootGroup;
+    Bytes bytes = StoreRoot(root);
+    root->Release();
+    // The twenty references are null words at the end; the first is the scene group.
+    const size_t references = 2 * 20;
+    ASSERT_GT(bytes.size(), references);
+    bytes.resize(bytes.size() - references);
+    AppendNewClass(bytes, "TimelineItem");
+    EXPECT_EQ(AbandonedLoadFailure(bytes,
+                  [](CArchive& ar) {
+                      RootGroup* loaded = nullptr;
+                      ReadRootGroup(ar, loaded);
+                  }),
+        CArchiveException::badClass);
+}
+
+TEST(RootGroupTest, PropertyItemsSwapThroughCells)
+{
+    auto* root = new RootGroup;
+    auto* first = new ItemGroup;
+    auto* second = new ItemGroup;
+    root->SetItem312(first);
+    PropertyHandle cell = root->GetPropertyCopy(RootGroup::PropItem312);
+    EXPECT_EQ(PropertyCell<ItemGroup*>(cell), first);
+    PropertyCell<ItemGroup*>(cell) = second;
+    root->SwapProperty(RootGroup::PropItem312, &cell);
+    EXPECT_EQ(root->GetItem312(), second);
+    EXPECT_EQ(PropertyCell<ItemGroup*>(cell), first);
+    root->FreePropertyCopy(RootGroup::PropItem312, cell);
+    EXPECT_EQ(first->GetRefCount(), 1);
+
+    // Other ids are the item's.
+    PropertyHandle name = root->GetPropertyCopy(TimelineItem::PropName);
+    EXPECT_NE(name, nullptr);
+    root->FreePropertyCopy(TimelineItem::PropName, name);
+    first->Release();
+    second->Release();
+    root->Release();
+}
+
+} // namespace
