@@ -45,7 +45,9 @@ bool TempFontCreate(char* name, size_t nameSize)
 {
     if (g_file != INVALID_HANDLE_VALUE || !UniqueTempFile(FontFilePrefix, name, nameSize))
         return false;
-    g_file = CreateFile(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The new file is empty: opening it as it is spares the file system the flush that follows a
+    // truncation.
+    g_file = CreateFile(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (g_file == INVALID_HANDLE_VALUE) {
         DeleteFile(name);
         return false;
