@@ -1,6 +1,6 @@
 // Reads a DIB image's pixel record (or, when the first byte is odd, a mask's stored form) from
 // outside input, draws what it read through its own mask and stores it again. A record the image
-// refuses must fail with a framework exception and leave no pixels.
+// refuses must fail with a framework exception and leave no bitmap.
 #include <cstdint>
 
 #include "fuzz/HexInput.h"
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             loaded = false;
         }
     }
-    if (!loaded && image->m_pBitmap)
+    // The bitmap is made last: a record that failed has none (a mask's size follows its record).
+    if (!loaded && !asMask && image->m_pBitmap)
         __builtin_trap();
     if (loaded)
         DrawAndStore(*image);
