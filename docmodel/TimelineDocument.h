@@ -79,6 +79,8 @@ public:
     void SetStageHolder(AttributeHolder* holder);
     AttributeHolder* GetFurtherHolder(int index) const { return m_pFurtherHolders[index]; }
     OwnedObjectList* GetOwnedObjects() const { return m_pOwnedObjects; }
+    // The three arrays of objects carried for authoring; the document owns their elements.
+    CObArray& GetObjectArray(int index) { return m_objectArrays[index]; }
     EmbeddedFontList* GetFontList() const { return m_pFontList; }
     // Takes ownership; the list's fonts are stored with the document.
     void SetFontList(EmbeddedFontList* list);

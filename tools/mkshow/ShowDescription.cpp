@@ -1,0 +1,267 @@
+#include "tools/mkshow/ShowDescription.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "docmodel/AttributeRecord.h"
+#include "docmodel/EmbeddedFontList.h"
+#include "docmodel/PlaySettings.h"
+#include "docmodel/RectShape.h"
+#include "docmodel/RootGroup.h"
+#include "docmodel/TimelineDocument.h"
+#include "playback/DibImage.h"
+
+namespace mkshow {
+
+namespace {
+
+    // The words of a line: single words or "quoted names"; '#' outside quotes ends the line.
+    std::vector<std::string> SplitWords(const std::string& line)
+    {
+        std::vector<std::string> words;
+        size_t i = 0;
+        while (i < line.size()) {
+            char c = line[i];
+            if (c == '#')
+                break;
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                ++i;
+                continue;
+            }
+            std::string word;
+            if (c == '"') {
+                size_t close = line.find('"', i + 1);
+                if (close == std::string::npos)
+                    throw std::invalid_argument("unclosed quote");
+                word = line.substr(i + 1, close - i - 1);
+                i = close + 1;
+            } else {
+                while (
+                    i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#')
+                    word.push_back(line[i++]);
+            }
+            words.push_back(word);
+        }
+        return words;
+    }
+
+    LONG Number(const std::string& word)
+    {
+        size_t used = 0;
+        long long value = std::stoll(word, &used, 0);
+        if (used != word.size() || value < -0x80000000LL || value > 0xFFFFFFFFLL)
+            throw std::invalid_argument("not a 32-bit number: " + word);
+        return LONG(value);
+    }
+
+    ItemGroup* AddGroup(ItemGroup* parent, const std::string& name)
+    {
+        auto* group = new ItemGroup(TRUE);
+        group->SetName(CString(name.c_str()));
+        parent->InsertChild(group, nullptr, TRUE);
+        group->Release();
+        return group;
+    }
+
+    class ShowBuilder {
+    public:
+        ShowBuilder(TimelineDocument& document, std::string baseDirectory)
+            : m_document(document)
+            , m_baseDirectory(std::move(baseDirectory))
+        {
+            auto* root = new RootGroup;
+            m_document.SetRootGroup(root);
+            m_scenes = AddGroup(root, "Scenes");
+            root->SetSceneGroup(m_scenes);
+            m_show = AddGroup(root, "Show");
+            root->SetShowGroup(m_show);
+            for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
+                root->SetWorkGroup(i, AddGroup(root, "Work"));
+            m_settings = new PlaySettings;
+            m_document.SetPlaySettings(m_settings);
+            m_stage = new AttributeRecord;
+            auto* holder = new AttributeHolder(m_stage);
+            m_stage->Release();
+            m_document.SetStageHolder(holder);
+            holder->Release();
+        }
+
+        void Command(const std::vector<std::string>& words)
+        {
+            const std::string& command = words[0];
+            if (command == "kind") {
+                Expect(words, 2);
+                m_document.SetKindFlag(Number(words[1]));
+            } else if (command == "stage") {
+                Expect(words, 3);
+                m_stage->m_nWidth = Number(words[1]);
+                m_stage->m_nHeight = Number(words[2]);
+            } else if (command == "settings") {
+                Settings(words);
+            } else if (command == "font") {
+                Expect(words, 3);
+                Font(words[1], words[2]);
+            } else if (command == "scene") {
+                Expect(words, 2);
+                m_containers.assign(1, AddGroup(m_scenes, words[1]));
+                m_last = m_containers.back();
+            } else if (command == "show") {
+                Expect(words, 1);
+                m_containers.assign(1, m_show);
+                m_last = nullptr;
+            } else if (command == "group") {
+                Expect(words, 2);
+                m_containers.push_back(AddGroup(Container(), words[1]));
+                m_last = m_containers.back();
+            } else if (command == "end") {
+                Expect(words, 1);
+                if (m_containers.size() < 2)
+                    throw std::invalid_argument("end without group");
+                m_containers.pop_back();
+            } else if (command == "times") {
+                Expect(words, 3);
+                TimeValue start;
+                TimeValue end;
+                start.SetFrames(Number(words[1]));
+                end.SetFrames(Number(words[2]));
+                Last()->SetStartTime(&start);
+                Last()->SetEndTime(&end);
+            } else if (command == "bounds") {
+                Expect(words, 5);
+                CRect rect(Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4]));
+                Last()->SetBounds(rect, nullptr);
+            } else if (command == "disabled") {
+                Expect(words, 1);
+                Last()->SetEnabled(FALSE);
+            } else if (command == "picture") {
+                Expect(words, 4);
+                Picture(Number(words[1]), Number(words[2]), words[3]);
+            } else if (command == "shape") {
+                Expect(words, 6);
+                auto* shape = new RectShape;
+                shape->SetRect(CRect(Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4])));
+                shape->SetValue(Number(words[5]), FALSE);
+                m_document.GetObjectArray(0).Add(shape);
+            } else {
+                throw std::invalid_argument("unknown command " + command);
+            }
+        }
+
+    private:
+        static void Expect(const std::vector<std::string>& words, size_t count)
+        {
+            if (words.size() != count)
+                throw std::invalid_argument(words[0] + " takes " + std::to_string(count - 1) + " values");
+        }
+
+        ItemGroup* Container()
+        {
+            if (m_containers.empty())
+                throw std::invalid_argument("no scene or show group to put it in");
+            return m_containers.back();
+        }
+
+        ItemGroup* Last()
+        {
+            if (!m_last)
+                throw std::invalid_argument("no scene or group to apply it to");
+            return m_last;
+        }
+
+        void Settings(const std::vector<std::string>& words)
+        {
+            if (words.size() % 2 == 0)
+                throw std::invalid_argument("settings takes key and value pairs");
+            const std::map<std::string, LONG*> keys = {
+                { "autoadvance", &m_settings->m_nAutoAdvance },
+                { "loop", &m_settings->m_nLoop },
+                { "cursor", &m_settings->m_nShowCursor },
+                { "penwidth", &m_settings->m_nPenWidth },
+                { "pencolor", reinterpret_cast<LONG*>(&m_settings->m_penColor) },
+                { "embedfonts", &m_settings->m_nEmbedFonts },
+                { "embedmedia", &m_settings->m_nEmbedMedia },
+            };
+            for (size_t i = 1; i < words.size(); i += 2) {
+                auto key = keys.find(words[i]);
+                if (key == keys.end())
+                    throw std::invalid_argument("unknown setting " + words[i]);
+                *key->second = Number(words[i + 1]);
+            }
+        }
+
+        void Font(const std::string& name, const std::string& path)
+        {
+            std::filesystem::path file(path);
+            if (file.is_relative())
+                file = std::filesystem::path(m_baseDirectory) / file;
+            std::ifstream in(file, std::ios::binary);
+            if (!in)
+                throw std::invalid_argument("cannot read font file " + file.string());
+            std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!m_document.GetFontList())
+                m_document.SetFontList(new EmbeddedFontList);
+            if (!m_document.GetFontList()->AddFont(CString(name.c_str()), data))
+                throw std::invalid_argument("the font manager refuses " + file.string());
+        }
+
+        void Picture(LONG width, LONG height, const std::string& fill)
+        {
+            DWORD rop = 0;
+            if (fill == "white")
+                rop = WHITENESS;
+            else if (fill == "black")
+                rop = BLACKNESS;
+            else
+                throw std::invalid_argument("a picture is white or black");
+            auto* image = new DibImage;
+            if (!image->CreateBitmap(width, height, 1, 24) || !image->FillRect(nullptr, rop)) {
+                image->Release();
+                throw std::invalid_argument("cannot make a picture of that size");
+            }
+            Last()->SetCache(image);
+        }
+
+        TimelineDocument& m_document;
+        std::string m_baseDirectory;
+        ItemGroup* m_scenes;
+        ItemGroup* m_show;
+        PlaySettings* m_settings;
+        AttributeRecord* m_stage;
+        std::vector<ItemGroup*> m_containers;
+        ItemGroup* m_last = nullptr;
+    };
+
+} // namespace
+
+void BuildShow(std::istream& in, const std::string& baseDirectory, TimelineDocument& document)
+{
+    ShowBuilder builder(document, baseDirectory);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        try {
+            std::vector<std::string> words = SplitWords(line);
+            if (!words.empty())
+                builder.Command(words);
+        } catch (const std::logic_error& error) {
+            throw std::runtime_error("line " + std::to_string(number) + ": " + error.what());
+        }
+    }
+}
+
+void WriteShow(std::istream& in, const std::string& baseDirectory, const std::string& path)
+{
+    TimelineDocument document;
+    BuildShow(in, baseDirectory, document);
+    if (!document.OnSaveDocument(path.c_str()))
+        throw std::runtime_error("cannot write " + path);
+}
+
+} // namespace mkshow

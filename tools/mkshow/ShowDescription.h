@@ -1,0 +1,35 @@
+// Builds a show document from a readable description and writes it through the document's own
+// storing code. One command per line; '#' starts a comment; a name is one word or "quoted".
+//
+//   kind N                       the kind flag of the stored show (1 unless given)
+//   stage W H                    the stage size in model lengths (254000 per inch)
+//   settings KEY VALUE ...       play settings: autoadvance, loop, cursor, penwidth, pencolor,
+//                                embedfonts, embedmedia
+//   font NAME PATH               a PFR font carried in the show (PATH relative to the description)
+//   scene NAME                   a new last scene; the items that follow go into it
+//   show                         the items that follow go into the show group
+//   group NAME                   a group in the current container; items go into it until "end"
+//   end
+//   times START END              start and end frame of the last scene, group or item
+//   bounds LEFT TOP RIGHT BOTTOM bounds of the last scene, group or item (y grows upward)
+//   disabled                     the last scene, group or item is disabled
+//   picture W H white|black      a W x H pixel picture as the cached picture of the last scene or
+//                                group (kept in an image stream)
+//   shape LEFT TOP RIGHT BOTTOM VALUE   a rectangle shape in the document's first object array
+#pragma once
+
+#include <istream>
+#include <string>
+
+class TimelineDocument;
+
+namespace mkshow {
+
+// Fills the empty document from the description; throws std::runtime_error naming the line of a
+// mistake. baseDirectory resolves relative font paths.
+void BuildShow(std::istream& in, const std::string& baseDirectory, TimelineDocument& document);
+
+// Builds the show and saves it as path; throws std::runtime_error when either fails.
+void WriteShow(std::istream& in, const std::string& baseDirectory, const std::string& path);
+
+} // namespace mkshow

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "docmodel/AttributeRecord.h"
+#include "docmodel/EmbeddedFontList.h"
+#include "docmodel/PlaySettings.h"
+#include "docmodel/RectShape.h"
+#include "docmodel/RootGroup.h"
+#include "docmodel/TimelineDocument.h"
+#include "playback/DibImage.h"
+#include "tools/mkshow/ShowDescription.h"
+#include "tools/pfrbuild/PfrDescription.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A directory of its own for the shows and for the fonts the manager realizes.
+class ShowDescriptionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/mkshow-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_directory = pattern;
+        const char* old = std::getenv("TMPDIR");
+        m_oldTemp = old ? old : "";
+        setenv("TMPDIR", m_directory.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_oldTemp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", m_oldTemp.c_str(), 1);
+        fs::remove_all(m_directory);
+    }
+
+    std::string Path(const char* name) const { return m_directory + "/" + name; }
+
+    std::string Write(const char* name, const std::string& description)
+    {
+        std::istringstream in(description);
+        std::string path = Path(name);
+        mkshow::WriteShow(in, m_directory, path);
+        return path;
+    }
+
+    void WriteFont(const char* fileName, const char* physicalName)
+    {
+        std::istringstream text(std::string("version 3\nphysical ") + physicalName
+            + " resolution 1000 box 0 0 600 700\n"
+              "glyph 65 600\nouter 100 0\nline 500 0\nline 500 700\nline 100 700\nlogical "
+            + physicalName + "\n");
+        std::vector<uint8_t> pfr = pfrbuild::BuildPfr(pfrbuild::ParseDescription(text));
+        std::ofstream(Path(fileName), std::ios::binary)
+            .write(reinterpret_cast<const char*>(pfr.data()), std::streamsize(pfr.size()));
+    }
+
+    std::string m_directory;
+    std::string m_oldTemp;
+};
+
+TEST_F(ShowDescriptionTest, ADescribedShowOpensAsDescribed)
+{
+    std::string path = Write("full.shw", R"(
+        stage 8000 6000
+        settings loop 1 autoadvance 0 cursor 1 penwidth 4 pencolor 0x0000FF
+        scene "First scene"
+          times 0 36
+          bounds -4000 3000 4000 -3000
+          picture 16 8 white
+          group Inner
+            disabled
+            group Deepest
+            end
+          end
+        scene Second
+        show
+          group Ticker   # gets the show-wide time step
+          times 0 100
+        shape 1 10 20 2 7
+    )");
+    TimelineDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(document.GetSceneCount(), 2);
+    auto* first = static_cast<ItemGroup*>(document.GetScene(0));
+    EXPECT_EQ(first->GetNameText(), "First scene");
+    EXPECT_EQ(first->GetStartTime()->GetFrames(), 0);
+    EXPECT_EQ(first->GetEndTime()->GetFrames(), 36);
+    EXPECT_EQ(first->GetOwnBounds(), CRect(-4000, 3000, 4000, -3000));
+    ASSERT_EQ(first->GetChildCount(), 1);
+    auto* inner = static_cast<ItemGroup*>(first->ChildAt(0));
+    EXPECT_EQ(inner->GetNameText(), "Inner");
+    EXPECT_FALSE(inner->IsEnabled());
+    ASSERT_EQ(inner->GetChildCount(), 1);
+    EXPECT_EQ(inner->ChildAt(0)->GetNameText(), "Deepest");
+    EXPECT_EQ(document.GetScene(1)->GetNameText(), "Second");
+
+    ASSERT_EQ(document.GetShowGroup()->GetChildCount(), 1);
+    EXPECT_EQ(document.GetShowGroup()->ChildAt(0)->GetNameText(), "Ticker");
+    EXPECT_EQ(document.GetShowGroup()->ChildAt(0)->GetEndTime()->GetFrames(), 100);
+
+    const PlaySettings* settings = document.GetPlaySettings();
+    EXPECT_EQ(settings->m_nLoop, 1);
+    EXPECT_EQ(settings->m_nAutoAdvance, 0);
+    EXPECT_EQ(settings->m_nShowCursor, 1);
+    EXPECT_EQ(settings->m_nPenWidth, 4);
+    EXPECT_EQ(settings->m_penColor, COLORREF(0xFF));
+    EXPECT_EQ(document.GetStageHolder()->GetSize(), CSize(8000, 6000));
+
+    // The picture stays in its image stream until it is first needed.
+    auto* picture = dynamic_cast<DibImage*>(first->GetCachedPicture());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->m_bResident);
+    EXPECT_EQ(picture->m_pStorage, document.GetRootStorage());
+    ASSERT_NE(picture->GetBitmap(), nullptr);
+    EXPECT_EQ(picture->GetWidth(), 16);
+    EXPECT_EQ(picture->GetHeight(), 8);
+    EXPECT_EQ(document.GetNextImageStream(), 1);
+
+    ASSERT_EQ(document.GetObjectArray(0).GetSize(), 1);
+    auto* shape = dynamic_cast<RectShape*>(document.GetObjectArray(0)[0]);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetValue(), 7);
+}
+
+TEST_F(ShowDescriptionTest, TheWrittenFileHoldsTheShowStreamsAndOneImageStream)
+{
+    if (std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3-olefile is not installed";
+    std::string path = Write("streams.shw", "scene A\npicture 4 4 black\nscene B\n");
+    std::string command = "/usr/bin/python3 -c \"import olefile,sys; f=olefile.OleFileIO(sys.argv[1]); "
+                          "names=sorted('/'.join(e) for e in f.listdir()); print(names); "
+                          "sys.exit(0 if names==['Contents','Image0','SceneList','ShowHeader'] and "
+                          "f.openstream('SceneList').read()==bytes([2,0])+b'\\\\xff'*8 else 1)\" "
+        + path;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(ShowDescriptionTest, MistakesNameTheirLine)
+{
+    const char* const mistakes[] = {
+        "stage 10\n",
+        "scene A\ntimes 0 x\n",
+        "bounds 1 2 3 4\n",
+        "scene A\nend\n",
+        "group G\n",
+        "settings loop\n",
+        "settings volume 3\n",
+        "scene \"A\n",
+        "scene A\npicture 0 4 white\n",
+        "scene A\npicture 4 4 grey\n",
+        "font Missing nothere.pfr\n",
+        "\nfly away\n",
+    };
+    for (const char* text : mistakes) {
+        SCOPED_TRACE(text);
+        std::istringstream in(text);
+        TimelineDocument document;
+        try {
+            mkshow::BuildShow(in, m_directory, document);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("line ", 0), 0u) << error.what();
+        }
+    }
+}
+
+TEST_F(ShowDescriptionTest, FontsTravelWithTheShowAndAreReplacedByTheNextShowsFonts)
+{
+    WriteFont("alpha.pfr", "Alpha");
+    WriteFont("beta.pfr", "Beta");
+    std::string first = Write("first.shw", "font Alpha alpha.pfr\nfont Twin alpha.pfr\nscene A\n");
+    std::string second = Write("second.shw", "font Beta beta.pfr\nscene B\n");
+    std::string plain = Write("plain.shw", "scene C\n");
+
+    std::string copy = Path("copy.shw");
+    {
+        TimelineDocument document;
+        ASSERT_TRUE(document.OnOpenDocument(first.c_str()));
+        EmbeddedFontList* fonts = document.GetFontList();
+        ASSERT_NE(fonts, nullptr);
+        ASSERT_EQ(fonts->GetCount(), 2);
+        EXPECT_EQ(fonts->GetName(1), "Twin");
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NE(fonts->GetFontHandle(i), nullptr);
+            EXPECT_NE(fonts->GetRealizedHandle(i), nullptr);
+        }
+
+        // A show without fonts leaves the list; the next show with fonts replaces it.
+        ASSERT_TRUE(document.OnOpenDocument(plain.c_str()));
+        EXPECT_EQ(document.GetFontList(), fonts);
+        ASSERT_TRUE(document.OnOpenDocument(second.c_str()));
+        ASSERT_NE(document.GetFontList(), nullptr);
+        ASSERT_EQ(document.GetFontList()->GetCount(), 1);
+        EXPECT_EQ(document.GetFontList()->GetName(0), "Beta");
+        ASSERT_TRUE(document.OnSaveDocument(copy.c_str()));
+    }
+
+    // Saved again, the show keeps its fonts.
+    std::string plainCopy = Path("plaincopy.shw");
+    {
+        TimelineDocument reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(copy.c_str()));
+        ASSERT_NE(reopened.GetFontList(), nullptr);
+        EXPECT_EQ(reopened.GetFontList()->GetCount(), 1);
+        EXPECT_NE(reopened.GetFontList()->GetRealizedHandle(0), nullptr);
+        EXPECT_EQ(reopened.GetSceneCount(), 1);
+
+        // A show saved after one without fonts stores none.
+        ASSERT_TRUE(reopened.OnOpenDocument(plain.c_str()));
+        ASSERT_TRUE(reopened.OnSaveDocument(plainCopy.c_str()));
+    }
+    TimelineDocument fontless;
+    ASSERT_TRUE(fontless.OnOpenDocument(plainCopy.c_str()));
+    EXPECT_EQ(fontless.GetFontList(), nullptr);
+}
+
+} // namespace
