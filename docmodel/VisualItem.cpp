@@ -1,0 +1,293 @@
+// Pages: construction, copies, kinds and the setters of the page's references.
+#include "docmodel/VisualItem.h"
+
+#include "docmodel/AttributeRecord.h"
+#include "playback/DibImage.h"
+
+IMPLEMENT_SERIAL(VisualItem, ItemGroup, 1)
+
+namespace {
+
+template <typename T> void AddRefIfAny(T* object)
+{
+    if (object)
+        object->AddRef();
+}
+
+template <typename T> void ReleaseIfAny(T* object)
+{
+    if (object)
+        object->Release();
+}
+
+} // namespace
+
+VisualItem::VisualItem()
+    : ItemGroup(TRUE)
+{
+    InitDefaults();
+}
+
+VisualItem::VisualItem(const VisualItem& other)
+    : ItemGroup(other)
+{
+    InitDefaults();
+    CopyFrom(other);
+}
+
+VisualItem::~VisualItem()
+{
+    ClearReferences();
+}
+
+void VisualItem::ClearReferences()
+{
+    SetBackground(nullptr);
+    SetMaster(nullptr);
+    SetAttachedGraphic(0, nullptr);
+    SetAttachedGraphic(1, nullptr);
+    SetDesignatedChild(0, nullptr);
+    SetDesignatedChild(1, nullptr);
+    SetLayoutVisual(nullptr);
+    SetInheritedStyle(nullptr);
+    SetPageSizeHolder(nullptr);
+    ReleaseCachedImage();
+}
+
+void VisualItem::InitDefaults()
+{
+    m_scale[0] = 1.0;
+    m_scale[1] = 1.0;
+    m_nStoredValues[0] = 100;
+    m_nStoredValues[1] = 100;
+    TimeValue start;
+    TimeValue end(0, 0, 10);
+    SetStartTime(&start);
+    SetEndTime(&end);
+}
+
+void VisualItem::CopyFrom(const VisualItem& other)
+{
+    if (&other == this)
+        return;
+    SetMaster(other.m_pMaster);
+    TimelineItem* background = other.m_pBackground ? other.m_pBackground->Clone() : nullptr;
+    SetBackground(background);
+    ReleaseIfAny(background);
+    for (int i = 0; i < 2; ++i)
+        SetDesignatedChild(i, ChildAt(other.IndexOfChild(other.m_pDesignated[i])));
+    SetKeepLayout(other.m_bKeepLayout);
+    SetLayoutVisual(other.m_pLayoutVisual);
+    SetInheritedStyle(other.GetInheritedStyle());
+    SetPageSizeHolder(other.m_pPageSizeHolder);
+    SetNoBackground(other.m_bNoBackground);
+    ReleaseCachedImage();
+    m_nStoredValues[0] = other.m_nStoredValues[0];
+    m_nStoredValues[1] = other.m_nStoredValues[1];
+}
+
+int VisualItem::GetKind() const
+{
+    return KindVisualItem;
+}
+
+BOOL VisualItem::IsKind(int kind) const
+{
+    return ObjectKindIncludes(KindVisualItem, kind);
+}
+
+TimelineItem* VisualItem::Clone() const
+{
+    return new VisualItem(*this);
+}
+
+BOOL VisualItem::ChainReaches(const VisualItem* first, const VisualItem* page, BOOL layoutChain)
+{
+    int length = 0;
+    for (const VisualItem* link = first; link; link = layoutChain ? link->m_pLayoutVisual : link->m_pMaster) {
+        // A chain longer than any page chain can be is taken for a ring.
+        if (link == page || ++length > MaxChainLength)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void VisualItem::NotifyPage(int code, LONG argument)
+{
+    if (AreNoticesEnabled())
+        Notify(code, argument, this);
+}
+
+BOOL VisualItem::SetMaster(VisualItem* master)
+{
+    if (master == m_pMaster)
+        return TRUE;
+    if (master && ChainReaches(master, this, FALSE))
+        return FALSE;
+    RecordChange(PropMaster);
+    NotifyPage(NotifyBeforeChange, ChangeProperty);
+    if (m_pMaster) {
+        m_pMaster->RemoveObserver(this);
+        m_pMaster->Release();
+    }
+    m_pMaster = master;
+    if (master) {
+        master->AddRef();
+        master->AddObserver(this);
+    }
+    NotifyPage(NotifyAfterChange, ChangeProperty);
+    return TRUE;
+}
+
+BOOL VisualItem::SetBackground(TimelineItem* background)
+{
+    if (background == m_pBackground)
+        return TRUE;
+    RecordChange(PropBackground);
+    NotifyPage(NotifyBeforeChange, ChangeProperty);
+    TimelineItem* old = m_pBackground;
+    m_pBackground = background;
+    AddRefIfAny(background);
+    ReleaseIfAny(old);
+    NotifyPage(NotifyAfterChange, ChangeProperty);
+    return TRUE;
+}
+
+BOOL VisualItem::SetLayoutVisual(VisualItem* layout)
+{
+    if (layout == m_pLayoutVisual)
+        return TRUE;
+    if (layout && ChainReaches(layout, this, TRUE))
+        return FALSE;
+    RecordChange(PropLayoutVisual);
+    NotifyPage(NotifyBeforeChange, ChangeProperty);
+    if (m_pLayoutVisual) {
+        m_pLayoutVisual->RemoveObserver(this);
+        m_pLayoutVisual->Release();
+    }
+    m_pLayoutVisual = layout;
+    if (layout) {
+        layout->AddRef();
+        layout->AddObserver(this);
+    }
+    SetInheritedStyle(nullptr);
+    NotifyPage(NotifyAfterChange, ChangeProperty);
+    return TRUE;
+}
+
+BOOL VisualItem::SetInheritedStyle(DocumentObject* style)
+{
+    if (style == m_pInheritedStyle)
+        return TRUE;
+    RecordChange(PropInheritedStyle);
+    AddRefIfAny(style);
+    ReleaseIfAny(m_pInheritedStyle);
+    m_pInheritedStyle = style;
+    return TRUE;
+}
+
+BOOL VisualItem::SetDesignatedChild(int index, TimelineItem* child)
+{
+    if (child == m_pDesignated[index])
+        return TRUE;
+    RecordChange(index == 0 ? PropFirstDesignated : PropSecondDesignated);
+    AddRefIfAny(child);
+    ReleaseIfAny(m_pDesignated[index]);
+    m_pDesignated[index] = child;
+    return TRUE;
+}
+
+BOOL VisualItem::SetAttachedGraphic(int index, TimelineItem* graphic)
+{
+    if (graphic == m_pAttached[index])
+        return TRUE;
+    RecordChange(index == 0 ? PropFirstAttached : PropSecondAttached);
+    AddRefIfAny(graphic);
+    ReleaseIfAny(m_pAttached[index]);
+    m_pAttached[index] = graphic;
+    return TRUE;
+}
+
+BOOL VisualItem::SetAttachedValue(int index, LONG value)
+{
+    if (value == m_nAttachedValues[index])
+        return TRUE;
+    RecordChange(index == 0 ? PropFirstAttachedValue : PropSecondAttachedValue);
+    m_nAttachedValues[index] = value;
+    return TRUE;
+}
+
+BOOL VisualItem::SetNoBackground(BOOL flag)
+{
+    if (flag == m_bNoBackground)
+        return TRUE;
+    RecordChange(PropNoBackground);
+    m_bNoBackground = flag;
+    return TRUE;
+}
+
+BOOL VisualItem::SetKeepLayout(BOOL flag)
+{
+    if (flag == m_bKeepLayout)
+        return TRUE;
+    RecordChange(PropKeepLayout);
+    m_bKeepLayout = flag;
+    return TRUE;
+}
+
+BOOL VisualItem::SetRememberedSize(LONG width, LONG height)
+{
+    if (m_rememberedSize == CSize(width, height))
+        return TRUE;
+    RecordChange(PropRememberedSize);
+    NotifyPage(NotifyBeforeChange, ChangeProperty);
+    m_rememberedSize = CSize(width, height);
+    NotifyPage(NotifyAfterChange, ChangeProperty);
+    return TRUE;
+}
+
+BOOL VisualItem::SetPageSizeHolder(AttributeHolder* holder)
+{
+    if (holder == m_pPageSizeHolder)
+        return TRUE;
+    RecordChange(PropPageSizeHolder);
+    if (!m_pPageSizeHolder && holder) {
+        CSize size = holder->GetSize();
+        SetRememberedSize(size.cx, size.cy);
+    }
+    if (m_pPageSizeHolder) {
+        NotifyPage(NotifyBeforeChange, ChangeProperty);
+        m_pPageSizeHolder->Release();
+        m_pPageSizeHolder = nullptr;
+    }
+    if (holder && holder->GetRecord())
+        m_pPageSizeHolder = new AttributeHolder(holder->GetRecord());
+    return TRUE;
+}
+
+DocumentObject* VisualItem::GetInheritedStyle() const
+{
+    int length = 0;
+    for (const VisualItem* page = this; page && ++length <= MaxChainLength; page = page->m_pLayoutVisual) {
+        if (page->m_pInheritedStyle)
+            return page->m_pInheritedStyle;
+    }
+    return nullptr;
+}
+
+void VisualItem::ReleaseCachedImage()
+{
+    ReleaseIfAny(m_pCachedImage);
+    m_pCachedImage = nullptr;
+}
+
+void VisualItem::SetCachedImage(DibImage* image)
+{
+    ReleaseIfAny(m_pCachedImage);
+    m_pCachedImage = image;
+}
+
+BOOL VisualItem::ApplyLayout(VisualItem*)
+{
+    return TRUE;
+}
