@@ -5,6 +5,7 @@
 
 #include "docmodel/AnimationController.h"
 #include "docmodel/AttributeRecord.h"
+#include "docmodel/AuxGroup.h"
 #include "docmodel/CelGroup.h"
 #include "docmodel/ChangeHistoryList.h"
 #include "docmodel/FrameToCelTable.h"
@@ -15,12 +16,27 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectGroup.h"
 #include "docmodel/TimelineItem.h"
+#include "docmodel/VisualKind13.h"
+#include "docmodel/VisualKind15.h"
+#include "docmodel/VisualKind9.h"
 #include "playback/DrawRequest.h"
 
 namespace {
 
 // Frames at which loaded tables are read: the start, inside, and far past any table.
 constexpr LONG ProbeFrames[] = { 0, 1, 17, 1000, 0x7FFFFFFF };
+
+// The page kinds and plain groups of a show; naming them also links them into the target.
+bool IsPageOrPlainGroup(const CObject& object)
+{
+    const CRuntimeClass* const classes[] = { RUNTIME_CLASS(VisualItem), RUNTIME_CLASS(VisualKind9),
+        RUNTIME_CLASS(VisualKind13), RUNTIME_CLASS(VisualKind15), RUNTIME_CLASS(AuxGroup) };
+    for (const CRuntimeClass* runtimeClass : classes) {
+        if (object.GetRuntimeClass() == runtimeClass)
+            return true;
+    }
+    return false;
+}
 
 // Reads what a playing show reads of the animation objects, settings and stage holders. Shapes and parameter
 // behaviours are only carried; naming every class here also links it into the target.
@@ -41,9 +57,16 @@ void Probe(CObject* object)
         for (LONG frame : ProbeFrames)
             table->CelAtFrame(frame);
     } else if (object->IsKindOf(RUNTIME_CLASS(ItemGroup))) {
-        // What the player does with a scene: start, step, draw, stop.
+        // What the player does with a scene: start, step, draw, stop; pages also fit their children
+        // to their page size and draw their background layer on a stage.
         auto* group = static_cast<ItemGroup*>(object);
         DrawRequest request(nullptr);
+        CRect stage(-320, 240, 320, -240);
+        request.m_pStage = &stage;
+        if (IsPageOrPlainGroup(*group)) {
+            group->Refresh();
+            group->Clone()->Release();
+        }
         for (LONG frame : ProbeFrames) {
             TimeValue t0;
             TimeValue t1;

@@ -5,6 +5,7 @@
 
 #include "docmodel/AnimationController.h"
 #include "docmodel/AttributeRecord.h"
+#include "docmodel/AuxGroup.h"
 #include "docmodel/CelGroup.h"
 #include "docmodel/ChangeHistoryList.h"
 #include "docmodel/ChangeStep.h"
@@ -17,6 +18,9 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectGroup.h"
 #include "docmodel/TimelineItem.h"
+#include "docmodel/VisualKind13.h"
+#include "docmodel/VisualKind15.h"
+#include "docmodel/VisualKind9.h"
 
 namespace {
 
@@ -157,6 +161,38 @@ int main(int argc, char** argv)
     }
     ok &= Write(dir, "celgroup.bin", strip);
     strip->Release();
+
+    // Scenes in a plain group: one drawn over a shared master page with a page size, one that
+    // handles its commands itself.
+    auto* pages = new AuxGroup;
+    auto* master = new VisualKind15;
+    auto* sized = new VisualKind9;
+    pages->InsertChild(master, nullptr, TRUE);
+    pages->InsertChild(sized, nullptr, TRUE);
+    sized->SetMaster(master);
+    auto* pageRecord = new AttributeRecord;
+    pageRecord->m_nWidth = 8000;
+    pageRecord->m_nHeight = 6000;
+    auto* pageSize = new AttributeHolder(pageRecord);
+    pageRecord->Release();
+    sized->SetPageSizeHolder(pageSize);
+    master->SetPageSizeHolder(pageSize);
+    pageSize->Release();
+    sized->SetRememberedSize(4000, 3000);
+    for (ItemGroup* page : { static_cast<ItemGroup*>(master), static_cast<ItemGroup*>(sized) }) {
+        auto* part = new TimelineItem;
+        part->SetBounds(CRect(-100, 50, 100, -50), nullptr);
+        page->InsertChild(part, nullptr, TRUE);
+        part->Release();
+    }
+    auto* own = new VisualKind13;
+    pages->InsertChild(own, nullptr, TRUE);
+    ok &= Write(dir, "pages.bin", pages);
+    ok &= Write(dir, "scene.bin", sized);
+    own->Release();
+    sized->Release();
+    master->Release();
+    pages->Release();
 
     inner->Release();
     nested->Release();

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ArchiveBytes.h"
+#include "PageFakes.h"
+#include "docmodel/AttributeRecord.h"
+#include "docmodel/AuxGroup.h"
+#include "docmodel/VisualKind13.h"
+#include "docmodel/VisualKind15.h"
+#include "docmodel/VisualKind9.h"
+
+using namespace model_test;
+
+namespace {
+
+template <typename T> struct Released {
+    void operator()(T* object) const { object->Release(); }
+};
+template <typename T> using Held = std::unique_ptr<T, Released<T>>;
+
+Bytes Store(const CObject* object)
+{
+    return StoreBytes([object](CArchive& ar) { ar.WriteObject(object); });
+}
+
+template <typename T> T* Load(const Bytes& bytes, CRuntimeClass* runtimeClass)
+{
+    CObject* loaded = nullptr;
+    EXPECT_EQ(LoadBytes(bytes, [&](CArchive& ar) { loaded = ar.ReadObject(runtimeClass); }), 0u);
+    auto* object = static_cast<T*>(loaded);
+    if (object)
+        object->AddRef();
+    return object;
+}
+
+int FailureOf(const Bytes& bytes)
+{
+    return AbandonedLoadFailure(bytes, [](CArchive& ar) { ar.ReadObject(nullptr); });
+}
+
+FakeGraphic* NewGraphic(COLORREF colour)
+{
+    return new FakeGraphic(nullptr, "", colour, CRect(0, 10, 10, 0));
+}
+
+// Offsets in the stored form of a page stored first in its archive.
+constexpr size_t ClassTagSize = 2 + 2 + 2 + 10;
+constexpr size_t NoBackgroundOffset = ClassTagSize + 8 * 2;
+
+void PatchWord(Bytes& bytes, size_t offset, WORD value)
+{
+    bytes[offset] = BYTE(value);
+    bytes[offset + 1] = BYTE(value >> 8);
+}
+
+} // namespace
+
+TEST(VisualItemStorageTest, APageStoresItsOwnPartBeforeTheGroupPart)
+{
+    Held<VisualItem> page(new VisualItem);
+    page->SetRememberedSize(640, -480);
+    Bytes expected;
+    AppendNewClass(expected, "VisualItem");
+    for (int i = 0; i < 8; ++i)
+        AppendWord(expected, 0); // master .. page-size holder
+    AppendLongs(expected, { 0, 0, 640, -480 });
+    AppendWord(expected, 0); // cached image
+    AppendLongs(expected, { 100, 100 });
+    Bytes stored = Store(page.get());
+    ASSERT_GT(stored.size(), expected.size());
+    EXPECT_EQ(Bytes(stored.begin(), stored.begin() + long(expected.size())), expected);
+
+    // The group part follows as a plain group stores it.
+    Held<ItemGroup> group(new ItemGroup(TRUE));
+    TimeValue end(0, 0, 10);
+    group->SetEndTime(&end);
+    Bytes groupBytes = Store(group.get());
+    size_t groupTag = 2 + 2 + 2 + 9;
+    EXPECT_EQ(
+        Bytes(stored.begin() + long(expected.size()), stored.end()).size(), groupBytes.size() - groupTag);
+}
+
+TEST(VisualItemStorageTest, ScenesAndTheirMastersComeBackWithSharedReferences)
+{
+    Held<AuxGroup> root(new AuxGroup);
+    auto* master = new VisualKind15;
+    auto* scene = new VisualKind9;
+    root->InsertChild(master, nullptr, TRUE);
+    root->InsertChild(scene, nullptr, TRUE);
+    scene->SetMaster(master);
+    Held<FakeGraphic> background(NewGraphic(RGB(1, 2, 3)));
+    scene->SetBackground(background.get());
+    FakeGraphic* designated = NewGraphic(RGB(4, 5, 6));
+    scene->InsertChild(designated, nullptr, TRUE);
+    designated->Release();
+    scene->SetDesignatedChild(1, designated);
+    Held<FakeGraphic> attached(NewGraphic(RGB(7, 8, 9)));
+    scene->SetAttachedGraphic(0, attached.get());
+    Held<AttributeRecord> record(new AttributeRecord);
+    record->m_nWidth = 8000;
+    record->m_nHeight = 6000;
+    Held<AttributeHolder> holder(new AttributeHolder(record.get()));
+    scene->SetPageSizeHolder(holder.get());
+    master->SetPageSizeHolder(holder.get());
+    scene->SetNoBackground(TRUE);
+    scene->SetKeepLayout(TRUE);
+    auto* kind13 = new VisualKind13;
+    root->InsertChild(kind13, nullptr, TRUE);
+    kind13->Release();
+    master->Release();
+    scene->Release();
+
+    Held<AuxGroup> loaded(Load<AuxGroup>(Store(root.get()), RUNTIME_CLASS(AuxGroup)));
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->GetChildCount(), 3);
+    auto* loadedMaster = static_cast<VisualItem*>(loaded->ChildAt(0));
+    auto* loadedScene = static_cast<VisualKind9*>(loaded->ChildAt(1));
+    EXPECT_EQ(loadedMaster->GetRuntimeClass(), RUNTIME_CLASS(VisualKind15));
+    EXPECT_EQ(loadedScene->GetRuntimeClass(), RUNTIME_CLASS(VisualKind9));
+    EXPECT_EQ(loaded->ChildAt(2)->GetRuntimeClass(), RUNTIME_CLASS(VisualKind13));
+    EXPECT_EQ(loadedScene->GetMaster(), loadedMaster);
+    ASSERT_NE(loadedScene->GetBackground(), nullptr);
+    EXPECT_EQ(static_cast<FakeGraphic*>(loadedScene->GetBackground())->m_colour, RGB(1, 2, 3));
+    EXPECT_EQ(loadedScene->GetDesignatedChild(1), loadedScene->ChildAt(0));
+    ASSERT_NE(loadedScene->GetAttachedGraphic(0), nullptr);
+    EXPECT_EQ(static_cast<FakeGraphic*>(loadedScene->GetAttachedGraphic(0))->m_colour, RGB(7, 8, 9));
+    ASSERT_NE(loadedScene->GetPageSizeHolder(), nullptr);
+    EXPECT_EQ(loadedScene->GetPageSizeHolder()->GetSize(), CSize(8000, 6000));
+    EXPECT_EQ(loadedScene->GetPageSizeHolder()->GetRecord(), loadedMaster->GetPageSizeHolder()->GetRecord());
+    EXPECT_EQ(loadedScene->GetRememberedSize(), CSize(8000, 6000));
+    EXPECT_TRUE(loadedScene->HasNoBackground());
+    EXPECT_TRUE(loadedScene->KeepsLayout());
+    EXPECT_EQ(loadedScene->GetStoredValueA(), 100);
+    EXPECT_EQ(loadedScene->GetEndTime()->GetFrames(), TimeValue(0, 0, 5).GetFrames());
+    // The master observes nothing of the scene, the scene observes its master.
+    EXPECT_TRUE(loadedMaster->IsObservedBy(loadedScene, FALSE));
+}
+
+TEST(VisualItemStorageTest, TwoPagesSharingOneStoredHolderEachHoldIt)
+{
+    Held<AuxGroup> root(new AuxGroup);
+    Held<AttributeHolder> holder(new AttributeHolder(Held<AttributeRecord>(new AttributeRecord).get()));
+    for (int i = 0; i < 2; ++i) {
+        auto* page = new VisualItem;
+        root->InsertChild(page, nullptr, TRUE);
+        holder->AddRef();
+        PropertyHandle cell = NewPropertyCell<AttributeHolder*>(holder.get());
+        page->SwapProperty(VisualItem::PropPageSizeHolder, &cell);
+        page->FreePropertyCopy(VisualItem::PropPageSizeHolder, cell);
+        page->Release();
+    }
+    Held<AuxGroup> loaded(Load<AuxGroup>(Store(root.get()), RUNTIME_CLASS(AuxGroup)));
+    ASSERT_TRUE(loaded);
+    AttributeHolder* shared = static_cast<VisualItem*>(loaded->ChildAt(0))->GetPageSizeHolder();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(static_cast<VisualItem*>(loaded->ChildAt(1))->GetPageSizeHolder(), shared);
+    EXPECT_EQ(shared->GetRefCount(), 2);
+}
+
+TEST(VisualItemStorageTest, StoredFlagsAreReadAsZeroOrOne)
+{
+    Held<VisualItem> page(new VisualItem);
+    Bytes bytes = Store(page.get());
+    PatchWord(bytes, NoBackgroundOffset, 5);
+    PatchWord(bytes, NoBackgroundOffset + 4, 0x100);
+    Held<VisualItem> loaded(Load<VisualItem>(bytes, RUNTIME_CLASS(VisualItem)));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->HasNoBackground(), 1);
+    EXPECT_EQ(loaded->KeepsLayout(), 1);
+}
+
+TEST(VisualItemStorageTest, CraftedPagesFailWithAnArchiveException)
+{
+    // Page A (object 2) with master B (object 3), B's master stored first after its class tag.
+    auto storedPair = [] {
+        Held<VisualItem> a(new VisualItem);
+        Held<VisualItem> b(new VisualItem);
+        a->SetMaster(b.get());
+        return Store(a.get());
+    };
+    const size_t masterOfB = ClassTagSize + 2;
+    Bytes fine = storedPair();
+    Held<VisualItem> loaded(Load<VisualItem>(fine, RUNTIME_CLASS(VisualItem)));
+    ASSERT_TRUE(loaded && loaded->GetMaster());
+
+    Bytes ring = storedPair();
+    PatchWord(ring, masterOfB, 2);
+    EXPECT_EQ(FailureOf(ring), CArchiveException::badIndex);
+    Bytes own = storedPair();
+    PatchWord(own, masterOfB, 3);
+    EXPECT_EQ(FailureOf(own), CArchiveException::badIndex);
+
+    struct Case {
+        const char* name;
+        std::function<void(VisualItem&)> damage;
+    } cases[] = {
+        { "a group as background",
+            [](VisualItem& p) { p.SetBackground(Held<ItemGroup>(new ItemGroup).get()); } },
+        { "a group as attached graphic",
+            [](VisualItem& p) { p.SetAttachedGraphic(1, Held<ItemGroup>(new ItemGroup).get()); } },
+        { "a plain page as layout",
+            [](VisualItem& p) { p.SetLayoutVisual(Held<VisualItem>(new VisualItem).get()); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held<VisualItem> page(new VisualItem);
+        c.damage(*page);
+        EXPECT_EQ(FailureOf(Store(page.get())), CArchiveException::badClass);
+        page->SetBackground(nullptr);
+        page->SetAttachedGraphic(1, nullptr);
+        page->SetLayoutVisual(nullptr);
+    }
+}
