@@ -4,6 +4,5 @@
 
 #include "platform/framework.h"
 
-// The player's show document always has the flag set (it refuses shows stored without it and
-// never saves), so an archive that belongs to a document has it.
+// The kind flag of the archive's show document; an archive of another document counts as set.
 BOOL ArchiveHasKindFlag(const CArchive& ar);

@@ -11,6 +11,7 @@
 #include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
 #include "platform/user/MessageBox.h"
+#include "playback/DibImage.h"
 
 using namespace show_test;
 
@@ -145,6 +146,10 @@ TEST(TimelineDocumentTest, AShowStoredWithTheOtherKindFlagIsRefusedAndTheDocumen
         TimelineDocument document;
         document.SetKindFlag(0);
         FillShow(document, { "A" });
+        // Groups store their cached pictures only with the kind flag.
+        auto* picture = new DibImage;
+        ASSERT_TRUE(picture->CreateBitmap(4, 4, 1, 24));
+        document.GetScene(0)->SetCache(picture);
         ASSERT_TRUE(document.OnSaveDocument(path.c_str()));
         EXPECT_EQ(ReadStream(path.c_str(), ShowHeaderStreamName).at(0), 0);
         EXPECT_EQ(ReadStream(path.c_str(), "Contents").at(0), 0);
@@ -169,6 +174,8 @@ TEST(TimelineDocumentTest, AShowStoredWithTheOtherKindFlagIsRefusedAndTheDocumen
     kindless.SetKindFlag(0);
     ASSERT_TRUE(kindless.OnOpenDocument(path.c_str()));
     EXPECT_EQ(SceneName(kindless, 0), "A");
+    EXPECT_EQ(kindless.GetScene(0)->GetCachedPicture(), nullptr);
+    EXPECT_EQ(kindless.GetNextImageStream(), 0);
 }
 
 TEST(TimelineDocumentTest, DamagedOrMissingFilesFailTheOpenAndLeaveTheDocumentEmpty)
