@@ -35,6 +35,9 @@ public:
 
     // Pages are chained through their masters and layout pages no deeper than this.
     static constexpr int MaxChainLength = 256;
+    // Masters drawn or commanded from within other masters' children deeper than this are left
+    // out; no show nests them so.
+    static constexpr int MaxMasterNesting = 64;
 
     // Spans 0:00:00 to 0:00:10, with a selection of its own.
     VisualItem();

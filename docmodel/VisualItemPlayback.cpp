@@ -51,6 +51,37 @@ private:
     const TimeValue* m_pTime;
 };
 
+// Masters reached through other masters' children, deepest first: a damaged file can chain
+// pages far deeper than any show does.
+int& MasterNesting()
+{
+    static thread_local int nesting = 0;
+    return nesting;
+}
+
+class MasterScope {
+public:
+    MasterScope()
+        : m_bEntered(MasterNesting() < VisualItem::MaxMasterNesting)
+    {
+        if (m_bEntered)
+            ++MasterNesting();
+    }
+    ~MasterScope()
+    {
+        if (m_bEntered)
+            --MasterNesting();
+    }
+    MasterScope(const MasterScope&) = delete;
+    MasterScope& operator=(const MasterScope&) = delete;
+
+    // 0 when masters are nested too deep to be reached.
+    BOOL Entered() const { return m_bEntered; }
+
+private:
+    BOOL m_bEntered;
+};
+
 TimelineItem* AsTimelineItem(ChangeNotifier* object)
 {
     return object && object->IsKindOf(RUNTIME_CLASS(TimelineItem)) ? static_cast<TimelineItem*>(object)
@@ -86,7 +117,8 @@ BOOL VisualItem::Draw(DrawRequest* request)
 BOOL VisualItem::DrawBackgroundLayer(DrawRequest* request)
 {
     BOOL result = DrawBackground(request);
-    if (m_pMaster) {
+    MasterScope nesting;
+    if (m_pMaster && nesting.Entered()) {
         // A master is a static backdrop: every child shows, whatever its times.
         TimelessScope timeless(*request);
         if (result)
@@ -97,6 +129,8 @@ BOOL VisualItem::DrawBackgroundLayer(DrawRequest* request)
 
 BOOL VisualItem::DrawBackground(DrawRequest* request)
 {
+    if (!request)
+        return FALSE;
     if (!m_pBackground) {
         if (!m_pMaster)
             return TRUE;
@@ -118,7 +152,8 @@ BOOL VisualItem::HandleEvent(int command, DrawRequest* request)
     if (!busy.Entered())
         return TRUE;
     BOOL result = ItemGroup::HandleEvent(command, request);
-    if (m_pMaster && result)
+    MasterScope nesting;
+    if (m_pMaster && result && nesting.Entered())
         result = m_pMaster->HandleEvent(command, request);
     if (m_pBackground)
         result = result && m_pBackground->HandleEvent(command, request);

@@ -104,8 +104,8 @@ void VisualItem::SwapProperty(LONG id, PropertyHandle* value)
     case PropMaster: {
         VisualItem*& cell = PropertyCell<VisualItem*>(*value);
         VisualItem* previous = m_pMaster;
-        SetMaster(cell);
-        cell = previous;
+        if (SetMaster(cell))
+            cell = previous;
         return;
     }
     case PropNoBackground:
@@ -156,8 +156,8 @@ void VisualItem::SwapProperty(LONG id, PropertyHandle* value)
     case PropLayoutVisual: {
         VisualItem*& cell = PropertyCell<VisualItem*>(*value);
         VisualItem* previous = m_pLayoutVisual;
-        SetLayoutVisual(cell);
-        cell = previous;
+        if (SetLayoutVisual(cell))
+            cell = previous;
         return;
     }
     case PropKeepLayout:

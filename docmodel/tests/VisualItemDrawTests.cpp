@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PageFakes.h"
 #include "docmodel/VisualItem.h"
 #include "playback/DrawRequest.h"
@@ -216,4 +218,35 @@ TEST(VisualItemDrawTest, APageInsideItsOwnMasterIsDrawnAndCommandedOnce)
     page->SetMaster(nullptr);
     page->Release();
     master->Release();
+}
+
+TEST(VisualItemDrawTest, MastersNestedThroughEachOthersChildrenAreReachedOnlySoDeep)
+{
+    PageLog log;
+    constexpr int Depth = 200;
+    std::vector<VisualItem*> pages;
+    std::vector<VisualItem*> masters;
+    for (int i = 0; i < Depth; ++i) {
+        pages.push_back(new VisualItem);
+        auto* child = new FakeGraphic(&log, "child", 0, CRect(0, 1, 1, 0));
+        pages.back()->InsertChild(child, nullptr, TRUE);
+        child->Release();
+        masters.push_back(new VisualItem);
+    }
+    for (int i = 0; i + 1 < Depth; ++i) {
+        masters[i]->InsertChild(pages[i + 1], nullptr, TRUE);
+        pages[i]->SetMaster(masters[i]);
+    }
+    DrawRequest request(nullptr);
+    request.m_dwFlags = Layer;
+    EXPECT_TRUE(pages[0]->Draw(&request));
+    EXPECT_EQ(log.size(), size_t(VisualItem::MaxMasterNesting + 1));
+    log.clear();
+    EXPECT_TRUE(pages[0]->HandleEvent(2, &request));
+    EXPECT_EQ(log.size(), size_t(VisualItem::MaxMasterNesting + 1));
+    for (int i = 0; i < Depth; ++i) {
+        pages[i]->SetMaster(nullptr);
+        pages[i]->Release();
+        masters[i]->Release();
+    }
 }
