@@ -36,18 +36,17 @@ namespace {
 
 void Fill::PatternRow(LONG y, LONG x, size_t count, uint32_t* out) const
 {
-    const uint32_t* row = pattern.data() + size_t(Wrap(y - origin.y, patternHeight)) * size_t(patternWidth);
-    LONG px = Wrap(x - origin.x, patternWidth);
-    for (size_t i = 0; i < count; ++i) {
-        out[i] = row[px];
-        if (++px == patternWidth)
-            px = 0;
-    }
+    TileRow(pattern.data(), y, x, count, out);
 }
 
 void Fill::PaintsRow(LONG y, LONG x, size_t count, uint8_t* out) const
 {
-    const uint8_t* row = paints.data() + size_t(Wrap(y - origin.y, patternHeight)) * size_t(patternWidth);
+    TileRow(paints.data(), y, x, count, out);
+}
+
+template <class T> void Fill::TileRow(const T* tile, LONG y, LONG x, size_t count, T* out) const
+{
+    const T* row = tile + size_t(Wrap(y - origin.y, patternHeight)) * size_t(patternWidth);
     LONG px = Wrap(x - origin.x, patternWidth);
     for (size_t i = 0; i < count; ++i) {
         out[i] = row[px];

@@ -28,6 +28,10 @@ struct Fill {
     bool Solid() const { return pattern.empty(); }
     void PatternRow(LONG y, LONG x, size_t count, uint32_t* out) const;
     void PaintsRow(LONG y, LONG x, size_t count, uint8_t* out) const;
+
+private:
+    // Cells [x, x + count) of row y of a pattern-sized tile laid from `origin`.
+    template <class T> void TileRow(const T* tile, LONG y, LONG x, size_t count, T* out) const;
 };
 
 Fill SolidFill(const DeviceContext& dc, COLORREF color);
