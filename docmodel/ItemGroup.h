@@ -35,7 +35,8 @@ public:
     BOOL Update(DrawRequest* request) override;
     // The group's own handling, then the command to each child until one answers 0.
     BOOL HandleEvent(int command, DrawRequest* request) override;
-    // No picture kind of this model records a group yet: answers 1.
+    // A recorded metafile picture of the group becomes an image of it (with a mask for requests
+    // that render masks); other cached pictures stay. 0 when no image could be made.
     BOOL RenderCache(DrawRequest* request, BOOL flag) override;
     // The group's own, then every child's.
     BOOL SetDocument(TimelineDocument* document) override;

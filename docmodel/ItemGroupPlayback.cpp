@@ -4,8 +4,11 @@
 #include "docmodel/ItemGroup.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/ModelArithmetic.h"
+#include "playback/DibImage.h"
 #include "playback/DrawRequest.h"
 #include "playback/ImageResource.h"
+#include "playback/MaskedImage.h"
+#include "playback/MetafilePicture.h"
 #include "playback/RenderContext.h"
 #include "playback/TransitionEffect.h"
 
@@ -203,7 +206,29 @@ BOOL ItemGroup::Draw(DrawRequest* request)
     return !failed;
 }
 
-BOOL ItemGroup::RenderCache(DrawRequest*, BOOL)
+BOOL ItemGroup::RenderCache(DrawRequest* request, BOOL)
 {
+    ImageResource* picture = GetCachedPicture();
+    if (!request || !(request->m_dwFlags & DrawFlagGroupContent) || !picture
+        || !picture->IsKindOf(RUNTIME_CLASS(MetafilePicture)))
+        return TRUE;
+    // The recorded picture becomes an image of the group, drawn into its placed bounds.
+    CRect placed;
+    GetPlacedBounds(placed, nullptr);
+    CRect area = placed;
+    if (request->m_pContext)
+        request->m_pContext->LogicalToDeviceRect(&area);
+    const BOOL withMask = (request->m_dwFlags & DrawFlagRenderMask) != 0;
+    DibImage* image = nullptr;
+    {
+        DrawMembersScope members(*request);
+        request->m_pBounds = &placed;
+        image = picture->RenderToDib(request, area, withMask);
+        if (image && withMask)
+            image->SetMask(picture->RenderMask(request, area));
+    }
+    if (!image)
+        return FALSE;
+    SetCache(image);
     return TRUE;
 }

@@ -4,10 +4,14 @@
 
 #include "docmodel/DocumentObject.h"
 
+class AffineTransform;
 class DibImage;
 class IdDescriptor;
 class MaskedImage;
+class MetafilePicture;
 class StyleDescriptor;
+class TimelineDocument;
+class TimeValue;
 
 class ImageResource : public DocumentObject {
     DECLARE_SERIAL(ImageResource)
@@ -36,6 +40,18 @@ public:
     virtual DibImage* RenderToDib(DrawRequest* request, const RECT& deviceRect, BOOL blackBackground);
     // The resource's transparency mask over the rectangle widened by a pixel, drawn on white.
     virtual MaskedImage* RenderMask(DrawRequest* request, const RECT& deviceRect);
+    // A new picture recording the resource's drawing over the device rectangle widened by a
+    // pixel; null when recording cannot start.
+    virtual MetafilePicture* RenderToPicture(DrawRequest* request, const RECT& deviceRect);
+    // Whether the resource is costly to draw for its size; 0 here.
+    virtual BOOL IsComplex();
+    // The image classes keep their own bounds: transforms leave them alone, and within its
+    // holder's bounds every point and rectangle hits. Each answers 1.
+    virtual BOOL TransformBy(const AffineTransform& transform);
+    virtual BOOL HitTestPoint(POINT point, LONG margin, const TimeValue* time);
+    virtual BOOL IntersectsRect(const RECT& rect, const TimeValue* time);
+    // The document of the holder; the image classes keep none. Answers 1.
+    virtual BOOL SetDocument(TimelineDocument* document);
 
     // No image class keeps descriptors: the setters keep nothing and the getters answer none.
     virtual void SetStyleDescriptor(const StyleDescriptor* descriptor);

@@ -1,0 +1,439 @@
+#include "docmodel/GraphicItem.h"
+
+#include <memory>
+
+#include "docmodel/ArchiveKindFlag.h"
+#include "docmodel/IdDescriptor.h"
+#include "docmodel/PathMotion.h"
+#include "docmodel/StyleDescriptor.h"
+#include "playback/DibImage.h"
+#include "playback/ImageResource.h"
+#include "playback/MetafilePicture.h"
+
+IMPLEMENT_SERIAL(GraphicItem, TimelineItem, 1)
+
+namespace {
+
+// The change code of a drawable's notice that its own bounds changed.
+constexpr LONG ChangeDrawableGeometry = 3;
+
+// The scale factor that maps an extent onto another; 1.0 for an empty source.
+double ScaleFactor(LONG to, LONG from)
+{
+    return from != 0 ? double(to) / double(from) : 1.0;
+}
+
+// Holds a reference on an owner between letting go of one drawable and giving it to the next.
+class OwnerHold {
+public:
+    OwnerHold() = default;
+    // Only called once, on an empty hold.
+    void Take(DocumentObject* owner)
+    {
+        m_pOwner = owner;
+        if (m_pOwner)
+            m_pOwner->AddRef();
+    }
+    ~OwnerHold()
+    {
+        if (m_pOwner)
+            m_pOwner->Release();
+    }
+    OwnerHold(const OwnerHold&) = delete;
+    OwnerHold& operator=(const OwnerHold&) = delete;
+    DocumentObject* Get() const { return m_pOwner; }
+
+private:
+    DocumentObject* m_pOwner = nullptr;
+};
+
+// A copy that outlives the item's hook, which deletes the descriptor it is given.
+template <typename Descriptor> std::unique_ptr<Descriptor> CopyOf(const Descriptor* descriptor)
+{
+    return descriptor ? std::make_unique<Descriptor>(*descriptor) : nullptr;
+}
+
+} // namespace
+
+GraphicItem::GraphicItem(const GraphicItem& other)
+    : TimelineItem()
+{
+    TimelineItem::CopyFrom(other);
+    if (ImageResource* clone = other.m_pDrawable ? other.m_pDrawable->Clone() : nullptr)
+        AttachDrawable(clone);
+}
+
+GraphicItem::~GraphicItem()
+{
+    AttachDrawable(nullptr);
+    if (m_pStandIn)
+        m_pStandIn->Release();
+}
+
+int GraphicItem::GetKind() const
+{
+    return m_pDrawable ? m_pDrawable->GetKind() : KindGraphicItem;
+}
+
+BOOL GraphicItem::IsKind(int kind) const
+{
+    if (kind == KindDocumentObject || kind == KindTimelineItem || kind == KindGraphicItem)
+        return TRUE;
+    return m_pDrawable ? m_pDrawable->IsKind(kind) : FALSE;
+}
+
+TimelineItem* GraphicItem::Clone() const
+{
+    return new GraphicItem(*this);
+}
+
+void GraphicItem::AttachDrawable(ImageResource* drawable)
+{
+    if (drawable == m_pDrawable) {
+        // The item holds a reference of its own already.
+        if (drawable)
+            drawable->Release();
+        return;
+    }
+    RecordChange(PropDrawable);
+    OwnerHold owner;
+    if (ImageResource* old = m_pDrawable) {
+        if (AreNoticesEnabled())
+            Notify(NotifyBeforeChange, ChangeDrawableDetaching, old);
+        owner.Take(old->GetOwner());
+        old->RemoveObserver(this);
+        m_pDrawable = nullptr;
+        old->Release();
+    }
+    m_pDrawable = drawable;
+    if (!drawable)
+        return;
+    if (AreNoticesEnabled())
+        Notify(NotifyAfterChange, ChangeDrawableAttached, drawable);
+    drawable->SetOwner(owner.Get());
+    drawable->SetUndoContext(GetUndoContext());
+
+    CRect d;
+    drawable->GetBounds(d);
+    CRect b;
+    GetBounds(b, nullptr);
+    if (b.left - d.left != 0 || b.top - d.top != 0) {
+        AffineTransform move;
+        move.Translate(b.left - d.left, b.top - d.top);
+        drawable->TransformBy(move);
+    }
+    drawable->GetBounds(d);
+    double sx = ScaleFactor(b.right - b.left, d.right - d.left);
+    double sy = ScaleFactor(b.bottom - b.top, d.bottom - d.top);
+    if (sx != 1.0 || sy != 1.0) {
+        AffineTransform scale;
+        scale.ScaleAbout(float(sx), float(sy), d.left, d.top);
+        drawable->TransformBy(scale);
+    }
+    drawable->AddObserver(this);
+}
+
+LONG GraphicItem::GetKeyValue(LONG key) const
+{
+    if (DocumentObject::GetKeyValue(key) != 0)
+        return 1;
+    return m_pDrawable && m_pDrawable->GetKeyValue(key) != 0 ? 1 : 0;
+}
+
+BOOL GraphicItem::OnKeyChanged(LONG key, LONG argument)
+{
+    BOOL own = ChangeKey(key, argument);
+    BOOL drawable = m_pDrawable ? m_pDrawable->OnKeyChanged(key, argument) : FALSE;
+    return own || drawable;
+}
+
+BOOL GraphicItem::Refresh()
+{
+    if (m_pDrawable)
+        m_pDrawable->Refresh();
+    return TimelineItem::Refresh();
+}
+
+BOOL GraphicItem::OnOwnerEvent(LONG key, LONG argument)
+{
+    if (m_pDrawable)
+        m_pDrawable->PullKey(key, argument);
+    return TimelineItem::OnOwnerEvent(key, argument);
+}
+
+BOOL GraphicItem::SetOwner(DocumentObject* owner)
+{
+    if (owner && owner->IsKindOf(RUNTIME_CLASS(GraphicItem)) && m_pDrawable) {
+        if (ImageResource* ownerDrawable = static_cast<GraphicItem*>(owner)->m_pDrawable)
+            m_pDrawable->SetOwner(ownerDrawable);
+    }
+    return TimelineItem::SetOwner(owner);
+}
+
+BOOL GraphicItem::SetUndoContext(ChangeHistoryList* context)
+{
+    if (m_pDrawable)
+        m_pDrawable->SetUndoContext(context);
+    return TimelineItem::SetUndoContext(context);
+}
+
+BOOL GraphicItem::SetDocument(TimelineDocument* document)
+{
+    return m_pDrawable ? m_pDrawable->SetDocument(document) : FALSE;
+}
+
+PropertyHandle GraphicItem::GetPropertyCopy(LONG id)
+{
+    if (id != PropDrawable)
+        return TimelineItem::GetPropertyCopy(id);
+    if (m_pDrawable)
+        m_pDrawable->AddRef();
+    return m_pDrawable;
+}
+
+void GraphicItem::SwapProperty(LONG id, PropertyHandle* value)
+{
+    if (id != PropDrawable) {
+        TimelineItem::SwapProperty(id, value);
+        return;
+    }
+    if (AreNoticesEnabled()) {
+        Notify(NotifyBeforeChange, ChangeBaseProperty);
+        Notify(NotifyAfterChange, ChangeBaseProperty);
+    }
+    auto* incoming = static_cast<ImageResource*>(*value);
+    ImageResource* previous = m_pDrawable;
+    // The handle takes the old drawable with a reference of its own; the item takes the handle's.
+    if (previous)
+        previous->AddRef();
+    AttachDrawable(incoming);
+    *value = previous;
+}
+
+void GraphicItem::FreePropertyCopy(LONG id, PropertyHandle value)
+{
+    if (id != PropDrawable) {
+        TimelineItem::FreePropertyCopy(id, value);
+        return;
+    }
+    if (value)
+        static_cast<ImageResource*>(value)->Release();
+}
+
+BOOL GraphicItem::SetBounds(const RECT& rect, const TimeValue* time)
+{
+    if (m_pDrawable && !m_bTransforming) {
+        CRect old;
+        GetBounds(old, time);
+        AffineTransform fit;
+        fit.Translate(rect.left - old.left, rect.top - old.top);
+        fit.ScaleAbout(float(ScaleFactor(rect.right - rect.left, old.right - old.left)),
+            float(ScaleFactor(rect.bottom - rect.top, old.bottom - old.top)), rect.left, rect.top);
+        m_pDrawable->TransformBy(fit);
+    }
+    return TimelineItem::SetBounds(rect, time);
+}
+
+BOOL GraphicItem::TransformBy(const AffineTransform& transform, const TimeValue* time)
+{
+    BOOL answer;
+    {
+        // The drawable takes the transform itself below, not the refitted bounds as well.
+        BOOL wasTransforming = m_bTransforming;
+        m_bTransforming = TRUE;
+        answer = TimelineItem::TransformBy(transform, time);
+        m_bTransforming = wasTransforming;
+    }
+    if (GetController() && time)
+        return answer;
+    if (!m_pDrawable)
+        return FALSE;
+    BOOL drawable = m_pDrawable->TransformBy(transform);
+    return answer && drawable;
+}
+
+SerialTransform* GraphicItem::PlaceDrawableAt(const TimeValue* t)
+{
+    PathMotion* controller = GetController();
+    if (!m_pDrawable || !controller || !t)
+        return nullptr;
+    RECT placement = { 0, 0, UnitScale, UnitScale };
+    controller->ApplyToPlacement(&placement, t);
+    CRect d;
+    m_pDrawable->GetBounds(d);
+    AffineTransform transform;
+    transform.SetIdentity();
+    transform.Translate(placement.left, placement.top);
+    transform.ScaleAbout(float(double(placement.right) / UnitScale),
+        float(double(placement.bottom) / UnitScale), d.left + placement.left, d.top + placement.top);
+    auto* inverse = new SerialTransform;
+    inverse->m_transform.CopyFrom(transform);
+    // A motion that shrinks to nothing cannot be put back: the drawable stays where it is.
+    if (!inverse->m_transform.Invert()) {
+        delete inverse;
+        return nullptr;
+    }
+    m_pDrawable->TransformBy(transform);
+    return inverse;
+}
+
+void GraphicItem::PutDrawableBack(SerialTransform* inverse)
+{
+    if (!inverse)
+        return;
+    if (m_pDrawable)
+        m_pDrawable->TransformBy(inverse->m_transform);
+    delete inverse;
+}
+
+BOOL GraphicItem::HitTestPoint(POINT point, LONG margin, const TimeValue* time)
+{
+    if (!TimelineItem::HitTestPoint(point, margin, time))
+        return FALSE;
+    if (!m_pDrawable)
+        return TRUE;
+    SerialTransform* inverse = PlaceDrawableAt(time);
+    BOOL hit = m_pDrawable->HitTestPoint(point, margin, time);
+    PutDrawableBack(inverse);
+    return hit;
+}
+
+BOOL GraphicItem::IntersectsRect(const RECT& rect, const TimeValue* time)
+{
+    if (!TimelineItem::IntersectsRect(rect, time))
+        return FALSE;
+    if (!m_pDrawable)
+        return TRUE;
+    SerialTransform* inverse = PlaceDrawableAt(time);
+    BOOL hit = m_pDrawable->IntersectsRect(rect, time);
+    PutDrawableBack(inverse);
+    return hit;
+}
+
+BOOL GraphicItem::SetStyleDescriptor(StyleDescriptor* descriptor)
+{
+    std::unique_ptr<StyleDescriptor> copy = CopyOf(descriptor);
+    BOOL answer = TimelineItem::SetStyleDescriptor(descriptor);
+    if (m_pDrawable) {
+        m_pDrawable->SetStyleDescriptor(copy.get());
+        m_pDrawable->SetDirty(TRUE);
+    }
+    return answer;
+}
+
+BOOL GraphicItem::SetIdDescriptor(IdDescriptor* descriptor)
+{
+    std::unique_ptr<IdDescriptor> copy = CopyOf(descriptor);
+    BOOL answer = TimelineItem::SetIdDescriptor(descriptor);
+    if (m_pDrawable) {
+        m_pDrawable->SetIdDescriptor(copy.get());
+        m_pDrawable->SetDirty(TRUE);
+    }
+    return answer;
+}
+
+const StyleDescriptor* GraphicItem::GetStyleDescriptor() const
+{
+    return m_pDrawable ? m_pDrawable->GetStyleDescriptor() : nullptr;
+}
+
+const IdDescriptor* GraphicItem::GetIdDescriptor() const
+{
+    return m_pDrawable ? m_pDrawable->GetIdDescriptor() : nullptr;
+}
+
+void GraphicItem::GetSize(SIZE& size) const
+{
+    if (m_pDrawable)
+        m_pDrawable->GetSize(size);
+    else
+        size = { 0, 0 };
+}
+
+void GraphicItem::OnNotify(ChangeNotifier* subject, int code, LONG argument, ChangeNotifier* source)
+{
+    if (source && source == m_pDrawable && code == NotifyAfterChange && argument == ChangeDrawableGeometry) {
+        // The drawable's geometry changed: the item takes its bounds without moving it again.
+        CRect d;
+        m_pDrawable->GetBounds(d);
+        CRect b;
+        GetBounds(b, nullptr);
+        if (d == b)
+            return;
+        TimelineItem::SetBounds(d, nullptr);
+        if (AreNoticesEnabled())
+            Notify(NotifyAfterChange, ChangeProperty, this);
+        if (d.Width() != b.Width() || d.Height() != b.Height())
+            SetCache(nullptr);
+        return;
+    }
+    if (source == m_pDrawable) {
+        if (AreNoticesEnabled())
+            Notify(code, ChangeProperty, this);
+        if (code == NotifyAfterChange)
+            SetCache(nullptr);
+        return;
+    }
+    TimelineItem::OnNotify(subject, code, argument, source);
+}
+
+void GraphicItem::Serialize(CArchive& ar)
+{
+    {
+        StoringScope storing(*this);
+        if (ar.IsStoring())
+            StoreDrawable(ar);
+        else
+            LoadDrawable(ar);
+    }
+    TimelineItem::Serialize(ar);
+}
+
+void GraphicItem::StoreDrawable(CArchive& ar)
+{
+    if (ArchiveHasKindFlag(ar)) {
+        const CObject* written = GetCachedPicture();
+        if (!written) {
+            if (!m_pDrawable || m_pDrawable->IsKind(KindDibImage)
+                || m_pDrawable->IsKindOf(RUNTIME_CLASS(MetafilePicture))) {
+                written = m_pDrawable;
+            } else {
+                if (!m_pStandIn)
+                    m_pStandIn = new ImageResource;
+                written = m_pStandIn;
+            }
+        }
+        ar.WriteObject(written);
+        return;
+    }
+    ar.WriteObject(m_pDrawable);
+    DocumentObject* owner = GetOwner();
+    ar.WriteObject(m_pDrawable && owner && owner->IsBeingStored() ? m_pDrawable->GetOwner() : nullptr);
+}
+
+void GraphicItem::LoadDrawable(CArchive& ar)
+{
+    ImageResource* drawable = nullptr;
+    ReadImageResource(ar, drawable);
+    AdoptLoadedDrawable(drawable);
+    if (ArchiveHasKindFlag(ar))
+        return;
+    auto* owner = static_cast<DocumentObject*>(ar.ReadObject(RUNTIME_CLASS(DocumentObject)));
+    if (m_pDrawable)
+        m_pDrawable->SetOwner(owner);
+}
+
+void GraphicItem::AdoptLoadedDrawable(ImageResource* drawable)
+{
+    if (drawable == m_pDrawable)
+        return;
+    if (m_pDrawable) {
+        m_pDrawable->RemoveObserver(this);
+        m_pDrawable->Release();
+    }
+    m_pDrawable = drawable;
+    if (drawable) {
+        drawable->AddRef();
+        drawable->AddObserver(this);
+    }
+}
