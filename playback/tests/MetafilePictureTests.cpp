@@ -199,7 +199,8 @@ TEST(MetafilePicture, StoredPicturesComeBackWhole)
     ASSERT_NE(loaded->GetMetafile(), nullptr);
     EXPECT_EQ(OwnPart(StoreBytesOf(*loaded)), expected);
     RECT bounds = { 4, 4, 60, 60 };
-    EXPECT_EQ(platform::snapshot::Compare(DrawnInto(*picture, bounds), DrawnInto(*loaded, bounds)).pixels, 0u);
+    EXPECT_EQ(
+        platform::snapshot::Compare(DrawnInto(*picture, bounds), DrawnInto(*loaded, bounds)).pixels, 0u);
     loaded->Release();
     picture->Release();
 }
