@@ -212,3 +212,21 @@ TEST(VisualItemStorageTest, CraftedPagesFailWithAnArchiveException)
         page->SetLayoutVisual(nullptr);
     }
 }
+
+TEST(VisualItemStorageTest, APlainGroupIsStoredAsAGroupWithASelectionUnderItsOwnName)
+{
+    Held<AuxGroup> aux(new AuxGroup);
+    Held<ItemGroup> group(new ItemGroup(TRUE));
+    Bytes auxBytes = Store(aux.get());
+    Bytes groupBytes = Store(group.get());
+    Bytes auxTag;
+    AppendNewClass(auxTag, "AuxGroup");
+    Bytes groupTag;
+    AppendNewClass(groupTag, "ItemGroup");
+    EXPECT_EQ(Bytes(auxBytes.begin(), auxBytes.begin() + long(auxTag.size())), auxTag);
+    // The same fields follow; only the objects' ids differ.
+    EXPECT_EQ(auxBytes.size() - auxTag.size(), groupBytes.size() - groupTag.size());
+    Held<AuxGroup> loaded(Load<AuxGroup>(auxBytes, RUNTIME_CLASS(AuxGroup)));
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded->GetSelection(), nullptr);
+}

@@ -306,3 +306,31 @@ TEST(VisualItemTest, SelectingChildrenInsideARectangleKeepsTheSelection)
     EXPECT_FALSE(page->GetSelection()->Contains(outside));
     EXPECT_TRUE(page->GetSelection()->Contains(kept));
 }
+
+namespace {
+
+// A page that remembers the layouts it was asked to apply.
+class LayoutRecordingPage : public VisualItem {
+public:
+    BOOL ApplyLayout(VisualItem* layout) override
+    {
+        m_applied.push_back(layout);
+        return TRUE;
+    }
+    std::vector<VisualItem*> m_applied;
+};
+
+} // namespace
+
+TEST(VisualItemTest, ARefreshReappliesTheLayoutUnlessThePageKeepsIt)
+{
+    Held<LayoutRecordingPage> page(new LayoutRecordingPage);
+    EXPECT_TRUE(page->Refresh());
+    Held<VisualItem> layout(new VisualItem);
+    page->SetLayoutVisual(layout.get());
+    EXPECT_TRUE(page->Refresh());
+    page->SetKeepLayout(TRUE);
+    EXPECT_TRUE(page->Refresh());
+    EXPECT_EQ(page->m_applied, (std::vector<VisualItem*> { nullptr, layout.get() }));
+    page->SetLayoutVisual(nullptr);
+}
