@@ -2,6 +2,7 @@
 #include "docmodel/VisualItem.h"
 
 #include "docmodel/AttributeRecord.h"
+#include "docmodel/GraphicItem.h"
 #include "playback/DibImage.h"
 
 IMPLEMENT_SERIAL(VisualItem, ItemGroup, 1)
@@ -71,11 +72,16 @@ void VisualItem::CopyFrom(const VisualItem& other)
     if (&other == this)
         return;
     SetMaster(other.m_pMaster);
-    TimelineItem* background = other.m_pBackground ? other.m_pBackground->Clone() : nullptr;
+    auto* background
+        = other.m_pBackground ? static_cast<GraphicItem*>(other.m_pBackground->Clone()) : nullptr;
     SetBackground(background);
     ReleaseIfAny(background);
-    for (int i = 0; i < 2; ++i)
-        SetDesignatedChild(i, ChildAt(other.IndexOfChild(other.m_pDesignated[i])));
+    for (int i = 0; i < 2; ++i) {
+        TimelineItem* child = ChildAt(other.IndexOfChild(other.m_pDesignated[i]));
+        SetDesignatedChild(i,
+            child && child->IsKindOf(RUNTIME_CLASS(GraphicItem)) ? static_cast<GraphicItem*>(child)
+                                                                 : nullptr);
+    }
     SetKeepLayout(other.m_bKeepLayout);
     SetLayoutVisual(other.m_pLayoutVisual);
     SetInheritedStyle(other.GetInheritedStyle());
@@ -139,13 +145,13 @@ BOOL VisualItem::SetMaster(VisualItem* master)
     return TRUE;
 }
 
-BOOL VisualItem::SetBackground(TimelineItem* background)
+BOOL VisualItem::SetBackground(GraphicItem* background)
 {
     if (background == m_pBackground)
         return TRUE;
     RecordChange(PropBackground);
     NotifyPage(NotifyBeforeChange, ChangeProperty);
-    TimelineItem* old = m_pBackground;
+    GraphicItem* old = m_pBackground;
     m_pBackground = background;
     AddRefIfAny(background);
     ReleaseIfAny(old);
@@ -186,7 +192,7 @@ BOOL VisualItem::SetInheritedStyle(DocumentObject* style)
     return TRUE;
 }
 
-BOOL VisualItem::SetDesignatedChild(int index, TimelineItem* child)
+BOOL VisualItem::SetDesignatedChild(int index, GraphicItem* child)
 {
     if (child == m_pDesignated[index])
         return TRUE;
@@ -197,7 +203,7 @@ BOOL VisualItem::SetDesignatedChild(int index, TimelineItem* child)
     return TRUE;
 }
 
-BOOL VisualItem::SetAttachedGraphic(int index, TimelineItem* graphic)
+BOOL VisualItem::SetAttachedGraphic(int index, GraphicItem* graphic)
 {
     if (graphic == m_pAttached[index])
         return TRUE;

@@ -7,6 +7,7 @@
 
 class AttributeHolder;
 class DibImage;
+class GraphicItem;
 
 // Whatever answers the time at which a page selects its children.
 class PageTimeSource {
@@ -89,11 +90,11 @@ public:
     // Each records its property and answers 1; setting the value held does nothing. A master or
     // layout page that would close a chain back to this page is refused (answers 0).
     BOOL SetMaster(VisualItem* master);
-    BOOL SetBackground(TimelineItem* background);
+    BOOL SetBackground(GraphicItem* background);
     BOOL SetLayoutVisual(VisualItem* layout);
     BOOL SetInheritedStyle(DocumentObject* style);
-    BOOL SetDesignatedChild(int index, TimelineItem* child);
-    BOOL SetAttachedGraphic(int index, TimelineItem* graphic);
+    BOOL SetDesignatedChild(int index, GraphicItem* child);
+    BOOL SetAttachedGraphic(int index, GraphicItem* graphic);
     BOOL SetAttachedValue(int index, LONG value);
     BOOL SetNoBackground(BOOL flag);
     BOOL SetKeepLayout(BOOL flag);
@@ -104,10 +105,10 @@ public:
     void ReleaseCachedImage();
 
     VisualItem* GetMaster() const { return m_pMaster; }
-    TimelineItem* GetBackground() const { return m_pBackground; }
+    GraphicItem* GetBackground() const { return m_pBackground; }
     VisualItem* GetLayoutVisual() const { return m_pLayoutVisual; }
-    TimelineItem* GetDesignatedChild(int index) const { return m_pDesignated[index]; }
-    TimelineItem* GetAttachedGraphic(int index) const { return m_pAttached[index]; }
+    GraphicItem* GetDesignatedChild(int index) const { return m_pDesignated[index]; }
+    GraphicItem* GetAttachedGraphic(int index) const { return m_pAttached[index]; }
     LONG GetAttachedValue(int index) const { return m_nAttachedValues[index]; }
     BOOL HasNoBackground() const { return m_bNoBackground; }
     BOOL KeepsLayout() const { return m_bKeepLayout; }
@@ -144,10 +145,10 @@ private:
     DibImage* m_pCachedImage = nullptr;
     VisualItem* m_pMaster = nullptr;
     BOOL m_bNoBackground = FALSE;
-    TimelineItem* m_pBackground = nullptr;
+    GraphicItem* m_pBackground = nullptr;
     DocumentObject* m_pInheritedStyle = nullptr;
-    TimelineItem* m_pDesignated[2] {};
-    TimelineItem* m_pAttached[2] {};
+    GraphicItem* m_pDesignated[2] {};
+    GraphicItem* m_pAttached[2] {};
     LONG m_nAttachedValues[2] {};
     VisualItem* m_pLayoutVisual = nullptr;
     BOOL m_bKeepLayout = FALSE;

@@ -1,6 +1,7 @@
 // What pages do while a show plays or is edited: drawing, play commands, refreshing, fitting the
 // children to the page size, and the notices that drop the cached image.
 #include "docmodel/AttributeRecord.h"
+#include "docmodel/GraphicItem.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/VisualItem.h"
 #include "playback/DrawRequest.h"

@@ -1,5 +1,6 @@
 // The property operations and the stored form of pages.
 #include "docmodel/AttributeRecord.h"
+#include "docmodel/GraphicItem.h"
 #include "docmodel/VisualItem.h"
 #include "playback/DibImage.h"
 
@@ -22,6 +23,11 @@ TimelineItem* ReadItemOfKind(CArchive& ar, int kind)
     if (!object->IsKindOf(RUNTIME_CLASS(TimelineItem)) || !static_cast<TimelineItem*>(object)->IsKind(kind))
         AfxThrowArchiveException(CArchiveException::badClass);
     return static_cast<TimelineItem*>(object);
+}
+
+GraphicItem* ReadGraphic(CArchive& ar)
+{
+    return static_cast<GraphicItem*>(ar.ReadObject(RUNTIME_CLASS(GraphicItem)));
 }
 
 VisualItem* ReadPageOfKind(CArchive& ar, int kind)
@@ -60,15 +66,16 @@ PropertyHandle VisualItem::GetPropertyCopy(LONG id)
     case PropNoBackground:
         return NewPropertyCell<LONG>(m_bNoBackground);
     case PropBackground:
-        return NewPropertyCell<TimelineItem*>(m_pBackground ? m_pBackground->Clone() : nullptr);
+        return NewPropertyCell<GraphicItem*>(
+            m_pBackground ? static_cast<GraphicItem*>(m_pBackground->Clone()) : nullptr);
     case PropInheritedStyle:
         return NewPropertyCell<DocumentObject*>(GetInheritedStyle());
     case PropFirstDesignated:
     case PropSecondDesignated:
-        return NewPropertyCell<TimelineItem*>(m_pDesignated[id == PropFirstDesignated ? 0 : 1]);
+        return NewPropertyCell<GraphicItem*>(m_pDesignated[id == PropFirstDesignated ? 0 : 1]);
     case PropFirstAttached:
     case PropSecondAttached: {
-        TimelineItem* graphic = m_pAttached[id == PropFirstAttached ? 0 : 1];
+        GraphicItem* graphic = m_pAttached[id == PropFirstAttached ? 0 : 1];
         if (graphic)
             graphic->AddRef();
         return graphic;
@@ -113,8 +120,8 @@ void VisualItem::SwapProperty(LONG id, PropertyHandle* value)
         return;
     case PropBackground: {
         // The cell owns one reference on the graphic it holds, before and after.
-        TimelineItem*& cell = PropertyCell<TimelineItem*>(*value);
-        TimelineItem* previous = m_pBackground;
+        GraphicItem*& cell = PropertyCell<GraphicItem*>(*value);
+        GraphicItem* previous = m_pBackground;
         if (previous)
             previous->AddRef();
         SetBackground(cell);
@@ -132,8 +139,8 @@ void VisualItem::SwapProperty(LONG id, PropertyHandle* value)
     case PropFirstDesignated:
     case PropSecondDesignated: {
         int index = id == PropFirstDesignated ? 0 : 1;
-        TimelineItem*& cell = PropertyCell<TimelineItem*>(*value);
-        TimelineItem* previous = m_pDesignated[index];
+        GraphicItem*& cell = PropertyCell<GraphicItem*>(*value);
+        GraphicItem* previous = m_pDesignated[index];
         SetDesignatedChild(index, cell);
         cell = previous;
         return;
@@ -143,9 +150,9 @@ void VisualItem::SwapProperty(LONG id, PropertyHandle* value)
         // The field takes the handle's reference and the handle the field's.
         NotifyPage(NotifyBeforeChange, ChangeBaseProperty);
         NotifyPage(NotifyAfterChange, ChangeBaseProperty);
-        TimelineItem*& field = m_pAttached[id == PropFirstAttached ? 0 : 1];
-        TimelineItem* previous = field;
-        field = static_cast<TimelineItem*>(*value);
+        GraphicItem*& field = m_pAttached[id == PropFirstAttached ? 0 : 1];
+        GraphicItem* previous = field;
+        field = static_cast<GraphicItem*>(*value);
         *value = previous;
         return;
     }
@@ -192,19 +199,19 @@ void VisualItem::FreePropertyCopy(LONG id, PropertyHandle value)
         FreePropertyCell<LONG>(value);
         return;
     case PropBackground:
-        ReleaseIfAny(PropertyCell<TimelineItem*>(value));
-        FreePropertyCell<TimelineItem*>(value);
+        ReleaseIfAny(PropertyCell<GraphicItem*>(value));
+        FreePropertyCell<GraphicItem*>(value);
         return;
     case PropInheritedStyle:
         FreePropertyCell<DocumentObject*>(value);
         return;
     case PropFirstDesignated:
     case PropSecondDesignated:
-        FreePropertyCell<TimelineItem*>(value);
+        FreePropertyCell<GraphicItem*>(value);
         return;
     case PropFirstAttached:
     case PropSecondAttached:
-        ReleaseIfAny(static_cast<TimelineItem*>(value));
+        ReleaseIfAny(static_cast<GraphicItem*>(value));
         return;
     case PropPageSizeHolder:
         ReleaseIfAny(PropertyCell<AttributeHolder*>(value));
@@ -245,11 +252,11 @@ void VisualItem::SerializeLoad(CArchive& ar)
     if (!SetMaster(ReadPageOfKind(ar, KindVisualItem)))
         AfxThrowArchiveException(CArchiveException::badIndex);
     SetBackground(nullptr);
-    SetBackground(ReadItemOfKind(ar, KindGraphicItem));
-    SetAttachedGraphic(0, ReadItemOfKind(ar, KindGraphicItem));
-    SetAttachedGraphic(1, ReadItemOfKind(ar, KindGraphicItem));
-    SetDesignatedChild(0, ReadItemOfKind(ar, KindGraphicItem));
-    SetDesignatedChild(1, ReadItemOfKind(ar, KindGraphicItem));
+    SetBackground(ReadGraphic(ar));
+    SetAttachedGraphic(0, ReadGraphic(ar));
+    SetAttachedGraphic(1, ReadGraphic(ar));
+    SetDesignatedChild(0, ReadGraphic(ar));
+    SetDesignatedChild(1, ReadGraphic(ar));
     if (!SetLayoutVisual(ReadPageOfKind(ar, KindLinkedVisualKind14)))
         AfxThrowArchiveException(CArchiveException::badIndex);
     AttributeHolder* holder = nullptr;

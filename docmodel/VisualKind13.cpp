@@ -1,5 +1,7 @@
 #include "docmodel/VisualKind13.h"
 
+#include "docmodel/GraphicItem.h"
+
 #include "playback/DrawRequest.h"
 
 IMPLEMENT_SERIAL(VisualKind13, VisualItem, 1)
@@ -23,7 +25,7 @@ BOOL VisualKind13::HandleEvent(int command, DrawRequest* request)
 {
     if (command == 7)
         return TRUE;
-    TimelineItem* background = GetBackground();
+    GraphicItem* background = GetBackground();
     BOOL answer = TRUE;
     if (command == 1) {
         if (background) {

@@ -5,7 +5,7 @@
 
 namespace model_test {
 
-IMPLEMENT_SERIAL(FakeGraphic, TimelineItem, 1)
+IMPLEMENT_SERIAL(FakeGraphic, GraphicItem, 1)
 
 FakeGraphic::FakeGraphic(PageLog* log, const char* name, COLORREF colour, const CRect& bounds)
     : m_pLog(log)
@@ -17,7 +17,7 @@ FakeGraphic::FakeGraphic(PageLog* log, const char* name, COLORREF colour, const 
 
 void FakeGraphic::Serialize(CArchive& ar)
 {
-    TimelineItem::Serialize(ar);
+    GraphicItem::Serialize(ar);
     if (ar.IsStoring())
         ar << DWORD(m_colour);
     else

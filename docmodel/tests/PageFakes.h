@@ -1,11 +1,12 @@
-// Stand-ins for the graphics that pages hold as backgrounds, children and attached graphics: each
-// fills its rectangle with its colour and logs what it was asked, in one log shared by a test.
+// Graphic items without drawables standing in for the graphics that pages hold as backgrounds, children and
+// attached graphics: each fills its rectangle with its colour and logs what it was asked, in one log shared
+// by a test.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "docmodel/TimelineItem.h"
+#include "docmodel/GraphicItem.h"
 
 namespace model_test {
 
@@ -22,17 +23,15 @@ struct PageCall {
 
 using PageLog = std::vector<PageCall>;
 
-class FakeGraphic : public TimelineItem {
+class FakeGraphic : public GraphicItem {
     DECLARE_SERIAL(FakeGraphic)
 public:
     FakeGraphic() = default;
     FakeGraphic(PageLog* log, const char* name, COLORREF colour, const CRect& bounds);
     FakeGraphic(const FakeGraphic& other) = default;
 
-    int GetKind() const override { return KindGraphicItem; }
-    BOOL IsKind(int kind) const override { return ObjectKindIncludes(KindGraphicItem, kind); }
     TimelineItem* Clone() const override { return new FakeGraphic(*this); }
-    // The item part, then the colour.
+    // The graphic item's part, then the colour.
     void Serialize(CArchive& ar) override;
 
     // Nothing outside its times; otherwise fills its bounds (y upward) in the context's device context.

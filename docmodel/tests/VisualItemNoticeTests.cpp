@@ -235,13 +235,13 @@ TEST(VisualItemNoticeTest, TheBackgroundPropertyCellOwnsTheGraphicItHolds)
     Held<FakeGraphic> original(new FakeGraphic);
     page->SetBackground(original.get());
     PropertyHandle copy = page->GetPropertyCopy(VisualItem::PropBackground);
-    TimelineItem* clone = PropertyCell<TimelineItem*>(copy);
+    GraphicItem* clone = PropertyCell<GraphicItem*>(copy);
     ASSERT_NE(clone, nullptr);
     EXPECT_NE(clone, original.get());
     page->SwapProperty(VisualItem::PropBackground, &copy);
     EXPECT_EQ(page->GetBackground(), clone);
     EXPECT_EQ(clone->GetRefCount(), 1);
-    EXPECT_EQ(PropertyCell<TimelineItem*>(copy), original.get());
+    EXPECT_EQ(PropertyCell<GraphicItem*>(copy), original.get());
     EXPECT_EQ(original->GetRefCount(), 2);
     page->FreePropertyCopy(VisualItem::PropBackground, copy);
     EXPECT_EQ(original->GetRefCount(), 1);

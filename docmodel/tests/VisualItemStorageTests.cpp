@@ -191,26 +191,18 @@ TEST(VisualItemStorageTest, CraftedPagesFailWithAnArchiveException)
     PatchWord(own, masterOfB, 3);
     EXPECT_EQ(FailureOf(own), CArchiveException::badIndex);
 
-    struct Case {
-        const char* name;
-        std::function<void(VisualItem&)> damage;
-    } cases[] = {
-        { "a group as background",
-            [](VisualItem& p) { p.SetBackground(Held<ItemGroup>(new ItemGroup).get()); } },
-        { "a group as attached graphic",
-            [](VisualItem& p) { p.SetAttachedGraphic(1, Held<ItemGroup>(new ItemGroup).get()); } },
-        { "a plain page as layout",
-            [](VisualItem& p) { p.SetLayoutVisual(Held<VisualItem>(new VisualItem).get()); } },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // A page named where a graphic item is stored: the background, then the second attached graphic.
+    for (size_t field : { ClassTagSize + 2, ClassTagSize + 6 }) {
         Held<VisualItem> page(new VisualItem);
-        c.damage(*page);
-        EXPECT_EQ(FailureOf(Store(page.get())), CArchiveException::badClass);
-        page->SetBackground(nullptr);
-        page->SetAttachedGraphic(1, nullptr);
-        page->SetLayoutVisual(nullptr);
+        Bytes bytes = Store(page.get());
+        PatchWord(bytes, field, 2);
+        EXPECT_EQ(FailureOf(bytes), CArchiveException::badClass) << field;
     }
+    Held<VisualItem> page(new VisualItem);
+    Held<VisualItem> plain(new VisualItem);
+    page->SetLayoutVisual(plain.get());
+    EXPECT_EQ(FailureOf(Store(page.get())), CArchiveException::badClass) << "a plain page as layout";
+    page->SetLayoutVisual(nullptr);
 }
 
 TEST(VisualItemStorageTest, APlainGroupIsStoredAsAGroupWithASelectionUnderItsOwnName)

@@ -11,6 +11,7 @@
 #include "docmodel/ChangeStep.h"
 #include "docmodel/FramePathMotion.h"
 #include "docmodel/FrameToCelTable.h"
+#include "docmodel/GraphicItem.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/KeyMap.h"
 #include "docmodel/ObjectList.h"
@@ -162,8 +163,8 @@ int main(int argc, char** argv)
     ok &= Write(dir, "celgroup.bin", strip);
     strip->Release();
 
-    // Scenes in a plain group: one drawn over a shared master page with a page size, one that
-    // handles its commands itself.
+    // Scenes in a plain group: one drawn over a background and a shared master page with a page
+    // size, one that handles its commands itself.
     auto* pages = new AuxGroup;
     auto* master = new VisualKind15;
     auto* sized = new VisualKind9;
@@ -179,6 +180,9 @@ int main(int argc, char** argv)
     master->SetPageSizeHolder(pageSize);
     pageSize->Release();
     sized->SetRememberedSize(4000, 3000);
+    auto* backdrop = new GraphicItem;
+    sized->SetBackground(backdrop);
+    backdrop->Release();
     for (ItemGroup* page : { static_cast<ItemGroup*>(master), static_cast<ItemGroup*>(sized) }) {
         auto* part = new TimelineItem;
         part->SetBounds(CRect(-100, 50, 100, -50), nullptr);
