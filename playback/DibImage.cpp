@@ -122,11 +122,6 @@ void DibImage::GetBounds(RECT& rect) const
     SetRect(&rect, 0, 0, m_nWidth, m_nHeight);
 }
 
-void DibImage::GetSize(SIZE& size) const
-{
-    size = { m_nWidth, m_nHeight };
-}
-
 ImageResource* DibImage::Clone() const
 {
     const_cast<DibImage*>(this)->MakeResident();

@@ -40,7 +40,6 @@ public:
     LONG GetHeight() override;
     // (0, 0, width, height), without reading the pixels.
     void GetBounds(RECT& rect) const override;
-    void GetSize(SIZE& size) const override;
     ImageResource* Clone() const override;
 
     // Fills the rectangle (the whole image in the first form) with a raster operation, through
