@@ -1,26 +1,19 @@
 #include "docmodel/RootGroup.h"
 
 #include "docmodel/TimelineDocument.h"
+#include "docmodel/VisualKind13.h"
 
 IMPLEMENT_SERIAL(RootGroup, ItemGroup, 1)
 
 namespace {
 
-// The classes the named references are read as.
-const CRuntimeClass* GroupClass()
+// Reads or writes one named reference; a read must be of the class.
+template <typename T> void SerializeReference(CArchive& ar, T*& field, const CRuntimeClass* readClass)
 {
-    return RUNTIME_CLASS(ItemGroup);
-}
-
-ItemGroup* ReadGroup(CArchive& ar)
-{
-    return static_cast<ItemGroup*>(ar.ReadObject(GroupClass()));
-}
-
-// The group that holds the set-aside work groups' places while the root is stored.
-ItemGroup* NewEmptyWorkGroup()
-{
-    return new ItemGroup(TRUE);
+    if (ar.IsStoring())
+        ar.WriteObject(field);
+    else
+        field = static_cast<T*>(ar.ReadObject(readClass));
 }
 
 } // namespace
@@ -40,12 +33,13 @@ void RootGroup::Clear()
 {
     m_pShowGroup = nullptr;
     m_pSceneGroup = nullptr;
-    for (ItemGroup*& group : m_pCelSourceGroups)
+    for (AuxGroup*& group : m_pCelSourceGroups)
         group = nullptr;
-    for (ItemGroup*& group : m_pAuxGroups)
+    for (AuxGroup*& group : m_pAuxGroups)
         group = nullptr;
-    m_pItem308 = m_pItem312 = m_pItem316 = m_pItem320 = m_pItem324 = m_pItem328 = nullptr;
-    for (ItemGroup*& group : m_pWorkGroups)
+    m_pItem308 = m_pItem324 = m_pItem328 = nullptr;
+    m_pItem312 = m_pItem316 = m_pItem320 = nullptr;
+    for (AuxGroup*& group : m_pWorkGroups)
         group = nullptr;
 }
 
@@ -53,7 +47,7 @@ void RootGroup::ObserveSceneGroup(BOOL observe)
 {
     if (!m_pSceneGroup)
         return;
-    for (ItemGroup* group : m_pCelSourceGroups) {
+    for (AuxGroup* group : m_pCelSourceGroups) {
         if (!group)
             continue;
         if (observe)
@@ -63,14 +57,14 @@ void RootGroup::ObserveSceneGroup(BOOL observe)
     }
 }
 
-void RootGroup::SetSceneGroup(ItemGroup* group)
+void RootGroup::SetSceneGroup(AuxGroup* group)
 {
     ObserveSceneGroup(FALSE);
     m_pSceneGroup = group;
     ObserveSceneGroup(TRUE);
 }
 
-void RootGroup::SetCelSourceGroup(int index, ItemGroup* group)
+void RootGroup::SetCelSourceGroup(int index, AuxGroup* group)
 {
     ObserveSceneGroup(FALSE);
     m_pCelSourceGroups[index] = group;
@@ -89,7 +83,7 @@ void RootGroup::Serialize(CArchive& ar)
         ObserveSceneGroup(TRUE);
         return;
     }
-    ItemGroup* aside[WorkGroupCount] {};
+    AuxGroup* aside[WorkGroupCount] {};
     SetWorkGroupsAside(aside);
     try {
         ItemGroup::Serialize(ar);
@@ -104,38 +98,44 @@ void RootGroup::Serialize(CArchive& ar)
 
 void RootGroup::SerializeReferences(CArchive& ar)
 {
-    ItemGroup** fields[] = { &m_pSceneGroup, &m_pShowGroup, &m_pCelSourceGroups[0], &m_pCelSourceGroups[1],
-        &m_pAuxGroups[0], &m_pAuxGroups[1], &m_pAuxGroups[2], &m_pAuxGroups[3], &m_pAuxGroups[4],
-        &m_pAuxGroups[5], &m_pAuxGroups[6], &m_pItem308, &m_pItem312, &m_pItem316, &m_pItem320, &m_pItem324,
-        &m_pItem328, &m_pWorkGroups[0], &m_pWorkGroups[2], &m_pWorkGroups[1] };
-    for (ItemGroup** field : fields) {
-        if (ar.IsStoring())
-            ar.WriteObject(*field);
-        else
-            *field = ReadGroup(ar);
-    }
+    const CRuntimeClass* auxGroup = RUNTIME_CLASS(AuxGroup);
+    SerializeReference(ar, m_pSceneGroup, auxGroup);
+    SerializeReference(ar, m_pShowGroup, RUNTIME_CLASS(ItemGroup));
+    for (AuxGroup*& group : m_pCelSourceGroups)
+        SerializeReference(ar, group, auxGroup);
+    for (AuxGroup*& group : m_pAuxGroups)
+        SerializeReference(ar, group, auxGroup);
+    SerializeReference(ar, m_pItem308, RUNTIME_CLASS(VisualItem));
+    SerializeReference(ar, m_pItem312, RUNTIME_CLASS(VisualKind13));
+    SerializeReference(ar, m_pItem316, RUNTIME_CLASS(VisualKind13));
+    SerializeReference(ar, m_pItem320, RUNTIME_CLASS(VisualKind13));
+    SerializeReference(ar, m_pItem324, RUNTIME_CLASS(VisualItem));
+    SerializeReference(ar, m_pItem328, RUNTIME_CLASS(VisualItem));
+    SerializeReference(ar, m_pWorkGroups[0], auxGroup);
+    SerializeReference(ar, m_pWorkGroups[2], auxGroup);
+    SerializeReference(ar, m_pWorkGroups[1], auxGroup);
 }
 
-void RootGroup::SetWorkGroupsAside(ItemGroup* (&aside)[WorkGroupCount])
+void RootGroup::SetWorkGroupsAside(AuxGroup* (&aside)[WorkGroupCount])
 {
     for (int i = 0; i < WorkGroupCount; ++i) {
-        ItemGroup* live = m_pWorkGroups[i];
+        AuxGroup* live = m_pWorkGroups[i];
         if (!live)
             continue;
         live->AddRef();
         RemoveChild(live);
         aside[i] = live;
-        ItemGroup* empty = NewEmptyWorkGroup();
+        auto* empty = new AuxGroup;
         InsertChild(empty, nullptr, TRUE);
         empty->Release();
         m_pWorkGroups[i] = empty;
     }
 }
 
-void RootGroup::RestoreWorkGroups(ItemGroup* (&aside)[WorkGroupCount])
+void RootGroup::RestoreWorkGroups(AuxGroup* (&aside)[WorkGroupCount])
 {
     for (int i = 0; i < WorkGroupCount; ++i) {
-        ItemGroup* live = aside[i];
+        AuxGroup* live = aside[i];
         if (!live)
             continue;
         RemoveChild(m_pWorkGroups[i]);
@@ -146,62 +146,42 @@ void RootGroup::RestoreWorkGroups(ItemGroup* (&aside)[WorkGroupCount])
     }
 }
 
-ItemGroup** RootGroup::PropertyItemSlot(LONG id)
-{
-    switch (id) {
-    case PropItem308:
-        return &m_pItem308;
-    case PropItem312:
-        return &m_pItem312;
-    case PropItem316:
-        return &m_pItem316;
-    case PropItem320:
-        return &m_pItem320;
-    case PropItem324:
-        return &m_pItem324;
-    case PropItem328:
-        return &m_pItem328;
-    default:
-        return nullptr;
-    }
-}
-
-BOOL RootGroup::SetItem308(ItemGroup* item)
+BOOL RootGroup::SetItem308(VisualItem* item)
 {
     RecordChange(PropItem308);
     m_pItem308 = item;
     return TRUE;
 }
 
-BOOL RootGroup::SetItem312(ItemGroup* item)
+BOOL RootGroup::SetItem312(VisualKind13* item)
 {
     RecordChange(PropItem312);
     m_pItem312 = item;
     return TRUE;
 }
 
-BOOL RootGroup::SetItem316(ItemGroup* item)
+BOOL RootGroup::SetItem316(VisualKind13* item)
 {
     RecordChange(PropItem316);
     m_pItem316 = item;
     return TRUE;
 }
 
-BOOL RootGroup::SetItem320(ItemGroup* item)
+BOOL RootGroup::SetItem320(VisualKind13* item)
 {
     RecordChange(PropItem320);
     m_pItem320 = item;
     return TRUE;
 }
 
-BOOL RootGroup::SetItem324(ItemGroup* item)
+BOOL RootGroup::SetItem324(VisualItem* item)
 {
     RecordChange(PropItem324);
     m_pItem324 = item;
     return TRUE;
 }
 
-BOOL RootGroup::SetItem328(ItemGroup* item)
+BOOL RootGroup::SetItem328(VisualItem* item)
 {
     RecordChange(PropItem328);
     m_pItem328 = item;
@@ -210,37 +190,55 @@ BOOL RootGroup::SetItem328(ItemGroup* item)
 
 PropertyHandle RootGroup::GetPropertyCopy(LONG id)
 {
-    if (ItemGroup** slot = PropertyItemSlot(id))
-        return NewPropertyCell<ItemGroup*>(*slot);
-    return ItemGroup::GetPropertyCopy(id);
+    switch (id) {
+    case PropItem308:
+        return NewPropertyCell<VisualItem*>(m_pItem308);
+    case PropItem312:
+        return NewPropertyCell<VisualItem*>(m_pItem312);
+    case PropItem316:
+        return NewPropertyCell<VisualItem*>(m_pItem316);
+    case PropItem320:
+        return NewPropertyCell<VisualItem*>(m_pItem320);
+    case PropItem324:
+        return NewPropertyCell<VisualItem*>(m_pItem324);
+    case PropItem328:
+        return NewPropertyCell<VisualItem*>(m_pItem328);
+    default:
+        return ItemGroup::GetPropertyCopy(id);
+    }
 }
 
 void RootGroup::SwapProperty(LONG id, PropertyHandle* value)
 {
-    ItemGroup** slot = PropertyItemSlot(id);
-    if (!slot) {
+    if (!IsPropertyItem(id)) {
         ItemGroup::SwapProperty(id, value);
         return;
     }
-    ItemGroup*& cell = PropertyCell<ItemGroup*>(*value);
-    ItemGroup* previous = *slot;
+    VisualItem*& cell = PropertyCell<VisualItem*>(*value);
+    VisualItem* previous = nullptr;
     switch (id) {
     case PropItem308:
+        previous = m_pItem308;
         SetItem308(cell);
         break;
     case PropItem312:
-        SetItem312(cell);
+        previous = m_pItem312;
+        SetItem312(dynamic_cast<VisualKind13*>(cell));
         break;
     case PropItem316:
-        SetItem316(cell);
+        previous = m_pItem316;
+        SetItem316(dynamic_cast<VisualKind13*>(cell));
         break;
     case PropItem320:
-        SetItem320(cell);
+        previous = m_pItem320;
+        SetItem320(dynamic_cast<VisualKind13*>(cell));
         break;
     case PropItem324:
+        previous = m_pItem324;
         SetItem324(cell);
         break;
     default:
+        previous = m_pItem328;
         SetItem328(cell);
         break;
     }
@@ -249,11 +247,17 @@ void RootGroup::SwapProperty(LONG id, PropertyHandle* value)
 
 void RootGroup::FreePropertyCopy(LONG id, PropertyHandle value)
 {
-    if (PropertyItemSlot(id)) {
-        FreePropertyCell<ItemGroup*>(value);
+    if (IsPropertyItem(id)) {
+        FreePropertyCell<VisualItem*>(value);
         return;
     }
     ItemGroup::FreePropertyCopy(id, value);
+}
+
+BOOL RootGroup::IsPropertyItem(LONG id)
+{
+    return id == PropItem308 || id == PropItem312 || id == PropItem316 || id == PropItem320
+        || id == PropItem324 || id == PropItem328;
 }
 
 void RootGroup::RelayToViews(LONG hint, CObject* hintObject)

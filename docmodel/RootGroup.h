@@ -5,7 +5,10 @@
 // pointer, as the tree owns them.
 #pragma once
 
-#include "docmodel/ItemGroup.h"
+#include "docmodel/AuxGroup.h"
+
+class VisualItem;
+class VisualKind13;
 
 class RootGroup : public ItemGroup {
     DECLARE_SERIAL(RootGroup)
@@ -31,34 +34,35 @@ public:
     // hold; the live ones keep their children.
     void Serialize(CArchive& ar) override;
 
-    ItemGroup* GetSceneGroup() const { return m_pSceneGroup; }
+    AuxGroup* GetSceneGroup() const { return m_pSceneGroup; }
     ItemGroup* GetShowGroup() const { return m_pShowGroup; }
-    ItemGroup* GetCelSourceGroup(int index) const { return m_pCelSourceGroups[index]; }
-    ItemGroup* GetAuxGroup(int index) const { return m_pAuxGroups[index]; }
-    ItemGroup* GetWorkGroup(int index) const { return m_pWorkGroups[index]; }
+    AuxGroup* GetCelSourceGroup(int index) const { return m_pCelSourceGroups[index]; }
+    AuxGroup* GetAuxGroup(int index) const { return m_pAuxGroups[index]; }
+    AuxGroup* GetWorkGroup(int index) const { return m_pWorkGroups[index]; }
     // The groups are not referenced; the tree owns them. A cel source group set while the scene
     // group is set observes it.
-    void SetSceneGroup(ItemGroup* group);
+    void SetSceneGroup(AuxGroup* group);
     void SetShowGroup(ItemGroup* group) { m_pShowGroup = group; }
-    void SetCelSourceGroup(int index, ItemGroup* group);
-    void SetAuxGroup(int index, ItemGroup* group) { m_pAuxGroups[index] = group; }
-    void SetWorkGroup(int index, ItemGroup* group) { m_pWorkGroups[index] = group; }
+    void SetCelSourceGroup(int index, AuxGroup* group);
+    void SetAuxGroup(int index, AuxGroup* group) { m_pAuxGroups[index] = group; }
+    void SetWorkGroup(int index, AuxGroup* group) { m_pWorkGroups[index] = group; }
 
-    ItemGroup* GetItem308() const { return m_pItem308; }
-    ItemGroup* GetItem312() const { return m_pItem312; }
-    ItemGroup* GetItem316() const { return m_pItem316; }
-    ItemGroup* GetItem320() const { return m_pItem320; }
-    ItemGroup* GetItem324() const { return m_pItem324; }
-    ItemGroup* GetItem328() const { return m_pItem328; }
+    // Layout pages (308, 324, 328) and pages of kind 13 (312, 316, 320).
+    VisualItem* GetItem308() const { return m_pItem308; }
+    VisualKind13* GetItem312() const { return m_pItem312; }
+    VisualKind13* GetItem316() const { return m_pItem316; }
+    VisualKind13* GetItem320() const { return m_pItem320; }
+    VisualItem* GetItem324() const { return m_pItem324; }
+    VisualItem* GetItem328() const { return m_pItem328; }
     // Each records the change of its property, then stores the pointer (no reference). Answer 1.
-    BOOL SetItem308(ItemGroup* item);
-    BOOL SetItem312(ItemGroup* item);
-    BOOL SetItem316(ItemGroup* item);
-    BOOL SetItem320(ItemGroup* item);
-    BOOL SetItem324(ItemGroup* item);
-    BOOL SetItem328(ItemGroup* item);
+    BOOL SetItem308(VisualItem* item);
+    BOOL SetItem312(VisualKind13* item);
+    BOOL SetItem316(VisualKind13* item);
+    BOOL SetItem320(VisualKind13* item);
+    BOOL SetItem324(VisualItem* item);
+    BOOL SetItem328(VisualItem* item);
 
-    // Cells hold an ItemGroup pointer for the six property items.
+    // Cells hold the property item's pointer.
     PropertyHandle GetPropertyCopy(LONG id) override;
     void SwapProperty(LONG id, PropertyHandle* value) override;
     void FreePropertyCopy(LONG id, PropertyHandle value) override;
@@ -68,25 +72,25 @@ public:
     void OnNotify(ChangeNotifier* subject, int code, LONG argument) override;
 
 private:
-    ItemGroup** PropertyItemSlot(LONG id);
+    static BOOL IsPropertyItem(LONG id);
     void ObserveSceneGroup(BOOL observe);
     void SerializeReferences(CArchive& ar);
     // Work groups swapped for empty ones while the group is stored, and back.
-    void SetWorkGroupsAside(ItemGroup* (&aside)[WorkGroupCount]);
-    void RestoreWorkGroups(ItemGroup* (&aside)[WorkGroupCount]);
+    void SetWorkGroupsAside(AuxGroup* (&aside)[WorkGroupCount]);
+    void RestoreWorkGroups(AuxGroup* (&aside)[WorkGroupCount]);
     void RelayToViews(LONG hint, CObject* hintObject);
 
     ItemGroup* m_pShowGroup = nullptr;
-    ItemGroup* m_pSceneGroup = nullptr;
-    ItemGroup* m_pCelSourceGroups[2] {};
-    ItemGroup* m_pAuxGroups[AuxGroupCount] {};
-    ItemGroup* m_pItem308 = nullptr;
-    ItemGroup* m_pItem312 = nullptr;
-    ItemGroup* m_pItem316 = nullptr;
-    ItemGroup* m_pItem320 = nullptr;
-    ItemGroup* m_pItem324 = nullptr;
-    ItemGroup* m_pItem328 = nullptr;
-    ItemGroup* m_pWorkGroups[WorkGroupCount] {};
+    AuxGroup* m_pSceneGroup = nullptr;
+    AuxGroup* m_pCelSourceGroups[2] {};
+    AuxGroup* m_pAuxGroups[AuxGroupCount] {};
+    VisualItem* m_pItem308 = nullptr;
+    VisualKind13* m_pItem312 = nullptr;
+    VisualKind13* m_pItem316 = nullptr;
+    VisualKind13* m_pItem320 = nullptr;
+    VisualItem* m_pItem324 = nullptr;
+    VisualItem* m_pItem328 = nullptr;
+    AuxGroup* m_pWorkGroups[WorkGroupCount] {};
 };
 
 // Reads an object reference that must be a RootGroup (null allowed).

@@ -8,6 +8,7 @@
 #include "docmodel/OwnedObjectList.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
+#include "docmodel/VisualItem.h"
 
 IMPLEMENT_DYNCREATE(TimelineDocument, COleDocument)
 
@@ -187,12 +188,12 @@ TimelineItem* TimelineDocument::GetScene(int n) const
     return GetSceneGroup()->ChildAt(n);
 }
 
-ItemGroup* TimelineDocument::GetItem328() const
+VisualItem* TimelineDocument::GetItem328() const
 {
     return m_pRoot ? m_pRoot->GetItem328() : nullptr;
 }
 
-ItemGroup* TimelineDocument::GetItem324() const
+VisualItem* TimelineDocument::GetItem324() const
 {
     return m_pRoot ? m_pRoot->GetItem324() : nullptr;
 }

@@ -15,6 +15,7 @@ class OwnedObjectList;
 class PlaySettings;
 class RootGroup;
 class TimelineItem;
+class VisualItem;
 
 // Strings of the refusal of a show stored with the other kind flag.
 constexpr UINT IDP_SHOW_LACKS_KIND_FLAG = 61302;
@@ -67,8 +68,8 @@ public:
     // n <= 0 gives the first scene, n >= count the last; null without scenes.
     TimelineItem* GetScene(int n) const;
     // The root group's property items 328 and 324.
-    ItemGroup* GetItem328() const;
-    ItemGroup* GetItem324() const;
+    VisualItem* GetItem328() const;
+    VisualItem* GetItem324() const;
 
     PlaySettings* GetPlaySettings() const { return m_pPlaySettings; }
     // Takes ownership.

@@ -3,14 +3,15 @@
 #include "ArchiveBytes.h"
 #include "ShowFileSupport.h"
 #include "docmodel/RootGroup.h"
+#include "docmodel/VisualKind13.h"
 
 using namespace model_test;
 
 namespace {
 
-ItemGroup* AddGroup(ItemGroup* parent, const char* name)
+template <typename Group = ItemGroup> Group* AddGroup(ItemGroup* parent, const char* name)
 {
-    auto* group = new ItemGroup;
+    auto* group = new Group;
     group->SetName(name);
     parent->InsertChild(group, nullptr, TRUE);
     group->Release();
@@ -67,22 +68,19 @@ TEST(RootGroupTest, WorkGroupsAreStoredEmptyAndKeepTheirChildren)
 TEST(RootGroupTest, ReferencesAreReadInOrderAndSharedWithTheTree)
 {
     RootGroup* root = show_test::NewShowRoot({});
-    ItemGroup* items[6];
-    for (ItemGroup*& item : items)
-        item = AddGroup(root, "Item");
-    root->SetItem308(items[0]);
-    root->SetItem312(items[1]);
-    root->SetItem316(items[2]);
-    root->SetItem320(items[3]);
-    root->SetItem324(items[4]);
-    root->SetItem328(items[5]);
+    root->SetItem308(AddGroup<VisualItem>(root, "Layout"));
+    root->SetItem312(AddGroup<VisualKind13>(root, "Page"));
+    root->SetItem316(AddGroup<VisualKind13>(root, "Page"));
+    root->SetItem320(AddGroup<VisualKind13>(root, "Page"));
+    root->SetItem324(AddGroup<VisualItem>(root, "Layout"));
+    root->SetItem328(AddGroup<VisualItem>(root, "Layout"));
     for (int i = 0; i < RootGroup::AuxGroupCount; ++i)
-        root->SetAuxGroup(i, AddGroup(root, "Aux"));
+        root->SetAuxGroup(i, AddGroup<AuxGroup>(root, "Aux"));
 
     // The stored work groups take their places at the end of the children.
     RootGroup* loaded = LoadRoot(StoreRoot(root));
     ASSERT_NE(loaded, nullptr);
-    ItemGroup* loadedItems[] = { loaded->GetItem308(), loaded->GetItem312(), loaded->GetItem316(),
+    VisualItem* loadedItems[] = { loaded->GetItem308(), loaded->GetItem312(), loaded->GetItem316(),
         loaded->GetItem320(), loaded->GetItem324(), loaded->GetItem328() };
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(loadedItems[i], loaded->ChildAt(2 + i)) << i;
@@ -99,7 +97,7 @@ TEST(RootGroupTest, ReferencesAreReadInOrderAndSharedWithTheTree)
 TEST(RootGroupTest, CelSourceGroupsObserveTheSceneGroupOnlyWhenItIsSet)
 {
     RootGroup* root = show_test::NewShowRoot({ "A" });
-    ItemGroup* sources[2] = { AddGroup(root, "Cels 1"), AddGroup(root, "Cels 2") };
+    AuxGroup* sources[2] = { AddGroup<AuxGroup>(root, "Cels 1"), AddGroup<AuxGroup>(root, "Cels 2") };
     root->SetCelSourceGroup(0, sources[0]);
     root->SetCelSourceGroup(1, sources[1]);
     EXPECT_TRUE(root->GetSceneGroup()->IsObservedBy(sources[0], FALSE));
@@ -129,7 +127,7 @@ TEST(RootGroupTest, ASceneGroupOfAnotherClassFailsTheLoad)
     const size_t references = 2 * 20;
     ASSERT_GT(bytes.size(), references);
     bytes.resize(bytes.size() - references);
-    AppendNewClass(bytes, "TimelineItem");
+    AppendNewClass(bytes, "ItemGroup");
     EXPECT_EQ(AbandonedLoadFailure(bytes,
                   [](CArchive& ar) {
                       RootGroup* loaded = nullptr;
@@ -141,15 +139,15 @@ TEST(RootGroupTest, ASceneGroupOfAnotherClassFailsTheLoad)
 TEST(RootGroupTest, PropertyItemsSwapThroughCells)
 {
     auto* root = new RootGroup;
-    auto* first = new ItemGroup;
-    auto* second = new ItemGroup;
+    auto* first = new VisualKind13;
+    auto* second = new VisualKind13;
     root->SetItem312(first);
     PropertyHandle cell = root->GetPropertyCopy(RootGroup::PropItem312);
-    EXPECT_EQ(PropertyCell<ItemGroup*>(cell), first);
-    PropertyCell<ItemGroup*>(cell) = second;
+    EXPECT_EQ(PropertyCell<VisualItem*>(cell), first);
+    PropertyCell<VisualItem*>(cell) = second;
     root->SwapProperty(RootGroup::PropItem312, &cell);
     EXPECT_EQ(root->GetItem312(), second);
-    EXPECT_EQ(PropertyCell<ItemGroup*>(cell), first);
+    EXPECT_EQ(PropertyCell<VisualItem*>(cell), first);
     root->FreePropertyCopy(RootGroup::PropItem312, cell);
     EXPECT_EQ(first->GetRefCount(), 1);
 

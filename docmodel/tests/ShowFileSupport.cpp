@@ -6,6 +6,7 @@
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
+#include "docmodel/VisualKind9.h"
 #include "platform/kernel/AnsiText.h"
 #include "platform/storage/StgFunctions.h"
 
@@ -23,9 +24,9 @@ namespace {
         return reinterpret_cast<const WCHAR*>(text.c_str());
     }
 
-    ItemGroup* AddChildGroup(ItemGroup* parent, const char* name)
+    template <typename Group> Group* AddChildGroup(ItemGroup* parent, const char* name)
     {
-        auto* group = new ItemGroup(TRUE);
+        auto* group = new Group;
         group->SetName(name);
         parent->InsertChild(group, nullptr, TRUE);
         group->Release();
@@ -52,13 +53,13 @@ TempShowPath::~TempShowPath()
 RootGroup* NewShowRoot(const std::vector<const char*>& sceneNames)
 {
     auto* root = new RootGroup;
-    ItemGroup* scenes = AddChildGroup(root, "Scenes");
+    auto* scenes = AddChildGroup<AuxGroup>(root, "Scenes");
     root->SetSceneGroup(scenes);
-    root->SetShowGroup(AddChildGroup(root, "Show"));
+    root->SetShowGroup(AddChildGroup<ItemGroup>(root, "Show"));
     for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
-        root->SetWorkGroup(i, AddChildGroup(root, "Work"));
+        root->SetWorkGroup(i, AddChildGroup<AuxGroup>(root, "Work"));
     for (const char* name : sceneNames)
-        AddChildGroup(scenes, name);
+        AddChildGroup<VisualKind9>(scenes, name);
     return root;
 }
 

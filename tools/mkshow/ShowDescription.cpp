@@ -15,6 +15,7 @@
 #include "docmodel/RectShape.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
+#include "docmodel/VisualKind9.h"
 #include "playback/DibImage.h"
 
 namespace mkshow {
@@ -60,9 +61,9 @@ namespace {
         return LONG(value);
     }
 
-    ItemGroup* AddGroup(ItemGroup* parent, const std::string& name)
+    template <typename Group = ItemGroup> Group* AddGroup(ItemGroup* parent, const std::string& name)
     {
-        auto* group = new ItemGroup(TRUE);
+        auto* group = new Group;
         group->SetName(CString(name.c_str()));
         parent->InsertChild(group, nullptr, TRUE);
         group->Release();
@@ -77,19 +78,19 @@ namespace {
         {
             auto* root = new RootGroup;
             m_document.SetRootGroup(root);
-            m_scenes = AddGroup(root, "Scenes");
+            m_scenes = AddGroup<AuxGroup>(root, "Scenes");
             root->SetSceneGroup(m_scenes);
             m_show = AddGroup(root, "Show");
             root->SetShowGroup(m_show);
             for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
-                root->SetWorkGroup(i, AddGroup(root, "Work"));
+                root->SetWorkGroup(i, AddGroup<AuxGroup>(root, "Work"));
             m_settings = new PlaySettings;
             m_document.SetPlaySettings(m_settings);
             m_stage = new AttributeRecord;
-            auto* holder = new AttributeHolder(m_stage);
+            m_stageHolder = new AttributeHolder(m_stage);
             m_stage->Release();
-            m_document.SetStageHolder(holder);
-            holder->Release();
+            m_document.SetStageHolder(m_stageHolder);
+            m_stageHolder->Release();
         }
 
         void Command(const std::vector<std::string>& words)
@@ -109,8 +110,11 @@ namespace {
                 Font(words[1], words[2]);
             } else if (command == "scene") {
                 Expect(words, 2);
-                m_containers.assign(1, AddGroup(m_scenes, words[1]));
-                m_last = m_containers.back();
+                auto* scene = AddGroup<VisualKind9>(m_scenes, words[1]);
+                // Scenes are pages of the stage's size.
+                scene->SetPageSizeHolder(m_stageHolder);
+                m_containers.assign(1, scene);
+                m_last = scene;
             } else if (command == "show") {
                 Expect(words, 1);
                 m_containers.assign(1, m_show);
@@ -229,10 +233,11 @@ namespace {
 
         TimelineDocument& m_document;
         std::string m_baseDirectory;
-        ItemGroup* m_scenes;
+        AuxGroup* m_scenes;
         ItemGroup* m_show;
         PlaySettings* m_settings;
         AttributeRecord* m_stage;
+        AttributeHolder* m_stageHolder;
         std::vector<ItemGroup*> m_containers;
         ItemGroup* m_last = nullptr;
     };

@@ -6,7 +6,8 @@
 //   settings KEY VALUE ...       play settings: autoadvance, loop, cursor, penwidth, pencolor,
 //                                embedfonts, embedmedia
 //   font NAME PATH               a PFR font carried in the show (PATH relative to the description)
-//   scene NAME                   a new last scene; the items that follow go into it
+//   scene NAME                   a new last scene (a page of the stage's size); the items that
+//                                follow go into it
 //   show                         the items that follow go into the show group
 //   group NAME                   a group in the current container; items go into it until "end"
 //   end

@@ -12,6 +12,7 @@
 #include "docmodel/RectShape.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
+#include "docmodel/VisualKind9.h"
 #include "playback/DibImage.h"
 #include "tools/mkshow/ShowDescription.h"
 #include "tools/pfrbuild/PfrDescription.h"
@@ -89,8 +90,12 @@ TEST_F(ShowDescriptionTest, ADescribedShowOpensAsDescribed)
     TimelineDocument document;
     ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
     ASSERT_EQ(document.GetSceneCount(), 2);
-    auto* first = static_cast<ItemGroup*>(document.GetScene(0));
+    auto* first = dynamic_cast<VisualKind9*>(document.GetScene(0));
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetNameText(), "First scene");
+    // Scenes are pages sharing the stage's record.
+    ASSERT_NE(first->GetPageSizeHolder(), nullptr);
+    EXPECT_EQ(first->GetPageSizeHolder()->GetRecord(), document.GetStageHolder()->GetRecord());
     EXPECT_EQ(first->GetStartTime()->GetFrames(), 0);
     EXPECT_EQ(first->GetEndTime()->GetFrames(), 36);
     EXPECT_EQ(first->GetOwnBounds(), CRect(-4000, 3000, 4000, -3000));
