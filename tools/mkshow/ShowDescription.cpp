@@ -11,12 +11,15 @@
 
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/EmbeddedFontList.h"
+#include "docmodel/GraphicItem.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectShape.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
 #include "docmodel/VisualKind9.h"
 #include "playback/DibImage.h"
+#include "playback/DisplayPalette.h"
+#include "playback/SharedPalette.h"
 
 namespace mkshow {
 
@@ -69,6 +72,40 @@ namespace {
         group->Release();
         return group;
     }
+
+    // Pictures are made through the display palette, as the player makes them; the builder sets it up
+    // when the program has none.
+    class DisplayPaletteScope {
+    public:
+        DisplayPaletteScope()
+        {
+            if (g_pDisplayPalette)
+                return;
+            if (!g_pSharedPalette)
+                g_pSharedPalette = SharedPaletteCreate(0, 0, 0, 0);
+            if (!g_pSharedPalette)
+                return;
+            RealizeSharedPalette(g_pSharedPalette, nullptr);
+            if (!g_pSharedPalette->palette)
+                return;
+            g_pDisplayPalette = new CPalette;
+            g_pDisplayPalette->Attach(g_pSharedPalette->palette);
+            m_bMade = true;
+        }
+        ~DisplayPaletteScope()
+        {
+            if (!m_bMade)
+                return;
+            g_pDisplayPalette->Detach();
+            delete g_pDisplayPalette;
+            g_pDisplayPalette = nullptr;
+        }
+        DisplayPaletteScope(const DisplayPaletteScope&) = delete;
+        DisplayPaletteScope& operator=(const DisplayPaletteScope&) = delete;
+
+    private:
+        bool m_bMade = false;
+    };
 
     class ShowBuilder {
     public:
@@ -146,6 +183,24 @@ namespace {
             } else if (command == "picture") {
                 Expect(words, 4);
                 Picture(Number(words[1]), Number(words[2]), words[3]);
+            } else if (command == "image") {
+                Expect(words, 5);
+                auto* item = NewImageItem(words[1], Number(words[2]), Number(words[3]), Number(words[4]));
+                Container()->InsertChild(item, nullptr, TRUE);
+                item->Release();
+                m_last = item;
+            } else if (command == "background") {
+                Expect(words, 4);
+                auto* page = dynamic_cast<VisualItem*>(Container());
+                if (!page || m_containers.size() != 1)
+                    throw std::invalid_argument("a background belongs to a scene");
+                CRect stage(-m_stage->m_nWidth / 2, m_stage->m_nHeight / 2, m_stage->m_nWidth / 2,
+                    -m_stage->m_nHeight / 2);
+                GraphicItem* item
+                    = NewImageItem("Background", Number(words[1]), Number(words[2]), Number(words[3]));
+                item->SetBounds(stage, nullptr);
+                page->SetBackground(item);
+                item->Release();
             } else if (command == "shape") {
                 Expect(words, 6);
                 auto* shape = new RectShape;
@@ -171,7 +226,7 @@ namespace {
             return m_containers.back();
         }
 
-        ItemGroup* Last()
+        TimelineItem* Last()
         {
             if (!m_last)
                 throw std::invalid_argument("no scene or group to apply it to");
@@ -231,6 +286,47 @@ namespace {
             Last()->SetCache(image);
         }
 
+        // A graphic item showing a picture of one colour (0xRRGGBB), with the picture's size in model
+        // lengths at 96 pixels per inch as its bounds until bounds are given.
+        GraphicItem* NewImageItem(const std::string& name, LONG width, LONG height, LONG colour)
+        {
+            if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
+                throw std::invalid_argument("an image is 1 to 4096 pixels wide and high");
+            LONG stride = (width * 3 + 3) & ~3;
+            HGLOBAL dib = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + SIZE_T(stride) * SIZE_T(height));
+            auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+            header->biSize = sizeof(BITMAPINFOHEADER);
+            header->biWidth = width;
+            header->biHeight = height;
+            header->biPlanes = 1;
+            header->biBitCount = 24;
+            header->biCompression = BI_RGB;
+            header->biSizeImage = DWORD(stride * height);
+            BYTE* bits = reinterpret_cast<BYTE*>(header + 1);
+            for (LONG y = 0; y < height; ++y) {
+                for (LONG x = 0; x < width; ++x) {
+                    BYTE* pixel = bits + y * stride + x * 3;
+                    pixel[0] = BYTE(colour);
+                    pixel[1] = BYTE(colour >> 8);
+                    pixel[2] = BYTE(colour >> 16);
+                }
+            }
+            GlobalUnlock(dib);
+            auto* image = new DibImage;
+            BOOL made = image->SetFromDib(dib);
+            GlobalFree(dib);
+            if (!made) {
+                image->Release();
+                throw std::invalid_argument("cannot make an image of that size");
+            }
+            auto* item = new GraphicItem;
+            item->SetName(CString(name.c_str()));
+            const LONG unitsPerPixel = 254000 / 96;
+            item->SetBounds(CRect(0, height * unitsPerPixel, width * unitsPerPixel, 0), nullptr);
+            item->AttachDrawable(image);
+            return item;
+        }
+
         TimelineDocument& m_document;
         std::string m_baseDirectory;
         AuxGroup* m_scenes;
@@ -239,13 +335,14 @@ namespace {
         AttributeRecord* m_stage;
         AttributeHolder* m_stageHolder;
         std::vector<ItemGroup*> m_containers;
-        ItemGroup* m_last = nullptr;
+        TimelineItem* m_last = nullptr;
     };
 
 } // namespace
 
 void BuildShow(std::istream& in, const std::string& baseDirectory, TimelineDocument& document)
 {
+    DisplayPaletteScope palette;
     ShowBuilder builder(document, baseDirectory);
     std::string line;
     int number = 0;

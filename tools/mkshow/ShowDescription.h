@@ -11,11 +11,14 @@
 //   show                         the items that follow go into the show group
 //   group NAME                   a group in the current container; items go into it until "end"
 //   end
-//   times START END              start and end frame of the last scene, group or item
+//   times START END              start and end frame of the last scene, group or image
 //   bounds LEFT TOP RIGHT BOTTOM bounds of the last scene, group or item (y grows upward)
 //   disabled                     the last scene, group or item is disabled
 //   picture W H white|black      a W x H pixel picture as the cached picture of the last scene or
 //                                group (kept in an image stream)
+//   image NAME W H 0xRRGGBB      a graphic item in the current container showing a W x H pixel
+//                                picture of one colour (kept in an image stream); "bounds" places it
+//   background W H 0xRRGGBB      the current scene's background: such a picture over the stage
 //   shape LEFT TOP RIGHT BOTTOM VALUE   a rectangle shape in the document's first object array
 #pragma once
 

@@ -8,6 +8,7 @@
 
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/EmbeddedFontList.h"
+#include "docmodel/GraphicItem.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectShape.h"
 #include "docmodel/RootGroup.h"
@@ -82,6 +83,10 @@ TEST_F(ShowDescriptionTest, ADescribedShowOpensAsDescribed)
             end
           end
         scene Second
+          background 8 6 0x336699
+          image Square 10 10 0xFF0000
+          bounds -1000 1000 1000 -1000
+          times 18 54
         show
           group Ticker   # gets the show-wide time step
           times 0 100
@@ -105,7 +110,21 @@ TEST_F(ShowDescriptionTest, ADescribedShowOpensAsDescribed)
     EXPECT_FALSE(inner->IsEnabled());
     ASSERT_EQ(inner->GetChildCount(), 1);
     EXPECT_EQ(inner->ChildAt(0)->GetNameText(), "Deepest");
-    EXPECT_EQ(document.GetScene(1)->GetNameText(), "Second");
+    auto* second = dynamic_cast<VisualKind9*>(document.GetScene(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetNameText(), "Second");
+    ASSERT_NE(second->GetBackground(), nullptr);
+    EXPECT_EQ(second->GetBackground()->GetOwnBounds(), CRect(-4000, 3000, 4000, -3000));
+    ASSERT_EQ(second->GetChildCount(), 1);
+    auto* square = dynamic_cast<GraphicItem*>(second->ChildAt(0));
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->GetNameText(), "Square");
+    EXPECT_EQ(square->GetOwnBounds(), CRect(-1000, 1000, 1000, -1000));
+    EXPECT_EQ(square->GetStartTime()->GetFrames(), 18);
+    auto* pixels = dynamic_cast<DibImage*>(square->GetDrawable());
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->GetWidth(), 10);
+    EXPECT_EQ(pixels->GetHeight(), 10);
 
     ASSERT_EQ(document.GetShowGroup()->GetChildCount(), 1);
     EXPECT_EQ(document.GetShowGroup()->ChildAt(0)->GetNameText(), "Ticker");
@@ -127,7 +146,7 @@ TEST_F(ShowDescriptionTest, ADescribedShowOpensAsDescribed)
     ASSERT_NE(picture->GetBitmap(), nullptr);
     EXPECT_EQ(picture->GetWidth(), 16);
     EXPECT_EQ(picture->GetHeight(), 8);
-    EXPECT_EQ(document.GetNextImageStream(), 1);
+    EXPECT_EQ(document.GetNextImageStream(), 3);
 
     ASSERT_EQ(document.GetObjectArray(0).GetSize(), 1);
     auto* shape = dynamic_cast<RectShape*>(document.GetObjectArray(0)[0]);
@@ -161,6 +180,9 @@ TEST_F(ShowDescriptionTest, MistakesNameTheirLine)
         "scene \"A\n",
         "scene A\npicture 0 4 white\n",
         "scene A\npicture 4 4 grey\n",
+        "scene A\nimage Big 5000 1 0\n",
+        "scene A\ngroup G\nbackground 1 1 0\n",
+        "show\nbackground 1 1 0\n",
         "font Missing nothere.pfr\n",
         "\nfly away\n",
     };
@@ -225,6 +247,20 @@ TEST_F(ShowDescriptionTest, FontsTravelWithTheShowAndAreReplacedByTheNextShowsFo
     TimelineDocument fontless;
     ASSERT_TRUE(fontless.OnOpenDocument(plainCopy.c_str()));
     EXPECT_EQ(fontless.GetFontList(), nullptr);
+}
+
+TEST_F(ShowDescriptionTest, TheSampleShowOpensWithItsScenes)
+{
+    // Tests run in their source folder.
+    std::ifstream in("../../../samples/show/Sample.txt");
+    ASSERT_TRUE(in.good());
+    std::string path = Path("sample.shw");
+    mkshow::WriteShow(in, m_directory, path);
+    TimelineDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(document.GetSceneCount(), 4);
+    EXPECT_FALSE(document.GetScene(2)->IsEnabled());
+    EXPECT_EQ(document.GetPlaySettings()->m_nLoop, 1);
 }
 
 } // namespace
