@@ -251,8 +251,7 @@ TEST_F(ShowDescriptionTest, FontsTravelWithTheShowAndAreReplacedByTheNextShowsFo
 
 TEST_F(ShowDescriptionTest, TheSampleShowOpensWithItsScenes)
 {
-    // Tests run in their source folder.
-    std::ifstream in("../../../samples/show/Sample.txt");
+    std::ifstream in(SAMPLE_SHOW_DESCRIPTION);
     ASSERT_TRUE(in.good());
     std::string path = Path("sample.shw");
     mkshow::WriteShow(in, m_directory, path);
