@@ -47,11 +47,26 @@ bool WriteShowFile(const std::vector<uint8_t>& mainStream)
     return written;
 }
 
+void Step(TimelineItem* item, DrawRequest& request);
+
 void Play(TimelineItem* item)
 {
     if (!item)
         return;
     DrawRequest request(nullptr);
+    // Pictures read their pixels from image streams, which these files lack: the draw raises the
+    // file exception of the missing stream.
+    try {
+        Step(item, request);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    request.m_pT0 = nullptr;
+    request.m_pT1 = nullptr;
+}
+
+void Step(TimelineItem* item, DrawRequest& request)
+{
     for (LONG frame : ProbeFrames) {
         TimeValue t0;
         TimeValue t1;
@@ -63,8 +78,6 @@ void Play(TimelineItem* item)
         item->Draw(&request);
         item->HandleEvent(2, &request);
     }
-    request.m_pT0 = nullptr;
-    request.m_pT1 = nullptr;
 }
 
 } // namespace
