@@ -2,3 +2,4 @@
 #pragma once
 
 #include "platform/base/base.h"
+#include "platform/mm/WaveOut.h"
