@@ -77,7 +77,10 @@ BOOL PlaybackApp::InitInstance()
     if (commandLine.IsEmpty() && !bound)
         return ReportNoShow();
 
+    // The platform quotes an argument with spaces; the file name is what lies inside.
     CString path = commandLine;
+    if (path.GetLength() >= 2 && path[0] == '"' && path[path.GetLength() - 1] == '"')
+        path = path.Mid(1, path.GetLength() - 2);
     if (bound) {
         char module[MAX_PATH] = {};
         ::GetModuleFileName(nullptr, module, MAX_PATH);
