@@ -8,6 +8,7 @@
 #include "platform/framework/WindowMessageMap.h"
 #include "playback/DibImage.h"
 #include "playback/DrawRequest.h"
+#include "playback/HotCornerMenu.h"
 #include "playback/PenStroke.h"
 
 namespace {
@@ -33,6 +34,11 @@ BEGIN_MESSAGE_MAP(PlaybackWindow, CWnd)
     ON_WM_PAINT()
     ON_WM_CLOSE()
     ON_WM_NCDESTROY()
+    ON_WM_KEYDOWN()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    AFX_WM_ENTRY(WM_RBUTTONUP, AFX_WM_MOUSE(OnRightClick))
 END_MESSAGE_MAP()
 
 UINT_PTR StartPlaybackTimer(HWND window, UINT interval, int)
@@ -64,6 +70,7 @@ PlaybackWindow::PlaybackWindow()
     CreateEx(0, PlaybackClassName, title, WS_POPUP, 0, 0, width, height, nullptr, nullptr);
 
     m_hotCorner.SetRect(width - HotCornerSize, height - HotCornerSize, width, height);
+    m_pMenu = new HotCornerMenu;
 }
 
 PlaybackWindow::~PlaybackWindow()
@@ -78,6 +85,9 @@ PlaybackWindow::~PlaybackWindow()
     delete m_pSettings;
     delete m_pWorkImage;
     FreeOffscreen();
+    delete m_pMenu;
+    delete m_pCurrentPen;
+    delete m_pCurrentStroke;
     EraseStrokes();
 
     CWinApp* app = AfxGetApp();

@@ -12,6 +12,7 @@
 
 class DibImage;
 class DrawRequest;
+class HotCornerMenu;
 class PenStroke;
 class PlaySettings;
 class RenderContext;
@@ -103,15 +104,39 @@ public:
     UINT_PTR GetTimerId() const { return m_nTimerId; }
     DibImage* GetSceneImage() const { return m_pSceneImage; }
 
+    // Pen colour and width commands of the hot-corner menu, then the framework's processing.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    int GetStrokeCount() const { return int(m_strokes.size()); }
+    const PenStroke* GetStroke(int index) const { return m_strokes[size_t(index)]; }
+    LONG GetPenWidth() const { return m_nPenWidth; }
+    COLORREF GetPenColor() const { return m_penColor; }
+    const CRect& GetHotCorner() const { return m_hotCorner; }
+
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnPaint();
     afx_msg void OnClose();
     afx_msg void OnNcDestroy();
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    // The right button's release; its press gets the default processing.
+    afx_msg void OnRightClick(UINT nFlags, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // How the next scene was reached: moved on, wrapped to the first, or the show stopped (the
+    // window is gone).
+    enum class Advance { Moved, Wrapped, Stopped };
+    // NextScene, else FirstScene when the show loops, else StopShow.
+    Advance GoToNextScene();
+    // Pause or resume from the keys and the mouse, with the hot corner drawn or put back.
+    void PauseWithHotCorner();
+    void ResumeWithoutHotCorner();
+    void TrackHotCornerMenu(CPoint point);
     // Arms the scene's in- or out-effect; the scene time restarts at zero as the effect's clock.
     void ArmTransition(TransitionEffect* effect, BOOL inEffect);
     // The first enabled scene after (step 1) or before (step -1) the current one, or -1.
@@ -140,7 +165,10 @@ private:
     DibImage* m_pWorkImage = nullptr;
     BOOL m_bPenMode = FALSE;
     BOOL m_bStrokesPresent = FALSE;
+    CPoint m_lastPoint;
     std::vector<PenStroke*> m_strokes;
+    PenStroke* m_pCurrentStroke = nullptr;
+    CPen* m_pCurrentPen = nullptr;
     BOOL m_bHoldAtSceneEnd = TRUE;
     BOOL m_bHolding = FALSE;
     CRect m_hotCorner;
@@ -152,6 +180,7 @@ private:
     // What the off-screen context held before the scene bitmap.
     HGDIOBJ m_hPreviousBitmap = nullptr;
     RenderContext* m_pOffscreen = nullptr;
+    HotCornerMenu* m_pMenu = nullptr;
     LONG m_nPenWidth = 0;
     COLORREF m_penColor = 0;
     BOOL m_bScreenSaverWasActive = FALSE;

@@ -10,3 +10,7 @@
 #define IDP_NO_SCENE_TO_PLAY 191
 // The picture of the hot corner.
 #define IDB_HOT_CORNER 553
+// The hot-corner menu's texts.
+#define IDS_PEN_COLOR_MENU 181
+#define IDS_PEN_WIDTH_MENU 182
+#define IDS_INFO_SHEET_ITEM 183

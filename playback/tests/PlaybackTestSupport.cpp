@@ -176,6 +176,17 @@ Image CaptureScreen()
     return image;
 }
 
+uint32_t CentrePixel()
+{
+    Image screen = CaptureScreen();
+    return screen.At(screen.width / 2, screen.height / 2);
+}
+
+uint32_t AsPixel(COLORREF colour)
+{
+    return (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
+}
+
 std::string GoldenPath(const std::string& name)
 {
     return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
@@ -184,6 +195,34 @@ std::string GoldenPath(const std::string& name)
 LONG Frames(const TimeValue& time)
 {
     return time.GetFrames();
+}
+
+void ShowFixture::SetUp()
+{
+    CommandLog().clear();
+}
+
+void ShowFixture::TearDown()
+{
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        ::DestroyWindow(m_hWnd);
+    platform::headless::PumpUntilIdle();
+    m_pShow.reset();
+}
+
+TestShow& ShowFixture::Show(
+    const std::vector<SceneSpec>& scenes, LONG autoAdvance, LONG loop, LONG stageWidth, LONG stageHeight)
+{
+    m_pShow = stageWidth ? std::make_unique<TestShow>(scenes, autoAdvance, loop, stageWidth, stageHeight)
+                         : std::make_unique<TestShow>(scenes, autoAdvance, loop);
+    return *m_pShow;
+}
+
+PlaybackWindow* ShowFixture::Start(TestShow& show)
+{
+    PlaybackWindow* window = StartWindow(show.m_document);
+    m_hWnd = window->GetSafeHwnd();
+    return window;
 }
 
 } // namespace playback_test

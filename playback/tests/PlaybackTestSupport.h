@@ -2,6 +2,9 @@
 // the window asks of them, ticks of the virtual clock and pictures of the screen.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,7 +84,25 @@ PlaybackWindow* StartWindow(TimelineDocument& document);
 // Moves the virtual clock by n timer intervals.
 void Tick(int n = 1);
 Image CaptureScreen();
+// The screen's centre pixel, and a colour, as 0xRRGGBB.
+uint32_t CentrePixel();
+uint32_t AsPixel(COLORREF colour);
 std::string GoldenPath(const std::string& name);
 LONG Frames(const TimeValue& time);
+
+// Each test plays one show; the window ends before the show.
+class ShowFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A stage width of 0 gives the screen's stage.
+    TestShow& Show(const std::vector<SceneSpec>& scenes, LONG autoAdvance, LONG loop, LONG stageWidth = 0,
+        LONG stageHeight = 0);
+    PlaybackWindow* Start(TestShow& show);
+
+    std::unique_ptr<TestShow> m_pShow;
+    HWND m_hWnd = nullptr;
+};
 
 } // namespace playback_test

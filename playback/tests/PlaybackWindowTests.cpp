@@ -18,18 +18,6 @@ namespace {
 constexpr COLORREF Red = RGB(200, 0, 0);
 constexpr COLORREF Green = RGB(0, 160, 0);
 
-// The screen's centre pixel as 0xRRGGBB.
-uint32_t CentrePixel()
-{
-    Image screen = CaptureScreen();
-    return screen.At(screen.width / 2, screen.height / 2);
-}
-
-uint32_t AsPixel(COLORREF colour)
-{
-    return (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
-}
-
 // A renderer that counts the steps it was asked to draw.
 class CountingRenderer : public transition_test::ConfiguredRenderer {
 public:
@@ -46,37 +34,9 @@ public:
     std::vector<LONG> m_stepFrames;
 };
 
-// Each test plays one show; the window ends before the show.
-class PlaybackWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override { CommandLog().clear(); }
-    void TearDown() override
-    {
-        if (m_hWnd && ::IsWindow(m_hWnd))
-            ::DestroyWindow(m_hWnd);
-        platform::headless::PumpUntilIdle();
-        m_pShow.reset();
-    }
-
-    TestShow& Show(const std::vector<SceneSpec>& scenes, LONG autoAdvance, LONG loop, LONG stageWidth = 0,
-        LONG stageHeight = 0)
-    {
-        m_pShow = stageWidth ? std::make_unique<TestShow>(scenes, autoAdvance, loop, stageWidth, stageHeight)
-                             : std::make_unique<TestShow>(scenes, autoAdvance, loop);
-        return *m_pShow;
-    }
-    PlaybackWindow* Start(TestShow& show)
-    {
-        PlaybackWindow* window = StartWindow(show.m_document);
-        m_hWnd = window->GetSafeHwnd();
-        return window;
-    }
-
-    std::unique_ptr<TestShow> m_pShow;
-    HWND m_hWnd = nullptr;
-};
-
 } // namespace
+
+using PlaybackWindowTest = ShowFixture;
 
 TEST_F(PlaybackWindowTest, AScenePaintsAtZeroAndEachTickAdvancesSceneAndShowTimeByOneFrame)
 {
