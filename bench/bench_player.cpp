@@ -47,9 +47,9 @@ private:
     COLORREF m_colour;
 };
 
-ItemGroup* AddGroup(ItemGroup* parent)
+template <typename Group = ItemGroup> Group* AddGroup(ItemGroup* parent)
 {
-    auto* group = new ItemGroup(TRUE);
+    auto* group = new Group;
     parent->InsertChild(group, nullptr, TRUE);
     group->Release();
     return group;
@@ -60,11 +60,11 @@ void FillShow(TimelineDocument& document, int width, int height)
 {
     const LONG stageWidth = width * 254000 / 96, stageHeight = height * 254000 / 96;
     auto* root = new RootGroup;
-    ItemGroup* scenes = AddGroup(root);
+    AuxGroup* scenes = AddGroup<AuxGroup>(root);
     root->SetSceneGroup(scenes);
     root->SetShowGroup(AddGroup(root));
     for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
-        root->SetWorkGroup(i, AddGroup(root));
+        root->SetWorkGroup(i, AddGroup<AuxGroup>(root));
     ItemGroup* scene = AddGroup(scenes);
     TimeValue end(1, 0, 0);
     scene->SetEndTime(&end);

@@ -22,9 +22,9 @@ namespace {
         return time ? time->GetFrames() : -1;
     }
 
-    ItemGroup* AddGroup(ItemGroup* parent, const char* name)
+    template <typename Group = ItemGroup> Group* AddGroup(ItemGroup* parent, const char* name)
     {
-        auto* group = new ItemGroup(TRUE);
+        auto* group = new Group;
         group->SetName(name);
         parent->InsertChild(group, nullptr, TRUE);
         group->Release();
@@ -104,12 +104,12 @@ TestShow::TestShow(
     const std::vector<SceneSpec>& scenes, LONG autoAdvance, LONG loop, LONG stageWidth, LONG stageHeight)
 {
     auto* root = new RootGroup;
-    ItemGroup* sceneGroup = AddGroup(root, "Scenes");
+    AuxGroup* sceneGroup = AddGroup<AuxGroup>(root, "Scenes");
     root->SetSceneGroup(sceneGroup);
     ItemGroup* showGroup = AddGroup(root, "Show");
     root->SetShowGroup(showGroup);
     for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
-        root->SetWorkGroup(i, AddGroup(root, "Work"));
+        root->SetWorkGroup(i, AddGroup<AuxGroup>(root, "Work"));
 
     const CRect middle(-stageWidth / 4, stageHeight / 4, stageWidth / 4, -stageHeight / 4);
     for (const SceneSpec& spec : scenes) {
