@@ -1,5 +1,6 @@
-// The standard controls the window manager registers at start: "Static" (a text), "ListBox" (a
-// list of strings with one selected) and "ComboBox" (a selection field with a drop-down list),
+// The standard controls the window manager registers at start: "Static" (a text), "Button" (push
+// buttons, check boxes, radio buttons, group boxes), "Edit" (a single-line text field), "ListBox"
+// (a list of strings with one selected) and "ComboBox" (a selection field with a drop-down list),
 // their messages and notifications, and the dialog-item helpers that address a control by id.
 #pragma once
 
@@ -11,6 +12,99 @@
 #define SS_CENTER 0x00000001L
 #define SS_RIGHT 0x00000002L
 #define SS_NOPREFIX 0x00000080L
+
+// Button styles: the kind in the low four bits. Auto buttons change their own check state when
+// clicked; an auto radio button clears the other radio buttons of its group.
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
+#define BS_CHECKBOX 0x00000002L
+#define BS_AUTOCHECKBOX 0x00000003L
+#define BS_RADIOBUTTON 0x00000004L
+#define BS_3STATE 0x00000005L
+#define BS_AUTO3STATE 0x00000006L
+#define BS_GROUPBOX 0x00000007L
+#define BS_AUTORADIOBUTTON 0x00000009L
+#define BS_PUSHBOX 0x0000000AL
+#define BS_OWNERDRAW 0x0000000BL
+#define BS_TYPEMASK 0x0000000FL
+#define BS_LEFTTEXT 0x00000020L
+#define BS_NOTIFY 0x00004000L
+
+#define BST_UNCHECKED 0x0000
+#define BST_CHECKED 0x0001
+#define BST_INDETERMINATE 0x0002
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
+
+// Button messages. BM_SETSTYLE (lParam TRUE redraws) switches between push and default push.
+// BM_CLICK presses and releases the button as a click does.
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
+#define BM_CLICK 0x00F5
+
+// Button notifications: a click (after an auto button changed its state), and with BS_NOTIFY a
+// double click and the focus coming and going.
+#define BN_CLICKED 0
+#define BN_DBLCLK 5
+#define BN_DOUBLECLICKED BN_DBLCLK
+#define BN_SETFOCUS 6
+#define BN_KILLFOCUS 7
+
+// Owner drawing: the parent draws BS_OWNERDRAW buttons (WM_DRAWITEM with a DRAWITEMSTRUCT).
+#define ODT_MENU 1
+#define ODT_LISTBOX 2
+#define ODT_COMBOBOX 3
+#define ODT_BUTTON 4
+#define ODA_DRAWENTIRE 0x0001
+#define ODA_SELECT 0x0002
+#define ODA_FOCUS 0x0004
+#define ODS_SELECTED 0x0001
+#define ODS_GRAYED 0x0002
+#define ODS_DISABLED 0x0004
+#define ODS_CHECKED 0x0008
+#define ODS_FOCUS 0x0010
+
+// Edit styles: alignment, and ES_AUTOHSCROLL lets the text run past the right edge (without it
+// typing stops, with EN_MAXTEXT, where the text would no longer fit).
+#define ES_LEFT 0x0000L
+#define ES_CENTER 0x0001L
+#define ES_RIGHT 0x0002L
+#define ES_MULTILINE 0x0004L
+#define ES_UPPERCASE 0x0008L
+#define ES_LOWERCASE 0x0010L
+#define ES_PASSWORD 0x0020L
+#define ES_AUTOVSCROLL 0x0040L
+#define ES_AUTOHSCROLL 0x0080L
+#define ES_NOHIDESEL 0x0100L
+#define ES_READONLY 0x0800L
+#define ES_WANTRETURN 0x1000L
+#define ES_NUMBER 0x2000L
+
+// Edit messages. EM_GETSEL answers MAKELONG(start, end) and stores them through non-null wParam and
+// lParam pointers. EM_SETSEL (start, end): end -1 is the end of the text, start -1 removes the
+// selection. EM_REPLACESEL puts lParam's text in place of the selection (as typing does, within
+// the limit). EM_LIMITTEXT 0 is the largest limit.
+#define EM_GETSEL 0x00B0
+#define EM_SETSEL 0x00B1
+#define EM_REPLACESEL 0x00C2
+#define EM_GETMODIFY 0x00B8
+#define EM_SETMODIFY 0x00B9
+#define EM_LIMITTEXT 0x00C5
+#define EM_SETLIMITTEXT EM_LIMITTEXT
+#define EM_SETREADONLY 0x00CF
+#define EM_GETLIMITTEXT 0x00D5
+
+// Edit notifications: the focus coming and going, and a changed text: EN_UPDATE before it is drawn,
+// EN_CHANGE after. EN_MAXTEXT when an insertion was cut short.
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
+#define EN_ERRSPACE 0x0500
+#define EN_MAXTEXT 0x0501
 
 // List box styles: WM_COMMAND notifications to the parent, strings kept in order (case ignored).
 #define LBS_NOTIFY 0x0001L
@@ -67,7 +161,16 @@
 
 // WM_GETDLGCODE answers.
 #define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
 #define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
 
 // GetDlgItem and GetDlgCtrlID are in Window.h. A missing item answers 0 (an empty text).
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);

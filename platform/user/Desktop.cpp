@@ -33,7 +33,10 @@ void RegisterSystemClasses()
     RegisterSystemClass("#32769", DesktopProc, 0, 0, LoadCursor(nullptr, IDC_ARROW), nullptr);
     RegisterMenuClass();
     RegisterMessageBoxClass();
+    RegisterDialogClass();
     RegisterStaticClass();
+    RegisterButtonClass();
+    RegisterEditClass();
     RegisterListBoxClass();
     RegisterComboBoxClasses();
 }

@@ -60,6 +60,8 @@ namespace {
             return 1;
         case WM_NCHITTEST:
             return HTTRANSPARENT;
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
         case WM_SETTEXT: {
             LRESULT done = DefWindowProc(window, message, wParam, lParam);
             InvalidateRect(window, nullptr, TRUE);

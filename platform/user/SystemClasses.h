@@ -1,5 +1,5 @@
-// Classes of the windows the window manager makes itself: popup menus, message boxes and the
-// standard controls.
+// Classes of the windows the window manager makes itself: popup menus, message boxes, dialogs and
+// the standard controls.
 #pragma once
 
 namespace platform {
@@ -7,6 +7,9 @@ namespace platform {
 void RegisterMenuClass();
 void RegisterMessageBoxClass();
 void RegisterStaticClass();
+void RegisterButtonClass();
+void RegisterEditClass();
+void RegisterDialogClass();
 void RegisterListBoxClass();
 void RegisterComboBoxClasses();
 

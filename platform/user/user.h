@@ -7,6 +7,7 @@
 #include "platform/user/Clipboard.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Cursors.h"
+#include "platform/user/Dialogs.h"
 #include "platform/user/Edges.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Help.h"

@@ -1,0 +1,16 @@
+// Ids of the dialog tests' templates and controls.
+#pragma once
+
+#define IDD_FORM 100
+#define IDD_PLAIN 101
+#define IDD_EX 102
+
+#define IDC_NAME 201
+#define IDC_LOOP 202
+#define IDC_INCHES 203
+#define IDC_POINTS 204
+#define IDC_PICAS 205
+#define IDC_APPLY 206
+#define IDC_LIST 207
+#define IDC_FRAME 208
+#define IDC_LABEL 209
