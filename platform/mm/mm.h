@@ -2,4 +2,7 @@
 #pragma once
 
 #include "platform/base/base.h"
+
+#include "platform/mm/MmTypes.h"
+#include "platform/mm/Mmio.h"
 #include "platform/mm/WaveOut.h"
