@@ -88,6 +88,8 @@ struct WAVEOUTCAPSA {
     DWORD dwSupport;
 };
 typedef WAVEOUTCAPSA* LPWAVEOUTCAPSA;
+typedef WAVEOUTCAPSA WAVEOUTCAPS;
+typedef WAVEOUTCAPSA* LPWAVEOUTCAPS;
 static_assert(sizeof(WAVEOUTCAPSA) == 52);
 
 // Device 0 and WAVE_MAPPER both name the one device; with no sound device both fail.
