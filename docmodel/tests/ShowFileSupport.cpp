@@ -1,5 +1,16 @@
 #include "ShowFileSupport.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVIK_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define TOVIK_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(TOVIK_LEAK_CHECKER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -77,6 +88,14 @@ void FillShow(TimelineDocument& document, const std::vector<const char*>& sceneN
     record->Release();
     document.SetStageHolder(stage);
     stage->Release();
+}
+
+BOOL AbandonedOpen(TimelineDocument& document, const char* path)
+{
+#if defined(TOVIK_LEAK_CHECKER)
+    __lsan::ScopedDisabler abandoned;
+#endif
+    return document.OnOpenDocument(path);
 }
 
 Bytes ReadStream(const char* path, const char* streamName)
