@@ -8,6 +8,7 @@
 #include "docmodel/OwnedObjectList.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
+#include "docmodel/ShowClasses.h"
 #include "docmodel/VisualItem.h"
 
 IMPLEMENT_DYNCREATE(TimelineDocument, COleDocument)
@@ -49,6 +50,9 @@ CString ShowImageStreamName(LONG number)
 TimelineDocument::TimelineDocument()
     : m_pOwnedObjects(new OwnedObjectList)
 {
+    // Keeps every class a show may name in the program.
+    int classCount = 0;
+    ShowClasses(&classCount);
     EnableCompoundFile(TRUE);
     m_freeStack.SetSize(FreeStackInitialSize, FreeStackGrowth);
 }

@@ -1,0 +1,87 @@
+#include "docmodel/ShowClasses.h"
+
+#include "docmodel/AnimationController.h"
+#include "docmodel/AttributeRecord.h"
+#include "docmodel/AuxGroup.h"
+#include "docmodel/CelGroup.h"
+#include "docmodel/DocumentCompanion.h"
+#include "docmodel/FramePathMotion.h"
+#include "docmodel/FrameSelection.h"
+#include "docmodel/FrameToCelTable.h"
+#include "docmodel/GraphicItem.h"
+#include "docmodel/ItemSelection.h"
+#include "docmodel/KeyMap.h"
+#include "docmodel/MotionPath.h"
+#include "docmodel/ObjectList.h"
+#include "docmodel/OwnedObjectList.h"
+#include "docmodel/ParamBehaviour.h"
+#include "docmodel/PlaySettings.h"
+#include "docmodel/RectGroup.h"
+#include "docmodel/RectShape.h"
+#include "docmodel/RootGroup.h"
+#include "docmodel/SequenceSegment.h"
+#include "docmodel/SimpleBehaviour.h"
+#include "docmodel/TimedBehaviour.h"
+#include "docmodel/VisualKind13.h"
+#include "docmodel/VisualKind15.h"
+#include "docmodel/VisualKind9.h"
+#include "playback/DibImage.h"
+#include "playback/MaskedImage.h"
+#include "playback/MetafilePicture.h"
+#include "playback/TransitionRenderer.h"
+
+namespace {
+
+const CRuntimeClass* const showClasses[] = {
+    RUNTIME_CLASS(AnimationController),
+    RUNTIME_CLASS(AttributeHolder),
+    RUNTIME_CLASS(AttributeRecord),
+    RUNTIME_CLASS(AuxGroup),
+    RUNTIME_CLASS(CelGroup),
+    RUNTIME_CLASS(ChildList),
+    RUNTIME_CLASS(DibImage),
+    RUNTIME_CLASS(DocumentCompanion),
+    RUNTIME_CLASS(DocumentObject),
+    RUNTIME_CLASS(FrameList),
+    RUNTIME_CLASS(FramePathMotion),
+    RUNTIME_CLASS(FrameRange),
+    RUNTIME_CLASS(FrameSelection),
+    RUNTIME_CLASS(FrameToCelTable),
+    RUNTIME_CLASS(GraphicItem),
+    RUNTIME_CLASS(ImageResource),
+    RUNTIME_CLASS(ItemGroup),
+    RUNTIME_CLASS(ItemSelection),
+    RUNTIME_CLASS(KeyMap),
+    RUNTIME_CLASS(MaskedImage),
+    RUNTIME_CLASS(MetafilePicture),
+    RUNTIME_CLASS(MotionPath),
+    RUNTIME_CLASS(ObjectList),
+    RUNTIME_CLASS(ObjectListHolder),
+    RUNTIME_CLASS(OwnedObjectList),
+    RUNTIME_CLASS(ParamBehaviour),
+    RUNTIME_CLASS(PathMotion),
+    RUNTIME_CLASS(PlaySettings),
+    RUNTIME_CLASS(RectGroup),
+    RUNTIME_CLASS(RectShape),
+    RUNTIME_CLASS(RootGroup),
+    RUNTIME_CLASS(SequenceSegment),
+    RUNTIME_CLASS(SerialTransform),
+    RUNTIME_CLASS(SimpleBehaviour),
+    RUNTIME_CLASS(TimeValue),
+    RUNTIME_CLASS(TimedBehaviour),
+    RUNTIME_CLASS(TimelineItem),
+    RUNTIME_CLASS(TransitionEffect),
+    RUNTIME_CLASS(TransitionRenderer),
+    RUNTIME_CLASS(VisualItem),
+    RUNTIME_CLASS(VisualKind13),
+    RUNTIME_CLASS(VisualKind15),
+    RUNTIME_CLASS(VisualKind9),
+};
+
+} // namespace
+
+const CRuntimeClass* const* ShowClasses(int* count)
+{
+    *count = int(sizeof(showClasses) / sizeof(showClasses[0]));
+    return showClasses;
+}
