@@ -38,7 +38,12 @@ static void WalkChunks(const std::string& path, long fileSize)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes = FuzzInputBytes(data, size);
-    static const std::string path = "/tmp/fuzz-wave-" + std::to_string(::getpid()) + ".wav";
+    // The input goes through a file of this process's own, removed at exit.
+    static const struct InputFile {
+        std::string path = "/tmp/fuzz-wave-" + std::to_string(::getpid()) + ".wav";
+        ~InputFile() { std::remove(path.c_str()); }
+    } input;
+    const std::string& path = input.path;
     FILE* out = std::fopen(path.c_str(), "wb");
     Check(out != nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), out);
