@@ -67,7 +67,6 @@ protected:
     fs::path m_root;
 };
 
-
 std::string Store(WaveClip& clip)
 {
     CMemFile memory;
