@@ -260,3 +260,32 @@ TEST_F(WaveClipTest, CopiesKeepTheirOwnStoreItem)
     EXPECT_EQ(copy.ReadData(buffer, 4), 4);
     EXPECT_EQ(std::string(buffer, 4), "wxyz");
 }
+
+TEST_F(WaveClipTest, ListedCursorsTakeTheSmallestFreeIdentifierAndFollowTheReads)
+{
+    WaveClip clip;
+    Load(clip, Wave(Fmt(1, 1, 11025, 8), "0123456789"));
+    ASSERT_EQ(clip.ReadHeader(1), 0);
+    EXPECT_FALSE(clip.FindCursor(1));
+    EXPECT_EQ(clip.LastError(), ClipNoCursor);
+    EXPECT_EQ(clip.AddCursor(1), 1);
+    EXPECT_EQ(clip.AddCursor(0), 2);
+    EXPECT_EQ(clip.AddCursor(1), 3);
+    EXPECT_FALSE(clip.FindCursor(7));
+    EXPECT_EQ(clip.LastError(), ClipCursorNotFound);
+
+    char buffer[4];
+    EXPECT_EQ(clip.ReadData(buffer, 4), 4);
+    clip.Skip(2);
+    EXPECT_EQ(clip.FindCursor(1)->position, 44u + 6);
+    EXPECT_EQ(clip.FindCursor(2)->position, 44u) << "a disabled cursor does not move";
+    EXPECT_EQ(clip.ReadPosition(), 44u + 6);
+
+    EXPECT_EQ(clip.SelectCursor(2), 0);
+    EXPECT_EQ(clip.ReadPosition(), 44u);
+    EXPECT_EQ(clip.SelectCursor(9), LONG(ClipNoCursor));
+    clip.EnableCursor(2, 1);
+    clip.Skip(20);
+    EXPECT_TRUE(clip.IsFinished(1));
+    EXPECT_EQ(clip.FindCursor(2)->position, 54u) << "a cursor stops at the range end";
+}
