@@ -1,10 +1,12 @@
 #include "tools/mkshow/ShowDescription.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -150,10 +152,12 @@ namespace {
                 auto* scene = AddGroup<VisualKind9>(m_scenes, words[1]);
                 // Scenes are pages of the stage's size.
                 scene->SetPageSizeHolder(m_stageHolder);
+                CloseGroups(0);
                 m_containers.assign(1, scene);
                 m_last = scene;
             } else if (command == "show") {
                 Expect(words, 1);
+                CloseGroups(0);
                 m_containers.assign(1, m_show);
                 m_last = nullptr;
             } else if (command == "group") {
@@ -164,7 +168,7 @@ namespace {
                 Expect(words, 1);
                 if (m_containers.size() < 2)
                     throw std::invalid_argument("end without group");
-                m_containers.pop_back();
+                CloseGroups(m_containers.size() - 1);
             } else if (command == "times") {
                 Expect(words, 3);
                 TimeValue start;
@@ -177,6 +181,7 @@ namespace {
                 Expect(words, 5);
                 CRect rect(Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4]));
                 Last()->SetBounds(rect, nullptr);
+                m_placed.insert(Last());
             } else if (command == "disabled") {
                 Expect(words, 1);
                 Last()->SetEnabled(FALSE);
@@ -209,6 +214,18 @@ namespace {
                 m_document.GetObjectArray(0).Add(shape);
             } else {
                 throw std::invalid_argument("unknown command " + command);
+            }
+        }
+
+        // Closes the open groups down to count containers; a group given no bounds takes the union
+        // of its children's, as a group made around its objects has.
+        void CloseGroups(size_t count)
+        {
+            while (m_containers.size() > std::max<size_t>(count, 1)) {
+                ItemGroup* group = m_containers.back();
+                m_containers.pop_back();
+                if (!m_placed.count(group) && group->GetChildCount() > 0)
+                    group->FitToChildren(nullptr);
             }
         }
 
@@ -335,6 +352,7 @@ namespace {
         AttributeRecord* m_stage;
         AttributeHolder* m_stageHolder;
         std::vector<ItemGroup*> m_containers;
+        std::set<TimelineItem*> m_placed;
         TimelineItem* m_last = nullptr;
     };
 
@@ -356,6 +374,7 @@ void BuildShow(std::istream& in, const std::string& baseDirectory, TimelineDocum
             throw std::runtime_error("line " + std::to_string(number) + ": " + error.what());
         }
     }
+    builder.CloseGroups(0);
 }
 
 void WriteShow(std::istream& in, const std::string& baseDirectory, const std::string& path)

@@ -9,7 +9,8 @@
 //   scene NAME                   a new last scene (a page of the stage's size); the items that
 //                                follow go into it
 //   show                         the items that follow go into the show group
-//   group NAME                   a group in the current container; items go into it until "end"
+//   group NAME                   a group in the current container; items go into it until "end";
+//                                without "bounds" it takes the union of its children's bounds
 //   end
 //   times START END              start and end frame of the last scene, group or image
 //   bounds LEFT TOP RIGHT BOTTOM bounds of the last scene, group or item (y grows upward)

@@ -259,6 +259,10 @@ TEST_F(ShowDescriptionTest, TheSampleShowOpensWithItsScenes)
     ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
     EXPECT_EQ(document.GetSceneCount(), 4);
     EXPECT_FALSE(document.GetScene(2)->IsEnabled());
+    // A group given no bounds spans its children.
+    auto* middle = static_cast<ItemGroup*>(document.GetScene(1));
+    ASSERT_EQ(middle->GetChildCount(), 1);
+    EXPECT_EQ(middle->ChildAt(0)->GetOwnBounds(), CRect(-900000, 600000, 900000, -600000));
     EXPECT_EQ(document.GetPlaySettings()->m_nLoop, 1);
 }
 
