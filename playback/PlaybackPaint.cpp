@@ -194,6 +194,9 @@ void PlaybackWindow::DrawStrokes(CDC* dc)
         stroke->Draw(dc);
 }
 
+// One hour of frames.
+constexpr LONG MaxTransitionFrames = 18 * 60 * 60;
+
 BOOL PlaybackWindow::PlayTransition()
 {
     if (!m_bTransitionPending) {
@@ -238,7 +241,9 @@ BOOL PlaybackWindow::PlayTransition()
         m_pRequest->m_pImage = m_pSceneImage;
         m_pOffscreen->DeviceToLogicalRect(&bounds);
         m_pRequest->m_pBounds = &bounds;
-        while (t < duration) {
+        // Steps are drawn as fast as they can be, not by the clock: a stored duration beyond any real
+        // transition would otherwise hold the player here for good.
+        for (LONG frame = 0; t < duration && frame < MaxTransitionFrames; ++frame) {
             if (IsExactlyZero(t) || effect->StepChanges(&previous, &t)) {
                 if (MaskedImage* mask = effect->DrawStep(&t, &r)) {
                     SetFocus();

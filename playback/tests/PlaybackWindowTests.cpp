@@ -272,6 +272,21 @@ TEST_F(PlaybackWindowTest, AnOutEffectPlaysAtTheSceneEndAndTheSceneResumesOneFra
     EXPECT_EQ(window->GetSceneIndex(), 1);
 }
 
+TEST_F(PlaybackWindowTest, ATransitionOfAMillionHoursEndsAfterAnHourOfFrames)
+{
+    auto* effect = new CountingRenderer(1, 4, false);
+    effect->SetDuration(TimeValue(1000000, 0, 0, 0));
+    TestShow& show = Show({ { 3, TRUE, Red, 0, -1, nullptr, effect }, { 30, TRUE, Green } }, 1, 0);
+    PlaybackWindow* window = Start(show);
+    Tick(4);
+    EXPECT_TRUE(window->IsTransitionPending());
+    Tick(1);
+    EXPECT_FALSE(window->IsTransitionPending());
+    EXPECT_EQ(effect->m_stepFrames, std::vector<LONG>({ 0 }));
+    Tick(2);
+    EXPECT_EQ(window->GetSceneIndex(), 1);
+}
+
 TEST_F(PlaybackWindowTest, AStageTwiceAsWideAsTheScreenFillsItsHeightAndPassesTheSides)
 {
     HDC screen = ::GetDC(nullptr);
