@@ -23,6 +23,10 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Full screen through SDL on the desktop's display; Esc stops the show.
+play: build
+	@PLATFORM_BACKEND=sdl $(BUILD)/bin/player $(BUILD)/samples/SAMPLE.SHW
+
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
