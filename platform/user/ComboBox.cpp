@@ -3,6 +3,7 @@
 // down the combo box holds the capture: the mouse highlights a row and a release on it takes it,
 // a click elsewhere or Esc closes the list unchanged, Enter takes the highlighted row. The
 // window's height as created or sized is the dropped height; the window itself keeps the field's.
+// An owner-drawn combo box leaves the measuring, drawing and ordering of its items to its parent.
 #include <algorithm>
 
 #include "platform/base/Rect.h"
@@ -16,6 +17,7 @@
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/ItemList.h"
+#include "platform/user/Menus.h"
 #include "platform/user/Messages.h"
 #include "platform/user/Painting.h"
 #include "platform/user/SystemClasses.h"
@@ -34,14 +36,20 @@ namespace {
     constexpr int FieldMargin = 3; // the sunken edge and a pixel inside it, on each side
 
     struct ComboState {
-        explicit ComboState(bool sorted, int height)
-            : items(sorted)
+        explicit ComboState(DWORD style, int height)
+            : items((style & CBS_SORT) != 0)
             , droppedHeight(height)
+            , ownerDrawn((style & CBS_OWNERDRAWFIXED) != 0)
+            , hasStrings(!ownerDrawn || (style & CBS_HASSTRINGS))
         {
         }
         ItemList items;
-        HFONT font = nullptr;
         int droppedHeight;
+        bool ownerDrawn;
+        bool hasStrings;
+        int fieldItemHeight = 0; // measured by the parent when owner-drawn
+        int listItemHeight = 0;
+        HFONT font = nullptr;
         HWND list = nullptr; // the dropped list while it is down
         int highlighted = -1;
         int listTop = 0;
@@ -49,9 +57,70 @@ namespace {
         bool pressed = false; // the button went down on the field or the list and is still held
     };
 
+    int ItemHeight(const ComboState& s)
+    {
+        return s.listItemHeight > 0 ? s.listItemHeight : RowHeight(s.font);
+    }
+
     int FieldHeight(const ComboState& s)
     {
-        return RowHeight(s.font) + 2 * FieldMargin;
+        return (s.fieldItemHeight > 0 ? s.fieldItemHeight : RowHeight(s.font)) + 2 * FieldMargin;
+    }
+
+    // WM_MEASUREITEM to the parent for the field (item -1) and the list's rows (item 0).
+    void MeasureItems(HWND window, ComboState& s)
+    {
+        HWND parent = GetParent(window);
+        if (!s.ownerDrawn || !parent)
+            return;
+        RECT client;
+        GetClientRect(window, &client);
+        for (int item : { -1, 0 }) {
+            MEASUREITEMSTRUCT measure { ODT_COMBOBOX, UINT(GetDlgCtrlID(window)), UINT(item),
+                UINT(client.right), UINT(RowHeight(s.font)),
+                item < 0 || !s.items.Valid(item) ? 0 : s.items.Data(item) };
+            SendMessage(parent, WM_MEASUREITEM, WPARAM(measure.CtlID), LPARAM(&measure));
+            (item < 0 ? s.fieldItemHeight : s.listItemHeight) = std::max(1, int(measure.itemHeight));
+        }
+    }
+
+    void DrawItem(HWND window, const ComboState& s, HDC dc, int item, const RECT& box, UINT state)
+    {
+        HWND parent = GetParent(window);
+        if (!parent)
+            return;
+        DRAWITEMSTRUCT draw { ODT_COMBOBOX, UINT(GetDlgCtrlID(window)), UINT(item), ODA_DRAWENTIRE, state,
+            window, dc, box, s.items.Valid(item) ? s.items.Data(item) : 0 };
+        SendMessage(parent, WM_DRAWITEM, WPARAM(draw.CtlID), LPARAM(&draw));
+    }
+
+    // Where a data word goes in a sorted owner-drawn list: before the first item the parent says
+    // comes after it.
+    int SortedPlace(HWND window, const ComboState& s, ULONG_PTR data)
+    {
+        HWND parent = GetParent(window);
+        if (!parent)
+            return -1;
+        for (int i = 0; i < s.items.Count(); ++i) {
+            COMPAREITEMSTRUCT compare { ODT_COMBOBOX, UINT(GetDlgCtrlID(window)), window, UINT(-1), data,
+                UINT(i), s.items.Data(i), 0 };
+            if (int(SendMessage(parent, WM_COMPAREITEM, WPARAM(compare.CtlID), LPARAM(&compare))) < 0)
+                return i;
+        }
+        return -1;
+    }
+
+    int FindData(const ComboState& s, int start, ULONG_PTR data)
+    {
+        int count = s.items.Count();
+        if (!s.items.Valid(start))
+            start = -1;
+        for (int n = 1; n <= count; ++n) {
+            int i = (start + n) % count;
+            if (s.items.Data(i) == data)
+                return i;
+        }
+        return -1;
     }
 
     LRESULT Selection(const ComboState& s)
@@ -89,7 +158,7 @@ namespace {
             return;
         RECT field;
         GetWindowRect(window, &field);
-        int rowHeight = RowHeight(s.font);
+        int rowHeight = ItemHeight(s);
         int border = GetSystemMetrics(SM_CYBORDER);
         int room = std::max(rowHeight, s.droppedHeight - (field.bottom - field.top) - 2 * border);
         s.listRows = std::max(1, std::min(std::max(1, s.items.Count()), room / rowHeight));
@@ -142,7 +211,7 @@ namespace {
         inList = PtInRect(&area, local);
         if (!inList)
             return -1;
-        int row = s.listTop + local.y / RowHeight(s.font);
+        int row = s.listTop + local.y / ItemHeight(s);
         return s.items.Valid(row) ? row : -1;
     }
 
@@ -290,6 +359,14 @@ namespace {
         DrawArrow(dc, face, enabled);
         RECT text { field.left + 1, field.top + 1, field.right - 1, field.bottom - 1 };
         bool focused = GetFocus() == window && !s.list;
+        if (s.ownerDrawn) {
+            UINT state
+                = ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+            DrawItem(window, s, dc, s.items.Selected(), text, state);
+            SelectObject(dc, oldFont);
+            EndPaint(window, &ps);
+            return;
+        }
         if (focused && enabled)
             FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
         if (s.items.Valid(s.items.Selected()))
@@ -311,10 +388,13 @@ namespace {
             GetClientRect(list, &client);
             HGDIOBJ oldFont = SelectObject(dc, ControlFont(s->font));
             FillRect(dc, &client, ControlBrush(combo, list, dc, WM_CTLCOLORLISTBOX));
-            int height = RowHeight(s->font);
+            int height = ItemHeight(*s);
             for (int i = s->listTop, y = 0; i < s->items.Count() && y < client.bottom; ++i, y += height) {
                 RECT row { 0, y, client.right, y + height };
-                DrawRow(dc, row, s->items.Text(i), i == s->highlighted, true);
+                if (s->ownerDrawn)
+                    DrawItem(combo, *s, dc, i, row, i == s->highlighted ? ODS_SELECTED : 0);
+                else
+                    DrawRow(dc, row, s->items.Text(i), i == s->highlighted, true);
             }
             SelectObject(dc, oldFont);
         }
@@ -375,7 +455,7 @@ namespace {
     {
         if (message == WM_NCCREATE) {
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-            SetWindowLongPtr(window, 0, LONG_PTR(new ComboState((cs->style & CBS_SORT) != 0, cs->cy)));
+            SetWindowLongPtr(window, 0, LONG_PTR(new ComboState(cs->style, cs->cy)));
             return DefWindowProc(window, message, wParam, lParam);
         }
         ComboState* state = ControlState<ComboState>(window);
@@ -389,6 +469,7 @@ namespace {
             delete state;
             return DefWindowProc(window, message, wParam, lParam);
         case WM_CREATE:
+            MeasureItems(window, s);
             FitField(window, s);
             return 0;
         case WM_DESTROY:
@@ -461,12 +542,27 @@ namespace {
         case WM_GETTEXTLENGTH:
             return TextMessage(s, window, message, wParam, lParam);
         case CB_ADDSTRING: {
-            if (!lParam)
+            int index = 0;
+            if (!s.hasStrings) {
+                ULONG_PTR data = ULONG_PTR(lParam);
+                index = s.items.Insert(s.items.Sorted() ? SortedPlace(window, s, data) : -1, {}, data);
+            } else if (!lParam) {
                 return CB_ERR;
-            int index = s.items.Add(reinterpret_cast<const char*>(lParam));
+            } else {
+                index = s.items.Add(reinterpret_cast<const char*>(lParam));
+            }
             RedrawList(s);
             return index;
         }
+        case CB_GETCOUNT:
+            return s.items.Count();
+        case CB_GETITEMDATA:
+            return s.items.Valid(int(wParam)) ? LRESULT(s.items.Data(int(wParam))) : CB_ERR;
+        case CB_SETITEMDATA:
+            if (!s.items.Valid(int(wParam)))
+                return CB_ERR;
+            s.items.SetData(int(wParam), ULONG_PTR(lParam));
+            return TRUE;
         case CB_RESETCONTENT:
             CloseUp(window, s, false);
             s.items.Clear();
@@ -482,6 +578,10 @@ namespace {
             return Selection(s);
         case CB_FINDSTRING:
         case CB_FINDSTRINGEXACT: {
+            if (!s.hasStrings) {
+                int found = FindData(s, int(wParam), ULONG_PTR(lParam));
+                return found < 0 ? CB_ERR : found;
+            }
             if (!lParam)
                 return CB_ERR;
             int found = s.items.Find(

@@ -116,7 +116,9 @@
 #define CBS_SIMPLE 0x0001L
 #define CBS_DROPDOWN 0x0002L
 #define CBS_DROPDOWNLIST 0x0003L
+#define CBS_OWNERDRAWFIXED 0x0010L
 #define CBS_SORT 0x0100L
+#define CBS_HASSTRINGS 0x0200L
 
 #define LB_OKAY 0
 #define LB_ERR (-1)
@@ -149,6 +151,29 @@
 #define CB_FINDSTRING 0x014C
 #define CB_SETCURSEL 0x014E
 #define CB_FINDSTRINGEXACT 0x0158
+#define CB_GETCOUNT 0x0146
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
+
+// An owner-drawn combo box (CBS_OWNERDRAWFIXED) asks its parent for the height of its items
+// (WM_MEASUREITEM, once for the field with item -1 and once for the list with item 0) and to draw
+// the field (ODS_COMBOBOXEDIT) and each row of the list (WM_DRAWITEM). Without CBS_HASSTRINGS an
+// item is only its data word: CB_ADDSTRING's lParam, kept in order with CBS_SORT by asking the
+// parent (WM_COMPAREITEM: -1 when item 1 comes first, 1 when it comes after, 0 when they tie),
+// and found by CB_FINDSTRING / CB_FINDSTRINGEXACT when the data words are equal.
+#define ODS_COMBOBOXEDIT 0x1000
+
+struct COMPAREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    HWND hwndItem;
+    UINT itemID1;
+    ULONG_PTR itemData1;
+    UINT itemID2;
+    ULONG_PTR itemData2;
+    DWORD dwLocaleId;
+};
+typedef COMPAREITEMSTRUCT* LPCOMPAREITEMSTRUCT;
 
 // Notifications in WM_COMMAND to the parent: (control id, code) in wParam, the control in lParam.
 // A list box with LBS_NOTIFY tells a selection the user made. A combo box tells when its list

@@ -12,7 +12,14 @@ int ItemList::Add(const std::string& text)
         while (at < m_items.size() && strcasecmp(m_items[at].c_str(), text.c_str()) <= 0)
             ++at;
     }
+    return Insert(int(at), text, 0);
+}
+
+int ItemList::Insert(int index, const std::string& text, ULONG_PTR data)
+{
+    size_t at = index < 0 || index > Count() ? m_items.size() : size_t(index);
     m_items.insert(m_items.begin() + long(at), text);
+    m_data.insert(m_data.begin() + long(at), data);
     if (m_selected >= int(at))
         ++m_selected;
     return int(at);
@@ -21,6 +28,7 @@ int ItemList::Add(const std::string& text)
 void ItemList::Clear()
 {
     m_items.clear();
+    m_data.clear();
     m_selected = -1;
 }
 

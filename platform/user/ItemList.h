@@ -1,8 +1,10 @@
-// The strings of a list box or combo box and the selection among them.
+// The strings of a list box or combo box, the data word kept with each, and the selection.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/base/WinTypes.h"
 
 namespace platform {
 
@@ -15,10 +17,15 @@ public:
 
     int Count() const { return int(m_items.size()); }
     bool Valid(int index) const { return index >= 0 && index < Count(); }
+    bool Sorted() const { return m_sorted; }
     const std::string& Text(int index) const { return m_items[size_t(index)]; }
+    ULONG_PTR Data(int index) const { return m_data[size_t(index)]; }
+    void SetData(int index, ULONG_PTR data) { m_data[size_t(index)] = data; }
     // At the end, or before the first string that sorts after it; answers the index. The
     // selection stays on its string.
     int Add(const std::string& text);
+    // At a place the caller chose (the end for -1); answers the index.
+    int Insert(int index, const std::string& text, ULONG_PTR data);
     void Clear();
     // The first string after start (-1: from the top) that begins with text, or equals it when
     // exact, ignoring case; the search wraps round and ends at start. -1 when none matches.
@@ -31,6 +38,7 @@ public:
 private:
     bool m_sorted;
     std::vector<std::string> m_items;
+    std::vector<ULONG_PTR> m_data;
     int m_selected = -1;
 };
 
