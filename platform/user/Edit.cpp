@@ -195,7 +195,8 @@ namespace {
             return;
         }
         EmptyClipboard();
-        SetClipboardData(CF_TEXT, block);
+        if (!SetClipboardData(CF_TEXT, block))
+            GlobalFree(block);
         CloseClipboard();
     }
 

@@ -1,4 +1,8 @@
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "RecordingWindow.h"
 
@@ -18,6 +22,19 @@ protected:
     {
         UserTest::SetUp();
         m_parent = Create(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, 400, 300 });
+        m_clipboard = ::testing::TempDir() + "edit-clipboard-" + std::to_string(getpid());
+        setenv("PLATFORM_CLIPBOARD", m_clipboard.c_str(), 1);
+    }
+
+    // The clipboard gives up what the edit fields put there.
+    void TearDown() override
+    {
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        std::remove(m_clipboard.c_str());
+        UserTest::TearDown();
     }
 
     HWND Control(const char* className, DWORD style, RECT r, int id, const char* text = "")
@@ -93,6 +110,7 @@ protected:
     }
 
     HWND m_parent = nullptr;
+    std::string m_clipboard;
 };
 
 struct EditCase {
