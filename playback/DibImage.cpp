@@ -203,30 +203,15 @@ void DibImage::Serialize(CArchive& ar)
 
 void DibImage::LoadFromStream()
 {
-    if (!m_pDocument || !m_pStorage)
-        return;
-    CString name = m_pDocument->GetImageStreamName(m_nStreamNumber);
-    COleStreamFile stream;
-    CFileException error;
-    if (!stream.OpenStream(m_pStorage, name, ImageStreamMode, &error)) {
-        ReleasePixels();
-        AfxThrowFileException(error.m_cause, error.m_lOsError, name);
-    }
-    CArchive ar(&stream, CArchive::load | CArchive::bNoFlushOnDelete, ImageStreamBuffer);
-    ar.m_pDocument = FrameworkDocumentOf(m_pDocument);
-    try {
-        LoadRecord(ar);
-        ar.Close();
-        stream.Close();
-    } catch (CException*) {
-        stream.Abort();
-        ReleasePixels();
-        ar.Abort();
-        throw;
-    }
+    TransferStream(FALSE);
 }
 
 void DibImage::WriteToStream()
+{
+    TransferStream(TRUE);
+}
+
+void DibImage::TransferStream(BOOL storing)
 {
     if (!m_pDocument || !m_pStorage)
         return;
@@ -234,14 +219,18 @@ void DibImage::WriteToStream()
     COleStreamFile stream;
     CFileException error;
     if (!stream.OpenStream(m_pStorage, name, ImageStreamMode, &error)
-        && !stream.CreateStream(m_pStorage, name, ImageStreamMode, &error)) {
+        && !(storing && stream.CreateStream(m_pStorage, name, ImageStreamMode, &error))) {
         ReleasePixels();
         AfxThrowFileException(error.m_cause, error.m_lOsError, name);
     }
-    CArchive ar(&stream, CArchive::store | CArchive::bNoFlushOnDelete, ImageStreamBuffer);
+    CArchive ar(&stream, (storing ? CArchive::store : CArchive::load) | CArchive::bNoFlushOnDelete,
+        ImageStreamBuffer);
     ar.m_pDocument = FrameworkDocumentOf(m_pDocument);
     try {
-        SaveRecord(ar);
+        if (storing)
+            SaveRecord(ar);
+        else
+            LoadRecord(ar);
         ar.Close();
         stream.Close();
     } catch (CException*) {

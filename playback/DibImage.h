@@ -95,6 +95,10 @@ protected:
     // Deletes the bitmap and the mask.
     void ReleasePixels();
     void ReleaseBitmap();
+
+private:
+    // Opens the image stream (creating it when storing) and runs the pixel record through it.
+    void TransferStream(BOOL storing);
 };
 
 // Reads an object reference that must be a DibImage (null allowed).
