@@ -1,6 +1,8 @@
 // mkpicture DESCRIPTION OUTPUT.bmp: writes a 24-bit BMP from a text picture. The description holds
 // "colour C RRGGBB" lines naming a colour per character, then "picture" and the rows of the
 // picture, one character per pixel, top row first; lines starting with '#' are comments.
+#include "tools/BmpFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -58,34 +60,11 @@ Picture ReadPicture(std::istream& in)
     return picture;
 }
 
-void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
 std::vector<uint8_t> Bitmap(const Picture& picture)
 {
     const uint32_t width = uint32_t(picture.rows.front().size()), height = uint32_t(picture.rows.size());
     const uint32_t stride = (width * 3 + 3) & ~3u;
-    const uint32_t headerSize = 14 + 40;
-    std::vector<uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    PutLittle(out, headerSize + stride * height, 4);
-    PutLittle(out, 0, 4);
-    PutLittle(out, headerSize, 4);
-    PutLittle(out, 40, 4);
-    PutLittle(out, width, 4);
-    PutLittle(out, height, 4);
-    PutLittle(out, 1, 2);
-    PutLittle(out, 24, 2);
-    PutLittle(out, 0, 4);
-    PutLittle(out, stride * height, 4);
-    PutLittle(out, 0, 4);
-    PutLittle(out, 0, 4);
-    PutLittle(out, 0, 4);
-    PutLittle(out, 0, 4);
+    std::vector<uint8_t> out = BmpHeaders(width, height, 24, stride * height, 0);
     // Rows are stored bottom-up, pixels as blue, green, red.
     for (uint32_t y = height; y-- > 0;) {
         const size_t start = out.size();
@@ -108,11 +87,7 @@ int main(int argc, char** argv)
         std::ifstream in(argv[1]);
         if (!in)
             throw std::runtime_error(std::string("cannot read ") + argv[1]);
-        std::vector<uint8_t> bytes = Bitmap(ReadPicture(in));
-        std::ofstream out(argv[2], std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out)
-            throw std::runtime_error(std::string("cannot write ") + argv[2]);
+        WriteBytes(argv[2], Bitmap(ReadPicture(in)));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mkpicture: %s: %s\n", argv[1], e.what());

@@ -3,6 +3,8 @@
 // Each sheet "sheet ID TILES NAME" with its 8 x 8 grid of cell ranks becomes OUTPUT_DIRECTORY/
 // sheetID.bmp: 64 pixels wide, 8 pixels per row of eight tiles, black (colour 0) on the cells a
 // tile covers.
+#include "tools/BmpFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -57,12 +59,6 @@ std::vector<Sheet> ReadSheets(std::istream& in)
     return sheets;
 }
 
-void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
 std::vector<uint8_t> SheetBitmap(const Sheet& sheet)
 {
     const int width = 64, height = sheet.tiles / 8 * 8, stride = 8;
@@ -80,24 +76,7 @@ std::vector<uint8_t> SheetBitmap(const Sheet& sheet)
             }
         }
     }
-    const uint32_t headerSize = 14 + 40 + 8;
-    std::vector<uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    PutLittle(out, headerSize + uint32_t(bits.size()), 4);
-    PutLittle(out, 0, 4);
-    PutLittle(out, headerSize, 4);
-    PutLittle(out, 40, 4);
-    PutLittle(out, width, 4);
-    PutLittle(out, height, 4);
-    PutLittle(out, 1, 2);
-    PutLittle(out, 1, 2);
-    PutLittle(out, 0, 4);
-    PutLittle(out, uint32_t(bits.size()), 4);
-    PutLittle(out, 0, 4);
-    PutLittle(out, 0, 4);
-    PutLittle(out, 2, 4);
-    PutLittle(out, 0, 4);
+    std::vector<uint8_t> out = BmpHeaders(width, height, 1, uint32_t(bits.size()), 2);
     PutLittle(out, 0x000000, 4);
     PutLittle(out, 0xFFFFFF, 4);
     out.insert(out.end(), bits.begin(), bits.end());
@@ -118,11 +97,7 @@ int main(int argc, char** argv)
             throw std::runtime_error(std::string("cannot read ") + argv[1]);
         for (const Sheet& sheet : ReadSheets(in)) {
             std::string path = std::string(argv[2]) + "/sheet" + std::to_string(sheet.id) + ".bmp";
-            std::vector<uint8_t> bytes = SheetBitmap(sheet);
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-            if (!out)
-                throw std::runtime_error("cannot write " + path);
+            WriteBytes(path, SheetBitmap(sheet));
         }
         return 0;
     } catch (const std::exception& e) {
