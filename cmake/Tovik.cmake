@@ -34,4 +34,43 @@ function(tovik_fuzz name)
   set_tests_properties(${name}_corpus PROPERTIES ENVIRONMENT "PLATFORM_BACKEND=headless")
 endfunction()
 
+# tovik_fuzz_seeds(NAME WRITER source LIBS... OUTPUT file COMMENT text): fuzz target NAME's seed
+# corpus, written at build time into corpus/ of the build folder by a program of our own built from
+# the source; OUTPUT is one of the files it writes.
+function(tovik_fuzz_seeds name)
+  cmake_parse_arguments(S "" "WRITER;OUTPUT;COMMENT" "LIBS" ${ARGN})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+  add_executable(${name}_seed_writer ${S_WRITER})
+  target_include_directories(${name}_seed_writer PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name}_seed_writer PRIVATE ${S_LIBS})
+  if(TOVIK_SANITIZE)
+    target_sources(${name}_seed_writer PRIVATE ${CMAKE_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
+  endif()
+  add_custom_command(OUTPUT ${corpus}/${S_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${corpus}
+    COMMAND ${CMAKE_COMMAND} -E env PLATFORM_BACKEND=headless $<TARGET_FILE:${name}_seed_writer> ${corpus}
+    DEPENDS ${name}_seed_writer
+    COMMENT ${S_COMMENT})
+  add_custom_target(${name}_seeds ALL DEPENDS ${corpus}/${S_OUTPUT})
+  add_dependencies(${name} ${name}_seeds)
+endfunction()
+
+# tovik_pfr_seeds(VAR): a PFR font in corpus/ of the build folder for each readable description in
+# seeds/, written at build time by the PFR builder; VAR receives the files.
+function(tovik_pfr_seeds var)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+  file(GLOB descriptions CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/seeds/*.txt)
+  set(files)
+  foreach(description ${descriptions})
+    get_filename_component(name ${description} NAME_WE)
+    add_custom_command(OUTPUT ${corpus}/${name}.pfr
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${corpus}
+      COMMAND pfrbuild_tool ${description} ${corpus}/${name}.pfr
+      DEPENDS pfrbuild_tool ${description}
+      COMMENT "Writing the PFR seed ${name}")
+    list(APPEND files ${corpus}/${name}.pfr)
+  endforeach()
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
