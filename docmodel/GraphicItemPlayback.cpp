@@ -209,11 +209,7 @@ BOOL GraphicItem::Update(DrawRequest* request)
     BOOL outChanges = StepChanges(GetOutEffect(), TimeValue::Subtract(end, t0), TimeValue::Subtract(end, t1));
     if (!inChanges && !outChanges && active0 == active1)
         return TRUE;
-    CRect area;
-    GetInvalidRect(area, &t0);
-    request->m_pContext->LogicalToDeviceRect(&area);
-    area.NormalizeRect();
-    ::InvalidateRect(request->m_hWindow, &area, FALSE);
+    InvalidateAreaAt(*request, t0);
     return TRUE;
 }
 
@@ -223,16 +219,7 @@ BOOL GraphicItem::HandleEvent(int command, DrawRequest* request)
     case 1:
         if (!IsEnabled())
             break;
-        RenderCache(request, FALSE);
-        if (AnimationController* animation = AsAnimation(GetController()))
-            animation->HandleEvent(command, request);
-        EnableNotices(FALSE);
-        if (request && (request->m_dwFlags & PlaybackFlags)) {
-            if (GetInEffect())
-                GetInEffect()->Restart();
-            if (GetOutEffect())
-                GetOutEffect()->Restart();
-        }
+        StartPlaying(request);
         break;
     case 2:
         if (IsEnabled())

@@ -1,9 +1,9 @@
 // What the player asks of groups: play commands, time steps and drawing.
-#include "docmodel/AnimationController.h"
 #include "docmodel/ControllerLoan.h"
 #include "docmodel/ItemGroup.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/ModelArithmetic.h"
+#include "docmodel/PathMotion.h"
 #include "playback/DibImage.h"
 #include "playback/DrawRequest.h"
 #include "playback/ImageResource.h"
@@ -74,16 +74,7 @@ BOOL ItemGroup::HandleEvent(int command, DrawRequest* request)
     case 1:
         if (!IsEnabled())
             break;
-        RenderCache(request, FALSE);
-        if (GetController() && GetController()->IsKindOf(RUNTIME_CLASS(AnimationController)))
-            static_cast<AnimationController*>(GetController())->HandleEvent(command, request);
-        EnableNotices(FALSE);
-        if (request && (request->m_dwFlags & (DrawFlagPlayback | DrawFlagPlaybackAlt))) {
-            if (GetInEffect())
-                GetInEffect()->Restart();
-            if (GetOutEffect())
-                GetOutEffect()->Restart();
-        }
+        StartPlaying(request);
         break;
     case 2:
         if (IsEnabled())
@@ -147,11 +138,7 @@ BOOL ItemGroup::UpdateAsOnePiece(DrawRequest* request)
         || StepChanges(GetOutEffect(), TimeValue::Subtract(end, t0), TimeValue::Subtract(end, t1));
     if (!stepChanges && active0 == active1)
         return TRUE;
-    CRect area;
-    GetInvalidRect(area, &t0);
-    request->m_pContext->LogicalToDeviceRect(&area);
-    area.NormalizeRect();
-    ::InvalidateRect(request->m_hWindow, &area, FALSE);
+    InvalidateAreaAt(*request, t0);
     return TRUE;
 }
 

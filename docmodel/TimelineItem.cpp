@@ -12,6 +12,7 @@
 #include "docmodel/StyleDescriptor.h"
 #include "playback/DrawRequest.h"
 #include "playback/ImageResource.h"
+#include "playback/RenderContext.h"
 #include "playback/TransitionEffect.h"
 
 IMPLEMENT_SERIAL(TimelineItem, DocumentObject, 1)
@@ -187,6 +188,29 @@ BOOL TimelineItem::HandleEvent(int command, DrawRequest* request)
         break;
     }
     return TRUE;
+}
+
+void TimelineItem::StartPlaying(DrawRequest* request)
+{
+    RenderCache(request, FALSE);
+    if (m_pController && m_pController->IsKindOf(RUNTIME_CLASS(AnimationController)))
+        static_cast<AnimationController*>(m_pController)->HandleEvent(1, request);
+    EnableNotices(FALSE);
+    if (request && (request->m_dwFlags & (DrawFlagPlayback | DrawFlagPlaybackAlt))) {
+        if (m_pInEffect)
+            m_pInEffect->Restart();
+        if (m_pOutEffect)
+            m_pOutEffect->Restart();
+    }
+}
+
+void TimelineItem::InvalidateAreaAt(DrawRequest& request, const TimeValue& t0)
+{
+    CRect area;
+    GetInvalidRect(area, &t0);
+    request.m_pContext->LogicalToDeviceRect(&area);
+    area.NormalizeRect();
+    ::InvalidateRect(request.m_hWindow, &area, FALSE);
 }
 
 BOOL TimelineItem::SetStyleDescriptor(StyleDescriptor* descriptor)

@@ -171,6 +171,13 @@ public:
     // Remembers that the cached picture was recorded for an effect (graphic items).
     BOOL m_bEffectCache = FALSE;
 
+protected:
+    // Play command 1 for an enabled item: records its cached picture, starts an animation
+    // controller, turns notices off and, for a playback request, restarts the effects.
+    void StartPlaying(DrawRequest* request);
+    // Invalidates, without erasing, the window area the item covered at t0.
+    void InvalidateAreaAt(DrawRequest& request, const TimeValue& t0);
+
 private:
     void CopyItemPart(const TimelineItem& other);
     // Exchanges an int32 property with the item's swap notices (source: the item or none).
