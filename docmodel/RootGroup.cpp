@@ -16,6 +16,14 @@ template <typename T> void SerializeReference(CArchive& ar, T*& field, const CRu
         field = static_cast<T*>(ar.ReadObject(readClass));
 }
 
+// Records the change of the property, then stores the pointer (no reference).
+template <typename T> BOOL SetRecorded(RootGroup& group, LONG id, T*& field, T* item)
+{
+    group.RecordChange(id);
+    field = item;
+    return TRUE;
+}
+
 } // namespace
 
 RootGroup::RootGroup()
@@ -148,44 +156,32 @@ void RootGroup::RestoreWorkGroups(AuxGroup* (&aside)[WorkGroupCount])
 
 BOOL RootGroup::SetItem308(VisualItem* item)
 {
-    RecordChange(PropItem308);
-    m_pItem308 = item;
-    return TRUE;
+    return SetRecorded(*this, PropItem308, m_pItem308, item);
 }
 
 BOOL RootGroup::SetItem312(VisualKind13* item)
 {
-    RecordChange(PropItem312);
-    m_pItem312 = item;
-    return TRUE;
+    return SetRecorded(*this, PropItem312, m_pItem312, item);
 }
 
 BOOL RootGroup::SetItem316(VisualKind13* item)
 {
-    RecordChange(PropItem316);
-    m_pItem316 = item;
-    return TRUE;
+    return SetRecorded(*this, PropItem316, m_pItem316, item);
 }
 
 BOOL RootGroup::SetItem320(VisualKind13* item)
 {
-    RecordChange(PropItem320);
-    m_pItem320 = item;
-    return TRUE;
+    return SetRecorded(*this, PropItem320, m_pItem320, item);
 }
 
 BOOL RootGroup::SetItem324(VisualItem* item)
 {
-    RecordChange(PropItem324);
-    m_pItem324 = item;
-    return TRUE;
+    return SetRecorded(*this, PropItem324, m_pItem324, item);
 }
 
 BOOL RootGroup::SetItem328(VisualItem* item)
 {
-    RecordChange(PropItem328);
-    m_pItem328 = item;
-    return TRUE;
+    return SetRecorded(*this, PropItem328, m_pItem328, item);
 }
 
 PropertyHandle RootGroup::GetPropertyCopy(LONG id)
