@@ -2,6 +2,7 @@
 // install) against FreeType loading and rendering the same 256 characters from the written file,
 // in the same run. The ratio benchmark reports realizing time over FreeType time (target: at most 2).
 #include "fonts/EmbeddedFontManager.h"
+#include "fonts/MemoryFontReader.h"
 #include "platform/win32.h"
 #include "tools/pfrbuild/TrueTypeImport.h"
 
@@ -18,20 +19,6 @@
 namespace {
 
 const char* const TrueTypeFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-struct Stream {
-    const std::vector<uint8_t>* data;
-    size_t position = 0;
-};
-
-int32_t ReadStream(void* context, void* buffer, int32_t count)
-{
-    auto* s = static_cast<Stream*>(context);
-    size_t n = std::min(size_t(count), s->data->size() - s->position);
-    std::memcpy(buffer, s->data->data() + s->position, n);
-    s->position += n;
-    return int32_t(n);
-}
 
 std::vector<uint8_t> Family(const std::string& name)
 {
@@ -88,9 +75,9 @@ struct Fixture {
     {
         Realized r;
         r.manager = FontMgrCreate(nullptr);
-        Stream stream { &pfr };
+        MemoryFontReader stream { pfr.data(), pfr.size() };
         r.font = FontMgrAddFont(
-            r.manager, FONTMGR_SOURCE_READER, reinterpret_cast<void*>(ReadStream), &stream, 0);
+            r.manager, FONTMGR_SOURCE_READER, reinterpret_cast<void*>(ReadMemoryFont), &stream, 0);
         int32_t zero = 0;
         r.realized = FontMgrRealizeFont(r.manager, 0, &zero, r.font, nullptr);
         return r;

@@ -1,5 +1,7 @@
 #include "docmodel/EmbeddedFontList.h"
 
+#include "fonts/MemoryFontReader.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,23 +24,6 @@ int32_t ReadCapturing(void* context, void* buffer, int32_t count)
         reader->data->insert(reader->data->end(), bytes, bytes + done);
     }
     return done;
-}
-
-struct MemoryReader {
-    const BYTE* next;
-    size_t remaining;
-};
-
-int32_t ReadMemory(void* context, void* buffer, int32_t count)
-{
-    auto* reader = static_cast<MemoryReader*>(context);
-    if (count <= 0)
-        return 0;
-    size_t done = std::min(size_t(count), reader->remaining);
-    std::memcpy(buffer, reader->next, done);
-    reader->next += done;
-    reader->remaining -= done;
-    return int32_t(done);
 }
 
 } // namespace
@@ -123,8 +108,8 @@ BOOL EmbeddedFontList::AddFont(const CString& name, const std::vector<BYTE>& dat
     m_data.push_back(data);
     m_fontHandles.push_back(nullptr);
     m_realizedHandles.push_back(nullptr);
-    MemoryReader reader { data.data(), data.size() };
-    if (AddThroughReader(int(m_nCount), ReadMemory, &reader) && reader.remaining == 0) {
+    MemoryFontReader reader { data.data(), data.size() };
+    if (AddThroughReader(int(m_nCount), ReadMemoryFont, &reader) && reader.remaining == 0) {
         ++m_nCount;
         return TRUE;
     }

@@ -1,6 +1,7 @@
 // The embedded font manager: fonts added from a reader, realized as temporary TrueType fonts that
 // the system finds, shared and taken over by name, and released without leaving files behind.
 #include "fonts/EmbeddedFontManager.h"
+#include "fonts/MemoryFontReader.h"
 #include "fonts/tests/EngineFixture.h"
 #include "fonts/tests/TrueTypeCheck.h"
 #include "platform/kernel/HostPath.h"
@@ -20,20 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const DejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-struct Stream {
-    const std::vector<uint8_t>* data;
-    size_t position = 0;
-};
-
-int32_t ReadStream(void* context, void* buffer, int32_t count)
-{
-    auto* s = static_cast<Stream*>(context);
-    size_t n = std::min(size_t(count), s->data->size() - s->position);
-    std::memcpy(buffer, s->data->data() + s->position, n);
-    s->position += n;
-    return int32_t(n);
-}
 
 int g_fontChanges = 0;
 LRESULT CALLBACK CountFontChanges(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -81,9 +68,9 @@ protected:
 
     EmbeddedFontHandle Add(const std::vector<uint8_t>& file)
     {
-        Stream stream { &file };
+        MemoryFontReader stream { file.data(), file.size() };
         return FontMgrAddFont(
-            m_manager, FONTMGR_SOURCE_READER, reinterpret_cast<void*>(ReadStream), &stream, 0);
+            m_manager, FONTMGR_SOURCE_READER, reinterpret_cast<void*>(ReadMemoryFont), &stream, 0);
     }
     RealizedFontHandle Realize(EmbeddedFontHandle font)
     {

@@ -1,6 +1,7 @@
 // The TrueType writer on arbitrary PFR bytes: every logical font (and the instance the writer makes
 // by its name) written into memory; and the font manager adding and removing the font.
 #include "fonts/EmbeddedFontManager.h"
+#include "fonts/MemoryFontReader.h"
 #include "fonts/TrueTypeWriter.h"
 
 #include <cstring>
@@ -44,19 +45,6 @@ void* Grant(uint32_t, uint32_t, uint32_t full, uint32_t* granted, void*)
     return g_block.data();
 }
 
-struct Stream {
-    const uint8_t* data;
-    size_t size, position;
-};
-int32_t ReadStream(void* context, void* buffer, int32_t count)
-{
-    auto* s = static_cast<Stream*>(context);
-    size_t n = std::min(size_t(count), s->size - s->position);
-    std::memcpy(buffer, s->data + s->position, n);
-    s->position += n;
-    return int32_t(n);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -93,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     if (FontManagerHandle manager = FontMgrCreate(nullptr)) {
-        Stream stream { data, size, 0 };
-        EmbeddedFontHandle font
-            = FontMgrAddFont(manager, FONTMGR_SOURCE_READER, reinterpret_cast<void*>(ReadStream), &stream, 0);
+        MemoryFontReader stream { data, size };
+        EmbeddedFontHandle font = FontMgrAddFont(
+            manager, FONTMGR_SOURCE_READER, reinterpret_cast<void*>(ReadMemoryFont), &stream, 0);
         if (font)
             FontMgrRemoveFont(manager, font);
         FontMgrDestroy(manager);
