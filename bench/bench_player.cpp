@@ -12,9 +12,9 @@
 #include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
 #include "platform/win32.h"
-#include "playback/DrawRequest.h"
-#include "playback/PlaybackWindow.h"
-#include "playback/RenderContext.h"
+#include "player/PlaybackWindow.h"
+#include "render/DrawRequest.h"
+#include "render/RenderContext.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/win32.h"
-#include "playback/TransitionRenderer.h"
+#include "render/TransitionRenderer.h"
 
 namespace {
 

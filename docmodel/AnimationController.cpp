@@ -3,8 +3,8 @@
 #include "docmodel/ArchiveKindFlag.h"
 #include "docmodel/RunningShow.h"
 #include "docmodel/TimelineItem.h"
-#include "playback/DrawRequest.h"
-#include "playback/TransitionEffect.h"
+#include "render/DrawRequest.h"
+#include "render/TransitionEffect.h"
 
 IMPLEMENT_SERIAL(AnimationController, PathMotion, 1)
 

@@ -1,6 +1,6 @@
 #include "docmodel/ArchiveKindFlag.h"
 
-#include "playback/ImageStreamDocument.h"
+#include "render/ImageStreamDocument.h"
 
 BOOL ArchiveHasKindFlag(const CArchive& ar)
 {

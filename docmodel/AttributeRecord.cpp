@@ -1,6 +1,6 @@
 #include "docmodel/AttributeRecord.h"
 
-#include "docmodel/ChangeCode.h"
+#include "modelcore/ChangeCode.h"
 
 IMPLEMENT_SERIAL(AttributeRecord, UndoableObject, 1)
 IMPLEMENT_SERIAL(AttributeHolder, UndoableObject, 1)

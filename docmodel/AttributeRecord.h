@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "docmodel/UndoableObject.h"
+#include "modelcore/UndoableObject.h"
 
 class AttributeRecord : public UndoableObject {
     DECLARE_SERIAL(AttributeRecord)

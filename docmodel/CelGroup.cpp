@@ -4,7 +4,7 @@
 #include "docmodel/FramePathMotion.h"
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/LoadedObjects.h"
-#include "playback/DrawRequest.h"
+#include "render/DrawRequest.h"
 
 IMPLEMENT_SERIAL(CelGroup, ItemGroup, 1)
 

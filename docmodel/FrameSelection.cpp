@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "docmodel/ModelArithmetic.h"
 #include "docmodel/ObjectList.h"
+#include "modelcore/ModelArithmetic.h"
 
 IMPLEMENT_SERIAL(FrameSelection, ChangeNotifier, 1)
 IMPLEMENT_SERIAL(FrameRange, FrameSelection, 1)

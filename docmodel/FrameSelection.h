@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "docmodel/ChangeNotifier.h"
+#include "modelcore/ChangeNotifier.h"
 
 class ObjectList;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "docmodel/LoadedObjects.h"
-#include "docmodel/ModelArithmetic.h"
+#include "modelcore/ModelArithmetic.h"
 
 IMPLEMENT_SERIAL(FrameToCelTable, ChangeNotifier, 1)
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "docmodel/ChangeNotifier.h"
 #include "docmodel/SequenceSegment.h"
+#include "modelcore/ChangeNotifier.h"
 
 class FrameToCelTable : public ChangeNotifier {
     DECLARE_SERIAL(FrameToCelTable)

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "docmodel/ArchiveKindFlag.h"
-#include "docmodel/IdDescriptor.h"
 #include "docmodel/PathMotion.h"
-#include "docmodel/StyleDescriptor.h"
-#include "playback/DibImage.h"
-#include "playback/ImageResource.h"
-#include "playback/MetafilePicture.h"
+#include "modelcore/IdDescriptor.h"
+#include "modelcore/StyleDescriptor.h"
+#include "render/DibImage.h"
+#include "render/ImageResource.h"
+#include "render/MetafilePicture.h"
 
 IMPLEMENT_SERIAL(GraphicItem, TimelineItem, 1)
 

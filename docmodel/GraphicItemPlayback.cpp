@@ -2,13 +2,13 @@
 #include "docmodel/AnimationController.h"
 #include "docmodel/GraphicItem.h"
 #include "docmodel/ItemSelection.h"
-#include "docmodel/ModelArithmetic.h"
-#include "playback/DibImage.h"
-#include "playback/DrawRequest.h"
-#include "playback/MaskedImage.h"
-#include "playback/MetafilePicture.h"
-#include "playback/RenderContext.h"
-#include "playback/TransitionEffect.h"
+#include "modelcore/ModelArithmetic.h"
+#include "render/DibImage.h"
+#include "render/DrawRequest.h"
+#include "render/MaskedImage.h"
+#include "render/MetafilePicture.h"
+#include "render/RenderContext.h"
+#include "render/TransitionEffect.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "docmodel/ArchiveKindFlag.h"
-#include "docmodel/IdDescriptor.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/LoadedObjects.h"
 #include "docmodel/ObjectList.h"
-#include "docmodel/StyleDescriptor.h"
-#include "playback/ImageResource.h"
+#include "modelcore/IdDescriptor.h"
+#include "modelcore/StyleDescriptor.h"
+#include "render/ImageResource.h"
 
 IMPLEMENT_SERIAL(ItemGroup, TimelineItem, 1)
 

@@ -6,9 +6,9 @@
 #include "docmodel/AnimationController.h"
 #include "docmodel/ControllerLoan.h"
 #include "docmodel/ItemGroup.h"
-#include "docmodel/MatrixFunctions.h"
-#include "docmodel/ModelArithmetic.h"
-#include "playback/TransitionEffect.h"
+#include "modelcore/MatrixFunctions.h"
+#include "modelcore/ModelArithmetic.h"
+#include "render/TransitionEffect.h"
 
 namespace {
 

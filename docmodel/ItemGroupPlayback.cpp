@@ -2,15 +2,15 @@
 #include "docmodel/ControllerLoan.h"
 #include "docmodel/ItemGroup.h"
 #include "docmodel/ItemSelection.h"
-#include "docmodel/ModelArithmetic.h"
 #include "docmodel/PathMotion.h"
-#include "playback/DibImage.h"
-#include "playback/DrawRequest.h"
-#include "playback/ImageResource.h"
-#include "playback/MaskedImage.h"
-#include "playback/MetafilePicture.h"
-#include "playback/RenderContext.h"
-#include "playback/TransitionEffect.h"
+#include "modelcore/ModelArithmetic.h"
+#include "render/DibImage.h"
+#include "render/DrawRequest.h"
+#include "render/ImageResource.h"
+#include "render/MaskedImage.h"
+#include "render/MetafilePicture.h"
+#include "render/RenderContext.h"
+#include "render/TransitionEffect.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // object twice: the second holder then takes a copy, so that nothing is freed twice.
 #pragma once
 
-#include "docmodel/ChangeNotifier.h"
+#include "modelcore/ChangeNotifier.h"
 
 // Answers 0 when another holder already took the object; otherwise adds the owner's reference.
 BOOL ClaimLoadedObject(ChangeNotifier* object);

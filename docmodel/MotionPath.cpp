@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "docmodel/ModelArithmetic.h"
+#include "modelcore/ModelArithmetic.h"
 
 IMPLEMENT_SERIAL(MotionPath, SimpleBehaviour, 1)
 

@@ -1,10 +1,10 @@
 #include "docmodel/PathMotion.h"
 
-#include "docmodel/MatrixFunctions.h"
-#include "docmodel/ModelArithmetic.h"
 #include "docmodel/TimelineItem.h"
-#include "playback/DrawRequest.h"
-#include "playback/RenderContext.h"
+#include "modelcore/MatrixFunctions.h"
+#include "modelcore/ModelArithmetic.h"
+#include "render/DrawRequest.h"
+#include "render/RenderContext.h"
 
 IMPLEMENT_SERIAL(PathMotion, TimedBehaviour, 1)
 

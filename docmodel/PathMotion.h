@@ -4,9 +4,9 @@
 // motion to each child in turn, so the target can change.
 #pragma once
 
-#include "docmodel/AffineTransform.h"
 #include "docmodel/MotionPath.h"
 #include "docmodel/TimedBehaviour.h"
+#include "modelcore/AffineTransform.h"
 
 class TimelineItem;
 

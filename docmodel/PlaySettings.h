@@ -3,8 +3,8 @@
 // further values that the player keeps, copies and stores without interpreting them.
 #pragma once
 
-#include "docmodel/IdDescriptor.h"
-#include "docmodel/StyleDescriptor.h"
+#include "modelcore/IdDescriptor.h"
+#include "modelcore/StyleDescriptor.h"
 #include "platform/framework.h"
 
 class PlaySettings : public CObject {

@@ -2,7 +2,7 @@
 // with the subject's change notices around it.
 #pragma once
 
-#include "docmodel/ChangeNotifier.h"
+#include "modelcore/ChangeNotifier.h"
 
 // A new list holding the same pointers in the same order.
 CObList* CopyObjectList(const CObList& list);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "docmodel/ChangeCode.h"
 #include "docmodel/PropertyLists.h"
+#include "modelcore/ChangeCode.h"
 
 IMPLEMENT_SERIAL(RectGroup, RectShape, 1)
 

@@ -1,6 +1,6 @@
 #include "docmodel/RectShape.h"
 
-#include "docmodel/ChangeCode.h"
+#include "modelcore/ChangeCode.h"
 
 IMPLEMENT_SERIAL(RectShape, UndoableObject, 1)
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "docmodel/AffineTransform.h"
-#include "docmodel/UndoableObject.h"
+#include "modelcore/AffineTransform.h"
+#include "modelcore/UndoableObject.h"
 
 class RectShape : public UndoableObject {
     DECLARE_SERIAL(RectShape)

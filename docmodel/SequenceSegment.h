@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "docmodel/ChangeNotifier.h"
 #include "docmodel/FrameSelection.h"
-#include "docmodel/TimeValue.h"
+#include "modelcore/ChangeNotifier.h"
+#include "modelcore/TimeValue.h"
 
 enum PlayMode : LONG {
     PlayFirstCel = 0,

@@ -10,7 +10,6 @@
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/GraphicItem.h"
 #include "docmodel/ItemSelection.h"
-#include "docmodel/KeyMap.h"
 #include "docmodel/MotionPath.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/OwnedObjectList.h"
@@ -25,10 +24,11 @@
 #include "docmodel/VisualKind13.h"
 #include "docmodel/VisualKind15.h"
 #include "docmodel/VisualKind9.h"
-#include "playback/DibImage.h"
-#include "playback/MaskedImage.h"
-#include "playback/MetafilePicture.h"
-#include "playback/TransitionRenderer.h"
+#include "modelcore/KeyMap.h"
+#include "render/DibImage.h"
+#include "render/MaskedImage.h"
+#include "render/MetafilePicture.h"
+#include "render/TransitionRenderer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the behaviour is in force, carried by sharing the item's own start and end times.
 #pragma once
 
-#include "docmodel/DocumentObject.h"
-#include "docmodel/TimeValue.h"
+#include "modelcore/DocumentObject.h"
+#include "modelcore/TimeValue.h"
 
 class TimelineItem;
 

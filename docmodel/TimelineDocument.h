@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/framework.h"
-#include "playback/ImageStreamDocument.h"
+#include "render/ImageStreamDocument.h"
 
 class AttributeHolder;
 class EmbeddedFontList;

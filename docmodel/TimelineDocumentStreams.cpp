@@ -7,9 +7,9 @@
 #include "docmodel/OwnedObjectList.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
-#include "playback/DibImage.h"
-#include "playback/DrawRequest.h"
-#include "playback/RenderContext.h"
+#include "render/DibImage.h"
+#include "render/DrawRequest.h"
+#include "render/RenderContext.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <unordered_set>
 
 #include "docmodel/AnimationController.h"
-#include "docmodel/IdDescriptor.h"
 #include "docmodel/ItemGroup.h"
-#include "docmodel/MatrixFunctions.h"
 #include "docmodel/PathMotion.h"
-#include "docmodel/StyleDescriptor.h"
-#include "playback/DrawRequest.h"
-#include "playback/ImageResource.h"
-#include "playback/RenderContext.h"
-#include "playback/TransitionEffect.h"
+#include "modelcore/IdDescriptor.h"
+#include "modelcore/MatrixFunctions.h"
+#include "modelcore/StyleDescriptor.h"
+#include "render/DrawRequest.h"
+#include "render/ImageResource.h"
+#include "render/RenderContext.h"
+#include "render/TransitionEffect.h"
 
 IMPLEMENT_SERIAL(TimelineItem, DocumentObject, 1)
 

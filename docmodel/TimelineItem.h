@@ -3,9 +3,9 @@
 // optional cached picture of itself. Groups, pages and every drawable item derive from it.
 #pragma once
 
-#include "docmodel/AffineTransform.h"
-#include "docmodel/DocumentObject.h"
-#include "docmodel/TimeValue.h"
+#include "modelcore/AffineTransform.h"
+#include "modelcore/DocumentObject.h"
+#include "modelcore/TimeValue.h"
 
 class IdDescriptor;
 class ImageResource;

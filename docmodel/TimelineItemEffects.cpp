@@ -1,9 +1,9 @@
 // Effect frames of timeline items: one step of an in- or out-effect drawn through a step mask.
 #include "docmodel/TimelineItem.h"
-#include "playback/DrawRequest.h"
-#include "playback/ImageResource.h"
-#include "playback/RenderContext.h"
-#include "playback/TransitionEffect.h"
+#include "render/DrawRequest.h"
+#include "render/ImageResource.h"
+#include "render/RenderContext.h"
+#include "render/TransitionEffect.h"
 
 namespace {
 

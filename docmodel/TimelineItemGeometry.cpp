@@ -1,8 +1,8 @@
 // Bounds, hit tests and transforms of timeline items.
 #include "docmodel/FramePathMotion.h"
 #include "docmodel/ItemGroup.h"
-#include "docmodel/MatrixFunctions.h"
 #include "docmodel/TimelineItem.h"
+#include "modelcore/MatrixFunctions.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "docmodel/ItemGroup.h"
 #include "docmodel/PathMotion.h"
 #include "docmodel/TimelineItem.h"
-#include "playback/ImageResource.h"
-#include "playback/TransitionEffect.h"
+#include "render/ImageResource.h"
+#include "render/TransitionEffect.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/GraphicItem.h"
-#include "playback/DibImage.h"
+#include "render/DibImage.h"
 
 IMPLEMENT_SERIAL(VisualItem, ItemGroup, 1)
 

@@ -4,7 +4,7 @@
 #include "docmodel/GraphicItem.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/VisualItem.h"
-#include "playback/DrawRequest.h"
+#include "render/DrawRequest.h"
 
 class VisualItem::BusyScope {
 public:

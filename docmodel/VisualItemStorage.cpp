@@ -2,7 +2,7 @@
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/GraphicItem.h"
 #include "docmodel/VisualItem.h"
-#include "playback/DibImage.h"
+#include "render/DibImage.h"
 
 namespace {
 

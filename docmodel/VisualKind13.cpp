@@ -2,7 +2,7 @@
 
 #include "docmodel/GraphicItem.h"
 
-#include "playback/DrawRequest.h"
+#include "render/DrawRequest.h"
 
 IMPLEMENT_SERIAL(VisualKind13, VisualItem, 1)
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "AnimationFixtures.h"
-#include "ArchiveBytes.h"
-#include "ScriptedObserver.h"
 #include "docmodel/AnimationController.h"
-#include "playback/DrawRequest.h"
+#include "modelcore/tests/ArchiveBytes.h"
+#include "modelcore/tests/ScriptedObserver.h"
+#include "render/DrawRequest.h"
 
 using namespace model_test;
 

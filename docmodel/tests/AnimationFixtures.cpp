@@ -1,7 +1,7 @@
 #include "AnimationFixtures.h"
 
 #include "platform/backend/headless.h"
-#include "playback/DrawRequest.h"
+#include "render/DrawRequest.h"
 
 namespace model_test {
 

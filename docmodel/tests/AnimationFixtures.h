@@ -8,7 +8,7 @@
 #include "docmodel/RunningShow.h"
 #include "docmodel/TimelineItem.h"
 #include "platform/win32.h"
-#include "playback/TransitionEffect.h"
+#include "render/TransitionEffect.h"
 
 namespace model_test {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
-#include "ScriptedObserver.h"
 #include "docmodel/AttributeRecord.h"
-#include "docmodel/ChangeCode.h"
 #include "docmodel/IntPair.h"
 #include "docmodel/OwnedObjectList.h"
+#include "modelcore/ChangeCode.h"
+#include "modelcore/tests/ArchiveBytes.h"
+#include "modelcore/tests/ScriptedObserver.h"
 
 using namespace model_test;
 

@@ -5,8 +5,8 @@
 #include "docmodel/CelGroup.h"
 #include "docmodel/FramePathMotion.h"
 #include "docmodel/FrameToCelTable.h"
-#include "playback/DrawRequest.h"
-#include "playback/RenderContext.h"
+#include "render/DrawRequest.h"
+#include "render/RenderContext.h"
 
 using namespace model_test;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "docmodel/ChangeHistoryList.h"
-#include "docmodel/ChangeStep.h"
 #include "docmodel/ControllerLoan.h"
 #include "docmodel/PathMotion.h"
 #include "docmodel/TimelineItem.h"
+#include "modelcore/ChangeHistoryList.h"
+#include "modelcore/ChangeStep.h"
 
 namespace {
 

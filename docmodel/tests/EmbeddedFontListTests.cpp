@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "ArchiveBytes.h"
 #include "docmodel/EmbeddedFontList.h"
+#include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
 #include "docmodel/FrameSelection.h"
 #include "docmodel/ObjectList.h"
+#include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 

@@ -7,9 +7,9 @@
 #include "ModelFakes.h"
 #include "docmodel/GraphicItem.h"
 #include "docmodel/ItemGroup.h"
-#include "playback/DibImage.h"
-#include "playback/MaskedImage.h"
-#include "playback/MetafilePicture.h"
+#include "render/DibImage.h"
+#include "render/MaskedImage.h"
+#include "render/MetafilePicture.h"
 
 using namespace model_test;
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "docmodel/AffineTransform.h"
 #include "docmodel/GraphicItem.h"
-#include "playback/DrawRequest.h"
-#include "playback/ImageResource.h"
-#include "playback/RenderContext.h"
+#include "modelcore/AffineTransform.h"
+#include "render/DrawRequest.h"
+#include "render/ImageResource.h"
+#include "render/RenderContext.h"
 
 namespace model_test {
 

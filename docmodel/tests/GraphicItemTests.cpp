@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
 #include "GraphicItemFixtures.h"
-#include "ScriptedObserver.h"
 #include "docmodel/GraphicItem.h"
 #include "docmodel/ItemGroup.h"
-#include "docmodel/StyleDescriptor.h"
+#include "modelcore/StyleDescriptor.h"
+#include "modelcore/tests/ArchiveBytes.h"
+#include "modelcore/tests/ScriptedObserver.h"
 #include "platform/framework/CDocument.h"
-#include "playback/DibImage.h"
-#include "playback/MetafilePicture.h"
+#include "render/DibImage.h"
+#include "render/MetafilePicture.h"
 
 using namespace model_test;
 

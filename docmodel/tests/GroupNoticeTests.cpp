@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ScriptedObserver.h"
 #include "docmodel/ItemSelection.h"
+#include "modelcore/tests/ScriptedObserver.h"
 
 using namespace model_test;
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "ArchiveBytes.h"
 #include "docmodel/CelGroup.h"
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/ObjectList.h"
+#include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 

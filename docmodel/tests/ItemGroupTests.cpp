@@ -5,10 +5,10 @@
 #include "docmodel/ItemGroup.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/PathMotion.h"
-#include "docmodel/StyleDescriptor.h"
-#include "playback/DrawRequest.h"
-#include "playback/MaskedImage.h"
-#include "playback/RenderContext.h"
+#include "modelcore/StyleDescriptor.h"
+#include "render/DrawRequest.h"
+#include "render/MaskedImage.h"
+#include "render/RenderContext.h"
 
 using namespace model_test;
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "ScriptedObserver.h"
 #include "docmodel/ItemSelection.h"
+#include "modelcore/tests/ScriptedObserver.h"
 
 using namespace model_test;
 

@@ -1,7 +1,7 @@
 #include "ModelFakes.h"
 
 #include "docmodel/TimelineItem.h"
-#include "playback/DrawRequest.h"
+#include "render/DrawRequest.h"
 
 namespace model_test {
 

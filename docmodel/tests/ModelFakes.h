@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "docmodel/AnimationController.h"
-#include "playback/ImageResource.h"
-#include "playback/TransitionEffect.h"
+#include "render/ImageResource.h"
+#include "render/TransitionEffect.h"
 
 namespace model_test {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
-#include "docmodel/ModelArithmetic.h"
 #include "docmodel/MotionPath.h"
+#include "modelcore/ModelArithmetic.h"
+#include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 

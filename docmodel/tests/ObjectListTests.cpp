@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
 #include "docmodel/ObjectList.h"
-#include "docmodel/TimeValue.h"
+#include "modelcore/TimeValue.h"
+#include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 

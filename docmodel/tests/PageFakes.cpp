@@ -1,7 +1,7 @@
 #include "PageFakes.h"
 
-#include "playback/DrawRequest.h"
-#include "playback/RenderContext.h"
+#include "render/DrawRequest.h"
+#include "render/RenderContext.h"
 
 namespace model_test {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AnimationFixtures.h"
-#include "ArchiveBytes.h"
 #include "docmodel/FramePathMotion.h"
-#include "playback/DrawRequest.h"
+#include "modelcore/tests/ArchiveBytes.h"
+#include "render/DrawRequest.h"
 
 using namespace model_test;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
 #include "docmodel/PlaySettings.h"
+#include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ScriptedObserver.h"
 #include "docmodel/PropertyLists.h"
-#include "docmodel/TimeValue.h"
+#include "modelcore/TimeValue.h"
+#include "modelcore/tests/ScriptedObserver.h"
 
 using namespace model_test;
 

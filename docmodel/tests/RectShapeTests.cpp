@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
-#include "ScriptedObserver.h"
-#include "docmodel/ChangeCode.h"
 #include "docmodel/RectGroup.h"
+#include "modelcore/ChangeCode.h"
+#include "modelcore/tests/ArchiveBytes.h"
+#include "modelcore/tests/ScriptedObserver.h"
 
 using namespace model_test;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
 #include "ShowFileSupport.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/VisualKind13.h"
+#include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 

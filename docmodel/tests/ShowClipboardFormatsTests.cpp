@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
 #include "docmodel/DocumentCompanion.h"
 #include "docmodel/ShowClipboardFormats.h"
+#include "modelcore/tests/ArchiveBytes.h"
 
 namespace {
 

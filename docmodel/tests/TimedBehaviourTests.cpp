@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
 #include "docmodel/FrameSelection.h"
 #include "docmodel/ParamBehaviour.h"
 #include "docmodel/TimelineItem.h"
+#include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 

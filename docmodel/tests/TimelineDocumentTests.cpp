@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "ArchiveBytes.h"
 #include "ShowFileSupport.h"
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
+#include "modelcore/tests/ArchiveBytes.h"
 #include "platform/user/MessageBox.h"
-#include "playback/DibImage.h"
+#include "render/DibImage.h"
 
 using namespace show_test;
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveBytes.h"
 #include "ModelFakes.h"
-#include "ScriptedObserver.h"
-#include "docmodel/ChangeHistoryList.h"
-#include "docmodel/ChangeStep.h"
 #include "docmodel/FramePathMotion.h"
 #include "docmodel/ItemGroup.h"
-#include "docmodel/KeyMap.h"
 #include "docmodel/TimelineItem.h"
-#include "playback/DrawRequest.h"
+#include "modelcore/ChangeHistoryList.h"
+#include "modelcore/ChangeStep.h"
+#include "modelcore/KeyMap.h"
+#include "modelcore/tests/ArchiveBytes.h"
+#include "modelcore/tests/ScriptedObserver.h"
+#include "render/DrawRequest.h"
 
 using namespace model_test;
 

@@ -4,8 +4,8 @@
 
 #include "PageFakes.h"
 #include "docmodel/VisualItem.h"
-#include "playback/DrawRequest.h"
-#include "playback/RenderContext.h"
+#include "render/DrawRequest.h"
+#include "render/RenderContext.h"
 
 using namespace model_test;
 

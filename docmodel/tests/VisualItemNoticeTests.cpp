@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "PageFakes.h"
-#include "ScriptedObserver.h"
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/VisualItem.h"
-#include "playback/DibImage.h"
+#include "modelcore/tests/ScriptedObserver.h"
+#include "render/DibImage.h"
 
 using namespace model_test;
 

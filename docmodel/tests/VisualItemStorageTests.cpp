@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "ArchiveBytes.h"
 #include "PageFakes.h"
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/AuxGroup.h"
 #include "docmodel/VisualKind13.h"
 #include "docmodel/VisualKind15.h"
 #include "docmodel/VisualKind9.h"
+#include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 

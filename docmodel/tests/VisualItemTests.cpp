@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "PageFakes.h"
-#include "ScriptedObserver.h"
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/AuxGroup.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/VisualKind13.h"
 #include "docmodel/VisualKind15.h"
 #include "docmodel/VisualKind9.h"
-#include "playback/DrawRequest.h"
+#include "modelcore/tests/ScriptedObserver.h"
+#include "render/DrawRequest.h"
 
 using namespace model_test;
 

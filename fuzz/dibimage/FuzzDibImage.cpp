@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "fuzz/HexInput.h"
-#include "playback/DibImage.h"
-#include "playback/DrawRequest.h"
-#include "playback/MaskedImage.h"
-#include "playback/RenderContext.h"
+#include "render/DibImage.h"
+#include "render/DrawRequest.h"
+#include "render/MaskedImage.h"
+#include "render/RenderContext.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/HexInput.h"
-#include "playback/DibRleCodec.h"
+#include "render/DibRleCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

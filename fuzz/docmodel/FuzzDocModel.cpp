@@ -7,10 +7,8 @@
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/AuxGroup.h"
 #include "docmodel/CelGroup.h"
-#include "docmodel/ChangeHistoryList.h"
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/ItemSelection.h"
-#include "docmodel/KeyMap.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/ParamBehaviour.h"
 #include "docmodel/PlaySettings.h"
@@ -19,7 +17,9 @@
 #include "docmodel/VisualKind13.h"
 #include "docmodel/VisualKind15.h"
 #include "docmodel/VisualKind9.h"
-#include "playback/DrawRequest.h"
+#include "modelcore/ChangeHistoryList.h"
+#include "modelcore/KeyMap.h"
+#include "render/DrawRequest.h"
 
 namespace {
 

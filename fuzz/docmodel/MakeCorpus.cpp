@@ -7,13 +7,10 @@
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/AuxGroup.h"
 #include "docmodel/CelGroup.h"
-#include "docmodel/ChangeHistoryList.h"
-#include "docmodel/ChangeStep.h"
 #include "docmodel/FramePathMotion.h"
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/GraphicItem.h"
 #include "docmodel/ItemSelection.h"
-#include "docmodel/KeyMap.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/ParamBehaviour.h"
 #include "docmodel/PlaySettings.h"
@@ -22,6 +19,9 @@
 #include "docmodel/VisualKind13.h"
 #include "docmodel/VisualKind15.h"
 #include "docmodel/VisualKind9.h"
+#include "modelcore/ChangeHistoryList.h"
+#include "modelcore/ChangeStep.h"
+#include "modelcore/KeyMap.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "docmodel/GraphicItem.h"
 #include "fuzz/HexInput.h"
 #include "platform/framework/CDocument.h"
-#include "playback/DibImage.h"
-#include "playback/DrawRequest.h"
-#include "playback/MaskedImage.h"
-#include "playback/MetafilePicture.h"
-#include "playback/RenderContext.h"
+#include "render/DibImage.h"
+#include "render/DrawRequest.h"
+#include "render/MaskedImage.h"
+#include "render/MetafilePicture.h"
+#include "render/RenderContext.h"
 
 namespace {
 

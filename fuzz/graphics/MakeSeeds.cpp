@@ -9,8 +9,8 @@
 
 #include "docmodel/GraphicItem.h"
 #include "platform/framework/CDocument.h"
-#include "playback/DibImage.h"
-#include "playback/MetafilePicture.h"
+#include "render/DibImage.h"
+#include "render/MetafilePicture.h"
 
 namespace {
 

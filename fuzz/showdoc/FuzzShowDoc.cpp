@@ -13,7 +13,7 @@
 #include "fuzz/HexInput.h"
 #include "platform/kernel/AnsiText.h"
 #include "platform/storage/StgFunctions.h"
-#include "playback/DrawRequest.h"
+#include "render/DrawRequest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/HexInput.h"
-#include "playback/TransitionRenderer.h"
+#include "render/TransitionRenderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

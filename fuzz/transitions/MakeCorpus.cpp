@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/TransitionRenderer.h"
+#include "render/TransitionRenderer.h"
 
 namespace {
 

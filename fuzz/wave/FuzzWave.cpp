@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/HexInput.h"
-#include "playback/WaveClip.h"
+#include "media/WaveClip.h"
 
 static void Check(bool condition)
 {

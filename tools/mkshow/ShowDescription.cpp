@@ -19,9 +19,9 @@
 #include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
 #include "docmodel/VisualKind9.h"
-#include "playback/DibImage.h"
-#include "playback/DisplayPalette.h"
-#include "playback/SharedPalette.h"
+#include "render/DibImage.h"
+#include "render/DisplayPalette.h"
+#include "render/SharedPalette.h"
 
 namespace mkshow {
 

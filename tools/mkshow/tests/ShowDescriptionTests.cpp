@@ -14,7 +14,7 @@
 #include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
 #include "docmodel/VisualKind9.h"
-#include "playback/DibImage.h"
+#include "render/DibImage.h"
 #include "tools/mkshow/ShowDescription.h"
 #include "tools/pfrbuild/PfrDescription.h"
 

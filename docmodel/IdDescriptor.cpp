@@ -1,9 +1,0 @@
-#include "docmodel/IdDescriptor.h"
-
-IMPLEMENT_DYNCREATE(IdDescriptor, CObject)
-
-IdDescriptor::IdDescriptor(const IdDescriptor& other)
-    : CObject()
-    , m_nId(other.m_nId)
-{
-}

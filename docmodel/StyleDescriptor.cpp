@@ -1,9 +1,0 @@
-#include "docmodel/StyleDescriptor.h"
-
-IMPLEMENT_DYNCREATE(StyleDescriptor, CObject)
-
-StyleDescriptor::StyleDescriptor(const StyleDescriptor& other)
-    : CObject()
-    , m_nKey(other.m_nKey)
-{
-}

@@ -1,0 +1,9 @@
+#include "modelcore/IdDescriptor.h"
+
+IMPLEMENT_DYNCREATE(IdDescriptor, CObject)
+
+IdDescriptor::IdDescriptor(const IdDescriptor& other)
+    : CObject()
+    , m_nId(other.m_nId)
+{
+}

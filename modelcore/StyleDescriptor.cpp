@@ -1,0 +1,9 @@
+#include "modelcore/StyleDescriptor.h"
+
+IMPLEMENT_DYNCREATE(StyleDescriptor, CObject)
+
+StyleDescriptor::StyleDescriptor(const StyleDescriptor& other)
+    : CObject()
+    , m_nKey(other.m_nKey)
+{
+}

@@ -1,0 +1,173 @@
+#include "render/StepMaskCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Far beyond any mask, inside the raster's 27-bit coordinates.
+constexpr double CoordinateLimit = 1 << 26;
+// Pixels of a drawn figure can lie this far inside its exact outline.
+constexpr double OutlineSlack = 1.5;
+// The skipped inside of a disc is a stack of this many bands.
+constexpr int SkipBands = 8;
+// The radial points of a pie lie this far out, so their direction is exact to well below a pixel.
+constexpr double RadialReach = 1 << 24;
+
+} // namespace
+
+int Trunc(double value)
+{
+    if (!(value > -CoordinateLimit))
+        return int(-CoordinateLimit);
+    if (value > CoordinateLimit)
+        return int(CoordinateLimit);
+    return int(value);
+}
+
+int Nearest(double value)
+{
+    return Trunc(value + 0.5);
+}
+
+StepMaskCanvas::StepMaskCanvas(HDC dc, int width, int height)
+    : m_hDC(dc)
+    , m_nWidth(width)
+    , m_nHeight(height)
+    , m_hPreviousPen(GetCurrentObject(dc, OBJ_PEN))
+    , m_hPreviousBrush(GetCurrentObject(dc, OBJ_BRUSH))
+{
+}
+
+StepMaskCanvas::~StepMaskCanvas()
+{
+    Unclip();
+    SelectObject(m_hDC, m_hPreviousPen);
+    SelectObject(m_hDC, m_hPreviousBrush);
+}
+
+void StepMaskCanvas::FillAll(bool black) const
+{
+    PatBlt(m_hDC, 0, 0, m_nWidth, m_nHeight, black ? BLACKNESS : WHITENESS);
+}
+
+void StepMaskCanvas::Band(int x, int y, int width, int height, bool black) const
+{
+    PatBlt(m_hDC, x, y, width, height, black ? BLACKNESS : WHITENESS);
+}
+
+void StepMaskCanvas::Span(int left, int top, int right, int bottom, bool black) const
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, m_nWidth);
+    bottom = std::min(bottom, m_nHeight);
+    if (left < right && top < bottom)
+        PatBlt(m_hDC, left, top, right - left, bottom - top, black ? BLACKNESS : WHITENESS);
+}
+
+void StepMaskCanvas::Select(bool blackBrush, bool blackPen) const
+{
+    SelectObject(m_hDC, GetStockObject(blackBrush ? BLACK_BRUSH : WHITE_BRUSH));
+    SelectObject(m_hDC, GetStockObject(blackPen ? BLACK_PEN : WHITE_PEN));
+}
+
+void StepMaskCanvas::Polygon(const POINT* points, int count, bool blackBrush, bool blackPen) const
+{
+    Select(blackBrush, blackPen);
+    ::Polygon(m_hDC, points, count);
+}
+
+void StepMaskCanvas::Disc(double centerX, double centerY, double radius, bool black) const
+{
+    int r = Nearest(radius);
+    if (r <= 0)
+        return;
+    Select(black, black);
+    int x = Trunc(centerX), y = Trunc(centerY);
+    Ellipse(m_hDC, x - r, y - r, x + r, y + r);
+}
+
+void StepMaskCanvas::Pie(
+    double centerX, double centerY, double radius, double angle, bool clockwise, bool black) const
+{
+    int r = Nearest(radius);
+    if (r <= 0 || !(angle > 0.0))
+        return;
+    Select(black, black);
+    // Whole-pixel centres and radii, so that the figures of successive steps nest.
+    int x = Trunc(centerX), y = Trunc(centerY);
+    if (angle >= 2 * std::numbers::pi) {
+        Ellipse(m_hDC, x - r, y - r, x + r, y + r);
+        return;
+    }
+    // Arcs run anticlockwise on the screen (y grows downward): from the 3 o'clock radius to the
+    // end radius, or, for a clockwise sweep, from the end radius back to 3 o'clock.
+    int startX = Trunc(x + RadialReach), startY = y;
+    double dy = RadialReach * std::sin(angle);
+    int endX = Trunc(x + RadialReach * std::cos(angle));
+    int endY = Trunc(clockwise ? y + dy : y - dy);
+    if (clockwise)
+        ::Pie(m_hDC, x - r, y - r, x + r, y + r, endX, endY, startX, startY);
+    else
+        ::Pie(m_hDC, x - r, y - r, x + r, y + r, startX, startY, endX, endY);
+}
+
+void StepMaskCanvas::Skip(int left, int top, int right, int bottom) const
+{
+    if (left < right && top < bottom)
+        ExcludeClipRect(m_hDC, left, top, right, bottom);
+}
+
+void StepMaskCanvas::SkipInsideDisc(double centerX, double centerY, double radius) const
+{
+    // Bands of the disc's height, each as wide as the disc is at its narrower edge.
+    const double r = Nearest(radius) - OutlineSlack;
+    if (r <= OutlineSlack)
+        return;
+    const int x = Trunc(centerX), y = Trunc(centerY);
+    for (int band = 0; band < SkipBands; ++band) {
+        double top = -r + 2 * r * band / SkipBands, bottom = -r + 2 * r * (band + 1) / SkipBands;
+        double narrow = std::max(top * top, bottom * bottom);
+        double half = std::sqrt(std::max(r * r - narrow, 0.0));
+        Skip(Trunc(x - half) + 1, Trunc(y + top) + 1, Trunc(x + half), Trunc(y + bottom));
+    }
+}
+
+void StepMaskCanvas::SkipInsideDiamond(
+    double centerX, double centerY, double halfWidth, double halfHeight) const
+{
+    double x = halfWidth / 2 - OutlineSlack, y = halfHeight / 2 - OutlineSlack;
+    if (x > 0 && y > 0)
+        Skip(Trunc(centerX - x) + 1, Trunc(centerY - y) + 1, Trunc(centerX + x), Trunc(centerY + y));
+}
+
+void StepMaskCanvas::SkipInsidePie(
+    double centerX, double centerY, double radius, double angle, bool clockwise) const
+{
+    const double r = Nearest(radius) - OutlineSlack;
+    if (r <= 2 * OutlineSlack)
+        return;
+    const int x = Trunc(centerX), y = Trunc(centerY), slack = int(OutlineSlack) + 1;
+    // Quarters in the order the sweep passes them; on the screen y grows downward. Each gets
+    // bands from the horizontal radius outward, as wide as the quarter is at their outer edge.
+    for (int quarter = 0; quarter < 4 && angle >= (quarter + 1) * std::numbers::pi / 2; ++quarter) {
+        bool right = quarter == 0 || quarter == 3;
+        bool below = (quarter < 2) == clockwise;
+        for (int band = 0; band < SkipBands / 2; ++band) {
+            double inner = r * band / (SkipBands / 2), outer = r * (band + 1) / (SkipBands / 2);
+            int reach = Trunc(std::sqrt(std::max(r * r - outer * outer, 0.0)));
+            int near = std::max(Trunc(inner) + 1, slack), far = Trunc(outer);
+            int left = right ? x + slack : x - reach + 1, width = right ? reach - slack : reach - slack;
+            int top = below ? y + near : y - far + 1, height = far - near;
+            if (width > 0 && height > 0)
+                Skip(left, top, left + width, top + height);
+        }
+    }
+}
+
+void StepMaskCanvas::Unclip() const
+{
+    SelectClipRgn(m_hDC, nullptr);
+}

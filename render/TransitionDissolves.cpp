@@ -1,0 +1,231 @@
+// Transition kinds that dissolve through tiles, patterns and shuffled orders: PatternDissolve,
+// HalftoneDoors, RandomStreaks, BlockDissolve, RandomBlocks, RandomBars and RandomColumns.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "render/StepMaskCanvas.h"
+#include "render/TransitionRenderer.h"
+
+namespace {
+
+// The tile of sheet 395 that is the even halftone.
+constexpr int HalftoneTile = 31;
+// The centre band of HalftoneDoors' second half, in delta mode, starts from no less than this.
+constexpr double DoorsBandLowerBound = 0.0;
+// BlockDissolve's cells form a tile of 20 x 20 that repeats over the mask.
+constexpr int DissolveCells = 20;
+
+int Edge(int i, int parts, int length)
+{
+    return Trunc(double(i) * length / parts);
+}
+
+// A brush selected into the DC for the life of the scope, then deleted.
+class BrushScope {
+public:
+    BrushScope(HDC dc, HBRUSH brush)
+        : m_hDC(dc)
+        , m_hBrush(brush)
+        , m_hPrevious(brush ? SelectObject(dc, brush) : nullptr)
+    {
+    }
+    ~BrushScope()
+    {
+        if (!m_hBrush)
+            return;
+        SelectObject(m_hDC, m_hPrevious);
+        DeleteObject(m_hBrush);
+    }
+    BrushScope(const BrushScope&) = delete;
+    BrushScope& operator=(const BrushScope&) = delete;
+
+private:
+    HDC m_hDC;
+    HBRUSH m_hBrush;
+    HGDIOBJ m_hPrevious;
+};
+
+} // namespace
+
+HBRUSH TransitionRenderer::MakeTileBrush(int tile) const
+{
+    if (!m_hPattern || !m_hTileSheet)
+        return nullptr;
+    HDC sheetDC = CreateCompatibleDC(nullptr);
+    HDC patternDC = CreateCompatibleDC(nullptr);
+    HGDIOBJ sheetPrevious = SelectObject(sheetDC, m_hTileSheet);
+    HGDIOBJ patternPrevious = SelectObject(patternDC, m_hPattern);
+    BitBlt(patternDC, 0, 0, 8, 8, sheetDC, (tile % 8) * 8, (tile / 8) * 8, SRCCOPY);
+    SelectObject(sheetDC, sheetPrevious);
+    SelectObject(patternDC, patternPrevious);
+    DeleteDC(sheetDC);
+    DeleteDC(patternDC);
+    return CreatePatternBrush(m_hPattern);
+}
+
+BOOL TransitionRenderer::DrawPatternDissolve(const StepMaskCanvas& canvas)
+{
+    int tile = std::clamp(Trunc(double(m_nCurrentStep) * m_nTileCount / Parts()), 0, m_nTileCount - 1);
+    HBRUSH brush = MakeTileBrush(tile);
+    if (!brush)
+        return FALSE;
+    BrushScope scope(canvas.Dc(), brush);
+    // The outline of the current pen falls outside the mask.
+    Rectangle(canvas.Dc(), -1, -1, canvas.Width() + 1, canvas.Height() + 1);
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawHalftoneDoors(const StepMaskCanvas& canvas)
+{
+    HBRUSH brush = MakeTileBrush(HalftoneTile);
+    if (!brush)
+        return FALSE;
+    BrushScope scope(canvas.Dc(), brush);
+    const int w = canvas.Width(), h = canvas.Height(), k = m_nCurrentStep, l = m_nLastStep;
+    const double f = w / Parts(), middle = Parts() / 2.0;
+    const int firstHalf = (m_nStepCount + 1) / 2;
+    auto centreBand = [&](double halfWidth, bool black) {
+        canvas.Band(Trunc(w / 2.0 - halfWidth), 0, Trunc(2 * halfWidth), h, black);
+    };
+    if (!m_bDeltaOnly) {
+        Rectangle(canvas.Dc(), 0, 0, w, h);
+        if (k <= firstHalf)
+            canvas.Band(Trunc(f * k), 0, Trunc(w - 2 * f * k), h, false);
+        else
+            centreBand(f * (k - middle), true);
+        return TRUE;
+    }
+    canvas.FillAll(false);
+    if (k <= firstHalf) {
+        int from = Trunc(l * f), to = Trunc(w - l * f);
+        if (from < to)
+            PatBlt(canvas.Dc(), from, 0, to - from, h, PATCOPY);
+        canvas.Band(Trunc(f * k), 0, Trunc(w - 2 * f * k), h, false);
+    } else {
+        centreBand(f * (k - middle), true);
+        centreBand(f * std::max(l - middle, DoorsBandLowerBound), false);
+    }
+    return TRUE;
+}
+
+void TransitionRenderer::FitStreakOffsets(int columns)
+{
+    // New columns (all of them the first time) get a random start; the others keep theirs.
+    size_t kept = m_bStreaksMade ? std::min(m_streakOffsets.size(), size_t(columns)) : 0;
+    m_streakOffsets.resize(kept);
+    while (m_streakOffsets.size() < size_t(columns))
+        m_streakOffsets.push_back(LONG(int64_t(rand()) % (int64_t(m_nStepCount) + 1)));
+    m_bStreaksMade = TRUE;
+}
+
+BOOL TransitionRenderer::DrawRandomStreaks(const StepMaskCanvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    const int columns = std::max(1, Nearest(w / 10.0));
+    if (!m_bStreaksMade || m_streakOffsets.size() != size_t(columns))
+        FitStreakOffsets(columns);
+    const double parts = Parts(), f = h / parts;
+    // A run covers the steps [from, to) after the column's start, wrapping at the bottom.
+    auto run = [&](int x0, int x1, double from, double to) {
+        if (from >= to)
+            return;
+        if (to <= parts) {
+            canvas.Span(x0, Trunc(from * f), x1, Trunc(to * f), true);
+        } else if (from >= parts) {
+            canvas.Span(x0, Trunc((from - parts) * f), x1, Trunc((to - parts) * f), true);
+        } else {
+            canvas.Span(x0, Trunc(from * f), x1, h, true);
+            canvas.Span(x0, 0, x1, Trunc((to - parts) * f), true);
+        }
+    };
+    canvas.FillAll(false);
+    const int from = m_bDeltaOnly ? m_nLastStep : 0;
+    for (int i = 0; i < columns; ++i) {
+        double start = m_streakOffsets[size_t(i)];
+        run(Edge(i, columns, w), Edge(i + 1, columns, w), start + from, start + m_nCurrentStep);
+    }
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawBlockDissolve(const StepMaskCanvas& canvas)
+{
+    m_nDissolveCellWidth = m_nDissolveCellHeight = 7;
+    if (!m_bDissolveMade) {
+        m_dissolveCells.clear();
+        for (LONG row = 0; row < DissolveCells; ++row)
+            for (LONG column = 0; column < DissolveCells; ++column)
+                m_dissolveCells.push_back(row * 1000 + column);
+        ShuffleIndexTable(m_dissolveCells);
+        m_bDissolveMade = TRUE;
+    }
+    const int cells = DissolveCells * DissolveCells;
+    auto count = [&](int step) { return std::clamp(Trunc(double(cells) * step / Parts()), 0, cells); };
+    const int w = canvas.Width(), h = canvas.Height();
+    const int tileWidth = DissolveCells * m_nDissolveCellWidth,
+              tileHeight = DissolveCells * m_nDissolveCellHeight;
+    canvas.Span(0, 0, tileWidth, tileHeight, false);
+    for (int i = m_bDeltaOnly ? count(m_nLastStep) : 0, last = count(m_nCurrentStep); i < last; ++i) {
+        LONG code = m_dissolveCells[size_t(i)];
+        canvas.Band(m_nDissolveCellWidth * (code / 1000), m_nDissolveCellHeight * (code % 1000),
+            m_nDissolveCellWidth, m_nDissolveCellHeight, true);
+    }
+    // The tile repeats over the mask: copies double the covered width, then the covered height.
+    HDC dc = canvas.Dc();
+    for (int done = tileWidth; done < w; done *= 2)
+        BitBlt(dc, done, 0, std::min(done, w - done), std::min(tileHeight, h), dc, 0, 0, SRCCOPY);
+    for (int done = tileHeight; done < h; done *= 2)
+        BitBlt(dc, 0, done, w, std::min(done, h - done), dc, 0, 0, SRCCOPY);
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawRandomBlocks(const StepMaskCanvas& canvas)
+{
+    if (!m_bBlocksMade) {
+        m_blockCells.clear();
+        for (LONG column = 0; column < m_nBlockColumns; ++column)
+            for (LONG row = 0; row < m_nBlockRows; ++row)
+                m_blockCells.push_back(column * 1000 + row);
+        ShuffleIndexTable(m_blockCells);
+        m_bBlocksMade = TRUE;
+    }
+    const int cells = int(m_blockCells.size());
+    auto count = [&](int step) { return std::clamp(Trunc(double(cells) * step / Parts()), 0, cells); };
+    const int w = canvas.Width(), h = canvas.Height();
+    canvas.FillAll(false);
+    for (int i = m_bDeltaOnly ? count(m_nLastStep) : 0, last = count(m_nCurrentStep); i < last; ++i) {
+        LONG column = m_blockCells[size_t(i)] / 1000, row = m_blockCells[size_t(i)] % 1000;
+        canvas.Span(Edge(column, m_nBlockColumns, w), Edge(row, m_nBlockRows, h),
+            Edge(column + 1, m_nBlockColumns, w), Edge(row + 1, m_nBlockRows, h), true);
+    }
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawOrderedBars(
+    const StepMaskCanvas& canvas, const std::vector<LONG>& order, bool vertical)
+{
+    if (order.size() != size_t(m_nStepCount) + 1)
+        return FALSE;
+    const int w = canvas.Width(), h = canvas.Height();
+    const double f = (vertical ? w : h) / Parts();
+    const int size = Nearest(f);
+    canvas.FillAll(false);
+    for (int j = m_bDeltaOnly ? std::max(m_nLastStep, 0) : 0; j < m_nCurrentStep; ++j) {
+        int at = Trunc(order[size_t(j)] * f);
+        if (vertical)
+            canvas.Band(at, 0, size, h, true);
+        else
+            canvas.Band(0, at, w, size, true);
+    }
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawRandomBars(const StepMaskCanvas& canvas)
+{
+    return DrawOrderedBars(canvas, m_barOrder, false);
+}
+
+BOOL TransitionRenderer::DrawRandomColumns(const StepMaskCanvas& canvas)
+{
+    return DrawOrderedBars(canvas, m_columnOrder, true);
+}

@@ -1,0 +1,235 @@
+// Transition kinds made of figures around the centre: BoxGrid, CircleIn, CircleOut, BoxIn, BoxOut,
+// DiamondIn, DiamondOut, Ripple, SpiralSweep and ClockSweep. In delta mode a kind draws its figure
+// of step k and then that of step l in the opposite colour, so only what changed is black.
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+#include "render/StepMaskCanvas.h"
+#include "render/TransitionRenderer.h"
+
+namespace {
+
+// Added to the radius step of the circles and ripples, so that the last figure covers the corners.
+constexpr double RadiusMargin = 1.0;
+// The Ripple rings lie these many radius steps outside the innermost disc.
+constexpr double RippleRings[] = { 2.0, 1.5, 1.0, 0.5 };
+// The sweeps reach this far beyond the half diagonal.
+constexpr double SweepMargin = 2.0;
+
+double HalfDiagonal(int w, int h)
+{
+    return std::sqrt(double(w) * w + double(h) * h) / 2.0;
+}
+
+void Diamond(const StepMaskCanvas& canvas, double halfWidth, double halfHeight, bool black)
+{
+    double cx = canvas.Width() / 2.0, cy = canvas.Height() / 2.0;
+    POINT corners[4] = { { Trunc(cx), Trunc(cy - halfHeight) }, { Trunc(cx + halfWidth), Trunc(cy) },
+        { Trunc(cx), Trunc(cy + halfHeight) }, { Trunc(cx - halfWidth), Trunc(cy) } };
+    canvas.Polygon(corners, 4, black, black);
+}
+
+} // namespace
+
+BOOL TransitionRenderer::DrawBoxGrid(const StepMaskCanvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    constexpr int Cells = 4;
+    auto boxes = [&](int step, bool black) {
+        double part = step / (2.0 * Parts());
+        for (int row = 0; row < Cells; ++row) {
+            for (int column = 0; column < Cells; ++column) {
+                double x0 = Trunc(double(column) * w / Cells), x1 = Trunc(double(column + 1) * w / Cells);
+                double y0 = Trunc(double(row) * h / Cells), y1 = Trunc(double(row + 1) * h / Cells);
+                double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0;
+                double hx = (x1 - x0) * part, hy = (y1 - y0) * part;
+                canvas.Span(Trunc(cx - hx), Trunc(cy - hy), Trunc(cx + hx), Trunc(cy + hy), black);
+            }
+        }
+    };
+    canvas.FillAll(false);
+    boxes(m_nCurrentStep, true);
+    if (m_bDeltaOnly)
+        boxes(m_nLastStep, false);
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawCircleIn(const StepMaskCanvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
+    const double k = (Parts() - m_nCurrentStep) * g, l = (Parts() - m_nLastStep) * g;
+    // Each fill skips what the next figure paints over.
+    if (!m_bDeltaOnly) {
+        canvas.SkipInsideDisc(cx, cy, k);
+        canvas.FillAll(true);
+        canvas.Unclip();
+        canvas.Disc(cx, cy, k, false);
+        return TRUE;
+    }
+    canvas.SkipInsideDisc(cx, cy, l);
+    canvas.FillAll(false);
+    canvas.Unclip();
+    canvas.SkipInsideDisc(cx, cy, k);
+    canvas.Disc(cx, cy, l, true);
+    canvas.Unclip();
+    canvas.Disc(cx, cy, k, false);
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawCircleOut(const StepMaskCanvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
+    const double k = m_nCurrentStep * g, l = m_nLastStep * g;
+    canvas.SkipInsideDisc(cx, cy, k);
+    canvas.FillAll(false);
+    canvas.Unclip();
+    if (m_bDeltaOnly)
+        canvas.SkipInsideDisc(cx, cy, l);
+    canvas.Disc(cx, cy, k, true);
+    canvas.Unclip();
+    if (m_bDeltaOnly)
+        canvas.Disc(cx, cy, l, false);
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawBoxIn(const StepMaskCanvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    const double ax = w / (2.0 * Parts()), ay = h / (2.0 * Parts());
+    auto box = [&](int step, bool black) {
+        canvas.Span(Trunc(step * ax), Trunc(step * ay), Trunc(w - step * ax), Trunc(h - step * ay), black);
+    };
+    if (!m_bDeltaOnly) {
+        canvas.FillAll(true);
+        box(m_nCurrentStep, false);
+        return TRUE;
+    }
+    canvas.FillAll(false);
+    box(m_nLastStep, true);
+    box(m_nCurrentStep, false);
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawBoxOut(const StepMaskCanvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    const double ax = w / (2.0 * Parts()), ay = h / (2.0 * Parts());
+    auto box = [&](int step, bool black) {
+        canvas.Span(Trunc(w / 2.0 - step * ax), Trunc(h / 2.0 - step * ay), Trunc(w / 2.0 + step * ax),
+            Trunc(h / 2.0 + step * ay), black);
+    };
+    canvas.FillAll(false);
+    box(m_nCurrentStep, true);
+    if (m_bDeltaOnly)
+        box(m_nLastStep, false);
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawDiamondIn(const StepMaskCanvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    const double cx = w / 2.0, cy = h / 2.0;
+    auto halfWidth = [&](int step) { return w - step * double(w) / Parts(); };
+    auto halfHeight = [&](int step) { return h - step * double(h) / Parts(); };
+    const int k = m_nCurrentStep, l = m_nLastStep;
+    if (!m_bDeltaOnly) {
+        canvas.SkipInsideDiamond(cx, cy, halfWidth(k), halfHeight(k));
+        canvas.FillAll(true);
+        canvas.Unclip();
+        Diamond(canvas, halfWidth(k), halfHeight(k), false);
+        return TRUE;
+    }
+    canvas.SkipInsideDiamond(cx, cy, halfWidth(l), halfHeight(l));
+    canvas.FillAll(false);
+    canvas.Unclip();
+    canvas.SkipInsideDiamond(cx, cy, halfWidth(k), halfHeight(k));
+    Diamond(canvas, halfWidth(l), halfHeight(l), true);
+    canvas.Unclip();
+    Diamond(canvas, halfWidth(k), halfHeight(k), false);
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawDiamondOut(const StepMaskCanvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    const double cx = w / 2.0, cy = h / 2.0;
+    const int k = m_nCurrentStep, l = m_nLastStep;
+    auto halfWidth = [&](int step) { return step * double(w) / Parts(); };
+    auto halfHeight = [&](int step) { return step * double(h) / Parts(); };
+    // The figure of step 0 is empty, not a dot.
+    auto diamond = [&](int step, bool black) {
+        if (step > 0)
+            Diamond(canvas, halfWidth(step), halfHeight(step), black);
+    };
+    if (k > 0)
+        canvas.SkipInsideDiamond(cx, cy, halfWidth(k), halfHeight(k));
+    canvas.FillAll(false);
+    canvas.Unclip();
+    if (m_bDeltaOnly && l > 0)
+        canvas.SkipInsideDiamond(cx, cy, halfWidth(l), halfHeight(l));
+    diamond(k, true);
+    canvas.Unclip();
+    if (m_bDeltaOnly)
+        diamond(l, false);
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawRipple(const StepMaskCanvas& canvas)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
+    const double r = m_nCurrentStep * g;
+    // From the outermost disc in, alternating black and white; each skips what the next covers.
+    double radii[std::size(RippleRings) + 1];
+    for (size_t i = 0; i < std::size(RippleRings); ++i)
+        radii[i] = r + RippleRings[i] * g;
+    radii[std::size(RippleRings)] = r;
+    canvas.SkipInsideDisc(cx, cy, radii[0]);
+    canvas.FillAll(false);
+    canvas.Unclip();
+    for (size_t i = 0; i < std::size(radii); ++i) {
+        if (i + 1 < std::size(radii))
+            canvas.SkipInsideDisc(cx, cy, radii[i + 1]);
+        canvas.Disc(cx, cy, radii[i], i % 2 == 0);
+        canvas.Unclip();
+    }
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawSweep(const StepMaskCanvas& canvas, bool growing)
+{
+    const int w = canvas.Width(), h = canvas.Height();
+    if (m_nDirection != 8 && m_nDirection != 9) {
+        canvas.FillAll(false);
+        return FALSE;
+    }
+    const bool clockwise = m_nDirection == 8;
+    const double reach = HalfDiagonal(w, h) + SweepMargin, cx = w / 2.0, cy = h / 2.0;
+    auto radius = [&](int step) { return growing ? reach * step / Parts() : reach; };
+    auto angle = [&](int step) { return 2 * std::numbers::pi * step / Parts(); };
+    const int k = m_nCurrentStep, l = m_nLastStep;
+    // Each fill skips what the next figure paints over.
+    canvas.SkipInsidePie(cx, cy, radius(k), angle(k), clockwise);
+    canvas.FillAll(false);
+    canvas.Unclip();
+    if (m_bDeltaOnly)
+        canvas.SkipInsidePie(cx, cy, radius(l), angle(l), clockwise);
+    canvas.Pie(cx, cy, radius(k), angle(k), clockwise, true);
+    canvas.Unclip();
+    if (m_bDeltaOnly)
+        canvas.Pie(cx, cy, radius(l), angle(l), clockwise, false);
+    return TRUE;
+}
+
+BOOL TransitionRenderer::DrawSpiralSweep(const StepMaskCanvas& canvas)
+{
+    return DrawSweep(canvas, true);
+}
+
+BOOL TransitionRenderer::DrawClockSweep(const StepMaskCanvas& canvas)
+{
+    return DrawSweep(canvas, false);
+}

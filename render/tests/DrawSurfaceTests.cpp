@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "render/DrawSurface.h"
+
+namespace {
+
+class DrawSurfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dc = CreateCompatibleDC(nullptr);
+        m_bitmap = CreateBitmap(64, 64, 1, 32, nullptr);
+        m_old = SelectObject(m_dc, m_bitmap);
+    }
+    void TearDown() override
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    HDC m_dc {};
+    HBITMAP m_bitmap {};
+    HGDIOBJ m_old {};
+};
+
+} // namespace
+
+TEST_F(DrawSurfaceTest, TakesOverTheContextsMapping)
+{
+    SetMapMode(m_dc, MM_TEXT);
+    DrawSurface* s = DrawSurfaceCreate(m_dc);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(GetMapMode(m_dc), MM_ANISOTROPIC);
+    SIZE ext;
+    GetWindowExtEx(m_dc, &ext);
+    EXPECT_EQ(ext.cx, 1);
+    GetViewportExtEx(m_dc, &ext);
+    EXPECT_EQ(ext.cy, 1);
+    EXPECT_EQ(DrawSurfaceGetMapMode(s), MM_TEXT);
+    POINT p[2] = { { 17, -5 }, { 0, 40000 } }, out[2], back[2];
+    DrawSurfaceLogicalToDevice(s, p, out, 2);
+    EXPECT_EQ(out[0].x, 17);
+    EXPECT_EQ(out[0].y, -5);
+    EXPECT_EQ(out[1].y, 40000); // conversions are not limited
+    DrawSurfaceDeviceToLogical(s, out, back, 2);
+    EXPECT_EQ(back[1].y, 40000);
+    EXPECT_EQ(DrawSurfaceDestroy(s), m_dc);
+    EXPECT_EQ(GetMapMode(m_dc), MM_ANISOTROPIC);
+}
+
+TEST_F(DrawSurfaceTest, MapsWithExtentsAndOriginsAndSurvivesZeroExtents)
+{
+    DrawSurface* s = DrawSurfaceCreate(m_dc);
+    POINT previous;
+    EXPECT_EQ(DrawSurfaceSetMapMode(s, MM_ANISOTROPIC), MM_TEXT);
+    DrawSurfaceSetWindowExt(s, 254000, -254000, nullptr); // one inch per 100 pixels, y up
+    DrawSurfaceSetViewportExt(s, 100, 100, nullptr);
+    DrawSurfaceSetViewportOrg(s, 32, 32, nullptr);
+    DrawSurfaceSetWindowOrg(s, 0, 0, &previous);
+    DrawSurfaceOffsetWindowOrg(s, 2540, 0, nullptr);
+    POINT in[1] = { { 2540 + 12700, 12700 } }, out[1];
+    DrawSurfaceLogicalToDevice(s, in, out, 1);
+    EXPECT_EQ(out[0].x, 32 + 5);
+    EXPECT_EQ(out[0].y, 32 - 5);
+    DrawSurfaceSetWindowExt(s, 0, 0, nullptr); // a stage of no size
+    DrawSurfaceLogicalToDevice(s, in, out, 1);
+    EXPECT_EQ(out[0].x, -CoordLimit);
+    EXPECT_EQ(out[0].y, -CoordLimit);
+    EXPECT_FALSE(DrawSurfacePatBlt(s, 0, 0, 100, 100, BLACKNESS));
+    DrawSurfaceDestroy(s);
+}
+
+TEST(DrawSurfaceClip, RectanglesKeepTheirFarEdges)
+{
+    struct Case {
+        int x, y, w, h;
+        int result, ex, ey, ew, eh;
+    } cases[] = {
+        { -20000, 0, 30000, 10, 1, -16000, 0, 26000, 10 },
+        { -20000, 0, 3000, 10, 0, 0, 0, 0, 0 },
+        { 0, 15000, 10, 5000, 1, 0, 15000, 10, 1000 },
+        { 20000, 0, -30000, 10, 1, 16000, 0, -26000, 10 },
+        { -100, -100, 200, 200, 1, -100, -100, 200, 200 },
+        { 17000, 0, 10, 10, 0, 0, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        int x = c.x, y = c.y, w = c.w, h = c.h;
+        int result = ClipRectToCoordLimit(&x, &y, &w, &h);
+        EXPECT_EQ(result, c.result) << c.x << "," << c.w;
+        if (result) {
+            EXPECT_TRUE(x == c.ex && y == c.ey && w == c.ew && h == c.eh)
+                << x << " " << y << " " << w << " " << h;
+        }
+    }
+}
+
+TEST(DrawSurfaceClip, StretchClipsMoveTheSourceInProportion)
+{
+    int x = -16100, y = 0, w = 1000, h = 10, sx = 0, sy = 0, sw = 300, sh = 3;
+    ASSERT_EQ(ClipStretchRects(&x, &y, &w, &h, &sx, &sy, &sw, &sh, -CoordLimit, CoordLimit), 1);
+    EXPECT_EQ(x, -16000);
+    EXPECT_EQ(w, 900);
+    EXPECT_EQ(sx, 30); // 100 * 300 / 1000
+    EXPECT_EQ(sw, 270);
+    // A source beyond the limit moves the destination's edge.
+    x = 0, w = 100, sx = 15950, sw = 100;
+    ASSERT_EQ(ClipStretchRects(&x, &y, &w, &h, &sx, &sy, &sw, &sh, -CoordLimit, CoordLimit), 1);
+    EXPECT_EQ(sw, 50);
+    EXPECT_EQ(w, 50);
+    x = 20000, w = 10;
+    EXPECT_EQ(ClipStretchRects(&x, &y, &w, &h, &sx, &sy, &sw, &sh, -CoordLimit, CoordLimit), 0);
+}
+
+TEST_F(DrawSurfaceTest, LinesAreClippedToTheLimitsAndKeepTheUnlimitedPosition)
+{
+    DrawSurface* s = DrawSurfaceCreate(m_dc);
+    DrawSurfaceMoveTo(s, -100000, 0, nullptr);
+    EXPECT_TRUE(DrawSurfaceLineTo(s, 100000, 0));
+    EXPECT_EQ(s->currentPosition.x, 100000);
+    POINT dcPosition;
+    MoveToEx(m_dc, 0, 0, &dcPosition);
+    EXPECT_EQ(dcPosition.x, 16000);
+    EXPECT_EQ(dcPosition.y, 0);
+    POINT previous;
+    DrawSurfaceMoveTo(s, 5, 5, &previous);
+    EXPECT_EQ(previous.x, 100000);
+    // Along a slanted line the slid endpoint keeps to the segment.
+    DrawSurfaceMoveTo(s, 0, -20000, nullptr);
+    DrawSurfaceLineTo(s, 40, 20000);
+    MoveToEx(m_dc, 0, 0, &dcPosition);
+    EXPECT_EQ(dcPosition.y, 16000);
+    EXPECT_EQ(dcPosition.x, 36);
+    DrawSurfaceDestroy(s);
+}
+
+TEST_F(DrawSurfaceTest, BlitsDrawInLogicalUnits)
+{
+    DrawSurface* s = DrawSurfaceCreate(m_dc);
+    DrawSurfaceSetMapMode(s, MM_ANISOTROPIC);
+    DrawSurfaceSetWindowExt(s, 2, 2, nullptr);
+    DrawSurfaceSetViewportExt(s, 1, 1, nullptr);
+    EXPECT_TRUE(DrawSurfacePatBlt(s, 0, 0, 128, 128, WHITENESS));
+    EXPECT_EQ(GetPixel(m_dc, 63, 63), RGB(255, 255, 255));
+    EXPECT_TRUE(DrawSurfacePatBlt(s, 20, 20, 20, 20, BLACKNESS));
+    EXPECT_EQ(GetPixel(m_dc, 10, 10), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(m_dc, 20, 20), RGB(255, 255, 255));
+    RECT box;
+    EXPECT_NE(DrawSurfaceGetClipBox(s, &box), 0);
+    EXPECT_EQ(box.right, 128);
+    DrawSurfaceDestroy(s);
+}
