@@ -132,12 +132,15 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     Window& parent = child ? *parentRecord : Desktop();
     HWND handle = InsertWindow(window);
     windowClass->windows++;
-    LinkAt(*window, parent, HWND_TOP);
+    // Children follow their siblings, so a walk from GW_CHILD meets them in creation order (the
+    // first made lies on top); a top-level window comes to the front.
+    HWND place = child ? HWND_BOTTOM : HWND_TOP;
+    LinkAt(*window, parent, place);
     window->rect = RECT { x, y, x + cx, y + cy };
 
     CREATESTRUCT cs { param, instance, menu, parentHandle, cy, cx, y, x, LONG(style), windowName, className,
         exStyle };
-    CBT_CREATEWND cbt { &cs, HWND_TOP };
+    CBT_CREATEWND cbt { &cs, place };
     if (CallCbtHooks(HCBT_CREATEWND, WPARAM(handle), LPARAM(&cbt))) {
         if (IsLiveWindow(handle))
             Fail(window);

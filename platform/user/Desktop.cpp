@@ -39,6 +39,7 @@ void RegisterSystemClasses()
     RegisterEditClass();
     RegisterListBoxClass();
     RegisterComboBoxClasses();
+    RegisterMdiClientClass();
 }
 
 std::shared_ptr<Window> CreateDesktopWindow()

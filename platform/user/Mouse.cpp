@@ -183,9 +183,12 @@ void InjectMouse(UINT message, POINT screen, WPARAM keys)
             return;
         }
         bool eat = false;
-        if (IsButtonDown(message) && GetActiveWindow() != top->handle) {
+        // Every press outside the active window itself asks, child windows of the active window
+        // too (views and document windows activate themselves on it).
+        if (IsButtonDown(message) && GetActiveWindow() != handle) {
             LRESULT r = SendMessage(handle, WM_MOUSEACTIVATE, WPARAM(top->handle), MAKELPARAM(hit, message));
-            if ((r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) && IsLiveWindow(top->handle))
+            if ((r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) && IsLiveWindow(top->handle)
+                && GetActiveWindow() != top->handle)
                 ActivateWindow(*top, WA_CLICKACTIVE, true);
             eat = r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT;
         }

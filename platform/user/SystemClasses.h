@@ -12,5 +12,6 @@ void RegisterEditClass();
 void RegisterDialogClass();
 void RegisterListBoxClass();
 void RegisterComboBoxClasses();
+void RegisterMdiClientClass();
 
 } // namespace platform

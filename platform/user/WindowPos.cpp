@@ -65,6 +65,12 @@ namespace {
 
     RECT MaximizedRect(Window& window)
     {
+        if (window.exStyle & WS_EX_MDICHILD) {
+            // A document window's caption and frame lie outside its client's area.
+            RECT parent = ParentClientRect(window);
+            AdjustWindowRectEx(&parent, window.style & ~WS_MAXIMIZE, FALSE, window.exStyle);
+            return parent;
+        }
         if (window.IsChild()) {
             RECT parent = ParentClientRect(window);
             FrameLayout f = FrameLayoutFor(window.style, window.exStyle, false);

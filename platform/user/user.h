@@ -3,6 +3,7 @@
 
 #include "platform/base/base.h"
 
+#include "platform/user/Accelerators.h"
 #include "platform/user/Carets.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Controls.h"
@@ -13,6 +14,7 @@
 #include "platform/user/Help.h"
 #include "platform/user/Hooks.h"
 #include "platform/user/Input.h"
+#include "platform/user/MdiClient.h"
 #include "platform/user/Menus.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Messages.h"

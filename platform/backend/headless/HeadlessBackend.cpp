@@ -73,6 +73,7 @@ std::vector<BYTE> VirtualAudioSink::TakePlayed()
 }
 
 HeadlessBackend::HeadlessBackend()
+    : m_script(ActionScriptFromEnvironment())
 {
     SetClockSource(&m_clock);
 }
@@ -90,6 +91,8 @@ void HeadlessBackend::Advance(uint64_t ms)
 
 void HeadlessBackend::Wait(DWORD timeoutMs)
 {
+    if (m_script && m_script->Step(*this, timeoutMs))
+        return;
     if (timeoutMs != 0xFFFFFFFF) {
         Advance(timeoutMs);
         return;
@@ -103,7 +106,8 @@ void HeadlessBackend::Wait(DWORD timeoutMs)
 
 bool HeadlessBackend::CanWaitForInput() const
 {
-    return NextTimerDue().has_value() || m_audio.IsOpen() || Queue().HasMessages();
+    return (m_script && !m_script->Ended()) || NextTimerDue().has_value() || m_audio.IsOpen()
+        || Queue().HasMessages();
 }
 
 std::optional<int> HeadlessBackend::TakeMessageBoxAnswer()

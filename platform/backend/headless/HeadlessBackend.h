@@ -8,6 +8,7 @@
 
 #include "platform/backend/AudioSink.h"
 #include "platform/backend/Backend.h"
+#include "platform/backend/headless/ActionScript.h"
 #include "platform/base/Clock.h"
 
 namespace platform {
@@ -53,6 +54,8 @@ private:
     VirtualAudioSink m_audio;
     std::mutex m_mutex;
     std::deque<int> m_answers;
+    // PLATFORM_SCRIPT, played at each wait.
+    std::optional<ActionScript> m_script;
 };
 
 } // namespace platform

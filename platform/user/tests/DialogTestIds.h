@@ -14,3 +14,9 @@
 #define IDC_LIST 207
 #define IDC_FRAME 208
 #define IDC_LABEL 209
+
+#define IDR_KEYS 300
+#define ID_KEY_SAVE 301
+#define ID_KEY_NEXT 302
+#define ID_KEY_PLUS 303
+#define ID_KEY_ALT 304

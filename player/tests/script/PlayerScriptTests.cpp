@@ -1,0 +1,83 @@
+// The player driven by PLATFORM_SCRIPT, as a user would drive it.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/ImageSnapshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PlayerRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the player on the sample show with the script, headless; the output is stderr and stdout.
+PlayerRun RunPlayer(const std::string& script, const fs::path& dir)
+{
+    fs::create_directories(dir);
+    fs::path scriptFile = dir / "script.txt";
+    std::ofstream(scriptFile) << script;
+    std::string command = "cd '" + dir.string() + "' && PLATFORM_BACKEND=headless PLATFORM_SCREEN=640x480x32"
+        + " PLATFORM_REGISTRY='" + (dir / "registry.txt").string() + "' PLATFORM_SCRIPT='"
+        + scriptFile.string() + "' '" + PLAYER_PROGRAM + "' '" + SAMPLE_SHOW + "' 2>&1";
+    PlayerRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+fs::path WorkDir(const char* name)
+{
+    fs::path dir = fs::temp_directory_path() / ("player_script_" + std::to_string(getpid())) / name;
+    fs::remove_all(dir);
+    return dir;
+}
+
+TEST(PlayerScript, PlaysToTheSecondScenePausesSnapshotsAndQuits)
+{
+    fs::path dir = WorkDir("second");
+    PlayerRun run = RunPlayer("# the first scene runs 3 s\n"
+                              "advance 1000\n"
+                              "snapshot first.png\n"
+                              "advance 3000\n"
+                              "key F2\n"
+                              "advance 5000\n"
+                              "snapshot second.png\n"
+                              "quit\n",
+        dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    platform::snapshot::Image first, second;
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "first.png").string(), first));
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "second.png").string(), second));
+    ASSERT_EQ(second.width, 640);
+    // Above the pictures, the middle of the top edge shows each scene's background.
+    EXPECT_EQ(first.At(320, 8), 0x203060u);
+    EXPECT_EQ(second.At(320, 8), 0x306030u);
+    // Paused: five seconds later the second scene (four seconds long) still shows, between its panels.
+    EXPECT_EQ(second.At(320, 240), 0x306030u);
+    fs::remove_all(dir.parent_path());
+}
+
+TEST(PlayerScript, AnUnknownLineStopsTheProgramNamingIt)
+{
+    fs::path dir = WorkDir("unknown");
+    PlayerRun run = RunPlayer("advance 10\n\njump 5\nquit\n", dir);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("script.txt:3: not an action: jump 5"), std::string::npos) << run.output;
+    fs::remove_all(dir.parent_path());
+}
+
+} // namespace
