@@ -534,18 +534,16 @@ int RunGlyphProgram(FontEngineContext* context, const uint8_t* program, uint32_t
             context->m_contourOpen = 1;
             break;
         default: {
-            unsigned formats;
-            int depth;
-            if (high == 6 || high == 7) {
-                formats = high == 6 ? 0xB8E : 0xE2B;
-                depth = low & 7;
-            } else {
-                formats = low | unsigned(r.U8()) << 4;
-                depth = high & 7;
-            }
-            for (int i = 0; i < 3; ++i)
+            // A general curve's formats of points 2 and 3 follow the arguments of point 1.
+            bool general = high >= 8;
+            unsigned formats = general ? low : high == 6 ? 0xB8E : 0xE2B;
+            int depth = general ? high & 7 : low & 7;
+            for (int i = 0; i < 3; ++i) {
+                if (general && i == 1)
+                    formats = unsigned(r.U8()) << 4;
                 if (!runner.ReadPoint((formats >> (4 * i)) & 15, &p[i]))
                     return FONT_ERR_READ;
+            }
             if (!context->m_contourOpen)
                 return FONT_ERR_READ;
             module->CurveTo(context, p[0], p[1], p[2], int16_t(context->m_depthBase + depth));

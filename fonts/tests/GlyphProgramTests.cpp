@@ -117,6 +117,43 @@ TEST(GlyphProgram, CurveDepthIsTheBasePlusTheNibble)
     EXPECT_EQ(flat.recorder.calls.size(), size_t(1 + (1 << (base + 7)) + 1 + 1));
 }
 
+TEST(GlyphProgram, CurveArgumentsAreReadInTheirPublishedOrder)
+{
+    // Each program: x edges and y edges 100 and 200 (the y ones after a mask byte with bit 2, as
+    // the first y value is absolute), an outside move to (100, 0), one curve, the end. The general
+    // curve's byte of point 2 and 3 formats sits behind point 1's arguments; curves 6 and 7 take
+    // fixed formats, in which point 2's x (curve 6) or y (curve 7) is an edge index.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> curve;
+        const char* calls;
+    } cases[] = {
+        { "general curve: delta point, then formats 0x79, absolute x and delta y, then absolute y",
+            { 0xBA, 0x32, 0x0A, 0x79, 0x00, 0xC8, 0x28, 0x00, 0x64 },
+            "move 100 0; curve 150 10 200 50 200 100; line 100 0; close" },
+        { "general curve with an edge and repeated coordinates", { 0x8E, 0x05, 0xBC, 0x01, 0xF6 },
+            "move 100 0; curve 105 0 200 0 200 -10; line 100 0; close" },
+        { "curve leaving horizontally: x delta; x edge and y delta; y delta",
+            { 0x60, 0x32, 0x01, 0x14, 0x1E }, "move 100 0; curve 150 0 200 20 200 50; line 100 0; close" },
+        { "curve leaving vertically: y delta; x delta and y edge; x delta", { 0x70, 0x32, 0x14, 0x01, 0x1E },
+            "move 100 0; curve 100 50 120 200 150 200; line 100 0; close" },
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> program { 0x04, 0x22, 0x04, 100, 100, 0x00, 0x64, 100, 0x55, 0x00, 0x64, 0x00,
+            0x00 };
+        program.insert(program.end(), c.curve.begin(), c.curve.end());
+        program.push_back(0x00);
+        FontFiles files;
+        files.files.push_back(pfrbuild::BuildPfr(SimpleFont({ Char(65, 600, program) })));
+        ASSERT_EQ(files.Open(), 0);
+        ASSERT_EQ(FontEngineSelectFont(files.context, 0), 0);
+        int error = -1;
+        files.Capture(65, 1000, &error);
+        EXPECT_EQ(error, 0) << c.what;
+        EXPECT_EQ(files.recorder.Joined(), std::string("vstem 100 200; hstem 100 200; ") + c.calls) << c.what;
+    }
+}
+
 TEST(GlyphProgram, CompoundComponentsTakeOffsetsAndScales)
 {
     pfrbuild::CharDesc compound;

@@ -66,16 +66,17 @@ void GlyphAssembler::Line(int x, int y)
 
 void GlyphAssembler::Curve(int x1, int y1, int x2, int y2, int x3, int y3, int depth)
 {
-    // The opcode and the format byte of points 2 and 3 come before all arguments.
-    std::vector<uint8_t> code;
-    code.swap(m_code);
+    // The opcode holds the first point's formats, the byte behind that point's arguments those of
+    // points 2 and 3; each byte comes before the arguments it describes.
+    size_t opcodeAt = m_code.size();
+    m_code.push_back(0);
     unsigned f1 = Point(x1, y1);
+    m_code[opcodeAt] = uint8_t(0x80 | (unsigned(depth & 7) << 4) | f1);
+    size_t formatsAt = m_code.size();
+    m_code.push_back(0);
     unsigned f2 = Point(x2, y2);
     unsigned f3 = Point(x3, y3);
-    code.push_back(uint8_t(0x80 | (unsigned(depth & 7) << 4) | f1));
-    code.push_back(uint8_t(f2 | f3 << 4));
-    code.insert(code.end(), m_code.begin(), m_code.end());
-    m_code.swap(code);
+    m_code[formatsAt] = uint8_t(f2 | f3 << 4);
 }
 
 void GlyphAssembler::LineToXEdge(int index)
@@ -143,6 +144,11 @@ namespace {
         uint32_t size, offset;
     };
 
+    uint8_t OffsetFormat(int16_t offset)
+    {
+        return offset == 0 ? 3 : offset >= -128 && offset <= 127 ? 2 : 1;
+    }
+
     // Writes a compound glyph's program; component programs are those of other characters.
     std::vector<uint8_t> CompoundProgram(const CharDesc& c, const std::map<uint16_t, PlacedChar>& placed)
     {
@@ -159,8 +165,10 @@ namespace {
                 flags |= 0x10;
             if (part.yScale != 4096)
                 flags |= 0x20;
-            flags |= part.dx == 0 ? 3 : 1;
-            flags |= (part.dy == 0 ? 3 : 1) << 2;
+            // Offsets are written whole (format 3 zero, 2 one signed byte, 1 two bytes), never as
+            // format 0 (the previous component's), which readers take differently.
+            flags |= OffsetFormat(part.dx);
+            flags |= OffsetFormat(part.dy) << 2;
             if (it->second.size > 255)
                 flags |= 0x40;
             if (it->second.offset > 0xFFFF)
@@ -170,10 +178,9 @@ namespace {
                 Put(out, uint16_t(part.xScale), 2);
             if (flags & 0x20)
                 Put(out, uint16_t(part.yScale), 2);
-            if (part.dx)
-                Put(out, uint16_t(part.dx), 2);
-            if (part.dy)
-                Put(out, uint16_t(part.dy), 2);
+            for (int16_t offset : { part.dx, part.dy })
+                if (OffsetFormat(offset) != 3)
+                    Put(out, uint16_t(offset), OffsetFormat(offset) == 2 ? 1 : 2);
             Put(out, it->second.size, (flags & 0x40) ? 2 : 1);
             Put(out, it->second.offset, (flags & 0x80) ? 3 : 2);
         }
@@ -202,8 +209,9 @@ namespace {
 
 std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
 {
-    const uint32_t secondPart = desc.version < 2 ? 0 : desc.version == 2 ? 9 : 11;
-    const uint32_t headerSize = 43 + secondPart;
+    // The header runs to the largest character count in every version; the fields a version does
+    // not carry are 0.
+    const uint32_t headerSize = HeaderSize;
 
     // Glyph programs: simple glyphs first (components refer to them), then compounds.
     std::vector<uint8_t> glyphs;
@@ -348,13 +356,18 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
     out.push_back(mostY);
     out.push_back(uint8_t(largestPhysical >> 16));
     out.push_back(0);
-    if (desc.version >= 2) {
-        Put(out, 0, 3);
-        Put(out, 0, 3);
-        Put(out, largestPhysical, 3);
-        if (desc.version >= 3)
-            Put(out, uint32_t(desc.physicals.size()), 2);
-    }
+    Put(out, 0, 3); // largest bitmap character table
+    Put(out, 0, 3); // largest bitmap character table set
+    Put(out, desc.version >= 2 ? largestPhysical : 0, 3);
+    Put(out, desc.version >= 3 ? uint32_t(desc.physicals.size()) : 0, 2);
+    out.push_back(0); // most vertical stem snaps
+    out.push_back(0); // most horizontal stem snaps
+    uint32_t mostChars = 0;
+    for (const auto& font : placed)
+        mostChars = std::max(mostChars, uint32_t(font.size()));
+    Put(out, mostChars, 2);
+    if (out.size() != headerSize)
+        throw std::logic_error("header size mismatch");
     Put(out, uint32_t(desc.logicals.size()), 2);
     uint32_t at = logicalOffset;
     for (const auto& r : logicalRecords) {

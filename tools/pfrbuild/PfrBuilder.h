@@ -88,7 +88,8 @@ struct PfrDesc {
 // glyph programs and the 8-byte trailer. Physical font i gets reference number i.
 std::vector<uint8_t> BuildPfr(const PfrDesc& desc);
 
-// Offsets of the header fields a test may want to damage.
+// Length of the header the builder writes, and offsets of the fields a test may want to damage.
+constexpr size_t HeaderSize = 58;
 constexpr size_t HeaderSizeField = 8;
 constexpr size_t GlyphSectionSizeField = 32;
 
