@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backend/Presenter.h"
-#include "platform/gdi/Screen.h"
+#include "platform/raster/Screen.h"
 #include "platform/win32.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/gdi/DeviceCaps.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiConstants.h"
-#include "platform/gdi/GdiTypes.h"
-#include "platform/gdi/Palette.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/raster/DeviceCaps.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiTypes.h"
+#include "platform/raster/Palette.h"
 
 namespace {
 

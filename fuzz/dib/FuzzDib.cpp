@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/HexInput.h"
-#include "platform/gdi/DibFormat.h"
+#include "platform/raster/DibFormat.h"
 #include "platform/win32.h"
 
 namespace {

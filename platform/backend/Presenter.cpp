@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/base/Rect.h"
-#include "platform/gdi/Surface.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 

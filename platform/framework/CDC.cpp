@@ -1,7 +1,9 @@
 #include "platform/framework/CDC.h"
 
 #include "platform/framework/HandleMap.h"
-#include "platform/gdi/gdi.h"
+#include "platform/metafile/metafile.h"
+#include "platform/raster/raster.h"
+#include "platform/text/text.h"
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
 

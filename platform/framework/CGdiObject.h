@@ -5,7 +5,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CObject.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/raster/GdiTypes.h"
 
 class CBitmap;
 class CDC;

@@ -1,9 +1,9 @@
 #include "platform/user/Carets.h"
 
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/Blit.h"
-#include "platform/gdi/GdiConstants.h"
-#include "platform/gdi/GdiObject.h"
+#include "platform/raster/Bitmap.h"
+#include "platform/raster/Blit.h"
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObject.h"
 #include "platform/user/Painting.h"
 #include "platform/user/Timers.h"
 #include "platform/user/WindowObject.h"

@@ -12,9 +12,9 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/base/LastError.h"
-#include "platform/gdi/GdiObject.h"
 #include "platform/kernel/Atom.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/raster/GdiObject.h"
 #include "platform/user/Messages.h"
 #include "platform/user/UserErrors.h"
 #include "platform/user/WindowManager.h"

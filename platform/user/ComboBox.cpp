@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "platform/base/Rect.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Rects.h"
-#include "platform/gdi/SystemColors.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/Rects.h"
+#include "platform/raster/SystemColors.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Cursors.h"

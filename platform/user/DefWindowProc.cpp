@@ -1,11 +1,11 @@
 #include <cstring>
 
 #include "platform/base/Rect.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Rects.h"
-#include "platform/gdi/Regions.h"
-#include "platform/gdi/StockObjects.h"
-#include "platform/gdi/SystemColors.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/Rects.h"
+#include "platform/raster/Regions.h"
+#include "platform/raster/StockObjects.h"
+#include "platform/raster/SystemColors.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Focus.h"
 #include "platform/user/FrameTracking.h"

@@ -1,8 +1,8 @@
 #include "platform/user/Desktop.h"
 
-#include "platform/gdi/Rects.h"
-#include "platform/gdi/Screen.h"
-#include "platform/gdi/SystemColors.h"
+#include "platform/raster/Rects.h"
+#include "platform/raster/Screen.h"
+#include "platform/raster/SystemColors.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Messages.h"
 #include "platform/user/SystemClasses.h"

@@ -1,7 +1,7 @@
 #include "platform/user/Edges.h"
 
-#include "platform/gdi/Rects.h"
-#include "platform/gdi/SystemColors.h"
+#include "platform/raster/Rects.h"
+#include "platform/raster/SystemColors.h"
 
 namespace {
 

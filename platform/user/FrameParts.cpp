@@ -1,7 +1,7 @@
 #include "platform/user/FrameParts.h"
 
-#include "platform/gdi/Rects.h"
-#include "platform/gdi/SystemColors.h"
+#include "platform/raster/Rects.h"
+#include "platform/raster/SystemColors.h"
 #include "platform/user/MenuLayout.h"
 #include "platform/user/Menus.h"
 #include "platform/user/NonClient.h"

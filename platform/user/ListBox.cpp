@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "platform/base/Rect.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Rects.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FindFiles.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/Rects.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Cursors.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/SystemColors.h"
+#include "platform/raster/SystemColors.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"

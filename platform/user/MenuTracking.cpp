@@ -5,9 +5,9 @@
 
 #include "platform/base/LastError.h"
 #include "platform/base/Rect.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Rects.h"
-#include "platform/gdi/SystemColors.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/Rects.h"
+#include "platform/raster/SystemColors.h"
 #include "platform/user/Edges.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"

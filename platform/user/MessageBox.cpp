@@ -6,8 +6,8 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/base/Rect.h"
-#include "platform/gdi/Rects.h"
-#include "platform/gdi/SystemColors.h"
+#include "platform/raster/Rects.h"
+#include "platform/raster/SystemColors.h"
 #include "platform/user/Edges.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"

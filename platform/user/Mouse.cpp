@@ -4,7 +4,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Rect.h"
-#include "platform/gdi/Screen.h"
+#include "platform/raster/Screen.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageQueue.h"

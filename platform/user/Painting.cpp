@@ -1,9 +1,9 @@
 #include "platform/user/Painting.h"
 
 #include "platform/base/Rect.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiConstants.h"
-#include "platform/gdi/Regions.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/Regions.h"
 #include "platform/user/Carets.h"
 #include "platform/user/Messages.h"
 #include "platform/user/WindowDC.h"

@@ -2,11 +2,11 @@
 // broken between words, on the brush its parent gives. Clicks pass through it to the parent.
 #include <string>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/DrawText.h"
-#include "platform/gdi/GdiConstants.h"
-#include "platform/gdi/Rects.h"
-#include "platform/gdi/SystemColors.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/Rects.h"
+#include "platform/raster/SystemColors.h"
+#include "platform/text/DrawText.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Cursors.h"

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "platform/base/LastError.h"
-#include "platform/gdi/Screen.h"
-#include "platform/gdi/SystemColors.h"
+#include "platform/raster/Screen.h"
+#include "platform/raster/SystemColors.h"
 #include "platform/user/Messages.h"
 #include "platform/user/WindowStyles.h"
 

@@ -2,14 +2,14 @@
 
 #include <cctype>
 
-#include "platform/gdi/Brush.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiConstants.h"
-#include "platform/gdi/Rects.h"
-#include "platform/gdi/Regions.h"
-#include "platform/gdi/StockObjects.h"
-#include "platform/gdi/TextMetrics.h"
-#include "platform/gdi/TextOut.h"
+#include "platform/raster/Brush.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/Rects.h"
+#include "platform/raster/Regions.h"
+#include "platform/raster/StockObjects.h"
+#include "platform/text/TextMetrics.h"
+#include "platform/text/TextOut.h"
 #include "platform/user/Painting.h"
 
 namespace platform {

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Regions.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/Regions.h"
 #include "platform/user/Painting.h"
 #include "platform/user/WindowClassTable.h"
 #include "platform/user/WindowManager.h"

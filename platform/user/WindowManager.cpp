@@ -5,7 +5,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/base/Rect.h"
-#include "platform/gdi/Screen.h"
+#include "platform/raster/Screen.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Messages.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/gdi/Region.h"
+#include "platform/raster/Region.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/WindowObject.h"
 

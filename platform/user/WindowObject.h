@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/Region.h"
+#include "platform/raster/Region.h"
 #include "platform/user/UserTypes.h"
 #include "platform/user/WindowStyles.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
-#include "platform/gdi/GdiObject.h"
+#include "platform/raster/GdiObject.h"
 #include "render/MaskedImage.h"
 
 using namespace image_test;

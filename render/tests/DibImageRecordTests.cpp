@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ImageTestSupport.h"
-#include "platform/gdi/Screen.h"
+#include "platform/raster/Screen.h"
 #include "render/MaskedImage.h"
 
 using namespace image_test;

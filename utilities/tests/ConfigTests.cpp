@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/gdi/Screen.h"
 #include "platform/kernel/HostPath.h"
+#include "platform/raster/Screen.h"
 #include "platform/win32.h"
 #include "utilities/config.h"
 

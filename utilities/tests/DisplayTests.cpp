@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/gdi/GdiConstants.h"
-#include "platform/gdi/GdiObject.h"
-#include "platform/gdi/Palette.h"
-#include "platform/gdi/Screen.h"
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObject.h"
+#include "platform/raster/Palette.h"
+#include "platform/raster/Screen.h"
 #include "utilities/display.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <png.h>
 
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/gdi/Screen.h"
+#include "platform/raster/Screen.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/TimerTable.h"

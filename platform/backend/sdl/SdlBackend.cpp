@@ -8,7 +8,7 @@
 #include "platform/backend/sdl/SdlAudioSink.h"
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/base/Rect.h"
-#include "platform/gdi/Screen.h"
+#include "platform/raster/Screen.h"
 #include "platform/shell/DragDrop.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"

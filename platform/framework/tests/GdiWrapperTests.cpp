@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/framework/framework.h"
-#include "platform/gdi/gdi.h"
+#include "platform/metafile/metafile.h"
+#include "platform/raster/raster.h"
+#include "platform/text/text.h"
 
 namespace {
 

@@ -1,0 +1,48 @@
+// Enhanced metafiles in memory: the picture's bytes in the standard form, made by a metafile DC
+// (CloseEnhMetaFile) or from bytes (SetEnhMetaFileBits, which checks every record and refuses a
+// damaged picture), and what can be read from them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/metafile/MetafileRecords.h"
+#include "platform/raster/GdiObject.h"
+
+HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* bits);
+// With a null buffer answers the size; with a buffer too small, 0.
+UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, LPBYTE bits);
+// With a null buffer answers the header's size; otherwise the bytes copied.
+UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, LPENHMETAHEADER header);
+// The palette the picture carries (its end record's entries): with a null buffer their number,
+// otherwise the entries copied; GDI_ERROR for a bad handle.
+UINT GetEnhMetaFilePaletteEntries(HENHMETAFILE metafile, UINT count, LPPALETTEENTRY entries);
+// Only in memory: a file name fails.
+HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE metafile, LPCSTR fileName);
+BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
+#define CopyEnhMetaFileA CopyEnhMetaFile
+
+namespace platform {
+
+class EnhMetaFileObject : public GdiObject {
+public:
+    explicit EnhMetaFileObject(std::vector<BYTE> bits);
+    DWORD Type() const override;
+    const std::vector<BYTE>& Bits() const { return m_bits; }
+    const ENHMETAHEADER& Header() const { return m_header; }
+    // The palette entries of the end record.
+    std::vector<PALETTEENTRY> Palette() const;
+
+private:
+    std::vector<BYTE> m_bits;
+    ENHMETAHEADER m_header {}; // the header record, zero past its own size
+    size_t m_end = 0; // where the end record starts
+};
+
+// True when the bytes are a sound metafile: a header first, an end record last, every record in
+// between sound and inside the bytes.
+bool IsSoundMetafile(const BYTE* bits, size_t size);
+std::shared_ptr<EnhMetaFileObject> LookupMetafile(HGDIOBJ handle);
+HENHMETAFILE InsertMetafile(std::vector<BYTE> bits);
+
+} // namespace platform

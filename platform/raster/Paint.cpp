@@ -1,0 +1,195 @@
+#include "platform/raster/Paint.h"
+
+#include <algorithm>
+
+#include "platform/raster/BitRows.h"
+#include "platform/raster/Brush.h"
+#include "platform/raster/Colors.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/RasterOps.h"
+#include "platform/raster/Surface.h"
+
+namespace platform {
+
+namespace {
+
+    // Hatch rows, top to bottom; bit 7 is the leftmost pixel.
+    const BYTE HatchBits[6][8] = {
+        { 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00 }, // HS_HORIZONTAL
+        { 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08 }, // HS_VERTICAL
+        { 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01 }, // HS_FDIAGONAL
+        { 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80 }, // HS_BDIAGONAL
+        { 0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08 }, // HS_CROSS
+        { 0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81 }, // HS_DIAGCROSS
+    };
+
+    LONG Wrap(LONG v, int size)
+    {
+        LONG m = v % size;
+        return m < 0 ? m + size : m;
+    }
+
+    constexpr size_t Chunk = 1024;
+
+} // namespace
+
+void Fill::PatternRow(LONG y, LONG x, size_t count, uint32_t* out) const
+{
+    TileRow(pattern.data(), y, x, count, out);
+}
+
+void Fill::PaintsRow(LONG y, LONG x, size_t count, uint8_t* out) const
+{
+    TileRow(paints.data(), y, x, count, out);
+}
+
+template <class T> void Fill::TileRow(const T* tile, LONG y, LONG x, size_t count, T* out) const
+{
+    const T* row = tile + size_t(Wrap(y - origin.y, patternHeight)) * size_t(patternWidth);
+    LONG px = Wrap(x - origin.x, patternWidth);
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = row[px];
+        if (++px == patternWidth)
+            px = 0;
+    }
+}
+
+Fill SolidFill(const DeviceContext& dc, COLORREF color)
+{
+    Fill fill;
+    fill.pixel = ResolveColor(dc, color);
+    return fill;
+}
+
+Fill BrushFill(const DeviceContext& dc, const BrushObject* brush, bool shapeFill)
+{
+    Fill fill;
+    if (!brush || brush->m_log.lbStyle == BS_NULL) {
+        fill.none = true;
+        return fill;
+    }
+    const DcAttributes& a = dc.m_attributes;
+    fill.origin = POINT { a.brushOrg.x + dc.m_origin.x, a.brushOrg.y + dc.m_origin.y };
+    switch (brush->m_log.lbStyle) {
+    case BS_SOLID:
+        fill.pixel = ResolveColor(dc, brush->m_log.lbColor);
+        return fill;
+    case BS_HATCHED: {
+        uint32_t ink = ResolveColor(dc, brush->m_log.lbColor);
+        uint32_t paper = ResolveColor(dc, a.bkColor);
+        bool transparent = shapeFill && a.bkMode == TRANSPARENT;
+        const BYTE* bits = HatchBits[brush->m_log.lbHatch % 6];
+        fill.patternWidth = fill.patternHeight = 8;
+        fill.pattern.resize(64);
+        if (transparent)
+            fill.paints.resize(64);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                bool on = (bits[y] >> (7 - x)) & 1;
+                fill.pattern[size_t(y * 8 + x)] = on ? ink : paper;
+                if (transparent)
+                    fill.paints[size_t(y * 8 + x)] = on;
+            }
+        return fill;
+    }
+    case BS_PATTERN: {
+        const Surface& p = *brush->m_pattern;
+        const Surface& target = dc.Target();
+        fill.patternWidth = p.Width();
+        fill.patternHeight = p.Height();
+        fill.pattern.resize(size_t(p.Width()) * size_t(p.Height()));
+        uint32_t zero = 0, one = 0;
+        bool mono = p.m_monochromeDevice;
+        if (mono) {
+            zero = ResolveColor(dc, a.textColor);
+            one = ResolveColor(dc, a.bkColor);
+        }
+        for (int y = 0; y < p.Height(); ++y)
+            for (int x = 0; x < p.Width(); ++x) {
+                uint32_t v = p.Get(x, y);
+                fill.pattern[size_t(y) * size_t(p.Width()) + size_t(x)]
+                    = mono ? (v ? one : zero) : target.FromRgb(p.ToRgb(v));
+            }
+        return fill;
+    }
+    default:
+        fill.none = true;
+        return fill;
+    }
+}
+
+Fill SelectedBrushFill(const DeviceContext& dc, bool shapeFill)
+{
+    return BrushFill(dc, static_cast<const BrushObject*>(dc.m_attributes.brush.get()), shapeFill);
+}
+
+void PaintRow(
+    Surface& surface, LONG y, LONG x, LONG count, const Fill& fill, const uint32_t* source, BYTE ropIndex)
+{
+    bool patternUnused = fill.Solid() || !RopUsesPattern(ropIndex);
+    if (!source && surface.BitsPerPixel() == 1 && fill.paints.empty() && patternUnused) {
+        ApplyRopToBitRow(ropIndex, fill.pixel, nullptr, 0, surface.Row(y), x, count);
+        return;
+    }
+    uint32_t pattern[Chunk];
+    uint32_t dest[Chunk];
+    uint8_t paints[Chunk];
+    uint32_t mask = surface.PixelMask();
+    bool direct = surface.BitsPerPixel() == 32 && fill.paints.empty();
+    for (LONG done = 0; done < count;) {
+        size_t n = std::min<size_t>(Chunk, size_t(count - done));
+        LONG cx = x + done;
+        const uint32_t* p = nullptr;
+        if (!fill.Solid()) {
+            fill.PatternRow(y, cx, n, pattern);
+            p = pattern;
+        }
+        const uint32_t* s = source ? source + done : nullptr;
+        if (direct) {
+            auto* d = reinterpret_cast<uint32_t*>(surface.Row(y)) + cx;
+            ApplyRop(ropIndex, p, fill.pixel, s, d, n);
+        } else {
+            surface.ReadRow(y, cx, int(n), dest);
+            if (fill.paints.empty()) {
+                ApplyRop(ropIndex, p, fill.pixel, s, dest, n);
+                for (size_t i = 0; i < n; ++i)
+                    dest[i] &= mask;
+            } else {
+                uint32_t result[Chunk];
+                std::copy_n(dest, n, result);
+                ApplyRop(ropIndex, p, fill.pixel, s, result, n);
+                fill.PaintsRow(y, cx, n, paints);
+                for (size_t i = 0; i < n; ++i)
+                    if (paints[i])
+                        dest[i] = result[i] & mask;
+            }
+            surface.WriteRow(y, cx, int(n), dest);
+        }
+        done += LONG(n);
+    }
+}
+
+void PaintArea(DeviceContext& dc, const Region& area, const Fill& fill, BYTE ropIndex)
+{
+    if (fill.none || area.IsEmpty())
+        return;
+    Region clipped = area.Combine(dc.DrawableRegion(), Region::Op::And);
+    if (clipped.IsEmpty())
+        return;
+    Surface& surface = dc.Target();
+    clipped.ForEachRect([&](const RECT& r) {
+        for (LONG y = r.top; y < r.bottom; ++y)
+            PaintRow(surface, y, r.left, r.right - r.left, fill, nullptr, ropIndex);
+    });
+    dc.Touched(clipped.Bounds());
+}
+
+void PaintRect(DeviceContext& dc, const RECT& r, const Fill& fill, BYTE ropIndex)
+{
+    if (r.left >= r.right || r.top >= r.bottom)
+        return;
+    PaintArea(dc, Region(r), fill, ropIndex);
+}
+
+} // namespace platform

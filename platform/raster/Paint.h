@@ -1,0 +1,51 @@
+// Painting pixels of a DC's surface with a raster operation: solid colours for pens, tiled
+// patterns for brushes (aligned to the brush origin), all clipped to what the DC may draw on.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster/Region.h"
+
+namespace platform {
+
+class DeviceContext;
+class BrushObject;
+class Surface;
+
+// What a fill paints with, in the target surface's pixel format.
+struct Fill {
+    bool none = false; // a null brush or pen paints nothing
+    uint32_t pixel = 0;
+    // A tiled pattern (brushes other than solid ones); pattern pixel (0, 0) lands on `origin`.
+    std::vector<uint32_t> pattern;
+    int patternWidth = 0;
+    int patternHeight = 0;
+    // For a hatch in transparent background mode: 1 where the pattern paints.
+    std::vector<uint8_t> paints;
+    POINT origin { 0, 0 };
+
+    bool Solid() const { return pattern.empty(); }
+    void PatternRow(LONG y, LONG x, size_t count, uint32_t* out) const;
+    void PaintsRow(LONG y, LONG x, size_t count, uint8_t* out) const;
+
+private:
+    // Cells [x, x + count) of row y of a pattern-sized tile laid from `origin`.
+    template <class T> void TileRow(const T* tile, LONG y, LONG x, size_t count, T* out) const;
+};
+
+Fill SolidFill(const DeviceContext& dc, COLORREF color);
+// The brush realized for the DC's surface; `shapeFill` lets the background mode make hatches
+// transparent, as figures do.
+Fill BrushFill(const DeviceContext& dc, const BrushObject* brush, bool shapeFill);
+Fill SelectedBrushFill(const DeviceContext& dc, bool shapeFill);
+
+// Paints these surface pixels, clipped to the DC's drawable region.
+void PaintArea(DeviceContext& dc, const Region& area, const Fill& fill, BYTE ropIndex);
+void PaintRect(DeviceContext& dc, const RECT& surfaceRect, const Fill& fill, BYTE ropIndex);
+
+// One row of a surface: reads [x, x + count) into words, applies the operation, writes back.
+void PaintRow(
+    Surface& surface, LONG y, LONG x, LONG count, const Fill& fill, const uint32_t* source, BYTE ropIndex);
+
+} // namespace platform

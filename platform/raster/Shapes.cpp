@@ -1,0 +1,284 @@
+#include "platform/raster/Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/metafile/MetafileRecording.h"
+#include "platform/raster/Coordinates.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/Paint.h"
+#include "platform/raster/Pen.h"
+#include "platform/raster/PolygonFill.h"
+#include "platform/raster/RasterOps.h"
+#include "platform/raster/Stroke.h"
+
+namespace platform {
+
+namespace {
+
+    constexpr double Pi = 3.14159265358979323846;
+
+    // A figure's box in pixel centres: the outline passes through the centres of the first and last
+    // pixels inside the bounding rectangle.
+    struct Box {
+        double left, top, right, bottom;
+        double CenterX() const { return (left + right) / 2; }
+        double CenterY() const { return (top + bottom) / 2; }
+        double RadiusX() const { return (right - left) / 2; }
+        double RadiusY() const { return (bottom - top) / 2; }
+    };
+
+    const PenObject* SelectedPen(const DeviceContext& dc)
+    {
+        return static_cast<const PenObject*>(dc.m_attributes.pen.get());
+    }
+
+    bool HasPen(const DeviceContext& dc)
+    {
+        const PenObject* pen = SelectedPen(dc);
+        return pen && pen->Style() != PS_NULL;
+    }
+
+    // The bounding rectangle in surface pixels, shrunk for an inside-frame pen; none when empty.
+    std::optional<Box> FigureBox(const DeviceContext& dc, int left, int top, int right, int bottom)
+    {
+        RECT r = LogicalRectToSurface(dc, RECT { left, top, right, bottom });
+        if (r.right <= r.left || r.bottom <= r.top)
+            return std::nullopt;
+        Box box { double(r.left), double(r.top), double(r.right - 1), double(r.bottom - 1) };
+        const PenObject* pen = SelectedPen(dc);
+        if (pen && pen->Style() == PS_INSIDEFRAME) {
+            LONG width = PenWidthOnDevice(dc, *pen);
+            double inset = (width - 1) / 2.0;
+            box.left += std::floor(inset);
+            box.top += std::floor(inset);
+            box.right -= std::ceil(inset);
+            box.bottom -= std::ceil(inset);
+        }
+        return box;
+    }
+
+    int SegmentsFor(double rx, double ry)
+    {
+        return std::clamp(int((std::abs(rx) + std::abs(ry)) * 2), 16, 4096);
+    }
+
+    PointF OnEllipse(const Box& box, double t)
+    {
+        return PointF { box.CenterX() + box.RadiusX() * std::cos(t),
+            box.CenterY() - box.RadiusY() * std::sin(t) };
+    }
+
+    Outline EllipseOutline(const Box& box)
+    {
+        int n = SegmentsFor(box.RadiusX(), box.RadiusY());
+        Outline outline;
+        for (int i = 0; i < n; ++i)
+            outline.push_back(OnEllipse(box, 2 * Pi * i / n));
+        return outline;
+    }
+
+    // The parameter of the ellipse point on the radial from the centre through (x, y).
+    double RadialParameter(const Box& box, double x, double y)
+    {
+        double angle = std::atan2(-(y - box.CenterY()), x - box.CenterX());
+        return std::atan2(box.RadiusX() * std::sin(angle), box.RadiusY() * std::cos(angle));
+    }
+
+    Outline ArcPoints(const DeviceContext& dc, const Box& box, int xs, int ys, int xe, int ye)
+    {
+        POINT s = LogicalToSurface(dc, POINT { xs, ys });
+        POINT e = LogicalToSurface(dc, POINT { xe, ye });
+        double t0 = RadialParameter(box, s.x, s.y);
+        double t1 = RadialParameter(box, e.x, e.y);
+        if (t1 <= t0)
+            t1 += 2 * Pi;
+        int n = std::max(2, int(SegmentsFor(box.RadiusX(), box.RadiusY()) * (t1 - t0) / (2 * Pi)) + 1);
+        Outline points;
+        for (int i = 0; i <= n; ++i)
+            points.push_back(OnEllipse(box, t0 + (t1 - t0) * i / n));
+        return points;
+    }
+
+    void FillOutlines(DeviceContext& dc, const std::vector<Outline>& outlines, int fillMode)
+    {
+        Fill brush = SelectedBrushFill(dc, true);
+        if (brush.none)
+            return;
+        PaintArea(dc, Region::FromSpans(PolygonSpans(outlines, fillMode, dc.DrawableRegion().Bounds())),
+            brush, 0xF0);
+    }
+
+    // Figures fill with the pattern copied whatever the pen's binary operation; their interiors use
+    // the same rule as polygons.
+    void FillAndStroke(DeviceContext& dc, const Outline& outline)
+    {
+        FillOutlines(dc, { outline }, ALTERNATE);
+        if (HasPen(dc))
+            StrokePath(dc, outline, true);
+    }
+
+    Outline RoundRectOutline(const Box& box, double rx, double ry)
+    {
+        Outline outline;
+        int n = std::max(4, SegmentsFor(rx, ry) / 4);
+        const double cx[4] = { box.right - rx, box.left + rx, box.left + rx, box.right - rx };
+        const double cy[4] = { box.top + ry, box.top + ry, box.bottom - ry, box.bottom - ry };
+        for (int q = 0; q < 4; ++q)
+            for (int i = 0; i <= n; ++i) {
+                double t = Pi / 2 * (q + double(i) / n);
+                outline.push_back(PointF { cx[q] + rx * std::cos(t), cy[q] - ry * std::sin(t) });
+            }
+        return outline;
+    }
+
+    // An arc, closed by its chord or by the two radii of a pie when the figure is one of those.
+    enum class ArcFigure { Arc, Chord, Pie };
+
+    BOOL DrawArcFigure(HDC hdc, ArcFigure figure, const RECT& rect, POINT start, POINT end)
+    {
+        auto dc = LookupDC(hdc);
+        if (!dc)
+            return FALSE;
+        if (dc->m_recorder) {
+            DWORD type = figure == ArcFigure::Arc ? EMR_ARC
+                : figure == ArcFigure::Chord      ? EMR_CHORD
+                                                  : EMR_PIE;
+            return RecordArc(*dc, type, rect, start, end);
+        }
+        auto box = FigureBox(*dc, rect.left, rect.top, rect.right, rect.bottom);
+        if (!box)
+            return TRUE;
+        Outline outline = ArcPoints(*dc, *box, start.x, start.y, end.x, end.y);
+        if (figure == ArcFigure::Arc) {
+            StrokePath(*dc, outline, false);
+            return TRUE;
+        }
+        if (figure == ArcFigure::Pie)
+            outline.push_back(PointF { std::round(box->CenterX()), std::round(box->CenterY()) });
+        FillAndStroke(*dc, outline);
+        return TRUE;
+    }
+
+} // namespace
+
+} // namespace platform
+
+using platform::LookupDC;
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc)
+        return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordBox(*dc, EMR_RECTANGLE, RECT { left, top, right, bottom });
+    auto box = platform::FigureBox(*dc, left, top, right, bottom);
+    if (!box)
+        return TRUE;
+    const platform::Box& b = *box;
+    platform::FillAndStroke(*dc,
+        platform::Outline {
+            { b.left, b.top }, { b.right, b.top }, { b.right, b.bottom }, { b.left, b.bottom } });
+    return TRUE;
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc)
+        return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordRoundRect(
+            *dc, RECT { left, top, right, bottom }, SIZE { cornerWidth, cornerHeight });
+    auto box = platform::FigureBox(*dc, left, top, right, bottom);
+    if (!box)
+        return TRUE;
+    const platform::Box& b = *box;
+    double rx
+        = std::min<double>(platform::LogicalWidthToDevice(dc->m_attributes, cornerWidth), b.right - b.left)
+        / 2;
+    double ry
+        = std::min<double>(platform::LogicalHeightToDevice(dc->m_attributes, cornerHeight), b.bottom - b.top)
+        / 2;
+    platform::FillAndStroke(*dc, platform::RoundRectOutline(b, rx, ry));
+    return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc)
+        return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordBox(*dc, EMR_ELLIPSE, RECT { left, top, right, bottom });
+    auto box = platform::FigureBox(*dc, left, top, right, bottom);
+    if (box)
+        platform::FillAndStroke(*dc, platform::EllipseOutline(*box));
+    return TRUE;
+}
+
+BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    return platform::DrawArcFigure(hdc, platform::ArcFigure::Arc, RECT { left, top, right, bottom },
+        POINT { xStart, yStart }, POINT { xEnd, yEnd });
+}
+
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    return platform::DrawArcFigure(hdc, platform::ArcFigure::Pie, RECT { left, top, right, bottom },
+        POINT { xStart, yStart }, POINT { xEnd, yEnd });
+}
+
+BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    return platform::DrawArcFigure(hdc, platform::ArcFigure::Chord, RECT { left, top, right, bottom },
+        POINT { xStart, yStart }, POINT { xEnd, yEnd });
+}
+
+static platform::Outline SurfaceOutline(const platform::DeviceContext& dc, const POINT* points, int count)
+{
+    platform::Outline outline;
+    for (int i = 0; i < count; ++i) {
+        POINT p = platform::LogicalToSurface(dc, points[i]);
+        outline.push_back(platform::PointF { double(p.x), double(p.y) });
+    }
+    return outline;
+}
+
+BOOL Polygon(HDC hdc, const POINT* points, int count)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc || !points || count < 2)
+        return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordPoints(*dc, EMR_POLYGON, points, count);
+    platform::Outline outline = SurfaceOutline(*dc, points, count);
+    platform::FillOutlines(*dc, { outline }, dc->m_attributes.polyFillMode);
+    if (platform::HasPen(*dc))
+        platform::StrokePath(*dc, outline, true);
+    return TRUE;
+}
+
+BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc || !points || !counts || polygons < 1)
+        return FALSE;
+    if (dc->m_recorder)
+        return platform::RecordPolyPolygon(*dc, points, counts, polygons);
+    std::vector<platform::Outline> outlines;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 2)
+            return FALSE;
+        outlines.push_back(SurfaceOutline(*dc, points, counts[i]));
+        points += counts[i];
+    }
+    platform::FillOutlines(*dc, outlines, dc->m_attributes.polyFillMode);
+    if (platform::HasPen(*dc))
+        for (const auto& outline : outlines)
+            platform::StrokePath(*dc, outline, true);
+    return TRUE;
+}

@@ -1,0 +1,175 @@
+#include "platform/raster/Stroke.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/raster/Coordinates.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/Paint.h"
+#include "platform/raster/Pen.h"
+#include "platform/raster/RasterOps.h"
+
+namespace platform {
+
+namespace {
+
+    constexpr double Pi = 3.14159265358979323846;
+
+    // Dash patterns of one-pixel styled pens, on and off lengths in pixels.
+    std::vector<int> DashPattern(int style)
+    {
+        switch (style) {
+        case PS_DASH:
+            return { 18, 6 };
+        case PS_DOT:
+            return { 3, 3 };
+        case PS_DASHDOT:
+            return { 9, 6, 3, 6 };
+        case PS_DASHDOTDOT:
+            return { 9, 3, 3, 3, 3, 3 };
+        default:
+            return {};
+        }
+    }
+
+    POINT Rounded(PointF p)
+    {
+        return POINT { LONG(std::lround(p.x)), LONG(std::lround(p.y)) };
+    }
+
+    void AddPixel(std::vector<Span>& spans, POINT p)
+    {
+        spans.push_back(Span { p.y, p.x, p.x + 1 });
+    }
+
+    // A disc of the pen's width around p; even widths lean up and left by half a pixel so that the
+    // disc is exactly `width` pixels across.
+    Outline Disc(PointF p, LONG width)
+    {
+        double shift = width % 2 == 0 ? -0.5 : 0.0;
+        double r = width / 2.0;
+        int n = std::max(8, int(width) * 4);
+        Outline disc;
+        for (int i = 0; i < n; ++i) {
+            double t = 2 * Pi * i / n;
+            disc.push_back(PointF { p.x + shift + r * std::cos(t), p.y + shift + r * std::sin(t) });
+        }
+        return disc;
+    }
+
+    Outline Band(PointF a, PointF b, LONG width)
+    {
+        double dx = b.x - a.x, dy = b.y - a.y;
+        double length = std::sqrt(dx * dx + dy * dy);
+        double shift = width % 2 == 0 ? -0.5 : 0.0;
+        double nx = -dy / length * width / 2.0, ny = dx / length * width / 2.0;
+        return Outline { PointF { a.x + shift + nx, a.y + shift + ny },
+            PointF { b.x + shift + nx, b.y + shift + ny }, PointF { b.x + shift - nx, b.y + shift - ny },
+            PointF { a.x + shift - nx, a.y + shift - ny } };
+    }
+
+} // namespace
+
+void LinePixels(POINT a, POINT b, const RECT& limit, const std::function<void(LONG step, POINT pixel)>& visit)
+{
+    int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+    int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int64_t steps = std::max(adx, ady);
+    if (steps == 0)
+        return;
+    int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    bool xMajor = adx >= ady;
+    // Steps whose major coordinate lies inside the limit; the minor one is checked per pixel.
+    int64_t low = xMajor ? a.x : a.y, s = xMajor ? sx : sy;
+    int64_t lo = xMajor ? limit.left : limit.top, hi = xMajor ? limit.right - 1 : limit.bottom - 1;
+    int64_t first = s > 0 ? lo - low : low - hi, last = s > 0 ? hi - low : low - lo;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, steps - 1);
+    int64_t minor = xMajor ? ady : adx;
+    for (int64_t k = first; k <= last; ++k) {
+        int64_t offset = (2 * k * minor + steps) / (2 * steps);
+        POINT p = xMajor ? POINT { LONG(a.x + k * sx), LONG(a.y + offset * sy) }
+                         : POINT { LONG(a.x + offset * sx), LONG(a.y + k * sy) };
+        if (p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom)
+            visit(LONG(k), p);
+    }
+}
+
+LONG PenWidthOnDevice(const DeviceContext& dc, const PenObject& pen)
+{
+    LONG width = pen.m_log.lopnWidth.x;
+    if (width <= 0)
+        return 1;
+    return std::max<LONG>(1, LogicalWidthToDevice(dc.m_attributes, width));
+}
+
+void StrokePath(DeviceContext& dc, const std::vector<PointF>& points, bool closed)
+{
+    const auto* pen = static_cast<const PenObject*>(dc.m_attributes.pen.get());
+    if (!pen || pen->Style() == PS_NULL || points.empty())
+        return;
+    const DcAttributes& a = dc.m_attributes;
+    BYTE rop = Rop2ToRopIndex(a.rop2);
+    Fill ink = SolidFill(dc, pen->m_log.lopnColor);
+    LONG width = PenWidthOnDevice(dc, *pen);
+    size_t segments = closed ? points.size() : points.size() - 1;
+
+    RECT limit = dc.DrawableRegion().Bounds();
+    if (width > 1) {
+        std::vector<Outline> parts;
+        for (const PointF& p : points)
+            parts.push_back(Disc(p, width));
+        for (size_t i = 0; i < segments; ++i) {
+            const PointF& p = points[i];
+            const PointF& q = points[(i + 1) % points.size()];
+            if (p.x != q.x || p.y != q.y)
+                parts.push_back(Band(p, q, width));
+        }
+        std::vector<Span> spans;
+        for (const Outline& part : parts) {
+            std::vector<Span> s = PolygonSpans({ part }, WINDING, limit);
+            spans.insert(spans.end(), s.begin(), s.end());
+        }
+        PaintArea(dc, Region::FromSpans(std::move(spans)), ink, rop);
+        return;
+    }
+
+    // One-pixel lines: each pixel goes to the dash (even parts of the pattern) or the gap,
+    // counted along the whole path; pixels outside what can be drawn are never visited.
+    std::vector<int> dashes = DashPattern(pen->Style());
+    int period = 0;
+    for (int d : dashes)
+        period += d;
+    std::vector<Span> on, off;
+    int64_t position = 0;
+    auto inDash = [&](int64_t index) {
+        if (dashes.empty())
+            return true;
+        int64_t at = index % period;
+        for (size_t i = 0; i < dashes.size(); ++i) {
+            if (at < dashes[i])
+                return i % 2 == 0;
+            at -= dashes[i];
+        }
+        return true;
+    };
+    for (size_t i = 0; i < segments; ++i) {
+        POINT p = Rounded(points[i]), q = Rounded(points[(i + 1) % points.size()]);
+        LinePixels(p, q, limit,
+            [&](LONG step, POINT pixel) { AddPixel(inDash(position + step) ? on : off, pixel); });
+        position += std::max(std::llabs(int64_t(q.x) - p.x), std::llabs(int64_t(q.y) - p.y));
+    }
+    // A closed figure shrunk to one point still shows that point.
+    if (position == 0 && closed) {
+        POINT p = Rounded(points[0]);
+        if (p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom)
+            AddPixel(on, p);
+    }
+    PaintArea(dc, Region::FromSpans(std::move(on)), ink, rop);
+    if (!dashes.empty() && a.bkMode == OPAQUE)
+        PaintArea(dc, Region::FromSpans(std::move(off)), SolidFill(dc, a.bkColor), rop);
+}
+
+} // namespace platform

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/testing/Canvases.h"
+#include "platform/win32.h"
+
+namespace {
+
+// A packed BITMAPINFO with room for a full colour table.
+struct Info {
+    std::vector<BYTE> block = std::vector<BYTE>(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    BITMAPINFO* get() { return reinterpret_cast<BITMAPINFO*>(block.data()); }
+    BITMAPINFOHEADER& header() { return get()->bmiHeader; }
+    RGBQUAD* colors() { return get()->bmiColors; }
+};
+
+Info Header(int width, int height, int bitCount)
+{
+    Info info;
+    BITMAPINFOHEADER& h = info.header();
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = WORD(bitCount);
+    return info;
+}
+
+int Stride(int width, int bitCount)
+{
+    return ((width * bitCount + 31) / 32) * 4;
+}
+
+} // namespace
+
+TEST(GetDIBits, TheFirstPassDescribesTheBitmapAndTheSecondFillsTheTableAndSize)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 10, 3);
+    Info info;
+    info.header().biSize = sizeof(BITMAPINFOHEADER);
+    EXPECT_TRUE(GetDIBits(screen, bitmap, 0, 3, nullptr, info.get(), DIB_RGB_COLORS));
+    EXPECT_EQ(info.header().biWidth, 10);
+    EXPECT_EQ(info.header().biHeight, 3);
+    EXPECT_EQ(info.header().biBitCount, 32);
+    EXPECT_EQ(info.header().biSizeImage, 120u);
+
+    info = Header(10, 3, 8);
+    EXPECT_TRUE(GetDIBits(screen, bitmap, 0, 3, nullptr, info.get(), DIB_RGB_COLORS));
+    EXPECT_EQ(info.header().biSizeImage, 36u);
+    EXPECT_EQ(info.colors()[255].rgbRed, 255) << "the default table ends in white";
+    EXPECT_EQ(info.colors()[1].rgbRed, 128);
+    DeleteObject(bitmap);
+    DeleteDC(screen);
+}
+
+TEST(GetDIBits, EightBitsMapToTheNearestEntryOfTheSelectedPalette)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    DibCanvas canvas(4, 2);
+    canvas.bits[0] = 0xFF0000;
+    canvas.bits[1] = 0x0000F0;
+    canvas.bits[5] = 0x101010;
+    SelectObject(canvas.dc, canvas.previous) /* GetDIBits reads a bitmap no DC holds */;
+    std::vector<BYTE> log(sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(log.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = 3;
+    lp->palPalEntry[0] = PALETTEENTRY { 0, 0, 0, 0 };
+    lp->palPalEntry[1] = PALETTEENTRY { 0, 0, 255, 0 };
+    lp->palPalEntry[2] = PALETTEENTRY { 255, 0, 0, 0 };
+    HPALETTE palette = CreatePalette(lp);
+    HPALETTE old = SelectPalette(screen, palette, FALSE);
+    Info info = Header(4, 2, 8);
+    std::vector<BYTE> bits(size_t(Stride(4, 8) * 2), 0xEE);
+    EXPECT_EQ(GetDIBits(screen, canvas.bitmap, 0, 2, bits.data(), info.get(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(info.colors()[1].rgbBlue, 255);
+    EXPECT_EQ(info.colors()[3].rgbRed, 0) << "entries past the palette are black";
+    // Bottom-up: the first stored row is the bottom one.
+    EXPECT_EQ(bits[4 + 0], 2) << "red";
+    EXPECT_EQ(bits[4 + 1], 1) << "nearly blue";
+    EXPECT_EQ(bits[1], 0);
+    SelectObject(canvas.dc, canvas.bitmap);
+    SelectPalette(screen, old, FALSE);
+    DeleteObject(palette);
+    DeleteDC(screen);
+}
+
+TEST(DibTransfers, RoundTripEveryDepthThroughSetDIBitsAndGetDIBits)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    for (int bitCount : { 1, 4, 8, 16, 24, 32 }) {
+        for (int height : { 5, -5 }) {
+            const int width = 7;
+            Info info = Header(width, height, bitCount);
+            if (bitCount <= 8)
+                for (int i = 0; i < (1 << bitCount); ++i)
+                    info.colors()[i] = RGBQUAD { BYTE(i * 3), BYTE(255 - i), BYTE(i * 7), 0 };
+            std::vector<BYTE> bits(size_t(Stride(width, bitCount) * 5));
+            for (size_t i = 0; i < bits.size(); ++i)
+                bits[i] = BYTE(i * 37 + 11);
+            if (bitCount == 16)
+                for (size_t i = 1; i < bits.size(); i += 2)
+                    bits[i] &= 0x7F;
+            // GetDIBits writes whole rows, padding as zeros.
+            int used = (width * bitCount + 7) / 8, stride = Stride(width, bitCount);
+            for (int y = 0; y < 5; ++y)
+                for (int x = used; x < stride; ++x)
+                    bits[size_t(y * stride + x)] = 0;
+            if (bitCount == 1 || bitCount == 4)
+                for (int y = 0; y < 5; ++y)
+                    bits[size_t(y * stride + used - 1)] &= BYTE(0xFF << ((8 - (width * bitCount) % 8) % 8));
+            BITMAPINFO* bi = info.get();
+            HBITMAP dib = CreateDIBSection(screen, bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
+            ASSERT_NE(dib, nullptr);
+            EXPECT_EQ(SetDIBits(screen, dib, 0, 5, bits.data(), bi, DIB_RGB_COLORS), 5);
+            std::vector<BYTE> back(bits.size(), 0xCC);
+            Info query = info;
+            EXPECT_EQ(GetDIBits(screen, dib, 0, 5, back.data(), query.get(), DIB_RGB_COLORS), 5);
+            for (int y = 0; y < 5; ++y)
+                EXPECT_EQ(std::memcmp(back.data() + y * stride, bits.data() + y * stride, size_t(stride)), 0)
+                    << bitCount << " bits, height " << height << ", row " << y;
+            DeleteObject(dib);
+        }
+    }
+    DeleteDC(screen);
+}
+
+TEST(DibTransfers, CreateDIBitmapInitialisesADeviceBitmapFromBottomUpRows)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    Info info = Header(2, 2, 4);
+    info.colors()[0] = RGBQUAD { 0, 0, 0, 0 };
+    info.colors()[1] = RGBQUAD { 0, 0, 255, 0 };
+    info.colors()[2] = RGBQUAD { 0, 255, 0, 0 };
+    info.colors()[3] = RGBQUAD { 255, 0, 0, 0 };
+    info.header().biClrUsed = 4;
+    const BYTE bits[8] = { 0x12, 0, 0, 0, 0x30, 0, 0, 0 }; // bottom row: red, green; top: blue, black
+    HBITMAP bitmap = CreateDIBitmap(screen, &info.header(), CBM_INIT, bits, info.get(), DIB_RGB_COLORS);
+    ASSERT_NE(bitmap, nullptr);
+    BitmapCanvas canvas(bitmap);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 1), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(canvas.dc, 1, 1), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(canvas.dc, 1, 0), RGB(0, 0, 0));
+    BITMAP bm {};
+    GetObject(bitmap, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 32) << "the screen's depth";
+    DeleteDC(screen);
+}
+
+TEST(DibTransfers, PaletteColoursIndexTheDcPalette)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    std::vector<BYTE> block(sizeof(BITMAPINFOHEADER) + 2 * sizeof(WORD));
+    auto* bi = reinterpret_cast<BITMAPINFO*>(block.data());
+    bi->bmiHeader = Header(2, 1, 1).header();
+    WORD indices[2] = { 13, 16 }; // default palette: red, blue
+    std::memcpy(bi->bmiColors, indices, sizeof(indices));
+    const BYTE bits[4] = { 0x40, 0, 0, 0 };
+    HBITMAP bitmap = CreateDIBitmap(screen, &bi->bmiHeader, CBM_INIT, bits, bi, DIB_PAL_COLORS);
+    ASSERT_NE(bitmap, nullptr);
+    BitmapCanvas canvas(bitmap);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(canvas.dc, 1, 0), RGB(0, 0, 255));
+    DeleteDC(screen);
+}
+
+TEST(DibTransfers, CoreHeadersAndBitFields)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    struct {
+        BITMAPCOREHEADER header;
+        RGBTRIPLE colors[2];
+    } core { { sizeof(BITMAPCOREHEADER), 2, 1, 1, 1 }, { { 0, 0, 255 }, { 255, 0, 0 } } };
+    const BYTE bits[4] = { 0x80, 0, 0, 0 };
+    DibCanvas canvas(2, 1);
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, 2, 1, 0, 0, 0, 1, bits, reinterpret_cast<BITMAPINFO*>(&core),
+                  DIB_RGB_COLORS),
+        1);
+    EXPECT_EQ(canvas.At(0, 0), 0x0000FFu);
+    EXPECT_EQ(canvas.At(1, 0), 0xFF0000u);
+
+    Info info = Header(2, 1, 16);
+    info.header().biCompression = BI_BITFIELDS;
+    DWORD masks[3] = { 0xF800, 0x07E0, 0x001F };
+    std::memcpy(info.colors(), masks, sizeof(masks));
+    const WORD pixels[2] = { 0xF800, 0x07E0 };
+    StretchDIBits(canvas.dc, 0, 0, 2, 1, 0, 0, 2, 1, pixels, info.get(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(canvas.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(canvas.At(1, 0), 0x00FF00u);
+    DeleteDC(screen);
+}
+
+TEST(DibTransfers, StretchDIBitsPutsTheFirstStoredRowAtTheBottom)
+{
+    Info info = Header(1, 2, 32);
+    const uint32_t bits[2] = { 0x0000FF, 0xFF0000 }; // bottom row blue, top row red
+    DibCanvas canvas(2, 4);
+    EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 2, 4, 0, 0, 1, 2, bits, info.get(), DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(canvas.At(1, 0), 0xFF0000u);
+    EXPECT_EQ(canvas.At(1, 1), 0xFF0000u);
+    EXPECT_EQ(canvas.At(0, 2), 0x0000FFu);
+    EXPECT_EQ(canvas.At(0, 3), 0x0000FFu);
+    // A source rectangle counts rows from the bottom of a bottom-up DIB.
+    PatBlt(canvas.dc, 0, 0, 2, 4, BLACKNESS);
+    StretchDIBits(canvas.dc, 0, 0, 1, 1, 0, 0, 1, 1, bits, info.get(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(canvas.At(0, 0), 0x0000FFu);
+    // Mirrored by a negative destination height.
+    StretchDIBits(canvas.dc, 1, 4, 1, -4, 0, 0, 1, 2, bits, info.get(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(canvas.At(1, 0), 0x0000FFu);
+    EXPECT_EQ(canvas.At(1, 3), 0xFF0000u);
+}
+
+TEST(DibTransfers, SetDIBitsToDeviceDrawsABandOfScanLines)
+{
+    Info info = Header(1, 4, 32);
+    const uint32_t band[2] = { 0x00FF00, 0x0000FF }; // lines 1 and 2 from the bottom
+    DibCanvas canvas(1, 4);
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, 1, 4, 0, 0, 1, 2, band, info.get(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(canvas.At(0, 0), 0u);
+    EXPECT_EQ(canvas.At(0, 1), 0x0000FFu);
+    EXPECT_EQ(canvas.At(0, 2), 0x00FF00u);
+    EXPECT_EQ(canvas.At(0, 3), 0u);
+}
+
+TEST(DibHeaders, BadSizesCountsAndDepthsFailTheCall)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    struct Case {
+        const char* what;
+        void (*spoil)(BITMAPINFOHEADER&);
+    } cases[] = {
+        { "header size", [](BITMAPINFOHEADER& h) { h.biSize = 20; } },
+        { "zero width", [](BITMAPINFOHEADER& h) { h.biWidth = 0; } },
+        { "negative width", [](BITMAPINFOHEADER& h) { h.biWidth = -4; } },
+        { "zero height", [](BITMAPINFOHEADER& h) { h.biHeight = 0; } },
+        { "huge", [](BITMAPINFOHEADER& h) { h.biWidth = h.biHeight = 0x7FFFFFFF; } },
+        { "planes", [](BITMAPINFOHEADER& h) { h.biPlanes = 2; } },
+        { "depth", [](BITMAPINFOHEADER& h) { h.biBitCount = 3; } },
+        { "colour count", [](BITMAPINFOHEADER& h) { h.biClrUsed = 300; } },
+        { "run-length", [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; } },
+        { "bit fields at 8 bits", [](BITMAPINFOHEADER& h) { h.biCompression = BI_BITFIELDS; } },
+        { "unknown compression", [](BITMAPINFOHEADER& h) { h.biCompression = 77; } },
+    };
+    std::vector<BYTE> bits(64 * 4);
+    DibCanvas canvas(4, 4);
+    for (const Case& c : cases) {
+        Info info = Header(4, 4, 8);
+        c.spoil(info.header());
+        EXPECT_EQ(CreateDIBitmap(screen, &info.header(), CBM_INIT, bits.data(), info.get(), DIB_RGB_COLORS),
+            nullptr)
+            << c.what;
+        EXPECT_EQ(CreateDIBSection(screen, info.get(), DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr)
+            << c.what;
+        EXPECT_EQ(SetDIBits(screen, canvas.bitmap, 0, 4, bits.data(), info.get(), DIB_RGB_COLORS), 0)
+            << c.what;
+        EXPECT_EQ(StretchDIBits(
+                      canvas.dc, 0, 0, 4, 4, 0, 0, 4, 4, bits.data(), info.get(), DIB_RGB_COLORS, SRCCOPY),
+            0)
+            << c.what;
+    }
+    Info masks = Header(4, 4, 16);
+    masks.header().biCompression = BI_BITFIELDS;
+    DWORD overlapping[3] = { 0xF800, 0x0FE0, 0x001F };
+    std::memcpy(masks.colors(), overlapping, sizeof(overlapping));
+    EXPECT_EQ(CreateDIBSection(screen, masks.get(), DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+    DeleteDC(screen);
+}
+
+TEST(DibTransfers, EightBitDibsIntoTrueColourBitmapsTakeTheirTableColours)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    Info info = Header(5, 1, 8);
+    for (int i = 0; i < 256; ++i)
+        info.colors()[i] = RGBQUAD { BYTE(i), BYTE(255 - i), BYTE(i / 2), 0 };
+    const BYTE bits[8] = { 0, 1, 128, 254, 255, 0, 0, 0 };
+    HBITMAP bitmap = CreateDIBitmap(screen, &info.header(), CBM_INIT, bits, info.get(), DIB_RGB_COLORS);
+    BitmapCanvas canvas(bitmap);
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(GetPixel(canvas.dc, x, 0), RGB(bits[x] / 2, 255 - bits[x], bits[x])) << x;
+    DeleteDC(screen);
+}
