@@ -160,6 +160,46 @@ struct BoxState {
     int16_t xMin, xMax, yMin, yMax;
 };
 
+// State of the black scan converter (band rows are absolute pixel rows).
+struct BlackState {
+    int32_t escapementX, escapementY;
+    int16_t bandBottom, bandTop;
+    uint16_t rows; // row heads of the band
+    uint16_t nextFree, componentStart;
+    int16_t componentLow, componentHigh;
+    int16_t lastRow, firstRow; // last row the previous edge crossed; first row of the contour
+    uint16_t lastCrossing, firstCrossing; // entries of those rows, 0 when outside the band
+    uint32_t point;
+    int16_t given[4]; // the corners handed to BeginChar
+    int16_t xMin, xMax, yMin, yMax; // tracked box, sub-pixel units
+    int16_t left, right, bottom, top; // pixel box
+    uint8_t flags;
+    uint8_t reversed;
+    uint8_t firstEdge;
+};
+
+// State of the gray-scale scan converter.
+struct GrayState {
+    int32_t escapementX, escapementY;
+    int16_t columnLeft, columnRight; // visible columns, right exclusive
+    int16_t bandBottom, bandTop; // top exclusive
+    int16_t boxBottom, boxTop;
+    uint16_t rows, nextFree;
+    int32_t cellX, cellY; // base of the current cell
+    int32_t accumulator;
+    int16_t entryX, entryY, exitX, exitY;
+    uint8_t side; // entry side * 4 + exit side; 16 for the held-back first cell
+    uint8_t reversed;
+    int32_t firstAccumulator;
+    int16_t firstExitX, firstExitY;
+    uint8_t firstExitSide;
+    uint8_t flags;
+    uint32_t point;
+    int16_t given[4];
+    int16_t xMin, xMax, yMin, yMax;
+    int16_t left, right, bottom, top;
+};
+
 // Callback sink state.
 struct SinkState {
     int32_t escapementX, escapementY;
@@ -272,8 +312,13 @@ struct FontEngineContext {
     uint32_t m_contourStart;
     uint8_t m_contourOpen;
 
-    fontengine::BoxState m_box;
-    fontengine::OutlineState m_outline;
+    // Only the module wired for the mode keeps state, so the modules share it.
+    union {
+        fontengine::BoxState m_box;
+        fontengine::OutlineState m_outline;
+        fontengine::BlackState m_black;
+        fontengine::GrayState m_gray;
+    };
     fontengine::FilterState m_filter;
     fontengine::SinkState m_sink;
 };

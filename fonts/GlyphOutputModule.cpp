@@ -9,6 +9,10 @@ const GlyphOutputModule* ModuleForMode(uint16_t mode, bool hasCurveCallback)
     switch (mode) {
     case FONT_MODE_BOX:
         return &BoundingBoxModule;
+    case FONT_MODE_BLACK:
+        return &BlackScanConverter;
+    case FONT_MODE_GRAY:
+        return &GrayScanConverter;
     case FONT_MODE_OUTLINE:
         return hasCurveCallback ? &OutlineOutput : &OutlineOutputFlattened;
     default:
@@ -51,15 +55,17 @@ namespace {
     void SinkSpan(FontEngineContext* context, int16_t row, int16_t x0, int16_t x1)
     {
         const SinkState& sink = context->m_sink;
-        context->m_spec.blackSpan(int16_t(sink.topRow - row - 1), int16_t(x0 + sink.originX),
-            int16_t(x1 + sink.originX), context->m_userValue);
+        if (context->m_spec.blackSpan)
+            context->m_spec.blackSpan(int16_t(sink.topRow - row - 1), int16_t(x0 + sink.originX),
+                int16_t(x1 + sink.originX), context->m_userValue);
     }
 
     void SinkGray(FontEngineContext* context, int16_t row, int16_t x, int16_t count, const uint8_t* levels)
     {
         const SinkState& sink = context->m_sink;
-        context->m_spec.grayPixels(
-            int16_t(sink.topRow - row - 1), int16_t(sink.originX + x), count, levels, context->m_userValue);
+        if (context->m_spec.grayPixels)
+            context->m_spec.grayPixels(int16_t(sink.topRow - row - 1), int16_t(sink.originX + x), count,
+                levels, context->m_userValue);
     }
 
     void SinkClose(FontEngineContext* context)

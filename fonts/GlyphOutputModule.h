@@ -64,6 +64,8 @@ struct BitmapSink {
 extern const GlyphOutputModule BoundingBoxModule;
 extern const GlyphOutputModule OutlineOutput; // curves to the application's callback
 extern const GlyphOutputModule OutlineOutputFlattened; // curves through the CurveSubdivider
+extern const GlyphOutputModule BlackScanConverter;
+extern const GlyphOutputModule GrayScanConverter;
 extern const GlyphOutputModule OutlineFilterStroking;
 extern const GlyphOutputModule OutlineFilterEmboldening;
 extern const BitmapSink CallbackSink; // the application's bitmap callbacks

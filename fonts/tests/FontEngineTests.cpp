@@ -241,7 +241,7 @@ TEST(FontEngine, SetStyleChecksKindAndJoin)
     EXPECT_EQ(files.recorder.calls.size(), 16u);
 }
 
-TEST(FontEngine, BitmapModesClipButHaveNoScanConverter)
+TEST(FontEngine, BitmapModesClipAndRender)
 {
     FontFiles files = Opened(ThreeChars());
     ASSERT_EQ(FontEngineSelectFont(files.context, 0), 0);
@@ -258,13 +258,13 @@ TEST(FontEngine, BitmapModesClipButHaveNoScanConverter)
     y = 10 << 16;
     EXPECT_EQ(FontEngineMakeChar(files.context, 65, &x, &y), 0);
     EXPECT_EQ(x, 512 << 16);
-    // A visible one would go to a scan converter, which this engine does not have.
+    // A visible one is drawn (into no callbacks) and advances the pen.
     x = 10 << 16;
-    EXPECT_EQ(FontEngineMakeChar(files.context, 65, &x, &y), FONT_ERR_MODE);
-    EXPECT_EQ(x, 10 << 16);
+    EXPECT_EQ(FontEngineMakeChar(files.context, 65, &x, &y), 0);
+    EXPECT_EQ(x, 22 << 16);
     // Escapements need no module.
     EXPECT_EQ(FontEngineGetEscapement(files.context, 66, &x, &y), 0);
-    EXPECT_EQ(x, 23 << 16);
+    EXPECT_EQ(x, 35 << 16);
 }
 
 TEST(FontEngine, ZeroClipRectangleClipsNothing)

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -81,6 +82,19 @@ namespace {
         return area;
     }
 
+    // Subdivision depth of a cubic: its lines stay within about 1/64 pixel of the curve at every
+    // size, since the engine adds a line per doubling of the square root of the size.
+    int CurveDepth(long x0, long y0, long x1, long y1, long x2, long y2, long x3, long y3)
+    {
+        double d1 = std::max(std::fabs(x1 - (2.0 * x0 + x3) / 3), std::fabs(y1 - (2.0 * y0 + y3) / 3));
+        double d2 = std::max(std::fabs(x2 - (x0 + 2.0 * x3) / 3), std::fabs(y2 - (y0 + 2.0 * y3) / 3));
+        double deviation = std::max(d1, d2);
+        int depth = 2;
+        for (double reach = 4; reach < deviation && depth < 7; reach *= 4)
+            ++depth;
+        return depth;
+    }
+
 } // namespace
 
 PhysicalFontDesc ImportTrueType(
@@ -127,7 +141,8 @@ PhysicalFontDesc ImportTrueType(
                 if (contour[i].kind == Command::LINE)
                     assembler.Line(int(x), int(y));
                 else
-                    assembler.Curve(int(p[2]), int(p[3]), int(p[0]), int(p[1]), int(x), int(y));
+                    assembler.Curve(int(p[2]), int(p[3]), int(p[0]), int(p[1]), int(x), int(y),
+                        CurveDepth(p[4], p[5], p[2], p[3], p[0], p[1], x, y));
             }
         }
         CharDesc c;

@@ -1,0 +1,564 @@
+// The gray-scale scan converter: the exact area each pixel's share of the shape covers, at 1/64
+// pixel, under the nonzero winding rule. The contour is walked cell by cell; each visit of a cell
+// becomes a record of its partial area and winding carries in the row's list. Full runs go out as
+// spans, partly covered pixels as gray levels. A character that needs more records than the work
+// area holds is converted in bands over several runs.
+#include "fonts/EngineContext.h"
+#include "fonts/FixedMath.h"
+
+#include <algorithm>
+
+namespace fontengine {
+
+namespace {
+
+    enum : uint8_t { AREA = 0x3F, RISE = 0x40, FALL = 0x80 };
+    enum : uint8_t { OVERFLOW = 1, FIRST_BAND = 2, NO_SHRINK = 4, DISABLED = 8 };
+    enum : uint8_t { BOTTOM = 0, RIGHT = 1, TOP = 2, LEFT = 3, HELD_BACK = 16 };
+
+    constexpr uint16_t MinimumEntries = 8;
+
+    // Gray level of a coverage 0 to 64: a linear map to 0 to 255.
+    uint8_t GrayTable(int32_t coverage)
+    {
+        return uint8_t((coverage * 255 + 32) / 64);
+    }
+
+    struct Work {
+        int16_t* column;
+        uint16_t* next;
+        uint8_t* value;
+        uint16_t count;
+    };
+
+    Work WorkOf(FontEngineContext* context)
+    {
+        return { At<int16_t>(context, context->m_workX), At<uint16_t>(context, context->m_workY),
+            At<uint8_t>(context, context->m_workFlags), context->m_workCount };
+    }
+
+    void ResetBand(FontEngineContext* context)
+    {
+        GrayState& g = context->m_gray;
+        Work w = WorkOf(context);
+        int32_t rows = int32_t(g.bandTop) - g.bandBottom;
+        if (rows < 1) {
+            rows = 1;
+            g.bandBottom = int16_t(g.bandTop - 1);
+        }
+        if (rows > w.count - 2) {
+            rows = w.count - 2;
+            g.bandBottom = int16_t(g.bandTop - rows);
+            g.flags |= OVERFLOW;
+        }
+        g.rows = uint16_t(rows);
+        for (int i = 0; i < rows; ++i) {
+            w.next[i] = 0;
+            w.value[i] = 0;
+        }
+        g.nextFree = uint16_t(rows);
+    }
+
+    void Track(GrayState& g, uint32_t point)
+    {
+        if (!(g.flags & FIRST_BAND))
+            return;
+        g.xMin = std::min(g.xMin, PointX(point));
+        g.xMax = std::max(g.xMax, PointX(point));
+        g.yMin = std::min(g.yMin, PointY(point));
+        g.yMax = std::max(g.yMax, PointY(point));
+    }
+
+    // One record of a row: initial winding left of the visible columns, dropped right of them.
+    void Record(FontEngineContext* context, int32_t row, int32_t column, uint8_t value)
+    {
+        GrayState& g = context->m_gray;
+        if (row < g.bandBottom || row >= g.bandTop || column >= g.columnRight)
+            return;
+        Work w = WorkOf(context);
+        uint16_t head = uint16_t(row - g.bandBottom);
+        if (column < g.columnLeft) {
+            int change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
+            w.value[head] = uint8_t(Clamp16(int8_t(w.value[head]) + change));
+            return;
+        }
+        if (g.flags & OVERFLOW)
+            return;
+        if (g.nextFree + 2 > w.count) {
+            if (!(g.flags & NO_SHRINK))
+                g.flags |= OVERFLOW;
+            return;
+        }
+        uint16_t e = g.nextFree++;
+        w.column[e] = int16_t(column);
+        w.value[e] = value;
+        uint16_t before = head;
+        while (w.next[before] && w.column[w.next[before]] < column)
+            before = w.next[before];
+        w.next[e] = w.next[before];
+        w.next[before] = e;
+    }
+
+    // Stores the current cell by its entry and exit sides.
+    void StoreCell(FontEngineContext* context, int code)
+    {
+        GrayState& g = context->m_gray;
+        int64_t p = context->m_pixel, p2 = 2 * p * p;
+        int64_t acc = g.accumulator, ex = g.entryX, xx = g.exitX;
+        int64_t e = acc;
+        uint8_t carries = 0;
+        bool likeZero = false;
+        switch (code) {
+        case 0:
+        case 5:
+        case 15:
+            likeZero = true;
+            break;
+        case 1:
+            carries = RISE;
+            break;
+        case 2:
+            e = acc + 2 * (p - xx) * p;
+            carries = RISE;
+            break;
+        case 3:
+            e = acc + p2;
+            carries = RISE;
+            break;
+        case 4:
+            e = acc + p2;
+            carries = FALL;
+            break;
+        case 6:
+            e = acc + 2 * (p - xx) * p;
+            break;
+        case 7:
+            e = acc + p2;
+            break;
+        case 8:
+            e = acc + 2 * ex * p;
+            carries = FALL;
+            break;
+        case 9:
+            e = acc + 2 * ex * p;
+            carries = RISE | FALL;
+            break;
+        case 10:
+            e = acc + 2 * (ex - xx) * p;
+            likeZero = true;
+            break;
+        case 11:
+            e = acc + 2 * ex * p;
+            break;
+        case 12:
+            carries = FALL;
+            break;
+        case 13:
+            carries = RISE | FALL;
+            break;
+        case 14:
+            e = acc + 2 * (p - xx) * p;
+            carries = RISE | FALL;
+            break;
+        default:
+            break;
+        }
+        if (likeZero && e < 0) {
+            e += p2;
+            carries = RISE | FALL;
+        }
+        int shift = 2 * context->m_subPixelBits - 5;
+        int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
+        int32_t row = g.cellY >> context->m_subPixelBits;
+        int32_t column = g.cellX >> context->m_subPixelBits;
+        uint8_t complement = g.reversed ? 0xFF : 0;
+        if (area >= 64) {
+            if (carries == (RISE | FALL))
+                return;
+            if (!(carries & FALL))
+                Record(context, row, column - 1, RISE ^ complement);
+            if (!(carries & RISE))
+                Record(context, row, column + 1, FALL ^ complement);
+            return;
+        }
+        if (area <= 0) {
+            if (!carries)
+                return;
+            area = 0;
+        }
+        Record(context, row, column, uint8_t((carries | uint8_t(area)) ^ complement));
+    }
+
+    void AddPiece(GrayState& g, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        g.accumulator += (x1 - x0) * (y0 + y1);
+    }
+
+    // Leaves the current cell through a side at the exit offsets.
+    void LeaveCell(FontEngineContext* context, int side, int32_t exitX, int32_t exitY)
+    {
+        GrayState& g = context->m_gray;
+        if (g.side == HELD_BACK) {
+            g.firstAccumulator = g.accumulator;
+            g.firstExitX = int16_t(exitX);
+            g.firstExitY = int16_t(exitY);
+            g.firstExitSide = uint8_t(side);
+        } else {
+            g.exitX = int16_t(exitX);
+            g.exitY = int16_t(exitY);
+            StoreCell(context, g.side * 4 + side);
+        }
+    }
+
+    void EnterCell(GrayState& g, int32_t cellX, int32_t cellY, int side, int32_t entryX, int32_t entryY)
+    {
+        g.cellX = cellX;
+        g.cellY = cellY;
+        g.side = uint8_t(side);
+        g.entryX = int16_t(entryX);
+        g.entryY = int16_t(entryY);
+        g.accumulator = 0;
+    }
+
+    // Divides with rounding to nearest (b > 0).
+    int64_t RoundDiv(int64_t a, int64_t b)
+    {
+        return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+    }
+
+    void Walk(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        GrayState& g = context->m_gray;
+        const int32_t p = context->m_pixel, mask = context->m_pixelMask;
+        const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+        int32_t px = x0, py = y0;
+        const int32_t qx = x1 & mask, qy = y1 & mask;
+        for (uint32_t guard = 0; guard < 0x40000; ++guard) {
+            int32_t cx = g.cellX, cy = g.cellY;
+            if (qx == cx && qy == cy) {
+                AddPiece(g, px - cx, py - cy, x1 - cx, y1 - cy);
+                return;
+            }
+            if (dy == 0 && py == cy) {
+                // Along the row's bottom edge: the cells are left through the bottom corner.
+                int32_t bx = dx > 0 ? cx + p : cx;
+                AddPiece(g, px - cx, 0, bx - cx, 0);
+                LeaveCell(context, BOTTOM, bx - cx, 0);
+                EnterCell(g, dx > 0 ? cx + p : cx - p, cy, BOTTOM, dx > 0 ? 0 : p, 0);
+                px = bx;
+                continue;
+            }
+            bool throughX;
+            int32_t bx = dx > 0 ? cx + p : cx, by = dy > 0 ? cy + p : cy;
+            if (dy == 0)
+                throughX = true;
+            else if (dx == 0)
+                throughX = false;
+            else {
+                int64_t nx = std::llabs(int64_t(bx) - x0) * std::llabs(dy);
+                int64_t ny = std::llabs(int64_t(by) - y0) * std::llabs(dx);
+                throughX = nx < ny;
+            }
+            if (throughX) {
+                int32_t ey = int32_t(y0 + RoundDiv((int64_t(bx) - x0) * dy, dx));
+                ey = std::clamp(ey, std::min(y0, y1), std::max(y0, y1));
+                ey = std::clamp(ey, cy, cy + p);
+                bool corner = (dy > 0 && ey >= cy + p) || (dy < 0 && ey <= cy && y1 < cy);
+                if (!corner) {
+                    AddPiece(g, px - cx, py - cy, bx - cx, ey - cy);
+                    LeaveCell(context, dx > 0 ? RIGHT : LEFT, bx - cx, ey - cy);
+                    EnterCell(
+                        g, dx > 0 ? cx + p : cx - p, cy, dx > 0 ? LEFT : RIGHT, dx > 0 ? 0 : p, ey - cy);
+                    px = bx;
+                    py = ey;
+                    continue;
+                }
+                by = dy > 0 ? cy + p : cy;
+            }
+            int32_t exitX = dx == 0 ? x0 : int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
+            exitX = std::clamp(exitX, std::min(x0, x1), std::max(x0, x1));
+            exitX = std::clamp(exitX, cx, cx + p);
+            int32_t nextX = cx;
+            if (dx > 0 && exitX >= cx + p)
+                nextX = cx + p;
+            else if (dx < 0 && exitX <= cx && x1 < cx)
+                nextX = cx - p;
+            AddPiece(g, px - cx, py - cy, exitX - cx, by - cy);
+            LeaveCell(context, dy > 0 ? TOP : BOTTOM, exitX - cx, by - cy);
+            EnterCell(
+                g, nextX, dy > 0 ? cy + p : cy - p, dy > 0 ? BOTTOM : TOP, exitX - nextX, dy > 0 ? 0 : p);
+            px = exitX;
+            py = by;
+        }
+    }
+
+    int GraySetTransform(FontEngineContext*, const TransformRecord* transform)
+    {
+        return (transform->flags & 0xF008) ? 0 : 1;
+    }
+
+    void GrayBeginChar(
+        FontEngineContext* context, uint32_t escapement, uint32_t minCorner, uint32_t maxCorner)
+    {
+        GrayState& g = context->m_gray;
+        int s = context->m_subPixelBits;
+        g.escapementX = PointX(escapement) * (1 << context->m_fixedShift);
+        g.escapementY = PointY(escapement) * (1 << context->m_fixedShift);
+        g.given[0] = PointX(minCorner);
+        g.given[1] = PointY(minCorner);
+        g.given[2] = PointX(maxCorner);
+        g.given[3] = PointY(maxCorner);
+        g.columnLeft = int16_t((g.given[0] >> s) - 1);
+        g.columnRight = int16_t((g.given[2] >> s) + 2);
+        g.bandBottom = int16_t((g.given[1] >> s) - 1);
+        g.bandTop = int16_t((g.given[3] >> s) + 2);
+        g.xMin = g.yMin = 32000;
+        g.xMax = g.yMax = -32000;
+        g.flags = FIRST_BAND;
+        if (context->m_workCount < MinimumEntries) {
+            g.flags |= DISABLED;
+            return;
+        }
+        ResetBand(context);
+    }
+
+    void GrayNothing(FontEngineContext*, uint32_t, uint32_t, uint32_t) { }
+
+    void GrayBeginContour(FontEngineContext* context, uint32_t point, uint8_t outer)
+    {
+        GrayState& g = context->m_gray;
+        g.reversed = ContourReversed(context, outer);
+        g.point = point;
+        Track(g, point);
+        int32_t mask = context->m_pixelMask;
+        int32_t x = PointX(point), y = PointY(point);
+        EnterCell(g, x & mask, y & mask, 0, x - (x & mask), y - (y & mask));
+        g.side = HELD_BACK;
+        g.firstExitSide = HELD_BACK;
+    }
+
+    void GrayLineTo(FontEngineContext* context, uint32_t point)
+    {
+        GrayState& g = context->m_gray;
+        Track(g, point);
+        uint32_t from = g.point;
+        g.point = point;
+        if (g.flags & (OVERFLOW | DISABLED))
+            return;
+        Walk(context, PointX(from), PointY(from), PointX(point), PointY(point));
+    }
+
+    void GrayEndContour(FontEngineContext* context)
+    {
+        GrayState& g = context->m_gray;
+        if (g.flags & (OVERFLOW | DISABLED))
+            return;
+        if (g.side == HELD_BACK) {
+            StoreCell(context, 0);
+            return;
+        }
+        if (g.firstExitSide == HELD_BACK) {
+            StoreCell(context, g.side * 4);
+            return;
+        }
+        g.accumulator += g.firstAccumulator;
+        g.exitX = g.firstExitX;
+        g.exitY = g.firstExitY;
+        StoreCell(context, g.side * 4 + g.firstExitSide);
+    }
+
+    int GrayEndSubChar(FontEngineContext*)
+    {
+        return 1;
+    }
+
+    class RowWriter {
+    public:
+        explicit RowWriter(FontEngineContext* context)
+            : m_context(context)
+            , m_g(context->m_gray)
+            , m_w(WorkOf(context))
+            , m_levelShift(8 - std::clamp<int>(context->m_bitsPerPixel, 1, 8))
+        {
+        }
+
+        void Band()
+        {
+            for (int32_t head = int32_t(m_g.rows) - 1; head >= 0; --head)
+                Row(uint16_t(head));
+        }
+
+    private:
+        void Row(uint16_t head)
+        {
+            m_row = int32_t(m_g.top) - 1 - (m_g.bandBottom + head);
+            if (m_row < 0 || m_row >= m_g.top - m_g.bottom)
+                return;
+            int32_t winding = int8_t(m_w.value[head]);
+            m_fullOpen = false;
+            m_grayCount = 0;
+            int32_t done = m_g.columnLeft; // columns below this are written
+            for (uint16_t e = m_w.next[head]; e;) {
+                int32_t column = m_w.column[e];
+                if (column > done && winding)
+                    Full(done, column);
+                else if (column > done)
+                    EndRuns();
+                int32_t area = 0, rises = 0;
+                for (; e && m_w.column[e] == column; e = m_w.next[e]) {
+                    uint8_t v = m_w.value[e];
+                    if (v & FALL)
+                        --winding;
+                    area += v & AREA;
+                    if (v & RISE)
+                        ++rises;
+                }
+                int32_t coverage = std::abs(64 * winding + area);
+                winding += rises;
+                if (coverage == 0) {
+                    EndRuns();
+                } else if (coverage >= 64) {
+                    Full(column, column + 1);
+                } else {
+                    bool alone
+                        = !m_fullOpen && !m_grayCount && winding == 0 && (!e || m_w.column[e] != column + 1);
+                    if (alone && coverage < 16)
+                        coverage = 16;
+                    GrayPixel(column, uint8_t(GrayTable(coverage) >> m_levelShift));
+                }
+                done = column + 1;
+            }
+            if (winding)
+                Full(done, m_g.columnRight);
+            EndRuns();
+        }
+
+        void Full(int32_t from, int32_t to)
+        {
+            if (to <= from)
+                return;
+            FlushGray();
+            if (!m_fullOpen)
+                m_fullStart = from;
+            m_fullOpen = true;
+            m_fullEnd = to;
+        }
+
+        void GrayPixel(int32_t column, uint8_t level)
+        {
+            FlushFull();
+            if (m_grayCount && m_grayStart + m_grayCount != column)
+                FlushGray();
+            if (!m_grayCount)
+                m_grayStart = column;
+            m_levels[m_grayCount++] = level;
+            if (m_grayCount == 8)
+                FlushGray();
+        }
+
+        void EndRuns()
+        {
+            FlushFull();
+            FlushGray();
+        }
+
+        void FlushFull()
+        {
+            if (!m_fullOpen)
+                return;
+            int32_t x0 = std::max<int32_t>(m_fullStart, m_g.left),
+                    x1 = std::min<int32_t>(m_fullEnd, m_g.right);
+            m_fullOpen = false;
+            if (x1 > x0)
+                m_context->m_pSink->span(
+                    m_context, int16_t(m_row), int16_t(x0 - m_g.left), int16_t(x1 - m_g.left));
+        }
+
+        void FlushGray()
+        {
+            if (!m_grayCount)
+                return;
+            int32_t first = m_grayStart, count = m_grayCount;
+            m_grayCount = 0;
+            int32_t skip = std::max<int32_t>(0, m_g.left - first);
+            int32_t end = std::min<int32_t>(first + count, m_g.right);
+            if (end - first - skip > 0)
+                m_context->m_pSink->gray(m_context, int16_t(m_row), int16_t(first + skip - m_g.left),
+                    int16_t(end - first - skip), m_levels + skip);
+        }
+
+        FontEngineContext* m_context;
+        GrayState& m_g;
+        Work m_w;
+        int m_levelShift;
+        int32_t m_row = 0;
+        bool m_fullOpen = false;
+        int32_t m_fullStart = 0, m_fullEnd = 0;
+        int32_t m_grayStart = 0, m_grayCount = 0;
+        uint8_t m_levels[8] = {};
+    };
+
+    int GrayEndChar(FontEngineContext* context)
+    {
+        GrayState& g = context->m_gray;
+        int s = context->m_subPixelBits;
+        if (g.flags & FIRST_BAND) {
+            if (g.xMax < g.xMin || g.yMax < g.yMin) {
+                g.left = g.right = g.bottom = g.top = 0;
+            } else {
+                int32_t xMin = std::max(g.xMin, g.given[0]), yMin = std::max(g.yMin, g.given[1]);
+                int32_t xMax = std::min(g.xMax, g.given[2]), yMax = std::min(g.yMax, g.given[3]);
+                g.left = int16_t(xMin >> s);
+                g.bottom = int16_t(yMin >> s);
+                g.right = std::max(g.left, int16_t((xMax >> s) + 1));
+                g.top = std::max(g.bottom, int16_t((yMax >> s) + 1));
+            }
+            int32_t originX
+                = int32_t(g.left) * 65536 + context->m_originCorrection * (1 << context->m_fixedShift);
+            context->m_pSink->open(context, g.escapementX, g.escapementY, originX, int32_t(g.bottom) * 65536,
+                int16_t(g.right - g.left), int16_t(g.top - g.bottom));
+            g.flags &= uint8_t(~FIRST_BAND);
+            if (g.flags & DISABLED || g.top == g.bottom) {
+                context->m_pSink->close(context);
+                return 1;
+            }
+            if (g.flags & OVERFLOW) {
+                g.bandBottom = int16_t((int32_t(g.bottom) + g.top) >> 1);
+                g.bandTop = g.top;
+                g.flags &= uint8_t(~OVERFLOW);
+                ResetBand(context);
+                return 0;
+            }
+            RowWriter(context).Band();
+            context->m_pSink->close(context);
+            return 1;
+        }
+        if (g.flags & OVERFLOW) {
+            int16_t middle = int16_t((int32_t(g.bandBottom) + g.bandTop) >> 1);
+            if (middle > g.bandBottom)
+                g.bandBottom = middle;
+            else
+                g.flags |= NO_SHRINK; // a row that cannot hold its records keeps those that fit
+            g.flags &= uint8_t(~OVERFLOW);
+            ResetBand(context);
+            return 0;
+        }
+        RowWriter(context).Band();
+        g.flags &= uint8_t(~NO_SHRINK);
+        if (g.bandBottom <= g.bottom) {
+            context->m_pSink->close(context);
+            return 1;
+        }
+        int16_t height = int16_t(g.bandTop - g.bandBottom);
+        g.bandTop = g.bandBottom;
+        g.bandBottom = std::max<int16_t>(int16_t(g.bandBottom - height), g.bottom);
+        ResetBand(context);
+        return 0;
+    }
+
+} // namespace
+
+const GlyphOutputModule GrayScanConverter = { GraySetTransform, GrayBeginChar, GrayNothing, nullptr,
+    GrayBeginContour, CurveSubdivider, GrayLineTo, GrayEndContour, GrayEndSubChar, GrayEndChar };
+
+} // namespace fontengine

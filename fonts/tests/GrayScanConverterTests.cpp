@@ -1,0 +1,102 @@
+// The gray-scale scan converter against FreeType's anti-aliased rendering of the same outlines,
+// and its own cases: partial columns, slivers, level bits and gray groups.
+#include "fonts/tests/EngineFixture.h"
+#include "fonts/tests/RasterFixture.h"
+#include "tools/pfrbuild/TrueTypeImport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace rastertest;
+
+TEST(GrayScanConverter, RealGlyphsMatchFreeTypeCoverage)
+{
+    const char* path = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "no " << path;
+    pfrbuild::PfrDesc desc;
+    desc.physicals.push_back(pfrbuild::ImportTrueType(path, 33, 126, "LiberationSans"));
+    desc.logicals.push_back({});
+    RasterEngine engine(pfrbuild::BuildPfr(desc));
+    ASSERT_EQ(engine.openResult, 0);
+    for (int size : { 12, 16, 24, 36, 48, 72 }) {
+        for (uint16_t code = 33; code <= 126; ++code) {
+            engine.bitmaps.Clear();
+            ASSERT_EQ(engine.Render(code, engine.Spec(FONT_MODE_GRAY, size, 8)), 0);
+            Pixels expected = FreeTypeRender(path, code, size, false);
+            double mean = MeanDifference(engine.bitmaps.pixels, expected);
+            EXPECT_LT(mean, 8.0) << size << " px '" << char(code) << "'\nengine:\n"
+                                 << Picture(engine.bitmaps.pixels) << "FreeType:\n"
+                                 << Picture(expected);
+        }
+    }
+}
+
+namespace {
+
+// A font of resolution 1024 and a box of 2048 by 2048 units drawn at 16 pixels per em: one pixel
+// is 64 units.
+std::vector<uint8_t> GrayFont(std::vector<pfrbuild::CharDesc> chars)
+{
+    pfrbuild::PfrDesc desc = enginetest::SimpleFont(std::move(chars), 1024);
+    desc.physicals[0].box[2] = desc.physicals[0].box[3] = 2048;
+    return pfrbuild::BuildPfr(desc);
+}
+
+struct GrayShapes {
+    explicit GrayShapes(std::vector<pfrbuild::CharDesc> chars, int16_t pointCapacity = 2000)
+        : engine(GrayFont(std::move(chars)), pointCapacity)
+    {
+    }
+    Pixels Draw(uint16_t code, int size = 16, uint16_t bits = 8)
+    {
+        engine.bitmaps.Clear();
+        EXPECT_EQ(engine.Render(code, engine.Spec(FONT_MODE_GRAY, size, bits)), 0);
+        return engine.bitmaps.pixels;
+    }
+    RasterEngine engine;
+};
+
+} // namespace
+
+TEST(GrayScanConverter, ShapesGiveTheirCoverage)
+{
+    using enginetest::Char;
+    using enginetest::SquareProgram;
+    GrayShapes shapes({
+        Char('a', 500, SquareProgram(128, 0, 416, 64)), // columns 2 to 5 and half of 6
+        Char('b', 500, SquareProgram(64, 64, 128, 69)), // 5/64 of pixel (1, 1)
+        Char('c', 500, SquareProgram(0, 0, 1280, 32)), // 20 pixels half covered
+    });
+    Pixels a = shapes.Draw('a');
+    Pixels expectedA { { { 2, 0 }, 255 }, { { 3, 0 }, 255 }, { { 4, 0 }, 255 }, { { 5, 0 }, 255 },
+        { { 6, 0 }, 128 } };
+    EXPECT_EQ(a, expectedA) << Picture(a);
+    EXPECT_EQ(shapes.engine.bitmaps.spans, 1);
+    EXPECT_EQ(shapes.engine.bitmaps.grayRuns, std::vector<int> { 1 });
+
+    Pixels b = shapes.Draw('b');
+    Pixels expectedB { { { 1, 1 }, 64 } }; // an isolated sliver is raised to coverage 16
+    EXPECT_EQ(b, expectedB) << Picture(b);
+
+    Pixels c = shapes.Draw('c');
+    EXPECT_EQ(c.size(), 20u);
+    EXPECT_EQ(shapes.engine.bitmaps.grayRuns, (std::vector<int> { 8, 8, 4 }));
+
+    // Four level bits: coverage 32 of 64 is level 8 of 15.
+    shapes.Draw('a', 16, 4);
+    EXPECT_EQ(shapes.engine.bitmaps.pixels[std::make_pair(6, 0)], 8 * 255 / 15);
+}
+
+TEST(GrayScanConverter, BandsGiveTheSamePixelsAsOnePass)
+{
+    // A ring 32 px tall, with pixels partly covered on every row.
+    auto chars = { enginetest::Char('o', 500, enginetest::RingProgram(10, 2040, 640, 1400)) };
+    GrayShapes whole(chars), banded(chars, 10);
+    ASSERT_EQ(banded.engine.openResult, 0);
+    Pixels expected = whole.Draw('o');
+    EXPECT_EQ(banded.Draw('o'), expected);
+    EXPECT_EQ(banded.engine.bitmaps.opens, 1);
+    EXPECT_EQ(banded.engine.bitmaps.closes, 1);
+    EXPECT_EQ(banded.engine.bitmaps.spans, whole.engine.bitmaps.spans);
+}
