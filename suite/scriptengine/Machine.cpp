@@ -143,7 +143,7 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
                 Value& a = m_stack.FromTop(1);
                 const Value& b = m_stack.Top();
                 BinaryOp op = static_cast<BinaryOp>(in.a);
-                if (!TryNumbersInPlace(op, a, b) && !TryBinaryInPlace(op, a, b))
+                if (!TryBinaryInPlace(op, a, b))
                     a = ApplyBinary(op, a, b);
                 m_stack.Drop(1);
                 break;

@@ -75,10 +75,11 @@ namespace {
     Value Arithmetic(BinaryOp op, const Value& a, const Value& b)
     {
         Rank rank = CommonRank(RankOf(a), RankOf(b));
+        int64_t whole = 0;
+        double real = 0;
         if (rank <= Rank::Long) {
-            int64_t x = WholeOf(a), y = WholeOf(b);
-            int64_t r = op == BinaryOp::Add ? x + y : op == BinaryOp::Subtract ? x - y : x * y;
-            return WholeResult(r, rank);
+            WholeCore(op, WholeOf(a), WholeOf(b), whole, real);
+            return WholeResult(whole, rank);
         }
         if (rank == Rank::Currency) {
             __int128 x = ToCurrency(a), y = ToCurrency(b);
@@ -92,9 +93,8 @@ namespace {
                 q += product < 0 ? -1 : 1;
             return CurrencyResult(q);
         }
-        double x = ToDouble(a), y = ToDouble(b);
-        double r = op == BinaryOp::Add ? x + y : op == BinaryOp::Subtract ? x - y : x * y;
-        return FloatResult(r, rank);
+        RealCore(op, ToDouble(a), ToDouble(b), real, whole);
+        return FloatResult(real, rank);
     }
 
     Value WholeDivision(BinaryOp op, const Value& a, const Value& b)
@@ -187,161 +187,30 @@ Value ApplyBinary(BinaryOp op, const Value& a, const Value& b)
         std::string left = ToText(a);
         return Value::String(left + ToText(b));
     }
-    case BinaryOp::Equal:
-        return Value::Boolean(Compare(a, b) == 0);
-    case BinaryOp::NotEqual:
-        return Value::Boolean(Compare(a, b) != 0);
-    case BinaryOp::Less:
-        return Value::Boolean(Compare(a, b) < 0);
-    case BinaryOp::LessEqual:
-        return Value::Boolean(Compare(a, b) <= 0);
-    case BinaryOp::Greater:
-        return Value::Boolean(Compare(a, b) > 0);
-    case BinaryOp::GreaterEqual:
-        return Value::Boolean(Compare(a, b) >= 0);
     default:
+        if (IsComparison(op))
+            return Value::Boolean(ComparisonHolds(op, Compare(a, b)));
         return Logical(op, a, b);
     }
 }
 
-namespace {
-
-    bool IsWhole(ValueKind k)
-    {
-        return k == ValueKind::Integer || k == ValueKind::Long;
-    }
-
-    bool Compared(BinaryOp op, int c, bool& out)
-    {
-        switch (op) {
-        case BinaryOp::Equal:
-            out = c == 0;
-            return true;
-        case BinaryOp::NotEqual:
-            out = c != 0;
-            return true;
-        case BinaryOp::Less:
-            out = c < 0;
-            return true;
-        case BinaryOp::LessEqual:
-            out = c <= 0;
-            return true;
-        case BinaryOp::Greater:
-            out = c > 0;
-            return true;
-        case BinaryOp::GreaterEqual:
-            out = c >= 0;
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    void SetBoolean(Value& a, bool b)
-    {
-        a.SetScalarKind(ValueKind::Boolean);
-        a.i = b ? -1 : 0;
-    }
-
-    bool WholeInPlace(BinaryOp op, Value& a, int64_t y, bool small)
-    {
-        int64_t x = a.i;
-        int64_t r = 0;
-        switch (op) {
-        case BinaryOp::Add:
-            r = x + y;
-            break;
-        case BinaryOp::Subtract:
-            r = x - y;
-            break;
-        case BinaryOp::Multiply:
-            r = x * y;
-            break;
-        case BinaryOp::IntDivide:
-        case BinaryOp::Mod:
-            if (y == 0 || (x == INT32_MIN && y == -1))
-                return false;
-            r = op == BinaryOp::Mod ? x % y : x / y;
-            break;
-        case BinaryOp::Divide:
-            if (y == 0)
-                return false;
-            a.kind = ValueKind::Double;
-            a.d = static_cast<double>(x) / static_cast<double>(y);
-            return true;
-        default: {
-            bool b = false;
-            if (!Compared(op, x < y ? -1 : x > y ? 1 : 0, b))
-                return false;
-            SetBoolean(a, b);
-            return true;
-        }
-        }
-        if (r < INT32_MIN || r > INT32_MAX)
-            return false;
-        a.kind = small && r >= INT16_MIN && r <= INT16_MAX ? ValueKind::Integer : ValueKind::Long;
-        a.i = r;
-        return true;
-    }
-
-    bool DoubleInPlace(BinaryOp op, Value& a, double x, double y)
-    {
-        double r = 0;
-        switch (op) {
-        case BinaryOp::Add:
-            r = x + y;
-            break;
-        case BinaryOp::Subtract:
-            r = x - y;
-            break;
-        case BinaryOp::Multiply:
-            r = x * y;
-            break;
-        case BinaryOp::Divide:
-            if (y == 0)
-                return false;
-            r = x / y;
-            break;
-        default: {
-            bool b = false;
-            if (!Compared(op, x < y ? -1 : x > y ? 1 : 0, b))
-                return false;
-            SetBoolean(a, b);
-            return true;
-        }
-        }
-        if (!std::isfinite(r))
-            return false;
-        a.kind = ValueKind::Double;
-        a.d = r;
-        return true;
-    }
-
-} // namespace
-
-bool TryBinaryInPlace(BinaryOp op, Value& a, const Value& b)
+bool TryTextInPlace(BinaryOp op, Value& a, const Value& b)
 {
-    if (IsWhole(a.kind) && IsWhole(b.kind))
-        return WholeInPlace(op, a, b.i, a.kind == ValueKind::Integer && b.kind == ValueKind::Integer);
-    bool aDouble = a.kind == ValueKind::Double, bDouble = b.kind == ValueKind::Double;
-    if ((aDouble && (bDouble || IsWhole(b.kind))) || (bDouble && IsWhole(a.kind)))
-        return DoubleInPlace(
-            op, a, aDouble ? a.d : static_cast<double>(a.i), bDouble ? b.d : static_cast<double>(b.i));
-    if (a.kind == ValueKind::String && b.kind == ValueKind::String) {
-        if (op == BinaryOp::Concat || op == BinaryOp::Add) {
-            if (a.Text().size() + b.Text().size() > MaxStringLength)
-                return false;
-            a.MutableText() += b.Text();
-            return true;
-        }
-        bool result = false;
-        int c = a.Text().compare(b.Text());
-        if (!Compared(op, c < 0 ? -1 : c > 0 ? 1 : 0, result))
+    if (a.kind != ValueKind::String || b.kind != ValueKind::String)
+        return false;
+    if (op == BinaryOp::Concat || op == BinaryOp::Add) {
+        if (a.Text().size() + b.Text().size() > MaxStringLength)
             return false;
-        SetBoolean(a, result);
+        a.MutableText() += b.Text();
         return true;
     }
-    return false;
+    if (!IsComparison(op))
+        return false;
+    int c = a.Text().compare(b.Text());
+    bool holds = ComparisonHolds(op, c < 0 ? -1 : c > 0 ? 1 : 0);
+    a.SetScalarKind(ValueKind::Boolean);
+    a.i = holds ? -1 : 0;
+    return true;
 }
 
 Value Negate(const Value& v)

@@ -31,99 +31,143 @@ constexpr int BinaryOpCount = 19;
 // Whole numbers stay whole and widen (Integer, Long, then Double) instead of overflowing; a
 // result beyond Double, or a conversion that cannot be made, raises a RunError.
 Value ApplyBinary(BinaryOp op, const Value& a, const Value& b);
-// The common cases of ApplyBinary (whole numbers, doubles, strings) computed into a with the same
-// result; false, leaving a alone, when ApplyBinary has to decide.
-bool TryBinaryInPlace(BinaryOp op, Value& a, const Value& b);
 
-// The commonest of them, inline: arithmetic and comparisons of Integer, Long and Double values.
+// The arithmetic core that every evaluation of an operator goes through. What an operator gives for
+// two operands brought to one kind: a whole number, a real number, a truth value, or Undecided when
+// the caller must decide (division by zero, an operator that is not arithmetic or a comparison).
+enum class CoreResult : uint8_t { Whole, Real, Truth, Undecided };
+
+inline bool IsComparison(BinaryOp op)
+{
+    return op >= BinaryOp::Equal && op <= BinaryOp::GreaterEqual;
+}
+
+// True for op on a three-way comparison c (-1, 0 or 1).
+inline bool ComparisonHolds(BinaryOp op, int c)
+{
+    switch (op) {
+    case BinaryOp::Equal:
+        return c == 0;
+    case BinaryOp::NotEqual:
+        return c != 0;
+    case BinaryOp::Less:
+        return c < 0;
+    case BinaryOp::LessEqual:
+        return c <= 0;
+    case BinaryOp::Greater:
+        return c > 0;
+    default:
+        return c >= 0;
+    }
+}
+
+// x op y on whole numbers of at most 32 bits: the whole result in whole (64 bits, so it cannot
+// overflow), the quotient of Divide in real, a comparison's truth in whole (1 or 0).
+inline CoreResult WholeCore(BinaryOp op, int64_t x, int64_t y, int64_t& whole, double& real)
+{
+    switch (op) {
+    case BinaryOp::Add:
+        whole = x + y;
+        return CoreResult::Whole;
+    case BinaryOp::Subtract:
+        whole = x - y;
+        return CoreResult::Whole;
+    case BinaryOp::Multiply:
+        whole = x * y;
+        return CoreResult::Whole;
+    case BinaryOp::IntDivide:
+    case BinaryOp::Mod:
+        if (y == 0 || (x == INT32_MIN && y == -1))
+            return CoreResult::Undecided;
+        whole = op == BinaryOp::Mod ? x % y : x / y;
+        return CoreResult::Whole;
+    case BinaryOp::Divide:
+        if (y == 0)
+            return CoreResult::Undecided;
+        real = static_cast<double>(x) / static_cast<double>(y);
+        return CoreResult::Real;
+    default:
+        if (!IsComparison(op))
+            return CoreResult::Undecided;
+        whole = ComparisonHolds(op, x < y ? -1 : x > y ? 1 : 0);
+        return CoreResult::Truth;
+    }
+}
+
+// x op y on real numbers: the result in real, a comparison's truth in truth (1 or 0).
+inline CoreResult RealCore(BinaryOp op, double x, double y, double& real, int64_t& truth)
+{
+    switch (op) {
+    case BinaryOp::Add:
+        real = x + y;
+        return CoreResult::Real;
+    case BinaryOp::Subtract:
+        real = x - y;
+        return CoreResult::Real;
+    case BinaryOp::Multiply:
+        real = x * y;
+        return CoreResult::Real;
+    case BinaryOp::Divide:
+        if (y == 0)
+            return CoreResult::Undecided;
+        real = x / y;
+        return CoreResult::Real;
+    default:
+        if (!IsComparison(op))
+            return CoreResult::Undecided;
+        truth = ComparisonHolds(op, x < y ? -1 : x > y ? 1 : 0);
+        return CoreResult::Truth;
+    }
+}
+
+// The common cases of ApplyBinary on Integer, Long and Double values, computed into a with the
+// same result; false, leaving a alone, when ApplyBinary has to decide (a result beyond Long or not
+// finite, division by zero, other kinds).
 inline bool TryNumbersInPlace(BinaryOp op, Value& a, const Value& b)
 {
     bool aWhole = a.kind == ValueKind::Integer || a.kind == ValueKind::Long;
     bool bWhole = b.kind == ValueKind::Integer || b.kind == ValueKind::Long;
+    int64_t whole = 0;
+    double real = 0;
+    CoreResult result;
     if (aWhole && bWhole) {
-        int64_t x = a.i, y = b.i, r = 0;
-        switch (op) {
-        case BinaryOp::Add:
-            r = x + y;
-            break;
-        case BinaryOp::Subtract:
-            r = x - y;
-            break;
-        case BinaryOp::Multiply:
-            r = x * y;
-            break;
-        case BinaryOp::IntDivide:
-        case BinaryOp::Mod:
-            if (y == 0 || (x == INT32_MIN && y == -1))
+        result = WholeCore(op, a.i, b.i, whole, real);
+        if (result == CoreResult::Whole) {
+            if (whole < INT32_MIN || whole > INT32_MAX)
                 return false;
-            r = op == BinaryOp::Mod ? x % y : x / y;
-            break;
-        case BinaryOp::Divide:
-            if (y == 0)
-                return false;
-            a.kind = ValueKind::Double;
-            a.d = static_cast<double>(x) / static_cast<double>(y);
-            return true;
-        case BinaryOp::Less:
-            r = x < y;
-            break;
-        case BinaryOp::LessEqual:
-            r = x <= y;
-            break;
-        case BinaryOp::Greater:
-            r = x > y;
-            break;
-        case BinaryOp::GreaterEqual:
-            r = x >= y;
-            break;
-        case BinaryOp::Equal:
-            r = x == y;
-            break;
-        case BinaryOp::NotEqual:
-            r = x != y;
-            break;
-        default:
-            return false;
-        }
-        if (op >= BinaryOp::Equal) {
-            a.kind = ValueKind::Boolean;
-            a.i = r ? -1 : 0;
+            bool small = a.kind == ValueKind::Integer && b.kind == ValueKind::Integer;
+            a.kind = small && whole >= INT16_MIN && whole <= INT16_MAX ? ValueKind::Integer : ValueKind::Long;
+            a.i = whole;
             return true;
         }
-        if (r < INT32_MIN || r > INT32_MAX)
+    } else {
+        bool aDouble = a.kind == ValueKind::Double, bDouble = b.kind == ValueKind::Double;
+        if (!(aDouble && (bDouble || bWhole)) && !(bDouble && aWhole))
             return false;
-        bool small = a.kind == ValueKind::Integer && b.kind == ValueKind::Integer;
-        a.kind = small && r >= INT16_MIN && r <= INT16_MAX ? ValueKind::Integer : ValueKind::Long;
-        a.i = r;
-        return true;
+        result = RealCore(op, aDouble ? a.d : static_cast<double>(a.i),
+            bDouble ? b.d : static_cast<double>(b.i), real, whole);
     }
-    bool aDouble = a.kind == ValueKind::Double, bDouble = b.kind == ValueKind::Double;
-    if (!(aDouble && (bDouble || bWhole)) && !(bDouble && aWhole))
-        return false;
-    double x = aDouble ? a.d : static_cast<double>(a.i), y = bDouble ? b.d : static_cast<double>(b.i), r = 0;
-    switch (op) {
-    case BinaryOp::Add:
-        r = x + y;
-        break;
-    case BinaryOp::Subtract:
-        r = x - y;
-        break;
-    case BinaryOp::Multiply:
-        r = x * y;
-        break;
-    case BinaryOp::Divide:
-        if (y == 0)
+    switch (result) {
+    case CoreResult::Real:
+        if (!(real - real == 0)) // infinite or not a number: ApplyBinary raises
             return false;
-        r = x / y;
-        break;
+        a.kind = ValueKind::Double;
+        a.d = real;
+        return true;
+    case CoreResult::Truth:
+        a.kind = ValueKind::Boolean;
+        a.i = whole ? -1 : 0;
+        return true;
     default:
         return false;
     }
-    if (!(r - r == 0)) // infinite or not a number: ApplyBinary raises
-        return false;
-    a.kind = ValueKind::Double;
-    a.d = r;
-    return true;
+}
+
+// TryNumbersInPlace, then the same for two strings (joining and comparing).
+bool TryTextInPlace(BinaryOp op, Value& a, const Value& b);
+inline bool TryBinaryInPlace(BinaryOp op, Value& a, const Value& b)
+{
+    return TryNumbersInPlace(op, a, b) || TryTextInPlace(op, a, b);
 }
 
 Value Negate(const Value& v);
