@@ -31,7 +31,7 @@ private:
 };
 
 // Registers itself as the running show for its lifetime and counts the pauses it is asked for.
-class RecordingShow : public RunningShow {
+class RecordingShow final : public RunningShow {
 public:
     RecordingShow();
     ~RecordingShow();

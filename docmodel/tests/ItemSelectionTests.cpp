@@ -217,8 +217,8 @@ TEST(ItemSelectionTest, CopiesBoundsAndEquality)
 TEST(ItemSelectionTest, ClipboardFormatOfTheFirstVisualItem)
 {
     struct KindItem : TimelineItem {
-        explicit KindItem(int kind)
-            : kind(kind)
+        explicit KindItem(int itemKind)
+            : kind(itemKind)
         {
         }
         int GetKind() const override { return kind; }

@@ -31,7 +31,7 @@ bool Element::InUse() const
         pending.pop_back();
         if (element->openCount > 0)
             return true;
-        for (const auto& [name, child] : element->children)
+        for (const auto& [childName, child] : element->children)
             pending.push_back(child.get());
     }
     return false;

@@ -29,9 +29,9 @@ namespace platform {
 namespace {
 
     struct ListBoxState {
-        ListBoxState(bool sorted, bool scrollBar)
+        ListBoxState(bool sorted, bool withScrollBar)
             : items(sorted)
-            , scrollBar(scrollBar)
+            , scrollBar(withScrollBar)
         {
         }
         ItemList items;

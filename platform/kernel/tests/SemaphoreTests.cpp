@@ -91,8 +91,8 @@ TEST(SemaphoreTest, CountsAreSharedBetweenProcesses)
     // The second instance: finds the object, adds itself and takes the count before as its number.
     pid_t child = RunChild(
         pipes[1],
-        [](const std::string& name) {
-            HANDLE mine = CreateSemaphore(nullptr, 1, 100000, name.c_str());
+        [](const std::string& semaphoreName) {
+            HANDLE mine = CreateSemaphore(nullptr, 1, 100000, semaphoreName.c_str());
             Report report { GetLastError(), -1 };
             ReleaseSemaphore(mine, 1, &report.previous);
             CloseHandle(mine);
@@ -155,8 +155,8 @@ TEST(SemaphoreTest, WaitEndsWithAReleaseFromAnotherProcessOrTimesOut)
     ASSERT_EQ(::pipe(pipes), 0);
     pid_t child = RunChild(
         pipes[1],
-        [](const std::string& name) {
-            HANDLE mine = CreateSemaphore(nullptr, 0, 1, name.c_str());
+        [](const std::string& semaphoreName) {
+            HANDLE mine = CreateSemaphore(nullptr, 0, 1, semaphoreName.c_str());
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             Report report { 0, -1 };
             ReleaseSemaphore(mine, 1, &report.previous);

@@ -17,9 +17,9 @@ struct TextCanvas : DibCanvas {
     HFONT font;
     HGDIOBJ previousFont;
     TEXTMETRIC tm {};
-    TextCanvas(int w, int h, const char* face = "Arial", int height = -13)
+    TextCanvas(int w, int h, const char* face = "Arial", int fontHeight = -13)
         : DibCanvas(w, h)
-        , font(CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, face))
+        , font(CreateFont(fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, face))
         , previousFont(SelectObject(dc, font))
     {
         PatBlt(dc, 0, 0, w, h, WHITENESS);

@@ -102,7 +102,7 @@ TEST_P(DamagedCodeFile, IsRefusedWithAMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, DamagedCodeFile, testing::ValuesIn(Damages),
-    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Damage>& testCase) { return std::string(testCase.param.name); });
 
 // Whatever single byte is changed, the file is refused or runs as a program that passed the
 // checks: never a crash, never an endless call.

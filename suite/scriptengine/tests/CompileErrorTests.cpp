@@ -96,7 +96,7 @@ TEST_P(CompileErrorTest, ReportsEachErrorWithItsLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CompileErrorTest, testing::ValuesIn(Cases),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ErrorCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(CompileMessages, CarryTheLineInTheFormTheEditorScans)
 {

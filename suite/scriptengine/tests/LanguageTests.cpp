@@ -132,6 +132,6 @@ TEST_P(LanguageTest, PrintsWhatTheScriptComputes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LanguageTest, testing::ValuesIn(Cases),
-    [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LanguageCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
