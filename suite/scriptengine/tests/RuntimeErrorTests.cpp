@@ -49,6 +49,8 @@ TEST_P(RuntimeErrorTest, EndsTheRunWithTheLineAndMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, RuntimeErrorTest, testing::ValuesIn(Cases),
-    [](const testing::TestParamInfo<RuntimeErrorCase>& testCase) { return std::string(testCase.param.name); });
+    [](const testing::TestParamInfo<RuntimeErrorCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 } // namespace
