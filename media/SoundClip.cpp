@@ -97,6 +97,7 @@ LONG SoundClip::WriteAt(const void* buffer, LONG n)
     LONG written = std::max<LONG>(mmioWrite(m_file, static_cast<const char*>(buffer), n), 0);
     if (written < n)
         m_lastError = ClipShortWrite;
+    m_changed = TRUE;
     m_readCursor.Advance(DWORD(written));
     return written;
 }

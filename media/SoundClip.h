@@ -65,6 +65,14 @@ public:
     void Rewind();
     void Serialize(CArchive& ar) override;
 
+    // An edit's new clip with the play range replaced by the bytes, in a new store item; null on
+    // failure (the last error tells). A plain clip cannot be edited.
+    virtual SoundClip* ReplaceRange(const void*, DWORD) { return nullptr; }
+    // A copy in a new store item with the same play range.
+    virtual SoundClip* Duplicate() { return nullptr; }
+    // Written through WriteAt since it was made.
+    BOOL IsChanged() const { return m_changed; }
+
     void SetLooping(LONG looping, LONG loopCount);
     DWORD DataLength() const { return m_dataEnd - m_dataStart; }
     DWORD RangeLength() const { return m_rangeEnd - m_rangeStart; }
@@ -80,6 +88,7 @@ public:
     LONG Looping() const { return m_looping; }
     LONG LoopCount() const { return m_loopCount; }
     DWORD StoreItem() const { return m_storeItem; }
+    BOOL HasFile() const { return m_file != nullptr; }
     const CString& FileName() const { return m_fileName; }
     void SetFileName(const CString& name) { m_fileName = name; }
 
@@ -101,4 +110,5 @@ protected:
     LONG m_looping = 0;
     LONG m_loopCount = 0;
     LONG m_ended = 0;
+    BOOL m_changed = FALSE;
 };

@@ -52,6 +52,7 @@ WaveClip& WaveClip::operator=(const WaveClip& source)
         CopyClip(source);
         m_format = source.m_format;
         m_headerSize = source.m_headerSize;
+        m_hasHeader = source.m_hasHeader;
     }
     return *this;
 }
@@ -107,6 +108,7 @@ int WaveClip::ReadHeader(int resetRange)
         m_rangeEnd = DWORD(samplesEnd);
     }
     m_readCursor.position = m_rangeStart;
+    m_hasHeader = TRUE;
     if (!m_keepOpen)
         Close(0);
     return 0;
@@ -162,6 +164,7 @@ int WaveClip::WriteHeader(const PcmFormat& format, DWORD n)
     m_format.rate = format.rate;
     m_format.byteLength = n;
     m_format.UpdateFromLength();
+    m_hasHeader = TRUE;
     if (mmioAscend(file, &data, 0) != 0 || mmioAscend(file, &riff, 0) != 0) {
         m_lastError = ClipAscendFailed;
         return 1;

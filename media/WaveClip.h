@@ -21,6 +21,10 @@ public:
     void SetPlayRange(DWORD offset, DWORD length) override;
     void SetPlayRangeMs(DWORD startMs, DWORD endMs);
     int IsSupportedFormat() const;
+    SoundClip* ReplaceRange(const void* data, DWORD size) override;
+    SoundClip* Duplicate() override;
+    // A new clip in the nearest supported format; a plain copy for a supported clip.
+    WaveClip* ConvertToSupported();
     void Serialize(CArchive& ar) override;
 
     DWORD TotalPlayMs() const;
@@ -37,10 +41,17 @@ public:
     DWORD Duration() const { return m_format.duration; }
     const PcmFormat& Format() const { return m_format; }
     DWORD HeaderSize() const { return m_headerSize; }
+    // Whether a header was read or written.
+    BOOL HasHeader() const { return m_hasHeader; }
 
 private:
     DWORD ToMs(double bytes) const;
+    // Copies n bytes of this clip's file from offset into target; 0 with the last error set.
+    int CopyBytesTo(HMMIO target, DWORD offset, DWORD n);
+    // The item's RIFF and data chunk sizes made to match its samples.
+    static void FixSizes(HMMIO file, DWORD dataOffset, DWORD dataBytes, DWORD fileBytes);
 
     DWORD m_headerSize = 44;
+    BOOL m_hasHeader = FALSE;
     PcmFormat m_format;
 };

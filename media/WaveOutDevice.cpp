@@ -38,6 +38,15 @@ WaveOutDevice::~WaveOutDevice()
     CloseRing();
 }
 
+void WaveOutDevice::CopySettings(const WaveOutDevice& source)
+{
+    m_lookAhead = source.m_lookAhead;
+    m_format = source.m_format;
+    m_bufferCount = source.m_bufferCount;
+    m_lastError = source.m_lastError;
+    m_window = source.m_window;
+}
+
 DWORD WaveOutDevice::FormatBit(const PcmFormat& format)
 {
     DWORD bit = format.bitsPerSample == 16 ? (format.channels == 2 ? 8 : 4) : (format.channels == 2 ? 2 : 1);
@@ -246,6 +255,12 @@ int WaveOutDevice::AdvanceLookAhead()
         return 0;
     }
     return 1;
+}
+
+bool WaveOutDevice::IsReturnedCurrent(const WAVEHDR* header) const
+{
+    return m_handle && m_current && header == m_current->header
+        && !(m_current->header->dwFlags & WHDR_INQUEUE);
 }
 
 int WaveOutDevice::Submit()

@@ -32,6 +32,9 @@ public:
     WaveOutDevice();
     ~WaveOutDevice() override;
 
+    // Takes over another device's look-ahead distance, format, buffer count, last error and
+    // callback window (a group's device settings); the ring stays as it is.
+    void CopySettings(const WaveOutDevice& source);
     // The request is lowered in place until the device supports it.
     void SetFormat(PcmFormat& request);
     int OpenRing(HWND window);
@@ -45,6 +48,10 @@ public:
     int Submit();
     // Moves the look-ahead walk on; 0 when it is back at the current buffer.
     int AdvanceLookAhead();
+
+    // Whether a buffer-done message names the buffer filled next, back from the device. Messages
+    // posted before a reset or close name buffers of an earlier ring, or queued ones.
+    bool IsReturnedCurrent(const WAVEHDR* header) const;
 
     LONG LastError() const { return m_lastError; }
     LONG BufferCount() const { return m_bufferCount; }

@@ -1,6 +1,6 @@
-// The sound output the multimedia layer plays through. The sink pulls samples: it calls the
-// source whenever it needs more bytes, from its own thread (SDL) or as the virtual clock moves
-// (headless), so the source reads its buffers at the moment they are played.
+// The sound output the multimedia layer plays through, and the sound input it records from. The sink pulls
+// samples: it calls the source whenever it needs more bytes, from its own thread (SDL) or as the virtual
+// clock moves (headless), so the source reads its buffers at the moment they are played.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,19 @@ public:
     // False when the host has no sound device or refuses the format.
     virtual bool Available() const = 0;
     virtual bool Open(const AudioFormat& format, AudioSource source) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+};
+
+// Takes the bytes the input recorded, in the format it was opened with.
+using AudioReceiver = std::function<void(const BYTE* data, size_t size)>;
+
+class AudioInput {
+public:
+    virtual ~AudioInput() = default;
+    // False when the host has no sound input.
+    virtual bool Available() const = 0;
+    virtual bool Open(const AudioFormat& format, AudioReceiver receiver) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
 };

@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class AudioInput;
 class AudioSink;
 
 class Backend {
@@ -33,6 +34,7 @@ public:
     virtual std::optional<std::string> HostClipboardText() { return std::nullopt; }
     virtual bool SetHostClipboardText(const std::string&) { return false; }
     virtual AudioSink& Audio() = 0;
+    virtual AudioInput& AudioIn() = 0;
     // Headless: message boxes take a queued answer, or their default button, without waiting.
     virtual bool AnswersMessageBoxes() const { return false; }
     virtual std::optional<int> TakeMessageBoxAnswer() { return std::nullopt; }

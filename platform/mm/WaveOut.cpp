@@ -1,9 +1,12 @@
 #include "platform/mm/WaveOut.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 
+#include "platform/backend/AudioFiles.h"
 #include "platform/backend/AudioSink.h"
 #include "platform/backend/Backend.h"
 #include "platform/user/Messages.h"
@@ -21,6 +24,31 @@ struct WaveOutDevice {
 
 // The open device, or null. Only the user-interface thread opens and closes it.
 WaveOutDevice* g_device = nullptr;
+
+// PLATFORM_AUDIO_CAPTURE: everything the device plays, silence included, goes to this WAVE file.
+// Later opens with the same file and format append; another file or format starts it again.
+platform::WaveFileWriter& Capture()
+{
+    static platform::WaveFileWriter capture;
+    return capture;
+}
+
+void StartCapture(const platform::AudioFormat& format)
+{
+    static std::string capturePath;
+    const char* path = std::getenv("PLATFORM_AUDIO_CAPTURE");
+    platform::WaveFileWriter& capture = Capture();
+    if (!path || !*path) {
+        capture.Close();
+        return;
+    }
+    const platform::AudioFormat& kept = capture.Format();
+    if (capture.IsOpen() && capturePath == path && kept.samplesPerSecond == format.samplesPerSecond
+        && kept.channels == format.channels && kept.bitsPerSample == format.bitsPerSample)
+        return;
+    capturePath = path;
+    capture.Open(path, format);
+}
 
 HWAVEOUT HandleOf(WaveOutDevice* device)
 {
@@ -48,6 +76,8 @@ void Finish(WaveOutDevice& device, WAVEHDR* header)
 void Pull(WaveOutDevice& device, BYTE* out, size_t size)
 {
     std::lock_guard lock(device.mutex);
+    BYTE* const start = out;
+    const size_t total = size;
     while (size > 0 && !device.queue.empty()) {
         WAVEHDR* head = device.queue.front();
         size_t n = std::min<size_t>(size, head->dwBufferLength - device.headOffset);
@@ -62,6 +92,8 @@ void Pull(WaveOutDevice& device, BYTE* out, size_t size)
         }
     }
     std::memset(out, device.bitsPerSample == 8 ? 0x80 : 0, size);
+    if (Capture().IsOpen())
+        Capture().Append(start, total);
 }
 
 bool IsPlayableFormat(const WAVEFORMATEX& format)
@@ -120,6 +152,7 @@ MMRESULT waveOutOpen(
     opened->window = window;
     opened->bitsPerSample = format->wBitsPerSample;
     platform::AudioFormat sinkFormat { format->nSamplesPerSec, format->nChannels, format->wBitsPerSample };
+    StartCapture(sinkFormat);
     bool started = platform::CurrentBackend().Audio().Open(
         sinkFormat, [opened](BYTE* out, size_t size) { Pull(*opened, out, size); });
     if (!started) {

@@ -2,7 +2,8 @@
 // each read from its memory at the moment it is played, so a buffer rewritten while queued is
 // heard as rewritten. A finished buffer gets WHDR_DONE and its MM_WOM_DONE is posted to the
 // callback window (wParam the device handle, lParam the header); MM_WOM_OPEN and MM_WOM_CLOSE
-// are posted at open and close. Headless, the virtual clock plays the device.
+// are posted at open and close. Headless, the virtual clock plays the device. With
+// PLATFORM_AUDIO_CAPTURE=file.wav everything played is also written to that WAVE file.
 #pragma once
 
 #include "platform/mm/MmTypes.h"

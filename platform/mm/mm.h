@@ -3,6 +3,7 @@
 
 #include "platform/base/base.h"
 
+#include "platform/mm/Mci.h"
 #include "platform/mm/MmTypes.h"
 #include "platform/mm/Mmio.h"
 #include "platform/mm/WaveOut.h"

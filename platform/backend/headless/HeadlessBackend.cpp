@@ -85,6 +85,7 @@ void HeadlessBackend::Advance(uint64_t ms)
         uint64_t step = std::min<uint64_t>(ms, 10);
         m_clock.Advance(step);
         m_audio.Play(step);
+        m_input.Record(step);
         ms -= step;
     }
 }
@@ -97,7 +98,7 @@ void HeadlessBackend::Wait(DWORD timeoutMs)
         Advance(timeoutMs);
         return;
     }
-    if (m_audio.IsOpen()) {
+    if (m_audio.IsOpen() || m_input.IsOpen()) {
         Advance(IdlePollMs);
         return;
     }
@@ -107,7 +108,7 @@ void HeadlessBackend::Wait(DWORD timeoutMs)
 bool HeadlessBackend::CanWaitForInput() const
 {
     return (m_script && !m_script->Ended()) || NextTimerDue().has_value() || m_audio.IsOpen()
-        || Queue().HasMessages();
+        || m_input.IsOpen() || Queue().HasMessages();
 }
 
 std::optional<int> HeadlessBackend::TakeMessageBoxAnswer()

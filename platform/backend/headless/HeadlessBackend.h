@@ -32,6 +32,27 @@ private:
     std::vector<BYTE> m_played;
 };
 
+// The sound input headless: the WAVE file named by PLATFORM_AUDIO_INPUT, converted to the format
+// asked for and delivered as the clock moves; silence once the file has been read to its end.
+class VirtualAudioInput final : public AudioInput {
+public:
+    bool Available() const override;
+    bool Open(const AudioFormat& format, AudioReceiver receiver) override;
+    void Close() override;
+    bool IsOpen() const override;
+    // Records what ms of the clock cover.
+    void Record(uint64_t ms);
+
+private:
+    mutable std::mutex m_mutex;
+    AudioFormat m_format;
+    AudioReceiver m_receiver;
+    std::vector<BYTE> m_samples; // the input file in the open format
+    size_t m_next = 0;
+    bool m_open = false;
+    uint64_t m_remainder = 0;
+};
+
 class HeadlessBackend final : public Backend {
 public:
     HeadlessBackend();
@@ -40,6 +61,7 @@ public:
     void Wait(DWORD timeoutMs) override;
     void Present() override { }
     AudioSink& Audio() override { return m_audio; }
+    AudioInput& AudioIn() override { return m_input; }
     bool AnswersMessageBoxes() const override { return true; }
     std::optional<int> TakeMessageBoxAnswer() override;
     bool CanWaitForInput() const override;
@@ -52,6 +74,7 @@ public:
 private:
     VirtualClock m_clock;
     VirtualAudioSink m_audio;
+    VirtualAudioInput m_input;
     std::mutex m_mutex;
     std::deque<int> m_answers;
     // PLATFORM_SCRIPT, played at each wait.

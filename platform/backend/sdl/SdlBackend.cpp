@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend/Presenter.h"
+#include "platform/backend/sdl/SdlAudioInput.h"
 #include "platform/backend/sdl/SdlAudioSink.h"
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/base/Rect.h"
@@ -34,6 +35,7 @@ namespace {
         std::optional<std::string> HostClipboardText() override;
         bool SetHostClipboardText(const std::string& text) override;
         AudioSink& Audio() override { return m_audio; }
+        AudioInput& AudioIn() override { return m_input; }
 
     private:
         void Handle(const SDL_Event& event);
@@ -48,6 +50,7 @@ namespace {
         std::vector<uint32_t> m_pixels;
         std::vector<std::string> m_dropped;
         SdlAudioSink m_audio;
+        SdlAudioInput m_input;
     };
 
     bool SdlBackend::Start()
