@@ -20,10 +20,14 @@
 #include "docmodel/RootGroup.h"
 #include "docmodel/SequenceSegment.h"
 #include "docmodel/SimpleBehaviour.h"
+#include "docmodel/SoundItem.h"
 #include "docmodel/TimedBehaviour.h"
 #include "docmodel/VisualKind13.h"
 #include "docmodel/VisualKind15.h"
 #include "docmodel/VisualKind9.h"
+#include "media/SoundObject.h"
+#include "media/WaveClip.h"
+#include "media/WaveSound.h"
 #include "modelcore/KeyMap.h"
 #include "render/DibImage.h"
 #include "render/MaskedImage.h"
@@ -67,6 +71,9 @@ const CRuntimeClass* const showClasses[] = {
     RUNTIME_CLASS(SequenceSegment),
     RUNTIME_CLASS(SerialTransform),
     RUNTIME_CLASS(SimpleBehaviour),
+    RUNTIME_CLASS(SoundClip),
+    RUNTIME_CLASS(SoundItem),
+    RUNTIME_CLASS(SoundObject),
     RUNTIME_CLASS(TimeValue),
     RUNTIME_CLASS(TimedBehaviour),
     RUNTIME_CLASS(TimelineItem),
@@ -76,6 +83,8 @@ const CRuntimeClass* const showClasses[] = {
     RUNTIME_CLASS(VisualKind13),
     RUNTIME_CLASS(VisualKind15),
     RUNTIME_CLASS(VisualKind9),
+    RUNTIME_CLASS(WaveClip),
+    RUNTIME_CLASS(WaveSound),
 };
 
 } // namespace
