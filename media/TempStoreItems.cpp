@@ -6,7 +6,9 @@
 #include "media/TempStore.h"
 #include "media/TempStoreState.h"
 #include "platform/kernel/FileManagement.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/kernel/KernelObject.h"
 #include "utilities/ioutils.h"
 
 using namespace playback::tempstore;
@@ -79,6 +81,40 @@ LONG SpillOver(MMIOINFO& info, const char* data, LONG asked, LONG written)
     return written;
 }
 
+bool IsOwnName(const char* name)
+{
+    for (const Item& item : State().items)
+        if (std::memcmp(item.name, name, NameLength) == 0)
+            return true;
+    return false;
+}
+
+// Names are four hex digits, so instance numbers from 16 on (and an earlier instance's number
+// taken again) would give names in use. The item takes the first name from instance × 4096 + n on
+// that no item of this instance has and whose file it can create anew in the directory: the
+// exclusive create keeps every other instance's files apart.
+bool ClaimName(const Directory& directory, DWORD first, char* name)
+{
+    for (DWORD k = 0; k <= 0xFFFF; ++k) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04X", unsigned((first + k) & 0xFFFF));
+        if (IsOwnName(text))
+            continue;
+        std::string path = PathWithName(directory, text);
+        HANDLE created = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created == INVALID_HANDLE_VALUE) {
+            if (FileExists(path))
+                continue;
+            return false; // the directory takes no file at all
+        }
+        CloseHandle(created);
+        std::memcpy(name, text, NameLength);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 namespace playback::tempstore {
@@ -107,24 +143,20 @@ HMMIO TempStoreCreateItem(DWORD* number, DWORD minFree)
         ++place;
     }
     Item item { n, 1, FileKind, 0, {}, 0 };
-    char text[16];
-    std::snprintf(text, sizeof text, "%04X", unsigned(store.instance * 4096 + n));
-    std::memcpy(item.name, text, NameLength);
     for (DWORD d = 0; d < store.directories.size(); ++d) {
         const Directory& directory = store.directories[d];
         ULONGLONG free = GetDiskFreeBytes(directory.path.c_str(), nullptr);
-        if (free == 0 || free < minFree)
+        if (free == 0 || free < minFree || !ClaimName(directory, store.instance * 4096 + n, item.name))
             continue;
-        std::string path = PathWithName(directory, item.name);
-        if (FileExists(path))
-            continue; // never take over a file the store did not make
         item.directory = d;
+        std::string path = PathWithName(directory, item.name);
         HMMIO file = OpenThroughStore(item, path, MMIO_ALLOCBUF | MMIO_CREATE | MMIO_READWRITE);
         if (file) {
             store.items.insert(place, item);
             *number = n;
             return file;
         }
+        DeleteStoreFile(path);
     }
     return nullptr;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +172,38 @@ TEST_F(TempStoreTest, ASecondInstanceNamesItsItemsApartAndDeletesNothing)
     EXPECT_EQ(number, 1u);
     EXPECT_EQ(ItemName(1), TempPath() + "1001.TVS");
     TempStoreCloseItem(item);
+    Stop();
+    CloseHandle(first);
+}
+
+TEST_F(TempStoreTest, InstancesFromTheSixteenthOnNameEveryItemApartInTheCleanUpsForm)
+{
+    auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "TempStoreTest-" + std::string(test->name()) + "-" + std::to_string(::getpid());
+    // Sixteen instances run before this one: its number is 16, and 16 × 4096 + n has five digits.
+    HANDLE first = CreateSemaphore(nullptr, 1, 100000, name.c_str());
+    ASSERT_TRUE(first);
+    ReleaseSemaphore(first, 15, nullptr);
+    // An earlier instance's file with the first name this one would take.
+    std::ofstream(m_root / "tmp/0001.TVS") << "another instance's";
+    ASSERT_TRUE(Start());
+    std::set<std::string> names;
+    for (DWORD n = 1; n <= 20; ++n) {
+        DWORD number = 0;
+        HMMIO item = TempStoreCreateItem(&number, 1);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(number, n);
+        std::string path = ItemName(number);
+        std::string file = path.substr(path.size() - 8);
+        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(file[0])) && file.substr(4) == ".TVS") << file;
+        names.insert(file);
+        TempStoreCloseItem(item);
+    }
+    EXPECT_EQ(names.size(), 20u) << "every item its own file";
+    EXPECT_EQ(names.count("0001.TVS"), 0u);
+    std::ifstream kept(m_root / "tmp/0001.TVS");
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "another instance's");
     Stop();
     CloseHandle(first);
 }
