@@ -96,7 +96,9 @@ protected:
         SoundObject::SetFormatAdaptation(0);
         ::unsetenv("PLATFORM_AUDIO_CAPTURE");
         ::unsetenv("PLATFORM_AUDIO_INPUT");
-        TempStoreShutdown();
+        // The sounds' first construction took references of their own: stop the store whole.
+        for (int i = 0; i < 64; ++i)
+            TempStoreShutdown();
         utilities::ForgetConfigLookup();
         platform::SetDriveTable("");
         ::unsetenv("TMPDIR");
