@@ -94,6 +94,13 @@ void SoundObject::SetClip(std::unique_ptr<SoundClip> clip)
         HeldClips().insert(m_pClip.get());
 }
 
+std::unique_ptr<SoundClip> SoundObject::TakeClip()
+{
+    if (m_pClip)
+        HeldClips().erase(m_pClip.get());
+    return std::move(m_pClip);
+}
+
 void SoundObject::ReleaseClips()
 {
     for (auto* clip : { &m_pClip, &m_pUndoClip, &m_pBackupClip }) {

@@ -98,6 +98,8 @@ public:
     SoundClip* GetBackupClip() const { return m_pBackupClip.get(); }
     // Takes the clip (the sound's data) over.
     void SetClip(std::unique_ptr<SoundClip> clip);
+    // Hands the clip over to the caller.
+    std::unique_ptr<SoundClip> TakeClip();
     const BYTE* RawBlock() const { return m_pRaw; }
     DWORD RawSize() const { return m_nRawSize; }
 
