@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 #include "docmodel/AttributeRecord.h"
@@ -17,8 +19,11 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectShape.h"
 #include "docmodel/RootGroup.h"
+#include "docmodel/SoundItem.h"
 #include "docmodel/TimelineDocument.h"
 #include "docmodel/VisualKind9.h"
+#include "media/WaveClip.h"
+#include "media/WaveSound.h"
 #include "render/DibImage.h"
 #include "render/DisplayPalette.h"
 #include "render/SharedPalette.h"
@@ -64,6 +69,69 @@ namespace {
         if (used != word.size() || value < -0x80000000LL || value > 0xFFFFFFFFLL)
             throw std::invalid_argument("not a 32-bit number: " + word);
         return LONG(value);
+    }
+
+    // The WAVE files of generated tones, removed when the builder program ends.
+    class ToneFiles {
+    public:
+        ~ToneFiles()
+        {
+            for (const std::filesystem::path& file : m_files)
+                std::filesystem::remove(file);
+        }
+        std::filesystem::path Add()
+        {
+            char name[64];
+            std::snprintf(name, sizeof name, "mkshow-tone-%d-%zu.wav", int(::getpid()), m_files.size());
+            m_files.push_back(std::filesystem::temp_directory_path() / name);
+            return m_files.back();
+        }
+
+    private:
+        std::vector<std::filesystem::path> m_files;
+    };
+
+    ToneFiles& Tones()
+    {
+        static ToneFiles tones;
+        return tones;
+    }
+
+    void PutLe(std::string& out, DWORD value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(char(value >> (8 * i)));
+    }
+
+    // A chord of sine tones, faded in and out over 20 ms so that it starts and ends without a click.
+    std::string ChordWave(double seconds, const std::vector<double>& hertz)
+    {
+        constexpr int Rate = 22050;
+        const int frames = int(seconds * Rate), fade = Rate / 50;
+        std::string samples;
+        for (int f = 0; f < frames; ++f) {
+            double value = 0;
+            for (double h : hertz)
+                value += std::sin(2 * M_PI * h * f / Rate);
+            double envelope = std::min({ 1.0, double(f) / fade, double(frames - 1 - f) / fade });
+            auto sample
+                = DWORD(uint16_t(int16_t(std::lround(9000 * envelope * value / double(hertz.size())))));
+            PutLe(samples, sample, 2);
+            PutLe(samples, sample, 2);
+        }
+        std::string wave = "RIFF";
+        PutLe(wave, DWORD(36 + samples.size()), 4);
+        wave += "WAVEfmt ";
+        PutLe(wave, 16, 4);
+        PutLe(wave, 1, 2);
+        PutLe(wave, 2, 2);
+        PutLe(wave, Rate, 4);
+        PutLe(wave, Rate * 4, 4);
+        PutLe(wave, 4, 2);
+        PutLe(wave, 16, 2);
+        wave += "data";
+        PutLe(wave, DWORD(samples.size()), 4);
+        return wave + samples;
     }
 
     template <typename Group = ItemGroup> Group* AddGroup(ItemGroup* parent, const std::string& name)
@@ -212,9 +280,48 @@ namespace {
                 shape->SetRect(CRect(Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4])));
                 shape->SetValue(Number(words[5]), FALSE);
                 m_document.GetObjectArray(0).Add(shape);
+            } else if (command == "sound") {
+                Expect(words, 3);
+                std::filesystem::path file(words[2]);
+                if (file.is_relative())
+                    file = std::filesystem::path(m_baseDirectory) / file;
+                AddSound(words[1], file);
+            } else if (command == "tone") {
+                if (words.size() < 4)
+                    throw std::invalid_argument("tone takes a name, seconds and frequencies");
+                double seconds = std::stod(words[2]);
+                std::vector<double> hertz;
+                for (size_t i = 3; i < words.size(); ++i)
+                    hertz.push_back(std::stod(words[i]));
+                if (seconds <= 0 || seconds > 600)
+                    throw std::invalid_argument("a tone lasts up to 600 seconds");
+                std::filesystem::path file = Tones().Add();
+                std::ofstream(file, std::ios::binary) << ChordWave(seconds, hertz);
+                AddSound(words[1], file);
             } else {
                 throw std::invalid_argument("unknown command " + command);
             }
+        }
+
+        // A sound item over a WAVE file; its sound is stored with the format-adaptation flag, so
+        // that the player mixes in the sounds' own quality.
+        void AddSound(const std::string& name, const std::filesystem::path& file)
+        {
+            auto clip = std::make_unique<WaveClip>();
+            clip->SetFileName(CString(file.string().c_str()));
+            if (clip->ReadHeader(1) != 0)
+                throw std::invalid_argument("not a WAVE file of 8 or 16 bits: " + file.string());
+            auto sound = std::make_unique<WaveSound>();
+            sound->SetClip(std::move(clip));
+            sound->SetNameFromPath(name.c_str());
+            sound->Open();
+            SoundObject::SetFormatAdaptation(1);
+            auto* item = new SoundItem;
+            item->SetName(CString(name.c_str()));
+            item->SetSound(std::move(sound));
+            Container()->InsertChild(item, nullptr, TRUE);
+            item->Release();
+            m_last = item;
         }
 
         // Closes the open groups down to count containers; a group given no bounds takes the union

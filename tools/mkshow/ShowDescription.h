@@ -21,6 +21,10 @@
 //                                picture of one colour (kept in an image stream); "bounds" places it
 //   background W H 0xRRGGBB      the current scene's background: such a picture over the stage
 //   shape LEFT TOP RIGHT BOTTOM VALUE   a rectangle shape in the document's first object array
+//   sound NAME PATH              a sound item in the current container playing a WAVE file (PATH
+//                                relative to the description); "times" sets when it plays
+//   tone NAME SECONDS HZ ...     a sound item playing a chord of sine tones made by the builder
+//                                (16-bit stereo, 22050 Hz)
 #pragma once
 
 #include <istream>

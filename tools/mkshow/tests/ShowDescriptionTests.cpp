@@ -12,8 +12,11 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectShape.h"
 #include "docmodel/RootGroup.h"
+#include "docmodel/SoundItem.h"
 #include "docmodel/TimelineDocument.h"
 #include "docmodel/VisualKind9.h"
+#include "media/WaveClip.h"
+#include "media/WaveSound.h"
 #include "render/DibImage.h"
 #include "tools/mkshow/ShowDescription.h"
 #include "tools/pfrbuild/PfrDescription.h"
@@ -247,6 +250,35 @@ TEST_F(ShowDescriptionTest, FontsTravelWithTheShowAndAreReplacedByTheNextShowsFo
     TimelineDocument fontless;
     ASSERT_TRUE(fontless.OnOpenDocument(plainCopy.c_str()));
     EXPECT_EQ(fontless.GetFontList(), nullptr);
+}
+
+TEST_F(ShowDescriptionTest, SoundItemsCarryTheirSamplesIntoTheShow)
+{
+    // A one-second 8-bit mono file beside the description, and a generated chord.
+    std::string samples(11025, char(150));
+    std::string wave = std::string("RIFF") + std::string("\x35\x2b\0\0", 4) + "WAVEfmt "
+        + std::string("\x10\0\0\0\x01\0\x01\0\x11\x2b\0\0\x11\x2b\0\0\x01\0\x08\0", 20) + "data"
+        + std::string("\x11\x2b\0\0", 4) + samples;
+    std::ofstream(Path("bell.wav"), std::ios::binary) << wave;
+    std::string path = Write("sound.shw",
+        "scene One\n  times 0 36\n  sound Bell bell.wav\n    times 0 18\nshow\n  tone Chord 2 262 330 392\n");
+    TimelineDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
+    auto* bell = dynamic_cast<SoundItem*>(static_cast<ItemGroup*>(document.GetScene(0))->ChildAt(0));
+    ASSERT_TRUE(bell && bell->GetSound());
+    EXPECT_EQ(bell->GetEndTime()->GetFrames(), 18);
+    auto* clip = dynamic_cast<WaveClip*>(bell->GetSound()->GetClip());
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->DataBytes(), 11025u);
+    EXPECT_EQ(clip->Bits(), 8);
+    auto* chord = dynamic_cast<SoundItem*>(document.GetShowGroup()->ChildAt(0));
+    ASSERT_TRUE(chord && chord->GetSound());
+    auto* tone = dynamic_cast<WaveClip*>(chord->GetSound()->GetClip());
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->DataBytes(), 2u * 22050 * 4);
+    EXPECT_EQ(tone->Channels(), 2);
+    EXPECT_EQ(tone->Rate(), 22050);
+    EXPECT_EQ(SoundObject::FormatAdaptation(), 1) << "the show mixes in its sounds' own quality";
 }
 
 TEST_F(ShowDescriptionTest, TheSampleShowOpensWithItsScenes)
