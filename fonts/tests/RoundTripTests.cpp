@@ -1,5 +1,6 @@
 // A TrueType font's outlines written as PFR by the builder and captured back by the engine at
-// 2048 units per em give the original outlines (quadratic segments as their cubic equivalents).
+// 2048 units per em give the original outlines (quadratic segments as their cubic equivalents),
+// composite glyphs as compound glyphs.
 #include "fonts/tests/EngineFixture.h"
 #include "tools/pfrbuild/TrueTypeImport.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace enginetest;
 
@@ -64,6 +66,28 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
+// Calls alike but for numbers one apart: a compound's component glyph is decomposed where it
+// stands, and TrueType's implied on-curve points are rounded toward zero.
+bool SameWithinOne(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        std::istringstream sa(a[i]), sb(b[i]);
+        std::string wa, wb;
+        while (sa >> wa) {
+            if (!(sb >> wb))
+                return false;
+            if (wa != wb
+                && (!std::isdigit(uint8_t(wa.back())) || std::abs(std::stol(wa) - std::stol(wb)) > 1))
+                return false;
+        }
+        if (sb >> wb)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(RoundTrip, TrueTypeOutlinesComeBackAt2048UnitsPerEm)
@@ -93,7 +117,7 @@ TEST(RoundTrip, TrueTypeOutlinesComeBackAt2048UnitsPerEm)
     funcs.line_to = LineTo;
     funcs.conic_to = ConicTo;
     funcs.cubic_to = CubicTo;
-    int compared = 0;
+    int compared = 0, compounds = 0;
     for (const pfrbuild::CharDesc& c : desc.physicals[0].chars) {
         ASSERT_EQ(
             FT_Load_Glyph(face, FT_Get_Char_Index(face, c.code), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
@@ -104,13 +128,20 @@ TEST(RoundTrip, TrueTypeOutlinesComeBackAt2048UnitsPerEm)
         int error;
         std::vector<std::string> captured = files.Capture(c.code, 2048, &error);
         ASSERT_EQ(error, 0) << c.code;
-        EXPECT_EQ(captured, expected.calls) << "character " << c.code;
+        // The builder's stems come first; the outline follows them.
+        std::erase_if(captured, [](const std::string& call) { return call.find("stem ") == 1; });
+        if (c.components.empty())
+            EXPECT_EQ(captured, expected.calls) << "character " << c.code;
+        else
+            EXPECT_TRUE(SameWithinOne(captured, expected.calls)) << "character " << c.code;
         int32_t x = 0, y = 0;
         ASSERT_EQ(FontEngineGetEscapement(files.context, c.code, &x, &y), 0);
         EXPECT_EQ(x, int32_t(face->glyph->advance.x) << 16) << c.code;
         ++compared;
+        compounds += !c.components.empty();
     }
     EXPECT_GT(compared, 180);
+    EXPECT_GT(compounds, 40); // the accented letters
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <ft2build.h>
+#include <unordered_map>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
@@ -100,17 +101,54 @@ namespace {
         return std::sqrt(ex * ex + ey * ey);
     }
 
+    // The segments of an outline in square cells, so that a point's nearest segment within a cell's
+    // width is found among the cells around it.
+    class SegmentGrid {
+    public:
+        explicit SegmentGrid(const Contours& contours)
+        {
+            for (const Polyline& c : contours)
+                for (size_t i = 0; i + 1 < c.size(); ++i) {
+                    m_all.push_back({ c[i], c[i + 1] });
+                    auto [x0, x1] = std::minmax(c[i].first, c[i + 1].first);
+                    auto [y0, y1] = std::minmax(c[i].second, c[i + 1].second);
+                    for (int64_t cx = Cell(x0); cx <= Cell(x1); ++cx)
+                        for (int64_t cy = Cell(y0); cy <= Cell(y1); ++cy)
+                            m_cells[Key(cx, cy)].push_back(m_all.size() - 1);
+                }
+        }
+
+        double Distance(std::pair<double, double> p) const
+        {
+            double best = 1e18;
+            for (int64_t cx = Cell(p.first) - 1; cx <= Cell(p.first) + 1; ++cx)
+                for (int64_t cy = Cell(p.second) - 1; cy <= Cell(p.second) + 1; ++cy)
+                    if (auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
+                        for (size_t i : it->second)
+                            best = std::min(best, SegmentDistance(p, m_all[i].first, m_all[i].second));
+            if (best <= Size)
+                return best;
+            for (const auto& [a, b] : m_all)
+                best = std::min(best, SegmentDistance(p, a, b));
+            return best;
+        }
+
+    private:
+        static constexpr double Size = 32;
+        static int64_t Cell(double v) { return int64_t(std::floor(v / Size)); }
+        static int64_t Key(int64_t x, int64_t y) { return x * 1000003 + y; }
+
+        std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> m_all;
+        std::unordered_map<int64_t, std::vector<size_t>> m_cells;
+    };
+
     double OneWay(const Contours& from, const Contours& to)
     {
+        SegmentGrid grid(to);
         double worst = 0;
         for (const Polyline& c : from)
-            for (auto p : c) {
-                double best = 1e18;
-                for (const Polyline& d : to)
-                    for (size_t i = 0; i + 1 < d.size(); ++i)
-                        best = std::min(best, SegmentDistance(p, d[i], d[i + 1]));
-                worst = std::max(worst, best);
-            }
+            for (auto p : c)
+                worst = std::max(worst, grid.Distance(p));
         return worst;
     }
 

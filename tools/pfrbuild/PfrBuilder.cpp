@@ -57,21 +57,63 @@ void GlyphAssembler::Move(bool outer, int x, int y)
     m_code[at] = uint8_t((outer ? 0x50 : 0x40) | Point(x, y));
 }
 
+int GlyphAssembler::EdgeIndex(int value, int axis) const
+{
+    const std::vector<int16_t>& edges = axis ? m_yEdges : m_xEdges;
+    auto it = std::find(edges.begin(), edges.end(), value);
+    return it != edges.end() && it - edges.begin() < 256 ? int(it - edges.begin()) : -1;
+}
+
 void GlyphAssembler::Line(int x, int y)
 {
+    // Lines along one axis to one of the first 16 edges of the other take the short opcodes.
+    int xEdge = EdgeIndex(x, 0), yEdge = EdgeIndex(y, 1);
+    if (y == m_last[1] && x != m_last[0] && xEdge >= 0 && xEdge < 16)
+        return LineToXEdge(xEdge);
+    if (x == m_last[0] && y != m_last[1] && yEdge >= 0 && yEdge < 16)
+        return LineToYEdge(yEdge);
     size_t at = m_code.size();
     m_code.push_back(0);
     m_code[at] = uint8_t(0x10 | Point(x, y));
 }
 
+namespace {
+
+    bool SignedByte(int v)
+    {
+        return v >= -128 && v <= 127;
+    }
+
+} // namespace
+
 void GlyphAssembler::Curve(int x1, int y1, int x2, int y2, int x3, int y3, int depth)
 {
+    const int x0 = m_last[0], y0 = m_last[1];
+    const uint8_t d = uint8_t(depth & 7);
+    // Leaving horizontally and ending vertically, point 2 on an x edge (fixed formats 0xB8E).
+    if (y1 == y0 && SignedByte(x1 - x0) && EdgeIndex(x2, 0) >= 0 && SignedByte(y2 - y1) && x3 == x2
+        && SignedByte(y3 - y2)) {
+        m_code.insert(m_code.end(),
+            { uint8_t(0x60 | d), uint8_t(x1 - x0), uint8_t(EdgeIndex(x2, 0)), uint8_t(y2 - y1),
+                uint8_t(y3 - y2) });
+        m_last[0] = x3, m_last[1] = y3;
+        return;
+    }
+    // Leaving vertically and ending horizontally, point 2 on a y edge (fixed formats 0xE2B).
+    if (x1 == x0 && SignedByte(y1 - y0) && SignedByte(x2 - x1) && EdgeIndex(y2, 1) >= 0 && y3 == y2
+        && SignedByte(x3 - x2)) {
+        m_code.insert(m_code.end(),
+            { uint8_t(0x70 | d), uint8_t(y1 - y0), uint8_t(x2 - x1), uint8_t(EdgeIndex(y2, 1)),
+                uint8_t(x3 - x2) });
+        m_last[0] = x3, m_last[1] = y3;
+        return;
+    }
     // The opcode holds the first point's formats, the byte behind that point's arguments those of
     // points 2 and 3; each byte comes before the arguments it describes.
     size_t opcodeAt = m_code.size();
     m_code.push_back(0);
     unsigned f1 = Point(x1, y1);
-    m_code[opcodeAt] = uint8_t(0x80 | (unsigned(depth & 7) << 4) | f1);
+    m_code[opcodeAt] = uint8_t(0x80 | unsigned(d) << 4 | f1);
     size_t formatsAt = m_code.size();
     m_code.push_back(0);
     unsigned f2 = Point(x2, y2);
@@ -142,6 +184,7 @@ namespace {
     struct PlacedChar {
         const CharDesc* desc;
         uint32_t size, offset;
+        bool listed = true; // has a character record (parts have none)
     };
 
     uint8_t OffsetFormat(int16_t offset)
@@ -221,10 +264,20 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
     for (size_t p = 0; p < desc.physicals.size(); ++p) {
         const PhysicalFontDesc& font = desc.physicals[p];
         mostBlues = std::max<uint8_t>(mostBlues, uint8_t(font.blues.size()));
-        for (const CharDesc& c : font.chars) {
+        std::vector<std::pair<const CharDesc*, bool>> simple; // the glyph, and whether it is listed
+        for (const CharDesc& c : font.parts) {
             if (!c.components.empty())
-                continue;
-            placed[p][c.code] = { &c, uint32_t(c.program.size()), uint32_t(glyphs.size()) };
+                throw std::runtime_error("a part must be a simple glyph");
+            simple.push_back({ &c, false });
+        }
+        for (const CharDesc& c : font.chars)
+            if (c.components.empty())
+                simple.push_back({ &c, true });
+        for (const auto& [glyph, listed] : simple) {
+            const CharDesc& c = *glyph;
+            if (placed[p].count(c.code))
+                throw std::runtime_error("two glyphs of one code");
+            placed[p][c.code] = { &c, uint32_t(c.program.size()), uint32_t(glyphs.size()), listed };
             glyphs.insert(glyphs.end(), c.program.begin(), c.program.end());
             largestGlyph = std::max(largestGlyph, uint32_t(c.program.size()));
             mostX = std::max(mostX, EdgeCount(c.program, 0));
@@ -239,6 +292,8 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
             for (const Component& part : c.components)
                 total += placed[p][part.code].size;
             largestGlyph = std::max(largestGlyph, total);
+            if (placed[p].count(c.code))
+                throw std::runtime_error("two glyphs of one code");
             placed[p][c.code] = { &c, uint32_t(program.size()), uint32_t(glyphs.size()) };
             glyphs.insert(glyphs.end(), program.begin(), program.end());
         }
@@ -255,7 +310,11 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
         for (int16_t v : font.box)
             Put(r, uint16_t(v), 2);
         bool wideCodes = false, wideSizes = false, longOffsets = false;
+        uint32_t listed = 0;
         for (const auto& [code, where] : placed[p]) {
+            if (!where.listed)
+                continue;
+            ++listed;
             wideCodes |= code > 255;
             wideSizes |= where.size > 255;
             longOffsets |= where.offset > 0xFFFF;
@@ -283,8 +342,10 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
         r.push_back(font.blueScale);
         Put(r, font.verticalStem, 2);
         Put(r, font.horizontalStem, 2);
-        Put(r, uint32_t(placed[p].size()), 2);
+        Put(r, listed, 2);
         for (const auto& [code, where] : placed[p]) {
+            if (!where.listed)
+                continue;
             Put(r, code, wideCodes ? 2 : 1);
             if (font.proportional)
                 Put(r, uint16_t(where.desc->advance), 2);
@@ -363,8 +424,8 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
     out.push_back(0); // most vertical stem snaps
     out.push_back(0); // most horizontal stem snaps
     uint32_t mostChars = 0;
-    for (const auto& font : placed)
-        mostChars = std::max(mostChars, uint32_t(font.size()));
+    for (const PhysicalFontDesc& font : desc.physicals)
+        mostChars = std::max(mostChars, uint32_t(font.chars.size()));
     Put(out, mostChars, 2);
     if (out.size() != headerSize)
         throw std::logic_error("header size mismatch");

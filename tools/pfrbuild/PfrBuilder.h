@@ -17,8 +17,12 @@ public:
     void SetEdges(std::vector<int16_t> xEdges, std::vector<int16_t> yEdges);
     // Starts a contour: outer (move-to-outside) or inner.
     void Move(bool outer, int x, int y);
+    // A line; a horizontal one to one of the first 16 x edges, or a vertical one to a y edge, takes
+    // the short opcode of that edge.
     void Line(int x, int y);
-    // A cubic segment; depth is the 0-7 subdivision depth added to the engine's depth base.
+    // A cubic segment; depth is the 0-7 subdivision depth added to the engine's depth base. A curve
+    // that leaves along one axis and ends along the other, its middle point on an edge, takes the
+    // short opcode of that shape when its steps fit a byte.
     void Curve(int x1, int y1, int x2, int y2, int x3, int y3, int depth = 3);
     // Lines to an edge: horizontal to x edge i, vertical to y edge i (indexes below 16).
     void LineToXEdge(int index);
@@ -35,6 +39,8 @@ private:
     // Appends the arguments of one point and returns its four format bits.
     unsigned Point(int x, int y);
     unsigned Axis(int value, int axis);
+    // Index of an edge of the axis with that value (below 256), or -1.
+    int EdgeIndex(int value, int axis) const;
 
     std::vector<int16_t> m_xEdges, m_yEdges;
     std::vector<uint8_t> m_code;
@@ -42,7 +48,7 @@ private:
 };
 
 struct Component {
-    uint16_t code; // the character whose program the component uses
+    uint16_t code; // the character or part whose program the component uses
     int16_t dx = 0, dy = 0;
     int16_t xScale = 4096, yScale = 4096; // 4.12
 };
@@ -67,6 +73,9 @@ struct PhysicalFontDesc {
     uint8_t blueFuzz = 1, blueScale = 0;
     uint16_t verticalStem = 0, horizontalStem = 0;
     std::vector<CharDesc> chars; // any order; written sorted by code
+    // Simple glyphs only components use: their programs are written, but no character record;
+    // their codes (distinct from the characters') only name them for components.
+    std::vector<CharDesc> parts;
 };
 
 struct LogicalFontDesc {

@@ -1,5 +1,6 @@
 // Reads a TrueType font's outlines (through FreeType) into a physical font description, so that
-// real glyph shapes can be written as PFR. Quadratic segments become cubic ones.
+// real glyph shapes can be written as PFR: quadratic segments become cubic ones, composite glyphs
+// of placed components compound glyphs, and stems, blue zones and standard stems are found.
 #pragma once
 
 #include "tools/pfrbuild/PfrBuilder.h"
@@ -8,7 +9,8 @@
 
 namespace pfrbuild {
 
-// Characters firstCode to lastCode of the font's Unicode map (those it has), in font units.
+// Characters firstCode to lastCode of the font's Unicode map (those it has), in font units. A
+// font whose characters all advance alike gets a standard advance.
 // Throws std::runtime_error when the font cannot be read.
 PhysicalFontDesc ImportTrueType(
     const std::string& path, uint16_t firstCode, uint16_t lastCode, const std::string& name);

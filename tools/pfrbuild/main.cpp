@@ -1,6 +1,7 @@
 // pfrbuild: writes a PFR font file from a text description, or from a TrueType font's outlines.
 //   pfrbuild DESCRIPTION OUTPUT
-//   pfrbuild --ttf FONT FIRST LAST NAME OUTPUT
+//   pfrbuild --ttf FONT FIRST LAST NAME [FONT FIRST LAST NAME...] OUTPUT
+// Each TrueType font gives a physical font of that name and a filled logical font over it.
 #include "tools/pfrbuild/PfrDescription.h"
 #include "tools/pfrbuild/TrueTypeImport.h"
 
@@ -13,11 +14,15 @@ int main(int argc, char** argv)
     try {
         pfrbuild::PfrDesc desc;
         const char* output;
-        if (argc == 7 && std::string(argv[1]) == "--ttf") {
-            desc.physicals.push_back(pfrbuild::ImportTrueType(
-                argv[2], uint16_t(std::stoi(argv[3])), uint16_t(std::stoi(argv[4])), argv[5]));
-            desc.logicals.push_back({});
-            output = argv[6];
+        if (argc >= 7 && (argc - 3) % 4 == 0 && std::string(argv[1]) == "--ttf") {
+            for (int i = 2; i + 4 < argc; i += 4) {
+                desc.physicals.push_back(pfrbuild::ImportTrueType(argv[i], uint16_t(std::stoi(argv[i + 1])),
+                    uint16_t(std::stoi(argv[i + 2])), argv[i + 3]));
+                pfrbuild::LogicalFontDesc logical;
+                logical.physical = int(desc.physicals.size() - 1);
+                desc.logicals.push_back(logical);
+            }
+            output = argv[argc - 1];
         } else if (argc == 3) {
             std::ifstream in(argv[1]);
             if (!in)
@@ -26,7 +31,8 @@ int main(int argc, char** argv)
             output = argv[2];
         } else {
             std::fprintf(stderr,
-                "usage: pfrbuild DESCRIPTION OUTPUT\n       pfrbuild --ttf FONT FIRST LAST NAME OUTPUT\n");
+                "usage: pfrbuild DESCRIPTION OUTPUT\n"
+                "       pfrbuild --ttf FONT FIRST LAST NAME [FONT FIRST LAST NAME...] OUTPUT\n");
             return 2;
         }
         std::vector<uint8_t> bytes = pfrbuild::BuildPfr(desc);
