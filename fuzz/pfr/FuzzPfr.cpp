@@ -1,9 +1,20 @@
 // The PFR reader and the glyph program interpreter on arbitrary bytes: open (through reads and,
 // when the header's length is small, from memory), every logical font in several styles, an
-// instance by name, and every character in outline mode with and without a curve callback.
+// instance by name, and every character in outline mode with and without a curve callback. What
+// FreeType's PFR driver also reads must have its outlines.
+#include "fonts/ByteReader.h"
+#include "fonts/EngineContext.h"
 #include "fonts/FontEngine.h"
+#include "fonts/GlyphProgram.h"
+#include "fonts/PfrReader.h"
+#include "fonts/tests/PfrOracle.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -151,6 +162,137 @@ void Exercise(FontEngineContext* context, Input& input)
     }
 }
 
+// FreeType's PFR reading of the same bytes: for each filled logical font both readers take, every
+// glyph both load has the same outline, under a slight shear so that the engine fits no hints.
+namespace oracle {
+
+    FT_Library Library()
+    {
+        static FT_Library library = [] {
+            FT_Library l = nullptr;
+            return FT_Init_FreeType(&l) ? nullptr : l;
+        }();
+        return library;
+    }
+
+    std::vector<uint16_t> g_codes;
+    int CollectCode(FontEngineContext*, uint16_t code, void*)
+    {
+        g_codes.push_back(code);
+        return g_codes.size() > 4096;
+    }
+
+    // What a character's compound glyph asks of the comparison.
+    struct Components {
+        bool previousOffset = false; // a later component takes format 0, which FreeType reads as 0
+        bool scaled = false;
+        int32_t largestOffset = 0;
+        int32_t smallestScale = 4096; // magnitude, 4.12
+    };
+
+    Components Survey(FontEngineContext* context, uint16_t code)
+    {
+        Components out;
+        const uint8_t* fields = fontengine::FindCharRecord(context, code);
+        if (!fields)
+            return out;
+        uint8_t flags = context->m_physicalFlags;
+        const uint8_t* p = fields + ((flags & 4) ? 2 : 0) + ((flags & 8) ? 1 : 0);
+        int sizeBytes = (flags & 0x10) ? 2 : 1;
+        uint32_t size = fontengine::ReadBigEndian(p, sizeBytes);
+        uint32_t offset = fontengine::ReadBigEndian(p + sizeBytes, (flags & 0x20) ? 3 : 2);
+        const uint8_t* program = fontengine::FetchGlyphProgram(context, size, offset);
+        if (!program || !(program[0] & 0x80))
+            return out;
+        fontengine::ByteReader r(program, size, 1);
+        if (program[0] & 0x40)
+            for (int items = r.U8(); items > 0 && !r.Failed(); --items)
+                r.Skip(1u + r.U8());
+        for (int i = 0; i < (program[0] & 0x3F) && !r.Failed(); ++i) {
+            uint8_t component = r.U8();
+            for (uint8_t bit : { 0x10, 0x20 }) {
+                if (component & bit) {
+                    int32_t scale = std::abs(int32_t(r.S16()));
+                    out.scaled |= scale != 4096;
+                    out.smallestScale = std::min(out.smallestScale, scale);
+                }
+            }
+            for (unsigned format : { component & 3u, (component >> 2) & 3u }) {
+                out.previousOffset |= i > 0 && format == 0;
+                int32_t v = format == 1 ? r.S16() : format == 2 ? r.S8() : 0;
+                out.largestOffset = std::max(out.largestOffset, std::abs(v));
+            }
+            r.Skip((component & 0x40 ? 2u : 1u) + (component & 0x80 ? 3u : 2u));
+        }
+        return out;
+    }
+
+    void Compare(FontEngineContext* context, const std::vector<uint8_t>& file)
+    {
+        FT_Face probe;
+        if (!Library() || FT_New_Memory_Face(Library(), file.data(), FT_Long(file.size()), -1, &probe))
+            return;
+        long faces = probe->num_faces;
+        FT_Done_Face(probe);
+        FontEngineSelectSource(context, 0);
+        for (long logical = 0; logical < faces && logical < 8 && logical < FontEngineFontCount(context);
+             ++logical) {
+            FontInfo info;
+            FontStyle style;
+            g_codes.clear();
+            if (FontEngineSelectFont(context, uint16_t(logical))
+                || FontEngineGetFontInfo(context, nullptr, &info, &style)
+                || style.styleKind != FONT_STYLE_FILLED || FontEngineEnumChars(context, CollectCode))
+                continue;
+            // Glyph i + 1 of FreeType is the engine's i-th character when the codes ascend.
+            if (std::adjacent_find(g_codes.begin(), g_codes.end(), std::greater_equal<uint16_t>())
+                != g_codes.end())
+                continue;
+            FT_Face face;
+            if (FT_New_Memory_Face(Library(), file.data(), FT_Long(file.size()), logical, &face))
+                continue;
+            const int32_t r = info.outlineResolution;
+            if (face->num_glyphs == long(g_codes.size()) + 1 && r > 0 && r < 0x8000) {
+                // A sixty-fourth of the other axis on each axis takes both axes off the hinted paths.
+                const int32_t matrix[4] = { r << 16, r << 10, r << 10, r << 16 };
+                const double shear[4] = { 1, 1.0 / 64, 1.0 / 64, 1 };
+                for (size_t i = 0; i < g_codes.size() && i < 300; ++i) {
+                    pfroracle::Outline freetype, engine;
+                    if (!pfroracle::FreeTypeOutline(face, unsigned(i + 1), &freetype)
+                        || pfroracle::EngineOutline(context, g_codes[i], matrix, &engine))
+                        continue;
+                    Components components = Survey(context, g_codes[i]);
+                    if (components.previousOffset || components.smallestScale == 0)
+                        continue;
+                    // Output coordinates are 16-bit with s sub-pixel bits, and the engine keeps the
+                    // coordinates of a component (before its offset and scale) in 16 bits.
+                    double limit = double(30000 >> context->m_subPixelBits);
+                    double local = (limit + components.largestOffset) * 4096 / components.smallestScale;
+                    if (local > 30000)
+                        continue;
+                    bool inRange = true;
+                    for (const pfroracle::Contour& c : freetype)
+                        for (const pfroracle::Point& p : c)
+                            inRange &= std::fabs(p.x) + std::fabs(p.y) < limit;
+                    if (!inRange)
+                        continue;
+                    // Scaled components scale the shear's coefficients too, each rounded.
+                    double tolerance = components.scaled ? 2 + local / 4096 : 2;
+                    std::string difference = pfroracle::Compare(
+                        engine, pfroracle::Transformed(freetype, shear), tolerance, 1.0 / 2048);
+                    if (!difference.empty()) {
+                        std::fprintf(stderr, "font %ld code %u: FreeType and the engine differ: %s\n",
+                            logical, unsigned(g_codes[i]), difference.c_str());
+                        std::abort();
+                    }
+                }
+            }
+            FT_Done_Face(face);
+        }
+    }
+
+} // namespace oracle
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -176,8 +318,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             source.kind = FONT_SOURCE_MEMORY;
             source.data = file.data();
             FontEngineContext* context = nullptr;
-            if (!FontEngineOpen(&context, nullptr, 0, 1, &source, GrantFull, &input))
+            if (!FontEngineOpen(&context, nullptr, 0, 1, &source, GrantFull, &input)) {
                 Exercise(context, input);
+                oracle::Compare(context, file);
+            }
         }
     }
     return 0;
