@@ -95,7 +95,7 @@ TEST(RoundTrip, TrueTypeOutlinesComeBackAt2048UnitsPerEm)
     if (!std::filesystem::exists(TrueTypeFont))
         GTEST_SKIP() << "no " << TrueTypeFont;
     pfrbuild::PfrDesc desc;
-    desc.physicals.push_back(pfrbuild::ImportTrueType(TrueTypeFont, 32, 255, "DejaVu"));
+    desc.physicals.push_back(pfrbuild::ImportTrueType(TrueTypeFont, 32, 255, "DejaVu", true));
     desc.logicals.push_back({});
     ASSERT_EQ(desc.physicals[0].outlineResolution, 2048);
     FontFiles files;

@@ -149,8 +149,8 @@ namespace {
         std::vector<int16_t> xEdges, yEdges;
     };
 
-    // The glyph's outline, with its stems; false when it cannot be read.
-    bool LoadShape(FT_Face face, FT_UInt index, long em, Shape& shape)
+    // The glyph's outline, with its stems when asked; false when it cannot be read.
+    bool LoadShape(FT_Face face, FT_UInt index, long em, bool hints, Shape& shape)
     {
         if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
             return false;
@@ -161,8 +161,10 @@ namespace {
         funcs.cubic_to = CubicTo;
         if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &shape.outline))
             return false;
-        shape.xEdges = Stems(EdgeCandidates(shape.outline.contours, 0, em / 50), em / 6);
-        shape.yEdges = Stems(EdgeCandidates(shape.outline.contours, 1, em / 50), em / 6);
+        if (hints) {
+            shape.xEdges = Stems(EdgeCandidates(shape.outline.contours, 0, em / 50), em / 6);
+            shape.yEdges = Stems(EdgeCandidates(shape.outline.contours, 1, em / 50), em / 6);
+        }
         return true;
     }
 
@@ -271,7 +273,7 @@ namespace {
 } // namespace
 
 PhysicalFontDesc ImportTrueType(
-    const std::string& path, uint16_t firstCode, uint16_t lastCode, const std::string& name)
+    const std::string& path, uint16_t firstCode, uint16_t lastCode, const std::string& name, bool hints)
 {
     FT_Library library;
     if (FT_Init_FreeType(&library))
@@ -314,7 +316,7 @@ PhysicalFontDesc ImportTrueType(
             continue;
         }
         Shape shape;
-        if (!LoadShape(face, index, em, shape))
+        if (!LoadShape(face, index, em, hints, shape))
             continue;
         countStems(shape);
         c.program = Program(shape);
@@ -332,7 +334,7 @@ PhysicalFontDesc ImportTrueType(
                 r.part.code = part->second;
             } else {
                 Shape shape;
-                if (nextPart <= lastCode || !LoadShape(face, r.glyph, em, shape))
+                if (nextPart <= lastCode || !LoadShape(face, r.glyph, em, hints, shape))
                     throw std::runtime_error(
                         "cannot place a component of character " + std::to_string(c.code));
                 CharDesc p;
@@ -349,7 +351,8 @@ PhysicalFontDesc ImportTrueType(
 
     std::sort(font.chars.begin(), font.chars.end(),
         [](const CharDesc& a, const CharDesc& b) { return a.code < b.code; });
-    font.blues = BlueValues(face);
+    if (hints)
+        font.blues = BlueValues(face);
     font.blueScale = 40;
     font.verticalStem = MostCommon(xStems);
     font.horizontalStem = MostCommon(yStems);

@@ -1,7 +1,8 @@
 // pfrbuild: writes a PFR font file from a text description, or from a TrueType font's outlines.
 //   pfrbuild DESCRIPTION OUTPUT
 //   pfrbuild --ttf FONT FIRST LAST NAME [FONT FIRST LAST NAME...] OUTPUT
-// Each TrueType font gives a physical font of that name and a filled logical font over it.
+// Each TrueType font gives a physical font of that name, with stems and blue zones, and a filled
+// logical font over it.
 #include "tools/pfrbuild/PfrDescription.h"
 #include "tools/pfrbuild/TrueTypeImport.h"
 
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
         if (argc >= 7 && (argc - 3) % 4 == 0 && std::string(argv[1]) == "--ttf") {
             for (int i = 2; i + 4 < argc; i += 4) {
                 desc.physicals.push_back(pfrbuild::ImportTrueType(argv[i], uint16_t(std::stoi(argv[i + 1])),
-                    uint16_t(std::stoi(argv[i + 2])), argv[i + 3]));
+                    uint16_t(std::stoi(argv[i + 2])), argv[i + 3], true));
                 pfrbuild::LogicalFontDesc logical;
                 logical.physical = int(desc.physicals.size() - 1);
                 desc.logicals.push_back(logical);
