@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/LastError.h"
+#include "platform/metafile/MetafileRecordKinds.h"
 #include "platform/raster/GdiConstants.h"
 
 namespace platform {

@@ -425,12 +425,3 @@ static_assert(sizeof(EMRBITBLT) == 100 && sizeof(EMRSTRETCHBLT) == 108);
 static_assert(sizeof(EMRSTRETCHDIBITS) == 80 && sizeof(EMRSETDIBITSTODEVICE) == 76);
 static_assert(sizeof(EMREXTTEXTOUTA) == 76 && sizeof(EMREXTCREATEFONTINDIRECTW) == 104);
 static_assert(sizeof(EMRCREATEPEN) == 28 && sizeof(EMRCREATEBRUSHINDIRECT) == 24);
-
-namespace platform {
-
-// Checks that a record's fields stay inside its size: counts, offsets and byte counts of its
-// variable parts, the DIB headers of bitmap records. Records of other types pass when their size
-// is sound.
-bool RecordIsSound(const BYTE* record, size_t size);
-
-} // namespace platform

@@ -565,6 +565,16 @@ TEST(Metafile, DamagedPicturesAreRefused)
         cases.push_back({ "record past the end", b });
     }
     {
+        // Read only as far as its own size: nothing lies past these bytes.
+        std::vector<BYTE> b(EnhMetaHeaderBaseSize + 8);
+        std::copy(bits.begin(), bits.begin() + EnhMetaHeaderBaseSize, b.begin());
+        Poke(b, 4, EnhMetaHeaderBaseSize);
+        Poke(b, offsetof(ENHMETAHEADER, nDescription), 0);
+        Poke(b, EnhMetaHeaderBaseSize, 0x7F); // a record of an unknown type
+        Poke(b, EnhMetaHeaderBaseSize + 4, 8);
+        cases.push_back({ "a header of the base size, then no end record", b });
+    }
+    {
         auto b = bits;
         Poke(b, offsetof(ENHMETAHEADER, nDescription), 1000);
         Poke(b, offsetof(ENHMETAHEADER, offDescription), 100);
