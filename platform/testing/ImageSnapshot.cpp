@@ -6,6 +6,8 @@
 #include <memory>
 #include <png.h>
 
+#include "platform/backend/headless/PngWriter.h"
+
 namespace platform::snapshot {
 
 namespace {
@@ -45,36 +47,9 @@ Image CaptureDC(HDC dc)
 
 bool WritePng(const Image& image, const std::string& path)
 {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file || image.width <= 0 || image.height <= 0)
+    if (image.pixels.size() != size_t(std::max(image.width, 0)) * size_t(std::max(image.height, 0)))
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<png_byte> row(size_t(image.width) * 3);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
-        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            uint32_t p = image.At(x, y);
-            row[size_t(x) * 3] = png_byte(p >> 16);
-            row[size_t(x) * 3 + 1] = png_byte(p >> 8);
-            row[size_t(x) * 3 + 2] = png_byte(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return WritePngFile(path.c_str(), image.width, image.height, image.pixels.data());
 }
 
 bool ReadPng(const std::string& path, Image& image)
