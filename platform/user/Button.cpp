@@ -43,6 +43,10 @@ namespace {
         bool pushed = false;
         bool tracking = false;
         bool spacePressed = false;
+
+        static ButtonState* Create(HWND window, const CREATESTRUCT* cs);
+        static void FontChanged(HWND window, ButtonState& s, bool redraw);
+        static LRESULT Handle(HWND window, ButtonState& s, UINT message, WPARAM wParam, LPARAM lParam);
     };
 
     UINT Kind(HWND window)
@@ -334,27 +338,24 @@ namespace {
             NotifyParent(window, code);
     }
 
-    LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    ButtonState* ButtonState::Create(HWND, const CREATESTRUCT*)
     {
-        if (message == WM_NCCREATE) {
-            SetWindowLongPtr(window, 0, LONG_PTR(new ButtonState));
-            return DefWindowProc(window, message, wParam, lParam);
-        }
-        ButtonState* state = ControlState<ButtonState>(window);
-        if (!state)
-            return DefWindowProc(window, message, wParam, lParam);
-        ButtonState& s = *state;
+        return new ButtonState;
+    }
+
+    void ButtonState::FontChanged(HWND window, ButtonState&, bool redraw)
+    {
+        if (redraw)
+            InvalidateRect(window, nullptr, TRUE);
+    }
+
+    LRESULT ButtonState::Handle(HWND window, ButtonState& s, UINT message, WPARAM wParam, LPARAM lParam)
+    {
         UINT kind = Kind(window);
         switch (message) {
-        case WM_NCDESTROY:
-            SetWindowLongPtr(window, 0, 0);
-            delete state;
-            return DefWindowProc(window, message, wParam, lParam);
         case WM_PAINT:
             Paint(window, s);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_NCHITTEST:
             return kind == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
         case WM_GETDLGCODE:
@@ -364,13 +365,6 @@ namespace {
             InvalidateRect(window, nullptr, TRUE);
             return done;
         }
-        case WM_SETFONT:
-            s.font = HFONT(wParam);
-            if (LOWORD(lParam))
-                InvalidateRect(window, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return LRESULT(s.font);
         case WM_ENABLE:
             InvalidateRect(window, nullptr, TRUE);
             return 0;
@@ -460,8 +454,8 @@ namespace {
 
 void RegisterButtonClass()
 {
-    RegisterSystemClass(
-        "Button", ButtonProc, CS_DBLCLKS, ControlExtraBytes, LoadCursor(nullptr, IDC_ARROW), nullptr);
+    RegisterSystemClass("Button", ControlProc<ButtonState>, CS_DBLCLKS, ControlExtraBytes,
+        LoadCursor(nullptr, IDC_ARROW), nullptr);
 }
 
 } // namespace platform

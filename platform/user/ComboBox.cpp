@@ -55,6 +55,10 @@ namespace {
         int listTop = 0;
         int listRows = 1;
         bool pressed = false; // the button went down on the field or the list and is still held
+
+        static ComboState* Create(HWND window, const CREATESTRUCT* cs);
+        static void FontChanged(HWND window, ComboState& s, bool redraw);
+        static LRESULT Handle(HWND window, ComboState& s, UINT message, WPARAM wParam, LPARAM lParam);
     };
 
     int ItemHeight(const ComboState& s)
@@ -451,23 +455,22 @@ namespace {
         return TRUE;
     }
 
-    LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    ComboState* ComboState::Create(HWND, const CREATESTRUCT* cs)
     {
-        if (message == WM_NCCREATE) {
-            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-            SetWindowLongPtr(window, 0, LONG_PTR(new ComboState(cs->style, cs->cy)));
-            return DefWindowProc(window, message, wParam, lParam);
-        }
-        ComboState* state = ControlState<ComboState>(window);
-        if (!state)
-            return DefWindowProc(window, message, wParam, lParam);
-        ComboState& s = *state;
+        return new ComboState(cs->style, cs->cy);
+    }
+
+    void ComboState::FontChanged(HWND window, ComboState& s, bool redraw)
+    {
+        FitField(window, s);
+        if (redraw)
+            InvalidateRect(window, nullptr, TRUE);
+    }
+
+    LRESULT ComboState::Handle(HWND window, ComboState& s, UINT message, WPARAM wParam, LPARAM lParam)
+    {
         POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
         switch (message) {
-        case WM_NCDESTROY:
-            SetWindowLongPtr(window, 0, 0);
-            delete state;
-            return DefWindowProc(window, message, wParam, lParam);
         case WM_CREATE:
             MeasureItems(window, s);
             FitField(window, s);
@@ -490,16 +493,6 @@ namespace {
         case WM_PAINT:
             PaintField(window, s);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_SETFONT:
-            s.font = HFONT(wParam);
-            FitField(window, s);
-            if (LOWORD(lParam))
-                InvalidateRect(window, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return LRESULT(s.font);
         case WM_ENABLE:
             if (!wParam)
                 CloseUp(window, s, false);
@@ -597,7 +590,7 @@ namespace {
 void RegisterComboBoxClasses()
 {
     HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
-    RegisterSystemClass("ComboBox", ComboBoxProc, CS_DBLCLKS, ControlExtraBytes, arrow, nullptr);
+    RegisterSystemClass("ComboBox", ControlProc<ComboState>, CS_DBLCLKS, ControlExtraBytes, arrow, nullptr);
     RegisterSystemClass(DropListClass, DropListProc, CS_SAVEBITS, ControlExtraBytes, arrow, nullptr);
 }
 

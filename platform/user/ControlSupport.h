@@ -1,11 +1,14 @@
-// What the standard controls share: their state in the window's extra bytes, the font, the
-// colours their parent gives, notifications, and the drawing of one list row.
+// What the standard controls share: their window procedure, their state in the window's extra
+// bytes, the font, the colours their parent gives, notifications, and the drawing of one list row.
 #pragma once
 
 #include <string>
 
+#include "platform/user/Messages.h"
+#include "platform/user/Painting.h"
 #include "platform/user/UserTypes.h"
 #include "platform/user/Window.h"
+#include "platform/user/WindowMessages.h"
 
 namespace platform {
 
@@ -14,6 +17,38 @@ constexpr int ControlExtraBytes = int(sizeof(void*));
 template <class State> State* ControlState(HWND control)
 {
     return reinterpret_cast<State*>(GetWindowLongPtr(control, 0));
+}
+
+// The window procedure of a standard control. It makes the state on WM_NCCREATE and frees it on
+// WM_NCDESTROY, answers WM_ERASEBKGND (the control's paint draws its background), keeps the font
+// of WM_SETFONT and answers WM_GETFONT. The control fills in the rest: State::Create from the
+// creation parameters, State::FontChanged for what a new font changes (and the redraw asked
+// for), State::Handle for every other message.
+template <class State> LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        State* made = State::Create(window, reinterpret_cast<const CREATESTRUCT*>(lParam));
+        SetWindowLongPtr(window, 0, LONG_PTR(made));
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+    State* state = ControlState<State>(window);
+    if (!state)
+        return DefWindowProc(window, message, wParam, lParam);
+    switch (message) {
+    case WM_NCDESTROY:
+        SetWindowLongPtr(window, 0, 0);
+        delete state;
+        return DefWindowProc(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETFONT:
+        state->font = HFONT(wParam);
+        State::FontChanged(window, *state, LOWORD(lParam) != 0);
+        return 0;
+    case WM_GETFONT:
+        return LRESULT(state->font);
+    }
+    return State::Handle(window, *state, message, wParam, lParam);
 }
 
 // The font set by WM_SETFONT, or the system font.

@@ -49,6 +49,10 @@ namespace {
         bool tracking = false;
         size_t Start() const { return std::min(anchor, caret); }
         size_t End() const { return std::max(anchor, caret); }
+
+        static EditState* Create(HWND window, const CREATESTRUCT* cs);
+        static void FontChanged(HWND window, EditState& s, bool redraw);
+        static LRESULT Handle(HWND window, EditState& s, UINT message, WPARAM wParam, LPARAM lParam);
     };
 
     LONG StyleOf(HWND window)
@@ -394,30 +398,31 @@ namespace {
         return LRESULT(count);
     }
 
-    LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    EditState* EditState::Create(HWND window, const CREATESTRUCT* cs)
     {
-        if (message == WM_NCCREATE) {
-            auto* state = new EditState;
-            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-            if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
-                state->text = Filtered(window, cs->lpszName);
-            SetWindowLongPtr(window, 0, LONG_PTR(state));
-            return DefWindowProc(window, message, wParam, lParam);
+        auto* state = new EditState;
+        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+            state->text = Filtered(window, cs->lpszName);
+        return state;
+    }
+
+    void EditState::FontChanged(HWND window, EditState& s, bool redraw)
+    {
+        if (GetFocus() == window) {
+            CreateCaret(window, nullptr, 1, RowHeight(s.font));
+            ShowCaret(window);
         }
-        EditState* state = ControlState<EditState>(window);
-        if (!state)
-            return DefWindowProc(window, message, wParam, lParam);
-        EditState& s = *state;
+        PlaceCaret(window, s);
+        if (redraw)
+            InvalidateRect(window, nullptr, TRUE);
+    }
+
+    LRESULT EditState::Handle(HWND window, EditState& s, UINT message, WPARAM wParam, LPARAM lParam)
+    {
         switch (message) {
-        case WM_NCDESTROY:
-            SetWindowLongPtr(window, 0, 0);
-            delete state;
-            return DefWindowProc(window, message, wParam, lParam);
         case WM_PAINT:
             Paint(window, s);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_GETDLGCODE:
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         case WM_SETTEXT: {
@@ -433,18 +438,6 @@ namespace {
             return CopyText(s, wParam, lParam);
         case WM_GETTEXTLENGTH:
             return LRESULT(s.text.size());
-        case WM_SETFONT:
-            s.font = HFONT(wParam);
-            if (GetFocus() == window) {
-                CreateCaret(window, nullptr, 1, RowHeight(s.font));
-                ShowCaret(window);
-            }
-            PlaceCaret(window, s);
-            if (LOWORD(lParam))
-                InvalidateRect(window, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return LRESULT(s.font);
         case WM_ENABLE:
         case WM_SIZE:
             Redraw(window, s);
@@ -549,8 +542,8 @@ namespace {
 
 void RegisterEditClass()
 {
-    RegisterSystemClass(
-        "Edit", EditProc, CS_DBLCLKS, ControlExtraBytes, LoadCursor(nullptr, IDC_IBEAM), nullptr);
+    RegisterSystemClass("Edit", ControlProc<EditState>, CS_DBLCLKS, ControlExtraBytes,
+        LoadCursor(nullptr, IDC_IBEAM), nullptr);
 }
 
 } // namespace platform

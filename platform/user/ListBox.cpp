@@ -40,6 +40,10 @@ namespace {
         int top = 0;
         bool tracking = false;
         int selectionBeforeClick = -1;
+
+        static ListBoxState* Create(HWND window, const CREATESTRUCT* cs);
+        static void FontChanged(HWND window, ListBoxState& s, bool redraw);
+        static LRESULT Handle(HWND window, ListBoxState& s, UINT message, WPARAM wParam, LPARAM lParam);
     };
 
     int VisibleRows(HWND window, const ListBoxState& s)
@@ -252,23 +256,21 @@ namespace {
         return LRESULT(text.size());
     }
 
-    LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    ListBoxState* ListBoxState::Create(HWND, const CREATESTRUCT* cs)
     {
-        if (message == WM_NCCREATE) {
-            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-            SetWindowLongPtr(window, 0,
-                LONG_PTR(new ListBoxState((cs->style & LBS_SORT) != 0, (cs->style & WS_VSCROLL) != 0)));
-            return DefWindowProc(window, message, wParam, lParam);
-        }
-        ListBoxState* state = ControlState<ListBoxState>(window);
-        if (!state)
-            return DefWindowProc(window, message, wParam, lParam);
-        ListBoxState& s = *state;
+        return new ListBoxState((cs->style & LBS_SORT) != 0, (cs->style & WS_VSCROLL) != 0);
+    }
+
+    void ListBoxState::FontChanged(HWND window, ListBoxState& s, bool redraw)
+    {
+        UpdateScrollBar(window, s);
+        if (redraw)
+            InvalidateRect(window, nullptr, TRUE);
+    }
+
+    LRESULT ListBoxState::Handle(HWND window, ListBoxState& s, UINT message, WPARAM wParam, LPARAM lParam)
+    {
         switch (message) {
-        case WM_NCDESTROY:
-            SetWindowLongPtr(window, 0, 0);
-            delete state;
-            return DefWindowProc(window, message, wParam, lParam);
         case WM_CREATE:
             UpdateScrollBar(window, s);
             return 0;
@@ -278,16 +280,6 @@ namespace {
         case WM_PAINT:
             Paint(window, s);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_SETFONT:
-            s.font = HFONT(wParam);
-            UpdateScrollBar(window, s);
-            if (LOWORD(lParam))
-                InvalidateRect(window, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return LRESULT(s.font);
         case WM_ENABLE:
         case WM_SETFOCUS:
             InvalidateRect(window, nullptr, TRUE);
@@ -367,8 +359,8 @@ namespace {
 
 void RegisterListBoxClass()
 {
-    RegisterSystemClass(
-        "ListBox", ListBoxProc, CS_DBLCLKS, ControlExtraBytes, LoadCursor(nullptr, IDC_ARROW), nullptr);
+    RegisterSystemClass("ListBox", ControlProc<ListBoxState>, CS_DBLCLKS, ControlExtraBytes,
+        LoadCursor(nullptr, IDC_ARROW), nullptr);
 }
 
 } // namespace platform
