@@ -23,13 +23,21 @@ namespace {
 
     constexpr LONG_PTR AlignmentMask = 0x1F;
 
-    void Paint(HWND window)
+    struct StaticState {
+        HFONT font = nullptr;
+
+        static StaticState* Create(HWND, const CREATESTRUCT*) { return new StaticState; }
+        static void FontChanged(HWND window, StaticState&, bool redraw);
+        static LRESULT Handle(HWND window, StaticState& s, UINT message, WPARAM wParam, LPARAM lParam);
+    };
+
+    void Paint(HWND window, const StaticState& s)
     {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         RECT client;
         GetClientRect(window, &client);
-        HGDIOBJ oldFont = SelectObject(dc, ControlFont(HFONT(GetWindowLongPtr(window, 0))));
+        HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
         FillRect(dc, &client, ControlBrush(window, window, dc, WM_CTLCOLORSTATIC));
         LONG style = GetWindowLong(window, GWL_STYLE);
         UINT format = DT_WORDBREAK | DT_EXPANDTABS;
@@ -50,14 +58,18 @@ namespace {
         EndPaint(window, &ps);
     }
 
-    LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    void StaticState::FontChanged(HWND window, StaticState&, bool redraw)
+    {
+        if (redraw)
+            InvalidateRect(window, nullptr, TRUE);
+    }
+
+    LRESULT StaticState::Handle(HWND window, StaticState& s, UINT message, WPARAM wParam, LPARAM lParam)
     {
         switch (message) {
         case WM_PAINT:
-            Paint(window);
+            Paint(window, s);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_NCHITTEST:
             return HTTRANSPARENT;
         case WM_GETDLGCODE:
@@ -67,13 +79,6 @@ namespace {
             InvalidateRect(window, nullptr, TRUE);
             return done;
         }
-        case WM_SETFONT:
-            SetWindowLongPtr(window, 0, LONG_PTR(wParam));
-            if (LOWORD(lParam))
-                InvalidateRect(window, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return GetWindowLongPtr(window, 0);
         case WM_ENABLE:
             InvalidateRect(window, nullptr, TRUE);
             return 0;
@@ -85,8 +90,8 @@ namespace {
 
 void RegisterStaticClass()
 {
-    RegisterSystemClass(
-        "Static", StaticProc, CS_DBLCLKS, ControlExtraBytes, LoadCursor(nullptr, IDC_ARROW), nullptr);
+    RegisterSystemClass("Static", ControlProc<StaticState>, CS_DBLCLKS, ControlExtraBytes,
+        LoadCursor(nullptr, IDC_ARROW), nullptr);
 }
 
 } // namespace platform
