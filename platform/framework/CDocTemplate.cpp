@@ -209,27 +209,46 @@ void CMultiDocTemplate::RemoveDocument(CDocument* pDoc)
         m_docList.RemoveAt(pos);
 }
 
-CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL)
+CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
 {
     CDocument* pDocument = CreateNewDocument();
     if (!pDocument) {
         AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
         return nullptr;
     }
-    if (!lpszPathName) {
-        SetDefaultTitle(pDocument);
-        if (!pDocument->OnNewDocument()) {
+    // With a frame class the document comes with its window; a failure closes the window, and
+    // the document with its last view.
+    CFrameWnd* pFrame = nullptr;
+    if (m_pFrameClass) {
+        BOOL bAutoDelete = pDocument->m_bAutoDelete;
+        pDocument->m_bAutoDelete = FALSE;
+        pFrame = CreateNewFrame(pDocument, nullptr);
+        pDocument->m_bAutoDelete = bAutoDelete;
+        if (!pFrame) {
+            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
             delete pDocument;
             return nullptr;
         }
-        ++m_nUntitledCount;
-        return pDocument;
     }
-    if (!pDocument->OnOpenDocument(lpszPathName)) {
-        delete pDocument;
+    auto fail = [&]() -> CDocument* {
+        if (pFrame)
+            DestroyFrame(pFrame, pDocument);
+        else
+            delete pDocument;
         return nullptr;
+    };
+    if (!lpszPathName) {
+        SetDefaultTitle(pDocument);
+        if (!pDocument->OnNewDocument())
+            return fail();
+        ++m_nUntitledCount;
+    } else {
+        if (!pDocument->OnOpenDocument(lpszPathName))
+            return fail();
+        pDocument->SetPathName(lpszPathName);
     }
-    pDocument->SetPathName(lpszPathName);
+    if (pFrame)
+        InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
     return pDocument;
 }
 

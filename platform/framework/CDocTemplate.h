@@ -11,6 +11,7 @@
 #include "platform/framework/Lists.h"
 
 class CDocument;
+class CFrameWnd;
 
 class CDocTemplate : public CCmdTarget {
     DECLARE_DYNAMIC(CDocTemplate)
@@ -56,6 +57,10 @@ public:
 
     virtual BOOL SaveAllModified();
     virtual void CloseAllDocuments(BOOL bEndSession);
+    // A frame of the template's frame class, loaded from its resource id, with a view of its view
+    // class showing pDoc (pOther: the frame it is a new window of). Null when it cannot be made.
+    virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+    virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
 
     UINT m_nIDResource;
     CRuntimeClass* m_pDocClass;
@@ -64,6 +69,8 @@ public:
     CString m_strDocStrings;
 
 protected:
+    // Destroys a frame made for pDoc; the document goes with its last view (or here, without one).
+    static void DestroyFrame(CFrameWnd* pFrame, CDocument* pDoc);
     CDocTemplate(
         UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
 };
@@ -105,8 +112,12 @@ public:
     // The document name followed by the next untitled number from 1, or "Untitled" when the
     // template has no document name.
     void SetDefaultTitle(CDocument* pDocument) override;
+    // Also the menu and accelerators of the documents' windows, of the template's resource id.
+    void LoadTemplate() override;
 
     CPtrList m_docList;
+    HMENU m_hMenuShared = nullptr;
+    HACCEL m_hAccelTable = nullptr;
     // Untitled documents made so far.
     UINT m_nUntitledCount = 0;
 };

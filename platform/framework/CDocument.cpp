@@ -117,6 +117,7 @@ CDocument::~CDocument()
 void CDocument::SetTitle(LPCTSTR lpszTitle)
 {
     m_strTitle = lpszTitle;
+    UpdateFrameCounts();
 }
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
@@ -127,12 +128,6 @@ void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
     SetTitle(FileTitleOf(m_strPathName));
     if (bAddToMRU && AfxGetApp())
         AfxGetApp()->AddToRecentFileList(m_strPathName);
-}
-
-void CDocument::UpdateAllViews(CView*, LPARAM, CObject*)
-{
-    // Views register with their document in the view layer; a document without views has no one
-    // to tell.
 }
 
 BOOL CDocument::OnNewDocument()
@@ -217,6 +212,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
 
 void CDocument::OnCloseDocument()
 {
+    CloseFrames();
     DeleteContents();
     if (m_bAutoDelete)
         delete this;

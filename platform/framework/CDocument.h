@@ -5,12 +5,14 @@
 
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CString.h"
+#include "platform/framework/Lists.h"
 
 class CArchive;
 class CDocTemplate;
 class CException;
 class CFile;
 class CFileException;
+class CFrameWnd;
 class CView;
 
 class CDocument : public CCmdTarget {
@@ -33,6 +35,20 @@ public:
 
     // Tells the document's views (other than pSender) about a change.
     void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+    // The views showing the document; a view enters itself when it is created.
+    virtual void AddView(CView* pView);
+    // The last view leaving closes an auto-deleted document (OnChangedViewList).
+    virtual void RemoveView(CView* pView);
+    POSITION GetFirstViewPosition() const { return m_viewList.GetHeadPosition(); }
+    CView* GetNextView(POSITION& rPosition) const;
+    virtual void OnChangedViewList();
+    // Whether pFrame may close: another frame still shows the document, or SaveModified agrees.
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+    virtual void PreCloseFrame(CFrameWnd* pFrame);
+    // Numbers the frames showing the document when there are several, and renews their titles.
+    virtual void UpdateFrameCounts();
+    // The document's own commands, then its template's.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Empties the document (DeleteContents) and clears the modified flag.
     virtual BOOL OnNewDocument();
@@ -42,7 +58,8 @@ public:
     virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
     // Writes the document through Serialize; a failure is reported and answers FALSE.
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
-    // Empties the document and deletes it when m_bAutoDelete is set.
+    // Destroys the frames of its views, empties the document and deletes it when m_bAutoDelete is
+    // set.
     virtual void OnCloseDocument();
     virtual void DeleteContents() { }
     // Shows the load or save error of e (nIDPDefault when nothing more precise is known).
@@ -70,6 +87,10 @@ protected:
     CString m_strPathName;
     CDocTemplate* m_pDocTemplate = nullptr;
     BOOL m_bModified = FALSE;
+    CPtrList m_viewList;
+
+    // Destroys every frame showing the document, without deleting the document meanwhile.
+    void CloseFrames();
 
     friend class CDocTemplate;
 

@@ -1,9 +1,12 @@
 // The application's message loop, idle processing, start-up sequence and message boxes.
 #include "platform/framework/CWinApp.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/framework/CDC.h"
+#include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CGdiObject.h"
 #include "platform/framework/CMenu.h"
 #include "platform/framework/CWnd.h"
@@ -116,10 +119,29 @@ BOOL CWinApp::IsIdleMessage(MSG* pMsg)
 BOOL CWinApp::OnIdle(LONG lCount)
 {
     if (lCount <= 0) {
-        // Bars and other windows update their command states on this message.
-        constexpr UINT idleUpdateMessage = 0x0363;
-        if (CWnd* mainWnd = GetMainWnd(); mainWnd && mainWnd->m_hWnd && mainWnd->IsWindowVisible())
-            mainWnd->SendMessageToDescendants(idleUpdateMessage, TRUE, 0, TRUE);
+        // Frames and their bars update their command states on this message: the main window,
+        // then the other frames (floating frames of bars among them), applying their delayed shows.
+        CWnd* mainWnd = GetMainWnd();
+        if (mainWnd && mainWnd->m_hWnd && mainWnd->IsWindowVisible()) {
+            AfxCallWndProc(mainWnd, mainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+            mainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+        }
+        std::vector<CFrameWnd*> frames = CFrameWnd::AllFrames();
+        for (CFrameWnd* pFrame : frames) {
+            if (std::find(CFrameWnd::AllFrames().begin(), CFrameWnd::AllFrames().end(), pFrame)
+                    == CFrameWnd::AllFrames().end()
+                || !pFrame->m_hWnd || pFrame == mainWnd || (pFrame->GetStyle() & WS_CHILD))
+                continue;
+            if (pFrame->m_nShowDelay == SW_HIDE)
+                pFrame->ShowWindow(SW_HIDE);
+            if (pFrame->IsWindowVisible() || pFrame->m_nShowDelay >= 0) {
+                AfxCallWndProc(pFrame, pFrame->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+                pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+            }
+            if (pFrame->m_nShowDelay > SW_HIDE)
+                pFrame->ShowWindow(pFrame->m_nShowDelay);
+            pFrame->m_nShowDelay = -1;
+        }
     } else if (lCount == 1) {
         CGdiObject::DeleteTempMap();
         CDC::DeleteTempMap();

@@ -195,8 +195,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     HWND hWnd = nullptr;
     {
         CreationScope scope(creation);
-        hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx,
-            cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+        hWnd = CreateWindowHandle(cs);
     }
     if (!hWnd) {
         // A window refused by a hook is gone without WM_NCDESTROY and so still attached; one that
@@ -211,6 +210,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if (!creation.hWndAttached)
         SubclassWindow(hWnd);
     return TRUE;
+}
+
+HWND CWnd::CreateWindowHandle(CREATESTRUCT& cs)
+{
+    return ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx,
+        cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,

@@ -14,6 +14,7 @@
 #include "platform/user/UserTypes.h"
 
 class CDC;
+class CFrameWnd;
 class CMenu;
 
 class CWnd : public CCmdTarget {
@@ -123,7 +124,26 @@ public:
     BOOL SetMenu(CMenu* pMenu);
     CMenu* GetSystemMenu(BOOL bRevert) const;
 
+    // The framework's owner, which bars send their commands, tooltip requests and prompts to; the
+    // parent when none was set.
+    void SetOwner(CWnd* pOwnerWnd) { m_hWndOwner = pOwnerWnd ? pOwnerWnd->m_hWnd : nullptr; }
+    CWnd* GetOwner() const;
+    // The nearest frame among the parents, and the outermost one.
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
+    virtual BOOL IsFrameWnd() const { return FALSE; }
+    // A child (or deeper descendant) with that id.
+    CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
+    // The window rectangle around a client rectangle, for this window's styles.
+    virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = 0);
+    // Lays the control bars with ids nIDFirst..nIDLast along the client edges, in child order,
+    // through WM_SIZEPARENT, and the child nIDLeftOver over what is left. reposQuery only puts the
+    // rectangle left in lpRectParam.
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0,
+        LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+
     HWND m_hWnd = nullptr;
+    HWND m_hWndOwner = nullptr;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -170,6 +190,9 @@ protected:
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     afx_msg void OnFontChange();
+
+    // Makes the window CreateEx asked for (MDI document windows are made by their client).
+    virtual HWND CreateWindowHandle(CREATESTRUCT& cs);
 
     // The procedure the window had before the framework's, which DefWindowProc calls.
     WNDPROC m_pfnSuper = nullptr;

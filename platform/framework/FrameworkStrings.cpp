@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/framework/FrameConstants.h"
 #include "platform/framework/ResourceHandle.h"
 
 namespace {
@@ -12,6 +13,14 @@ struct BuiltInString {
 };
 
 const BuiltInString builtInStrings[] = {
+    { AFX_IDS_IDLEMESSAGE, "Ready" },
+    { AFX_IDS_HELPMODEMESSAGE, "Select an object on which to get Help" },
+    { ID_INDICATOR_EXT, "EXT" },
+    { ID_INDICATOR_CAPS, "CAP" },
+    { ID_INDICATOR_NUM, "NUM" },
+    { ID_INDICATOR_SCRL, "SCRL" },
+    { ID_INDICATOR_OVR, "OVR" },
+    { ID_INDICATOR_REC, "REC" },
     { AFX_IDS_OPENFILE, "Open" },
     { AFX_IDS_SAVEFILE, "Save As" },
     { AFX_IDS_UNTITLED, "Untitled" },

@@ -322,9 +322,26 @@ HDWP DeferWindowPos(HDWP handle, HWND window, HWND insertAfter, int x, int y, in
         delete batch;
         return nullptr;
     }
+    // A window entered twice gets one change: the later position, size and place in the z-order
+    // where it gives them, and the show or hide of either.
     for (auto& pos : batch->positions)
         if (pos.hwnd == window) {
-            pos = WINDOWPOS { window, insertAfter, x, y, cx, cy, flags };
+            if (!(flags & SWP_NOMOVE)) {
+                pos.x = x;
+                pos.y = y;
+            }
+            if (!(flags & SWP_NOSIZE)) {
+                pos.cx = cx;
+                pos.cy = cy;
+            }
+            if (!(flags & SWP_NOZORDER))
+                pos.hwndInsertAfter = insertAfter;
+            constexpr UINT kept = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+            UINT show = (pos.flags | flags) & (SWP_SHOWWINDOW | SWP_HIDEWINDOW);
+            if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
+                show = flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW);
+            pos.flags = (pos.flags & flags & kept)
+                | ((pos.flags | flags) & ~(kept | SWP_SHOWWINDOW | SWP_HIDEWINDOW)) | show;
             return handle;
         }
     batch->positions.push_back(WINDOWPOS { window, insertAfter, x, y, cx, cy, flags });

@@ -9,6 +9,7 @@
 #include "platform/user/Controls.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Dialogs.h"
+#include "platform/user/DragFrames.h"
 #include "platform/user/Edges.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Help.h"
