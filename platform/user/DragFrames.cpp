@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/gdi/gdi.h"
+#include "platform/raster/Bitmap.h"
+#include "platform/raster/Blit.h"
+#include "platform/raster/Brush.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObject.h"
 
 HBRUSH GetHalftoneBrush()
 {
