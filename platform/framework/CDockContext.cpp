@@ -123,7 +123,9 @@ void CDockContext::StartDrag(CPoint pt)
             break;
         }
         if (msg.message == WM_MOUSEMOVE) {
-            CPoint now = msg.pt;
+            // The event's own point (the capture window's client coordinates).
+            CPoint now(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+            ::ClientToScreen(barWindow, &now);
             CSize delta(now.x - last.x, now.y - last.y);
             last = now;
             m_rectDragHorz.OffsetRect(delta);
