@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 
@@ -12,6 +13,13 @@ namespace platform {
 
 class AudioInput;
 class AudioSink;
+
+// A visible top-level window as the window system tells the backends: its rectangle on the
+// screen and whether it is a popup.
+struct ShownWindow {
+    RECT rect;
+    bool popup;
+};
 
 class Backend {
 public:
@@ -26,9 +34,9 @@ public:
     virtual void Damage(const RECT&) { }
     // Shows what changed on the screen surface since the last call.
     virtual void Present() = 0;
-    // A top-level window was shown, moved or hidden (the SDL backend goes full screen for a
-    // screen-sized popup).
-    virtual void TopLevelChanged() { }
+    // A top-level window was shown, moved or hidden; `shown` holds the visible ones (the SDL
+    // backend goes full screen for a screen-sized popup).
+    virtual void TopLevelChanged(const std::vector<ShownWindow>& shown) { (void)shown; }
     // The host's clipboard text, when the backend has one.
     virtual bool HasHostClipboard() const { return false; }
     virtual std::optional<std::string> HostClipboardText() { return std::nullopt; }

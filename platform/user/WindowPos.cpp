@@ -83,6 +83,16 @@ namespace {
             info.ptMaxPosition.y + info.ptMaxSize.y };
     }
 
+    // The visible top-level windows, for the backend.
+    std::vector<ShownWindow> ShownTopLevels()
+    {
+        std::vector<ShownWindow> shown;
+        for (Window* w : Desktop().children)
+            if (w->style & WS_VISIBLE)
+                shown.push_back(ShownWindow { WindowRectOnScreen(*w), (w->style & WS_POPUP) != 0 });
+        return shown;
+    }
+
 } // namespace
 
 } // namespace platform
@@ -192,7 +202,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
         pos.flags |= SWP_NOCLIENTMOVE;
     Send(w, WM_WINDOWPOSCHANGED, 0, LPARAM(&pos));
     if (IsTopLevel(w))
-        CurrentBackend().TopLevelChanged();
+        CurrentBackend().TopLevelChanged(ShownTopLevels());
     return TRUE;
 }
 

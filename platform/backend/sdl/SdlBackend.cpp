@@ -15,7 +15,6 @@
 #include "platform/user/Input.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Messages.h"
-#include "platform/user/WindowManager.h"
 
 namespace platform {
 
@@ -30,7 +29,7 @@ namespace {
         void Wait(DWORD timeoutMs) override;
         void Damage(const RECT& changed) override;
         void Present() override;
-        void TopLevelChanged() override;
+        void TopLevelChanged(const std::vector<ShownWindow>& shown) override;
         bool HasHostClipboard() const override { return true; }
         std::optional<std::string> HostClipboardText() override;
         bool SetHostClipboardText(const std::string& text) override;
@@ -198,16 +197,12 @@ namespace {
         SDL_RenderPresent(m_renderer);
     }
 
-    void SdlBackend::TopLevelChanged()
+    void SdlBackend::TopLevelChanged(const std::vector<ShownWindow>& shown)
     {
-        bool any = false, fullScreen = false;
-        for (Window* w : Desktop().children) {
-            if (!(w->style & WS_VISIBLE))
-                continue;
-            any = true;
-            RECT r = WindowRectOnScreen(*w);
-            if ((w->style & WS_POPUP) && r.left <= 0 && r.top <= 0 && r.right >= m_width
-                && r.bottom >= m_height)
+        bool any = !shown.empty(), fullScreen = false;
+        for (const ShownWindow& w : shown) {
+            const RECT& r = w.rect;
+            if (w.popup && r.left <= 0 && r.top <= 0 && r.right >= m_width && r.bottom >= m_height)
                 fullScreen = true;
         }
         if (any != m_shown) {
