@@ -188,3 +188,53 @@ TEST(PfrOracle, WrittenTrueTypeMatchesFreeTypesPfrReadingAndTheEngine)
     }
     EXPECT_GE(written, 6);
 }
+
+TEST(PfrOracle, HandMadeEncodingsReadAlike)
+{
+    // Programs of forms the fixtures may lack, each read by both: x and y edges 100 and 200 (the
+    // first y value absolute), an outside move to (100, 0), the instructions, the end.
+    const std::vector<uint8_t> start { 0x04, 0x22, 0x04, 100, 100, 0x00, 0x64, 100, 0x55, 0x00, 0x64, 0x00,
+        0x00 };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> instructions;
+    } cases[] = {
+        { "general curve", { 0xBA, 0x32, 0x0A, 0x79, 0x00, 0xC8, 0x28, 0x00, 0x64 } },
+        { "general curve with edges and repeats", { 0x8E, 0x05, 0xBC, 0x01, 0xF6 } },
+        { "curve leaving horizontally", { 0x60, 0x32, 0x01, 0x14, 0x1E } },
+        { "curve leaving vertically", { 0x70, 0x32, 0x14, 0x01, 0x1E } },
+        { "lines to edges", { 0x21, 0x31, 0x20, 0x1A, 0x10, 0x10 } },
+        { "inside contour", { 0x15, 0x00, 0xC8, 0x00, 0x64, 0x40, 0x00, 0x00, 0x1E, 0x32 } },
+    };
+    std::vector<pfrbuild::CharDesc> chars;
+    uint16_t code = 65;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> program = start;
+        program.insert(program.end(), c.instructions.begin(), c.instructions.end());
+        program.push_back(0x00);
+        chars.push_back(Char(code++, 600, program));
+    }
+    // Counts in bytes of their own (flags 1 and 2): 9 x edges, 1 y edge, in two mask groups.
+    chars.push_back(Char(code++, 600,
+        { 0x03, 9, 1, 0x00, 1, 1, 1, 1, 1, 1, 1, 1, 0x00, 1, 1, 0x58, 0x00, 0x00, 0x28, 0x30, 0x00 }));
+    FontFiles files;
+    files.files.push_back(pfrbuild::BuildPfr(SimpleFont(chars)));
+    ASSERT_EQ(files.Open(), 0);
+    ASSERT_EQ(FontEngineSelectFont(files.context, 0), 0);
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    ASSERT_EQ(
+        FT_New_Memory_Face(library, files.files[0].data(), FT_Long(files.files[0].size()), 0, &face), 0);
+    const int32_t matrix[4] = { 1000 << 16, 0, 0, 1000 << 16 };
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const char* what = i < std::size(cases) ? cases[i].what : "edge counts in bytes";
+        pfroracle::Outline freetype, engine;
+        ASSERT_TRUE(pfroracle::FreeTypeOutline(face, unsigned(i + 1), &freetype)) << what;
+        ASSERT_EQ(pfroracle::EngineOutline(files.context, chars[i].code, matrix, &engine), 0) << what;
+        EXPECT_FALSE(freetype.empty()) << what;
+        EXPECT_EQ(pfroracle::Compare(engine, freetype, 0), "") << what;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
