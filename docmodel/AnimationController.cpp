@@ -18,16 +18,9 @@ void AdvanceOneFrame(TimeValue& time)
     time.Normalize(time.GetHours(), time.GetMinutes(), time.GetSeconds(), time.GetFrameInSecond() + 1);
 }
 
-void ReplaceEffect(TransitionEffect*& slot, TransitionEffect* effect)
+Ref<TransitionEffect> CloneOf(const TransitionEffect* effect)
 {
-    if (slot)
-        slot->Release();
-    slot = effect;
-}
-
-TransitionEffect* CloneOf(const TransitionEffect* effect)
-{
-    return effect ? effect->Clone() : nullptr;
+    return effect ? adopt(effect->Clone()) : nullptr;
 }
 
 void CopyTime(std::unique_ptr<TimeValue>& to, const std::unique_ptr<TimeValue>& from)
@@ -69,8 +62,8 @@ AnimationController::AnimationController(const AnimationController& other)
 AnimationController::~AnimationController()
 {
     ClearContents();
-    ReplaceEffect(m_pFirstEffect, nullptr);
-    ReplaceEffect(m_pSecondEffect, nullptr);
+    m_pFirstEffect = nullptr;
+    m_pSecondEffect = nullptr;
 }
 
 BOOL AnimationController::CopyFrom(const CObject* other)
@@ -112,8 +105,8 @@ BOOL AnimationController::CopyFields(const AnimationController& other)
     m_nParameterJ = other.m_nParameterJ;
     m_nParameterK = other.m_nParameterK;
     m_durationParameter = other.m_durationParameter;
-    ReplaceEffect(m_pFirstEffect, CloneOf(other.m_pFirstEffect));
-    ReplaceEffect(m_pSecondEffect, CloneOf(other.m_pSecondEffect));
+    m_pFirstEffect = CloneOf(other.m_pFirstEffect);
+    m_pSecondEffect = CloneOf(other.m_pSecondEffect);
     return TRUE;
 }
 
@@ -343,11 +336,9 @@ void AnimationController::Serialize(CArchive& ar)
         if (ar.Read(m_blocksAfterH, sizeof(m_blocksAfterH)) != sizeof(m_blocksAfterH))
             AfxThrowArchiveException(CArchiveException::endOfFile);
         ar >> m_nParameterI >> m_nParameterJ >> m_nParameterK;
-        for (TransitionEffect** slot : { &m_pFirstEffect, &m_pSecondEffect }) {
-            ReplaceEffect(*slot, nullptr);
-            *slot = static_cast<TransitionEffect*>(ar.ReadObject(RUNTIME_CLASS(TransitionEffect)));
-            if (*slot)
-                (*slot)->AddRef();
+        for (Ref<TransitionEffect>* slot : { &m_pFirstEffect, &m_pSecondEffect }) {
+            *slot = nullptr;
+            *slot = Ref(static_cast<TransitionEffect*>(ar.ReadObject(RUNTIME_CLASS(TransitionEffect))));
         }
         m_bChanged = TRUE;
         SetPauseMode(pauseMode);

@@ -7,6 +7,7 @@
 
 #include "docmodel/ObjectList.h"
 #include "docmodel/PathMotion.h"
+#include "modelcore/Ref.h"
 
 class TransitionEffect;
 
@@ -120,8 +121,8 @@ private:
     // One reference per item.
     ChildList m_firstItems;
     ChildList m_secondItems;
-    TransitionEffect* m_pFirstEffect = nullptr;
-    TransitionEffect* m_pSecondEffect = nullptr;
+    Ref<TransitionEffect> m_pFirstEffect;
+    Ref<TransitionEffect> m_pSecondEffect;
     // Set while the lists are walked, so an item that lists its own controller ends the walk.
     BOOL m_bWalkingLists = FALSE;
 };

@@ -118,33 +118,20 @@ void AttributeRecord::FreePropertyCopy(LONG id, PropertyHandle value)
 
 AttributeHolder::AttributeHolder(const AttributeHolder& other)
     : UndoableObject(other)
-    , m_pRecord(other.m_pRecord ? new AttributeRecord(*other.m_pRecord) : nullptr)
+    , m_pRecord(other.m_pRecord ? adopt(new AttributeRecord(*other.m_pRecord)) : nullptr)
 {
 }
 
 AttributeHolder::AttributeHolder(AttributeRecord* record)
     : m_pRecord(record)
 {
-    if (m_pRecord)
-        m_pRecord->AddRef();
 }
 
-AttributeHolder::~AttributeHolder()
-{
-    ReleaseRecord();
-}
-
-void AttributeHolder::ReleaseRecord()
-{
-    AttributeRecord* record = m_pRecord;
-    m_pRecord = nullptr;
-    if (record)
-        record->Release();
-}
+AttributeHolder::~AttributeHolder() = default;
 
 void AttributeHolder::ReleaseWithRecord()
 {
-    ReleaseRecord();
+    m_pRecord = nullptr;
     Release();
 }
 
@@ -155,12 +142,10 @@ void AttributeHolder::Serialize(CArchive& ar)
         ar.WriteObject(m_pRecord);
         return;
     }
-    ReleaseRecord();
+    m_pRecord = nullptr;
     AttributeRecord* record = nullptr;
     ReadAttributeRecord(ar, record);
-    m_pRecord = record;
-    if (m_pRecord)
-        m_pRecord->AddRef();
+    m_pRecord = Ref(record);
 }
 
 CSize AttributeHolder::GetSize() const

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "modelcore/Ref.h"
 #include "modelcore/UndoableObject.h"
 
 class AttributeRecord : public UndoableObject {
@@ -93,9 +94,7 @@ public:
     void FreePropertyCopy(LONG id, PropertyHandle value) override;
 
 private:
-    void ReleaseRecord();
-
-    AttributeRecord* m_pRecord = nullptr;
+    Ref<AttributeRecord> m_pRecord;
 };
 
 // Read object references that must be of the class (null allowed).

@@ -40,9 +40,7 @@ void CelGroup::CopyCelTable(const CelGroup& other)
 
 void CelGroup::SetCelTable(FrameToCelTable* table)
 {
-    if (m_pCelTable)
-        m_pCelTable->Release();
-    m_pCelTable = table;
+    m_pCelTable = adopt(table);
 }
 
 int CelGroup::GetKind() const

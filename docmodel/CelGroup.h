@@ -52,6 +52,6 @@ public:
 private:
     void CopyCelTable(const CelGroup& other);
 
-    // One reference; null: the cels cycle one per frame.
-    FrameToCelTable* m_pCelTable = nullptr;
+    // Null: the cels cycle one per frame.
+    Ref<FrameToCelTable> m_pCelTable;
 };

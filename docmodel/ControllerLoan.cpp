@@ -11,11 +11,8 @@ ControllerLoan::ControllerLoan(TimelineItem& lender, TimelineItem& borrower, uns
     if (&lender == &borrower || !lender.GetController())
         return;
     BOOL withoutRecord = (flags & LoanRecorded) == 0;
-    m_pLent = lender.GetController();
-    m_pLent->AddRef();
-    m_pBorrowersOwn = borrower.GetController();
-    if (m_pBorrowersOwn)
-        m_pBorrowersOwn->AddRef();
+    m_pLent = Ref(lender.GetController());
+    m_pBorrowersOwn = Ref(borrower.GetController());
     lender.SetController(nullptr, withoutRecord);
     borrower.SetController(m_pLent, withoutRecord);
     if (flags & LoanAimed)
@@ -31,7 +28,4 @@ ControllerLoan::~ControllerLoan()
     m_lender.SetController(m_pLent, withoutRecord);
     if (m_flags & LoanAimed)
         m_pLent->SetTarget(&m_lender);
-    m_pLent->Release();
-    if (m_pBorrowersOwn)
-        m_pBorrowersOwn->Release();
 }

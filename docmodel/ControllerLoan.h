@@ -3,6 +3,8 @@
 // and the child's own controller comes back to it when the loan ends.
 #pragma once
 
+#include "modelcore/Ref.h"
+
 class PathMotion;
 class TimelineItem;
 
@@ -25,7 +27,7 @@ private:
     TimelineItem& m_lender;
     TimelineItem& m_borrower;
     unsigned m_flags;
-    // One reference each while the loan lasts.
-    PathMotion* m_pLent = nullptr;
-    PathMotion* m_pBorrowersOwn = nullptr;
+    // Held while the loan lasts; the lent controller is let go first.
+    Ref<PathMotion> m_pBorrowersOwn;
+    Ref<PathMotion> m_pLent;
 };

@@ -23,30 +23,6 @@ double ScaleFactor(LONG to, LONG from)
     return from != 0 ? double(to) / double(from) : 1.0;
 }
 
-// Holds a reference on an owner between letting go of one drawable and giving it to the next.
-class OwnerHold {
-public:
-    OwnerHold() = default;
-    // Only called once, on an empty hold.
-    void Take(DocumentObject* owner)
-    {
-        m_pOwner = owner;
-        if (m_pOwner)
-            m_pOwner->AddRef();
-    }
-    ~OwnerHold()
-    {
-        if (m_pOwner)
-            m_pOwner->Release();
-    }
-    OwnerHold(const OwnerHold&) = delete;
-    OwnerHold& operator=(const OwnerHold&) = delete;
-    DocumentObject* Get() const { return m_pOwner; }
-
-private:
-    DocumentObject* m_pOwner = nullptr;
-};
-
 // A copy that outlives the item's hook, which deletes the descriptor it is given.
 template <typename Descriptor> std::unique_ptr<Descriptor> CopyOf(const Descriptor* descriptor)
 {
@@ -54,6 +30,8 @@ template <typename Descriptor> std::unique_ptr<Descriptor> CopyOf(const Descript
 }
 
 } // namespace
+
+GraphicItem::GraphicItem() = default;
 
 GraphicItem::GraphicItem(const GraphicItem& other)
     : TimelineItem()
@@ -66,8 +44,6 @@ GraphicItem::GraphicItem(const GraphicItem& other)
 GraphicItem::~GraphicItem()
 {
     AttachDrawable(nullptr);
-    if (m_pStandIn)
-        m_pStandIn->Release();
 }
 
 int GraphicItem::GetKind() const
@@ -96,16 +72,16 @@ void GraphicItem::AttachDrawable(ImageResource* drawable)
         return;
     }
     RecordChange(PropDrawable);
-    OwnerHold owner;
+    // Holds the owner between letting go of one drawable and giving it to the next.
+    Ref<DocumentObject> owner;
     if (ImageResource* old = m_pDrawable) {
         if (AreNoticesEnabled())
             Notify(NotifyBeforeChange, ChangeDrawableDetaching, old);
-        owner.Take(old->GetOwner());
+        owner = Ref(old->GetOwner());
         old->RemoveObserver(this);
         m_pDrawable = nullptr;
-        old->Release();
     }
-    m_pDrawable = drawable;
+    m_pDrawable = adopt(drawable);
     if (!drawable)
         return;
     if (AreNoticesEnabled())
@@ -202,12 +178,10 @@ void GraphicItem::SwapProperty(LONG id, PropertyHandle* value)
         Notify(NotifyAfterChange, ChangeBaseProperty);
     }
     auto* incoming = static_cast<ImageResource*>(*value);
-    ImageResource* previous = m_pDrawable;
     // The handle takes the old drawable with a reference of its own; the item takes the handle's.
-    if (previous)
-        previous->AddRef();
+    Ref<ImageResource> previous = m_pDrawable;
     AttachDrawable(incoming);
-    *value = previous;
+    *value = previous.Leak();
 }
 
 void GraphicItem::FreePropertyCopy(LONG id, PropertyHandle value)
@@ -399,7 +373,7 @@ void GraphicItem::StoreDrawable(CArchive& ar)
                 written = m_pDrawable;
             } else {
                 if (!m_pStandIn)
-                    m_pStandIn = new ImageResource;
+                    m_pStandIn = adopt(new ImageResource);
                 written = m_pStandIn;
             }
         }
@@ -427,13 +401,9 @@ void GraphicItem::AdoptLoadedDrawable(ImageResource* drawable)
 {
     if (drawable == m_pDrawable)
         return;
-    if (m_pDrawable) {
+    if (m_pDrawable)
         m_pDrawable->RemoveObserver(this);
-        m_pDrawable->Release();
-    }
-    m_pDrawable = drawable;
-    if (drawable) {
-        drawable->AddRef();
+    m_pDrawable = Ref(drawable);
+    if (drawable)
         drawable->AddObserver(this);
-    }
 }

@@ -16,7 +16,7 @@ class GraphicItem : public TimelineItem {
 public:
     static constexpr LONG PropDrawable = 236;
 
-    GraphicItem() = default;
+    GraphicItem();
     // A fresh item assigned from other, with a clone of other's drawable (none when it has none or
     // its drawable is not cloned).
     GraphicItem(const GraphicItem& other);
@@ -97,11 +97,11 @@ private:
     // Whether the request's editing target has this item selected.
     BOOL IsSelectedFor(const DrawRequest& request) const;
 
-    // One reference; the item observes it.
-    ImageResource* m_pDrawable = nullptr;
+    // The item observes it.
+    Ref<ImageResource> m_pDrawable;
     // Written in place of a drawable of a kind a show stored for playback does not keep; kept so
     // that its address stays unique in every archive it is written to.
-    ImageResource* m_pStandIn = nullptr;
+    Ref<ImageResource> m_pStandIn;
     // Set while the item part transforms the bounds, which the drawable follows by itself.
     BOOL m_bTransforming = FALSE;
 };

@@ -62,7 +62,7 @@ ChildList* NewChildList()
 
 ItemGroup::ItemGroup(BOOL withSelection)
     : m_pChildren(NewChildList())
-    , m_pSelection(withSelection ? new ItemSelection : nullptr)
+    , m_pSelection(withSelection ? adopt(new ItemSelection) : nullptr)
 {
 }
 
@@ -82,8 +82,6 @@ ItemGroup& ItemGroup::operator=(const ItemGroup& other)
 ItemGroup::~ItemGroup()
 {
     RemoveAllChildren();
-    if (m_pSelection)
-        m_pSelection->Release();
     m_pSelection = nullptr;
     DeleteChildren();
 }
@@ -120,14 +118,9 @@ void ItemGroup::CopyFrom(const ItemGroup& other)
 void ItemGroup::CopyGroupPart(const ItemGroup& other)
 {
     RemoveAllChildren();
-    if (m_pSelection)
-        m_pSelection->Release();
-    m_pSelection = other.m_pSelection ? new ItemSelection : nullptr;
-    for (int i = 0; i < other.GetChildCount(); ++i) {
-        TimelineItem* clone = other.ChildAt(i)->Clone();
-        InsertChild(clone, nullptr, m_bAttachChildren);
-        clone->Release();
-    }
+    m_pSelection = other.m_pSelection ? adopt(new ItemSelection) : nullptr;
+    for (int i = 0; i < other.GetChildCount(); ++i)
+        InsertChild(adopt(other.ChildAt(i)->Clone()), nullptr, m_bAttachChildren);
     m_nValueG = other.m_nValueG;
     m_nValueH = other.m_nValueH;
     m_nValueI = other.m_nValueI;
@@ -258,9 +251,8 @@ void ItemGroup::OnNotify(ChangeNotifier* subject, int code, LONG argument, Chang
     // A child whose owner goes away is announced to the top group as a selection change.
     if (argument == ChangeDrawableDetaching && subjectItem->GetOwner() == sourceItem
         && subjectItem->GetContainer() == this && subjectItem->PassesOnDetach()) {
-        auto* passing = new ItemSelection;
+        Ref<ItemSelection> passing = adopt(new ItemSelection);
         passing->Add(subjectItem, TRUE, TRUE, FALSE);
-        passing->Release();
     }
     if (subjectItem != this && !subjectItem->IsInside(this))
         return;
@@ -302,8 +294,6 @@ void ItemGroup::SerializeLoad(CArchive& ar)
     RemoveAllChildren();
     DeleteChildren();
     m_pChildren = NewChildList();
-    if (m_pSelection)
-        m_pSelection->Release();
     m_pSelection = nullptr;
 
     AdoptLoadedChildren(static_cast<ChildList*>(ar.ReadObject(RUNTIME_CLASS(ChildList))));
@@ -350,5 +340,5 @@ void ItemGroup::AdoptLoadedSelection(ItemSelection* selection)
         return;
     if (LoadingScope::IsBeingRead(selection) || !ClaimLoadedObject(selection))
         AfxThrowArchiveException(CArchiveException::badIndex);
-    m_pSelection = selection;
+    m_pSelection = adopt(selection);
 }

@@ -109,7 +109,7 @@ private:
     ChildList* m_pChildren;
     BOOL m_bRelayoutNeeded = TRUE;
     // One reference.
-    ItemSelection* m_pSelection = nullptr;
+    Ref<ItemSelection> m_pSelection;
     LONG m_nValueG = 0;
     LONG m_nValueH = 0;
     LONG m_nValueI = 0;

@@ -112,11 +112,10 @@ void PathMotion::SwapProperty(LONG id, PropertyHandle* value)
         return;
     }
     auto* incoming = static_cast<MotionPath*>(*value);
-    auto* kept = new MotionPath;
+    Ref<MotionPath> kept = adopt(new MotionPath);
     kept->Assign(m_path);
     SetPath(*incoming);
     incoming->Assign(*kept);
-    kept->Release();
 }
 
 void PathMotion::FreePropertyCopy(LONG id, PropertyHandle value)

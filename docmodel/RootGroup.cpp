@@ -133,9 +133,8 @@ void RootGroup::SetWorkGroupsAside(AuxGroup* (&aside)[WorkGroupCount])
         live->AddRef();
         RemoveChild(live);
         aside[i] = live;
-        auto* empty = new AuxGroup;
+        Ref<AuxGroup> empty = adopt(new AuxGroup);
         InsertChild(empty, nullptr, TRUE);
-        empty->Release();
         m_pWorkGroups[i] = empty;
     }
 }

@@ -104,8 +104,9 @@ void TimelineDocument::ObserveHolders(BOOL observe)
 void TimelineDocument::DeleteContents()
 {
     ObserveHolders(FALSE);
-    AttributeHolder* holders[] = { m_pStageHolder, m_pFurtherHolders[0], m_pFurtherHolders[1] };
-    m_pStageHolder = m_pFurtherHolders[0] = m_pFurtherHolders[1] = nullptr;
+    // Released after the owned objects and the root.
+    Ref<AttributeHolder> holders[]
+        = { std::move(m_pStageHolder), std::move(m_pFurtherHolders[0]), std::move(m_pFurtherHolders[1]) };
     std::unordered_set<CObject*> deleted;
     if (m_pPlaySettings)
         deleted.insert(m_pPlaySettings);
@@ -117,12 +118,9 @@ void TimelineDocument::DeleteContents()
             DisposeOwned(array[i], deleted);
         array.RemoveAll();
     }
-    if (m_pRoot)
-        m_pRoot->Release();
     m_pRoot = nullptr;
-    for (AttributeHolder* holder : holders)
-        if (holder)
-            holder->Release();
+    for (Ref<AttributeHolder>& holder : holders)
+        holder = nullptr;
     delete m_pPlaySettings;
     m_pPlaySettings = nullptr;
     m_bFontListCurrent = FALSE;
@@ -130,9 +128,7 @@ void TimelineDocument::DeleteContents()
 
 void TimelineDocument::SetRootGroup(RootGroup* root)
 {
-    if (m_pRoot)
-        m_pRoot->Release();
-    m_pRoot = root;
+    m_pRoot = adopt(root);
 }
 
 void TimelineDocument::SetPlaySettings(PlaySettings* settings)
@@ -144,11 +140,7 @@ void TimelineDocument::SetPlaySettings(PlaySettings* settings)
 
 void TimelineDocument::SetStageHolder(AttributeHolder* holder)
 {
-    if (holder)
-        holder->AddRef();
-    if (m_pStageHolder)
-        m_pStageHolder->Release();
-    m_pStageHolder = holder;
+    m_pStageHolder = Ref(holder);
 }
 
 void TimelineDocument::SetFontList(EmbeddedFontList* list)

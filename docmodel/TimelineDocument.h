@@ -5,6 +5,7 @@
 // images read their pixels from it when first drawn.
 #pragma once
 
+#include "modelcore/Ref.h"
 #include "platform/framework.h"
 #include "render/ImageStreamDocument.h"
 
@@ -133,11 +134,9 @@ protected:
 
     LONG m_nKindFlag = 1;
     OwnedObjectList* m_pOwnedObjects;
-    // One reference each.
-    AttributeHolder* m_pStageHolder = nullptr;
-    AttributeHolder* m_pFurtherHolders[2] {};
-    // One reference.
-    RootGroup* m_pRoot = nullptr;
+    Ref<AttributeHolder> m_pStageHolder;
+    Ref<AttributeHolder> m_pFurtherHolders[2];
+    Ref<RootGroup> m_pRoot;
     LONG m_authoringValues[AuthoringValueCount] { 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 3 };
     LONG m_authoringPairs[AuthoringPairCount][2] { { 63500, 63500 }, { 0, 0 }, { 0, 0 } };
     CObArray m_objectArrays[3];

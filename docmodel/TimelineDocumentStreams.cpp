@@ -108,9 +108,8 @@ void TimelineDocument::SerializeFields(CArchive& ar)
     if (!m_pPlaySettings)
         m_pPlaySettings = new PlaySettings;
     if (!m_pStageHolder) {
-        auto* record = new AttributeRecord;
-        m_pStageHolder = new AttributeHolder(record);
-        record->Release();
+        Ref<AttributeRecord> record = adopt(new AttributeRecord);
+        m_pStageHolder = adopt(new AttributeHolder(record));
     }
     m_pOwnedObjects->Serialize(ar);
     for (CObArray& array : m_objectArrays)
@@ -147,9 +146,7 @@ void TimelineDocument::LoadFields(CArchive& ar)
         LoadFonts(ar);
     RootGroup* root = nullptr;
     ReadRootGroup(ar, root);
-    if (root)
-        root->AddRef();
-    m_pRoot = root;
+    m_pRoot = Ref(root);
     for (LONG& value : m_authoringValues)
         ar >> value;
     for (LONG(&pair)[2] : m_authoringPairs)
@@ -237,35 +234,33 @@ void TimelineDocument::RenderSceneImages()
     HDC screen = CreateCompatibleDC(nullptr);
     int width = GetSystemMetrics(SM_CXSCREEN);
     int height = GetSystemMetrics(SM_CYSCREEN);
-    auto* image = new DibImage;
-    image->CreateBitmap(width, height, GetDeviceCaps(screen, PLANES), GetDeviceCaps(screen, BITSPIXEL));
-    image->FillRect(nullptr, WHITENESS);
-
-    auto* context = new RenderContext;
-    context->BeginCompatible(nullptr);
-    CBitmap* previous = context->m_pDC ? context->m_pDC->SelectObject(image->GetBitmap()) : nullptr;
-    CSize stage = m_pStageHolder ? m_pStageHolder->GetSize() : CSize(0, 0);
-    if (context->m_pDC) {
-        context->m_pDC->SetMapMode(MM_ANISOTROPIC);
-        context->SetViewportExt(
-            context->m_pDC->GetDeviceCaps(LOGPIXELSX), context->m_pDC->GetDeviceCaps(LOGPIXELSY));
-    }
-    context->SetWindowExt(254000, -254000);
-    context->OffsetWindowOrg(-stage.cx / 2, stage.cy / 2);
-    image->EnsureResident();
-
-    auto* request = new DrawRequest(context);
-    request->m_dwFlags = (request->m_dwFlags & ~DWORD(0x4 | 0x40)) | DrawFlagPlayback | DrawFlagBakePicture;
     int count = GetSceneCount();
-    for (int i = 0; i < count; ++i)
-        GetScene(i)->HandleEvent(1, request);
+    {
+        Ref<DibImage> image = adopt(new DibImage);
+        image->CreateBitmap(width, height, GetDeviceCaps(screen, PLANES), GetDeviceCaps(screen, BITSPIXEL));
+        image->FillRect(nullptr, WHITENESS);
 
-    if (context->m_pDC)
-        context->m_pDC->SelectObject(previous);
-    image->Release();
-    delete request;
-    context->End();
-    delete context;
+        RenderContext context;
+        context.BeginCompatible(nullptr);
+        CBitmap* previous = context.m_pDC ? context.m_pDC->SelectObject(image->GetBitmap()) : nullptr;
+        CSize stage = m_pStageHolder ? m_pStageHolder->GetSize() : CSize(0, 0);
+        if (context.m_pDC) {
+            context.m_pDC->SetMapMode(MM_ANISOTROPIC);
+            context.SetViewportExt(
+                context.m_pDC->GetDeviceCaps(LOGPIXELSX), context.m_pDC->GetDeviceCaps(LOGPIXELSY));
+        }
+        context.SetWindowExt(254000, -254000);
+        context.OffsetWindowOrg(-stage.cx / 2, stage.cy / 2);
+        image->EnsureResident();
+
+        DrawRequest request(&context);
+        request.m_dwFlags = (request.m_dwFlags & ~DWORD(0x4 | 0x40)) | DrawFlagPlayback | DrawFlagBakePicture;
+        for (int i = 0; i < count; ++i)
+            GetScene(i)->HandleEvent(1, &request);
+
+        if (context.m_pDC)
+            context.m_pDC->SelectObject(previous);
+    }
     for (int i = 0; i < count; ++i) {
         GetScene(i)->HandleEvent(2, nullptr);
         GetScene(i)->HandleEvent(6, nullptr);

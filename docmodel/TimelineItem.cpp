@@ -23,25 +23,18 @@ namespace {
 constexpr char DefaultItemName[] = "";
 constexpr char DisplayNameSeparator[] = " ";
 
-void Replace(TransitionEffect*& slot, TransitionEffect* effect)
-{
-    if (slot)
-        slot->Release();
-    slot = effect;
-}
-
 } // namespace
 
 TimelineItem::TimelineItem()
-    : m_pStart(new TimeValue)
-    , m_pEnd(new TimeValue(0, 0, 5))
+    : m_pStart(std::make_unique<TimeValue>())
+    , m_pEnd(std::make_unique<TimeValue>(0, 0, 5))
 {
 }
 
 TimelineItem::TimelineItem(const TimelineItem& other)
     : DocumentObject(other)
-    , m_pStart(new TimeValue)
-    , m_pEnd(new TimeValue(0, 0, 5))
+    , m_pStart(std::make_unique<TimeValue>())
+    , m_pEnd(std::make_unique<TimeValue>(0, 0, 5))
 {
     CopyItemPart(other);
 }
@@ -56,19 +49,14 @@ TimelineItem::~TimelineItem()
 {
     // The controller shares the times, so it goes first; one that lives on in another holder must
     // not keep them.
-    if (m_pController) {
-        if (m_pController->GetTarget() == this)
-            m_pController->SetTarget(nullptr);
-        m_pController->Release();
-    }
+    if (m_pController && m_pController->GetTarget() == this)
+        m_pController->SetTarget(nullptr);
     m_pController = nullptr;
-    delete m_pStart;
-    delete m_pEnd;
+    m_pStart.reset();
+    m_pEnd.reset();
     ReleaseEffects();
-    if (m_pCachedPicture)
-        m_pCachedPicture->Release();
-    if (m_pThumbnail)
-        m_pThumbnail->Release();
+    m_pCachedPicture = nullptr;
+    m_pThumbnail = nullptr;
 }
 
 int TimelineItem::GetKind() const
@@ -175,7 +163,7 @@ BOOL TimelineItem::HandleEvent(int command, DrawRequest* request)
     case 1:
         // Only an animation controller answers play commands.
         if (m_pController && m_pController->IsKindOf(RUNTIME_CLASS(AnimationController)))
-            static_cast<AnimationController*>(m_pController)->HandleEvent(command, request);
+            static_cast<AnimationController*>(m_pController.Get())->HandleEvent(command, request);
         EnableNotices(FALSE);
         break;
     case 2:
@@ -194,7 +182,7 @@ void TimelineItem::StartPlaying(DrawRequest* request)
 {
     RenderCache(request, FALSE);
     if (m_pController && m_pController->IsKindOf(RUNTIME_CLASS(AnimationController)))
-        static_cast<AnimationController*>(m_pController)->HandleEvent(1, request);
+        static_cast<AnimationController*>(m_pController.Get())->HandleEvent(1, request);
     EnableNotices(FALSE);
     if (request && (request->m_dwFlags & (DrawFlagPlayback | DrawFlagPlaybackAlt))) {
         if (m_pInEffect)
@@ -236,8 +224,6 @@ BOOL TimelineItem::RenderCache(DrawRequest*, BOOL)
 
 void TimelineItem::ReleaseCache()
 {
-    if (m_pCachedPicture)
-        m_pCachedPicture->Release();
     m_pCachedPicture = nullptr;
 }
 
@@ -359,19 +345,16 @@ BOOL TimelineItem::SetController(PathMotion* controller, BOOL withoutRecord)
         return FALSE;
     if (!withoutRecord)
         RecordChange(PropController);
-    if (m_pController)
-        m_pController->Release();
-    m_pController = controller;
+    m_pController = Ref(controller);
     if (!controller)
         return TRUE;
-    controller->AddRef();
     return controller->SetUndoContext(GetUndoContext());
 }
 
 void TimelineItem::SetEffects(TransitionEffect* inEffect, TransitionEffect* outEffect)
 {
-    Replace(m_pInEffect, inEffect);
-    Replace(m_pOutEffect, outEffect);
+    m_pInEffect = adopt(inEffect);
+    m_pOutEffect = adopt(outEffect);
 }
 
 BOOL TimelineItem::IsInside(const ItemGroup* group) const
@@ -389,9 +372,7 @@ BOOL TimelineItem::IsInside(const ItemGroup* group) const
 
 void TimelineItem::SetCache(ImageResource* picture)
 {
-    if (m_pCachedPicture)
-        m_pCachedPicture->Release();
-    m_pCachedPicture = picture;
+    m_pCachedPicture = adopt(picture);
     DropContainerCaches();
 }
 
@@ -412,7 +393,7 @@ BOOL TimelineItem::RefitTimes(TimelineItem* other)
     half.SetSeconds(LONG(std::min<long long>(wholeSeconds / 2, std::numeric_limits<LONG>::max())));
 
     if (m_pController && m_pController->IsKindOf(RUNTIME_CLASS(AnimationController))) {
-        auto* controller = static_cast<AnimationController*>(m_pController);
+        auto* controller = static_cast<AnimationController*>(m_pController.Get());
         TimeValue phases
             = TimeValue::Add(controller->GetFirstPhaseDuration(), controller->GetSecondPhaseDuration());
         if (phases <= duration)
@@ -466,11 +447,9 @@ void TimelineItem::CopyItemPart(const TimelineItem& other)
     *m_pEnd = *other.m_pEnd;
     SetController(nullptr, TRUE);
     if (other.m_pController) {
-        PathMotion* controller = other.m_pController->Clone();
-        if (controller) {
+        if (Ref<PathMotion> controller = adopt(other.m_pController->Clone())) {
             controller->SetTarget(this);
             SetController(controller, TRUE);
-            controller->Release();
         }
     }
     SetEffects(other.m_pInEffect ? other.m_pInEffect->Clone() : nullptr,
@@ -478,7 +457,7 @@ void TimelineItem::CopyItemPart(const TimelineItem& other)
     m_bounds = other.m_bounds;
     m_nValueE = other.m_nValueE;
     ReleaseCache();
-    m_pCachedPicture = other.m_pCachedPicture ? other.m_pCachedPicture->Clone() : nullptr;
+    m_pCachedPicture = other.m_pCachedPicture ? adopt(other.m_pCachedPicture->Clone()) : nullptr;
     m_nValueF = other.m_nValueF;
 }
 
@@ -492,6 +471,6 @@ void TimelineItem::DropContainerCaches()
 
 void TimelineItem::ReleaseEffects()
 {
-    Replace(m_pInEffect, nullptr);
-    Replace(m_pOutEffect, nullptr);
+    m_pInEffect = nullptr;
+    m_pOutEffect = nullptr;
 }

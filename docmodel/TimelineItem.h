@@ -3,8 +3,11 @@
 // optional cached picture of itself. Groups, pages and every drawable item derive from it.
 #pragma once
 
+#include <memory>
+
 #include "modelcore/AffineTransform.h"
 #include "modelcore/DocumentObject.h"
+#include "modelcore/Ref.h"
 #include "modelcore/TimeValue.h"
 
 class IdDescriptor;
@@ -118,8 +121,8 @@ public:
     // Invalidates what the item shows; nothing to do for a plain item.
     virtual BOOL Invalidate();
 
-    virtual TimeValue* GetStartTime() { return m_pStart; }
-    virtual TimeValue* GetEndTime() { return m_pEnd; }
+    virtual TimeValue* GetStartTime() { return m_pStart.get(); }
+    virtual TimeValue* GetEndTime() { return m_pEnd.get(); }
     // A null time answers 0.
     virtual BOOL SetStartTime(const TimeValue* time);
     virtual BOOL SetEndTime(const TimeValue* time);
@@ -191,8 +194,8 @@ private:
     TimelineDocument* m_pDocument = nullptr;
     CString m_strName;
     BOOL m_bFlagC = TRUE;
-    // A DibImage; one reference.
-    ImageResource* m_pThumbnail = nullptr;
+    // A DibImage.
+    Ref<ImageResource> m_pThumbnail;
     BOOL m_bEnabled = TRUE;
     BOOL m_bFlagD = TRUE;
     ItemGroup* m_pContainer = nullptr;
@@ -200,13 +203,13 @@ private:
     // Used instead of the bounds when not all zero.
     CRect m_placedBounds;
     LONG m_nValueE = 0;
-    PathMotion* m_pController = nullptr;
-    ImageResource* m_pCachedPicture = nullptr;
-    // Owned; behaviours of the item share them.
-    TimeValue* m_pStart;
-    TimeValue* m_pEnd;
-    TransitionEffect* m_pInEffect = nullptr;
-    TransitionEffect* m_pOutEffect = nullptr;
+    Ref<PathMotion> m_pController;
+    Ref<ImageResource> m_pCachedPicture;
+    // Behaviours of the item share them.
+    std::unique_ptr<TimeValue> m_pStart;
+    std::unique_ptr<TimeValue> m_pEnd;
+    Ref<TransitionEffect> m_pInEffect;
+    Ref<TransitionEffect> m_pOutEffect;
     CPoint m_ownerAnchor;
     CSize m_ownerSize;
     LONG m_nOwnerAngle = 0;

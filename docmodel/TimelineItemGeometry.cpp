@@ -117,12 +117,12 @@ BOOL TimelineItem::IsInsideRect(const RECT& rect, const TimeValue* time)
 BOOL TimelineItem::TransformBy(const AffineTransform& transform, const TimeValue* time)
 {
     // Made first, so that a motion that cannot be made changes nothing.
-    PathMotion* newMotion = nullptr;
+    Ref<PathMotion> newMotion;
     if (!m_pController && time) {
         CObject* created = RUNTIME_CLASS(FramePathMotion)->CreateObject();
         if (!created)
             return FALSE;
-        newMotion = static_cast<PathMotion*>(created);
+        newMotion = adopt(static_cast<PathMotion*>(created));
     }
 
     AffineTransform copy(transform);
@@ -137,7 +137,7 @@ BOOL TimelineItem::TransformBy(const AffineTransform& transform, const TimeValue
     if (newMotion) {
         newMotion->SetTarget(this);
         SetController(newMotion, FALSE);
-        newMotion->Release();
+        newMotion = nullptr;
         m_pController->ApplyTransform(copy, time);
         return TRUE;
     }

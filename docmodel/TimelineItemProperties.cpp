@@ -7,12 +7,6 @@
 
 namespace {
 
-template <typename T> void AddRefIfAny(T* object)
-{
-    if (object)
-        object->AddRef();
-}
-
 template <typename T> void ReleaseIfAny(T* object)
 {
     if (object)
@@ -70,8 +64,7 @@ PropertyHandle TimelineItem::GetPropertyCopy(LONG id)
     case PropValueE:
         return NewPropertyCell<LONG>(m_nValueE);
     case PropController:
-        AddRefIfAny(m_pController);
-        return NewPropertyCell<PathMotion*>(m_pController);
+        return NewPropertyCell<Ref<PathMotion>>(m_pController);
     case PropCachedPicture:
         return m_pCachedPicture ? m_pCachedPicture->Clone() : nullptr;
     case PropStart:
@@ -79,11 +72,9 @@ PropertyHandle TimelineItem::GetPropertyCopy(LONG id)
     case PropEnd:
         return new TimeValue(*m_pEnd);
     case PropInEffect:
-        AddRefIfAny(m_pInEffect);
-        return NewPropertyCell<TransitionEffect*>(m_pInEffect);
+        return NewPropertyCell<Ref<TransitionEffect>>(m_pInEffect);
     case PropOutEffect:
-        AddRefIfAny(m_pOutEffect);
-        return NewPropertyCell<TransitionEffect*>(m_pOutEffect);
+        return NewPropertyCell<Ref<TransitionEffect>>(m_pOutEffect);
     default:
         return DocumentObject::GetPropertyCopy(id);
     }
@@ -136,21 +127,19 @@ void TimelineItem::SwapProperty(LONG id, PropertyHandle* value)
         return;
     }
     case PropController: {
-        PathMotion*& incoming = PropertyCell<PathMotion*>(*value);
-        PathMotion* previous = m_pController;
-        if (previous && IsObservedBy(previous, FALSE))
-            RemoveObserver(previous);
-        m_pController = incoming;
+        if (m_pController && IsObservedBy(m_pController, FALSE))
+            RemoveObserver(m_pController);
+        m_pController.Swap(PropertyCell<Ref<PathMotion>>(*value));
         if (m_pController)
             AddObserver(m_pController, 0);
-        incoming = previous;
         return;
     }
     case PropCachedPicture: {
         if (AreNoticesEnabled())
             Notify(NotifyBeforeChange, ChangeProperty, this);
-        ImageResource* previous = m_pCachedPicture;
-        m_pCachedPicture = static_cast<ImageResource*>(*value);
+        // The handle carries one reference of its own.
+        ImageResource* previous = m_pCachedPicture.Leak();
+        m_pCachedPicture = adopt(static_cast<ImageResource*>(*value));
         *value = previous;
         if (AreNoticesEnabled())
             Notify(NotifyAfterChange, ChangeProperty, this);
@@ -158,8 +147,8 @@ void TimelineItem::SwapProperty(LONG id, PropertyHandle* value)
     }
     case PropInEffect:
     case PropOutEffect: {
-        TransitionEffect*& member = id == PropInEffect ? m_pInEffect : m_pOutEffect;
-        std::swap(member, PropertyCell<TransitionEffect*>(*value));
+        Ref<TransitionEffect>& member = id == PropInEffect ? m_pInEffect : m_pOutEffect;
+        member.Swap(PropertyCell<Ref<TransitionEffect>>(*value));
         if (AreNoticesEnabled())
             Notify(NotifyAfterChange, ChangeProperty, this);
         return;
@@ -190,16 +179,14 @@ void TimelineItem::FreePropertyCopy(LONG id, PropertyHandle value)
         delete static_cast<TimeValue*>(value);
         return;
     case PropController:
-        ReleaseIfAny(PropertyCell<PathMotion*>(value));
-        FreePropertyCell<PathMotion*>(value);
+        FreePropertyCell<Ref<PathMotion>>(value);
         return;
     case PropCachedPicture:
         ReleaseIfAny(static_cast<ImageResource*>(value));
         return;
     case PropInEffect:
     case PropOutEffect:
-        ReleaseIfAny(PropertyCell<TransitionEffect*>(value));
-        FreePropertyCell<TransitionEffect*>(value);
+        FreePropertyCell<Ref<TransitionEffect>>(value);
         return;
     default:
         DocumentObject::FreePropertyCopy(id, value);
@@ -221,8 +208,8 @@ void TimelineItem::Serialize(CArchive& ar)
     GetInvalidRect(invalid, nullptr);
     WriteRect(ar, invalid);
     ar << m_nValueE;
-    ar.WriteObject(m_pStart);
-    ar.WriteObject(m_pEnd);
+    ar.WriteObject(m_pStart.get());
+    ar.WriteObject(m_pEnd.get());
     ar.WriteObject(m_pController);
     ar.WriteObject(m_pInEffect);
     ar.WriteObject(m_pOutEffect);
@@ -241,12 +228,8 @@ void TimelineItem::SerializeLoad(CArchive& ar)
     ar >> m_nValueE;
 
     // Each old time goes once its replacement is read, so a failed load leaves the item whole.
-    TimeValue* start = ReadTime(ar);
-    delete m_pStart;
-    m_pStart = start;
-    TimeValue* end = ReadTime(ar);
-    delete m_pEnd;
-    m_pEnd = end;
+    m_pStart.reset(ReadTime(ar));
+    m_pEnd.reset(ReadTime(ar));
 
     SetController(nullptr, TRUE);
     SetController(static_cast<PathMotion*>(ar.ReadObject(RUNTIME_CLASS(PathMotion))), TRUE);
@@ -258,17 +241,13 @@ void TimelineItem::SerializeLoad(CArchive& ar)
     }
 
     ReleaseEffects();
-    m_pInEffect = static_cast<TransitionEffect*>(ar.ReadObject(RUNTIME_CLASS(TransitionEffect)));
-    AddRefIfAny(m_pInEffect);
-    m_pOutEffect = static_cast<TransitionEffect*>(ar.ReadObject(RUNTIME_CLASS(TransitionEffect)));
-    AddRefIfAny(m_pOutEffect);
+    m_pInEffect = Ref(static_cast<TransitionEffect*>(ar.ReadObject(RUNTIME_CLASS(TransitionEffect))));
+    m_pOutEffect = Ref(static_cast<TransitionEffect*>(ar.ReadObject(RUNTIME_CLASS(TransitionEffect))));
 
     ar >> m_ownerAnchor.x >> m_ownerAnchor.y >> m_ownerSize.cx >> m_ownerSize.cy >> m_nOwnerAngle;
 
-    ReleaseIfAny(m_pThumbnail);
     m_pThumbnail = nullptr;
-    m_pThumbnail = static_cast<ImageResource*>(ReadDocumentObjectOfKind(ar, KindDibImage));
-    AddRefIfAny(m_pThumbnail);
+    m_pThumbnail = Ref(static_cast<ImageResource*>(ReadDocumentObjectOfKind(ar, KindDibImage)));
 
     LONG flagC = 0;
     ar >> flagC >> m_nValueF;

@@ -7,22 +7,6 @@
 
 IMPLEMENT_SERIAL(VisualItem, ItemGroup, 1)
 
-namespace {
-
-template <typename T> void AddRefIfAny(T* object)
-{
-    if (object)
-        object->AddRef();
-}
-
-template <typename T> void ReleaseIfAny(T* object)
-{
-    if (object)
-        object->Release();
-}
-
-} // namespace
-
 VisualItem::VisualItem()
     : ItemGroup(TRUE)
 {
@@ -72,10 +56,8 @@ void VisualItem::CopyFrom(const VisualItem& other)
     if (&other == this)
         return;
     SetMaster(other.m_pMaster);
-    auto* background
-        = other.m_pBackground ? static_cast<GraphicItem*>(other.m_pBackground->Clone()) : nullptr;
-    SetBackground(background);
-    ReleaseIfAny(background);
+    SetBackground(
+        other.m_pBackground ? adopt(static_cast<GraphicItem*>(other.m_pBackground->Clone())) : nullptr);
     for (int i = 0; i < 2; ++i) {
         TimelineItem* child = ChildAt(other.IndexOfChild(other.m_pDesignated[i]));
         SetDesignatedChild(i,
@@ -132,15 +114,11 @@ BOOL VisualItem::SetMaster(VisualItem* master)
         return FALSE;
     RecordChange(PropMaster);
     NotifyPage(NotifyBeforeChange, ChangeProperty);
-    if (m_pMaster) {
+    if (m_pMaster)
         m_pMaster->RemoveObserver(this);
-        m_pMaster->Release();
-    }
-    m_pMaster = master;
-    if (master) {
-        master->AddRef();
+    m_pMaster = Ref(master);
+    if (master)
         master->AddObserver(this);
-    }
     NotifyPage(NotifyAfterChange, ChangeProperty);
     return TRUE;
 }
@@ -151,10 +129,7 @@ BOOL VisualItem::SetBackground(GraphicItem* background)
         return TRUE;
     RecordChange(PropBackground);
     NotifyPage(NotifyBeforeChange, ChangeProperty);
-    GraphicItem* old = m_pBackground;
-    m_pBackground = background;
-    AddRefIfAny(background);
-    ReleaseIfAny(old);
+    m_pBackground = Ref(background);
     NotifyPage(NotifyAfterChange, ChangeProperty);
     return TRUE;
 }
@@ -167,15 +142,11 @@ BOOL VisualItem::SetLayoutVisual(VisualItem* layout)
         return FALSE;
     RecordChange(PropLayoutVisual);
     NotifyPage(NotifyBeforeChange, ChangeProperty);
-    if (m_pLayoutVisual) {
+    if (m_pLayoutVisual)
         m_pLayoutVisual->RemoveObserver(this);
-        m_pLayoutVisual->Release();
-    }
-    m_pLayoutVisual = layout;
-    if (layout) {
-        layout->AddRef();
+    m_pLayoutVisual = Ref(layout);
+    if (layout)
         layout->AddObserver(this);
-    }
     SetInheritedStyle(nullptr);
     NotifyPage(NotifyAfterChange, ChangeProperty);
     return TRUE;
@@ -186,9 +157,7 @@ BOOL VisualItem::SetInheritedStyle(DocumentObject* style)
     if (style == m_pInheritedStyle)
         return TRUE;
     RecordChange(PropInheritedStyle);
-    AddRefIfAny(style);
-    ReleaseIfAny(m_pInheritedStyle);
-    m_pInheritedStyle = style;
+    m_pInheritedStyle = Ref(style);
     return TRUE;
 }
 
@@ -197,9 +166,7 @@ BOOL VisualItem::SetDesignatedChild(int index, GraphicItem* child)
     if (child == m_pDesignated[index])
         return TRUE;
     RecordChange(index == 0 ? PropFirstDesignated : PropSecondDesignated);
-    AddRefIfAny(child);
-    ReleaseIfAny(m_pDesignated[index]);
-    m_pDesignated[index] = child;
+    m_pDesignated[index] = Ref(child);
     return TRUE;
 }
 
@@ -208,9 +175,7 @@ BOOL VisualItem::SetAttachedGraphic(int index, GraphicItem* graphic)
     if (graphic == m_pAttached[index])
         return TRUE;
     RecordChange(index == 0 ? PropFirstAttached : PropSecondAttached);
-    AddRefIfAny(graphic);
-    ReleaseIfAny(m_pAttached[index]);
-    m_pAttached[index] = graphic;
+    m_pAttached[index] = Ref(graphic);
     return TRUE;
 }
 
@@ -263,11 +228,10 @@ BOOL VisualItem::SetPageSizeHolder(AttributeHolder* holder)
     }
     if (m_pPageSizeHolder) {
         NotifyPage(NotifyBeforeChange, ChangeProperty);
-        m_pPageSizeHolder->Release();
         m_pPageSizeHolder = nullptr;
     }
     if (holder && holder->GetRecord())
-        m_pPageSizeHolder = new AttributeHolder(holder->GetRecord());
+        m_pPageSizeHolder = adopt(new AttributeHolder(holder->GetRecord()));
     return TRUE;
 }
 
@@ -283,14 +247,12 @@ DocumentObject* VisualItem::GetInheritedStyle() const
 
 void VisualItem::ReleaseCachedImage()
 {
-    ReleaseIfAny(m_pCachedImage);
     m_pCachedImage = nullptr;
 }
 
 void VisualItem::SetCachedImage(DibImage* image)
 {
-    ReleaseIfAny(m_pCachedImage);
-    m_pCachedImage = image;
+    m_pCachedImage = adopt(image);
 }
 
 BOOL VisualItem::ApplyLayout(VisualItem*)

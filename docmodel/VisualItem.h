@@ -141,17 +141,16 @@ private:
     double m_scale[2];
     CSize m_rememberedSize;
     LONG m_nStoredValues[2];
-    // One reference each.
-    DibImage* m_pCachedImage = nullptr;
-    VisualItem* m_pMaster = nullptr;
+    Ref<DibImage> m_pCachedImage;
+    Ref<VisualItem> m_pMaster;
     BOOL m_bNoBackground = FALSE;
-    GraphicItem* m_pBackground = nullptr;
-    DocumentObject* m_pInheritedStyle = nullptr;
-    GraphicItem* m_pDesignated[2] {};
-    GraphicItem* m_pAttached[2] {};
+    Ref<GraphicItem> m_pBackground;
+    Ref<DocumentObject> m_pInheritedStyle;
+    Ref<GraphicItem> m_pDesignated[2];
+    Ref<GraphicItem> m_pAttached[2];
     LONG m_nAttachedValues[2] {};
-    VisualItem* m_pLayoutVisual = nullptr;
+    Ref<VisualItem> m_pLayoutVisual;
     BOOL m_bKeepLayout = FALSE;
-    AttributeHolder* m_pPageSizeHolder = nullptr;
+    Ref<AttributeHolder> m_pPageSizeHolder;
     LONG m_nBusy = 0;
 };

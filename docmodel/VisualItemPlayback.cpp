@@ -201,7 +201,7 @@ BOOL VisualItem::FitChildrenToSize()
     transform.SetIdentity();
     transform.ScaleAbout(float(sx), float(sy), 0, 0);
 
-    auto* selection = new ItemSelection;
+    Ref<ItemSelection> selection = adopt(new ItemSelection);
     for (int i = 0; i < GetChildCount(); ++i) {
         TimelineItem* child = ChildAt(i);
         if (!FollowsOwner(*child))
@@ -212,7 +212,6 @@ BOOL VisualItem::FitChildrenToSize()
     selection->Invalidate();
     if (ItemSelection* own = GetSelection())
         *own = *selection;
-    selection->Release();
     SetRememberedSize(newSize.cx, newSize.cy);
     return TRUE;
 }

@@ -66,8 +66,8 @@ PropertyHandle VisualItem::GetPropertyCopy(LONG id)
     case PropNoBackground:
         return NewPropertyCell<LONG>(m_bNoBackground);
     case PropBackground:
-        return NewPropertyCell<GraphicItem*>(
-            m_pBackground ? static_cast<GraphicItem*>(m_pBackground->Clone()) : nullptr);
+        return NewPropertyCell<Ref<GraphicItem>>(
+            m_pBackground ? adopt(static_cast<GraphicItem*>(m_pBackground->Clone())) : nullptr);
     case PropInheritedStyle:
         return NewPropertyCell<DocumentObject*>(GetInheritedStyle());
     case PropFirstDesignated:
@@ -75,10 +75,8 @@ PropertyHandle VisualItem::GetPropertyCopy(LONG id)
         return NewPropertyCell<GraphicItem*>(m_pDesignated[id == PropFirstDesignated ? 0 : 1]);
     case PropFirstAttached:
     case PropSecondAttached: {
-        GraphicItem* graphic = m_pAttached[id == PropFirstAttached ? 0 : 1];
-        if (graphic)
-            graphic->AddRef();
-        return graphic;
+        // The handle carries one reference of its own.
+        return Ref(m_pAttached[id == PropFirstAttached ? 0 : 1]).Leak();
     }
     case PropFirstAttachedValue:
     case PropSecondAttachedValue:
@@ -88,9 +86,7 @@ PropertyHandle VisualItem::GetPropertyCopy(LONG id)
     case PropKeepLayout:
         return NewPropertyCell<LONG>(m_bKeepLayout);
     case PropPageSizeHolder:
-        if (m_pPageSizeHolder)
-            m_pPageSizeHolder->AddRef();
-        return NewPropertyCell<AttributeHolder*>(m_pPageSizeHolder);
+        return NewPropertyCell<Ref<AttributeHolder>>(m_pPageSizeHolder);
     default:
         return ItemGroup::GetPropertyCopy(id);
     }
@@ -119,14 +115,10 @@ void VisualItem::SwapProperty(LONG id, PropertyHandle* value)
         SwapNoticed(m_bNoBackground, value, ChangeProperty);
         return;
     case PropBackground: {
-        // The cell owns one reference on the graphic it holds, before and after.
-        GraphicItem*& cell = PropertyCell<GraphicItem*>(*value);
-        GraphicItem* previous = m_pBackground;
-        if (previous)
-            previous->AddRef();
+        Ref<GraphicItem>& cell = PropertyCell<Ref<GraphicItem>>(*value);
+        Ref<GraphicItem> previous = m_pBackground;
         SetBackground(cell);
-        ReleaseIfAny(cell);
-        cell = previous;
+        cell = std::move(previous);
         return;
     }
     case PropInheritedStyle: {
@@ -150,9 +142,9 @@ void VisualItem::SwapProperty(LONG id, PropertyHandle* value)
         // The field takes the handle's reference and the handle the field's.
         NotifyPage(NotifyBeforeChange, ChangeBaseProperty);
         NotifyPage(NotifyAfterChange, ChangeBaseProperty);
-        GraphicItem*& field = m_pAttached[id == PropFirstAttached ? 0 : 1];
-        GraphicItem* previous = field;
-        field = static_cast<GraphicItem*>(*value);
+        Ref<GraphicItem>& field = m_pAttached[id == PropFirstAttached ? 0 : 1];
+        GraphicItem* previous = field.Leak();
+        field = adopt(static_cast<GraphicItem*>(*value));
         *value = previous;
         return;
     }
@@ -171,8 +163,7 @@ void VisualItem::SwapProperty(LONG id, PropertyHandle* value)
         SwapNoticed(m_bKeepLayout, value, ChangeBaseProperty);
         return;
     case PropPageSizeHolder: {
-        AttributeHolder*& cell = PropertyCell<AttributeHolder*>(*value);
-        std::swap(cell, m_pPageSizeHolder);
+        m_pPageSizeHolder.Swap(PropertyCell<Ref<AttributeHolder>>(*value));
         NotifyPage(NotifyAfterChange, ChangeProperty);
         return;
     }
@@ -199,8 +190,7 @@ void VisualItem::FreePropertyCopy(LONG id, PropertyHandle value)
         FreePropertyCell<LONG>(value);
         return;
     case PropBackground:
-        ReleaseIfAny(PropertyCell<GraphicItem*>(value));
-        FreePropertyCell<GraphicItem*>(value);
+        FreePropertyCell<Ref<GraphicItem>>(value);
         return;
     case PropInheritedStyle:
         FreePropertyCell<DocumentObject*>(value);
@@ -214,8 +204,7 @@ void VisualItem::FreePropertyCopy(LONG id, PropertyHandle value)
         ReleaseIfAny(static_cast<GraphicItem*>(value));
         return;
     case PropPageSizeHolder:
-        ReleaseIfAny(PropertyCell<AttributeHolder*>(value));
-        FreePropertyCell<AttributeHolder*>(value);
+        FreePropertyCell<Ref<AttributeHolder>>(value);
         return;
     default:
         ItemGroup::FreePropertyCopy(id, value);
@@ -262,10 +251,7 @@ void VisualItem::SerializeLoad(CArchive& ar)
     AttributeHolder* holder = nullptr;
     ReadAttributeHolder(ar, holder);
     // The page holds a reference of its own, so that pages sharing a holder each release theirs.
-    if (holder)
-        holder->AddRef();
-    ReleaseIfAny(m_pPageSizeHolder);
-    m_pPageSizeHolder = holder;
+    m_pPageSizeHolder = Ref(holder);
     m_bNoBackground = ReadFlag(ar);
     m_bKeepLayout = ReadFlag(ar);
     LONG width = 0;
@@ -273,9 +259,6 @@ void VisualItem::SerializeLoad(CArchive& ar)
     ar >> width >> height;
     m_rememberedSize = CSize(width, height);
     ReleaseCachedImage();
-    auto* image = static_cast<DibImage*>(ar.ReadObject(RUNTIME_CLASS(DibImage)));
-    if (image)
-        image->AddRef();
-    m_pCachedImage = image;
+    m_pCachedImage = Ref(static_cast<DibImage*>(ar.ReadObject(RUNTIME_CLASS(DibImage))));
     ar >> m_nStoredValues[0] >> m_nStoredValues[1];
 }

@@ -2,19 +2,6 @@
 
 IMPLEMENT_SERIAL(VisualKind9, VisualItem, 1)
 
-namespace {
-
-void Replace(DocumentObject*& field, DocumentObject* object)
-{
-    if (object)
-        object->AddRef();
-    if (field)
-        field->Release();
-    field = object;
-}
-
-} // namespace
-
 VisualKind9::VisualKind9()
 {
     InitSceneTimes();
@@ -65,6 +52,6 @@ BOOL VisualKind9::SetUndoContext(ChangeHistoryList* context)
 
 void VisualKind9::SetCompanions(DocumentObject* first, DocumentObject* second)
 {
-    Replace(m_pFirstCompanion, first);
-    Replace(m_pSecondCompanion, second);
+    m_pFirstCompanion = Ref(first);
+    m_pSecondCompanion = Ref(second);
 }

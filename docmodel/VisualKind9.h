@@ -29,6 +29,6 @@ public:
 private:
     void InitSceneTimes();
 
-    DocumentObject* m_pFirstCompanion = nullptr;
-    DocumentObject* m_pSecondCompanion = nullptr;
+    Ref<DocumentObject> m_pFirstCompanion;
+    Ref<DocumentObject> m_pSecondCompanion;
 };

@@ -32,6 +32,8 @@ CDocument* FrameworkDocumentOf(ImageStreamDocument* document)
     return dynamic_cast<CDocument*>(document);
 }
 
+DibImage::DibImage() = default;
+
 DibImage::DibImage(const DibImage& other)
     : ImageResource()
     , m_nWidth(other.m_nWidth)
@@ -71,8 +73,6 @@ void DibImage::ReleaseBitmap()
 void DibImage::ReleasePixels()
 {
     ReleaseBitmap();
-    if (m_pMask)
-        m_pMask->Release();
     m_pMask = nullptr;
 }
 
@@ -134,15 +134,13 @@ BOOL DibImage::SetMask(MaskedImage* mask)
     if (!mask)
         return FALSE;
     ClearMask();
-    m_pMask = mask;
+    m_pMask = adopt(mask);
     return TRUE;
 }
 
 BOOL DibImage::ClearMask()
 {
     MakeResident();
-    if (m_pMask)
-        m_pMask->Release();
     m_pMask = nullptr;
     return TRUE;
 }

@@ -5,6 +5,7 @@
 // through a transition step's mask, and fill themselves with raster operations.
 #pragma once
 
+#include "modelcore/Ref.h"
 #include "platform/framework.h"
 #include "render/ImageResource.h"
 
@@ -19,7 +20,7 @@ public:
     static constexpr LONG MaxSide = 16384;
     static constexpr DWORD MaxPixelBytes = 64u << 20;
 
-    DibImage() = default;
+    DibImage();
     // A fresh resource with the source's width and height; its pixels are read back at the
     // screen's depth through the display palette (none without one). No mask, no stream.
     DibImage(const DibImage& other);
@@ -76,7 +77,7 @@ public:
     // A device bitmap made from the DIB through the display palette; null when none can be made.
     CBitmap* CreateDeviceBitmap(HGLOBAL dib);
 
-    MaskedImage* m_pMask = nullptr;
+    Ref<MaskedImage> m_pMask;
     CBitmap* m_pBitmap = nullptr;
     LONG m_nWidth = 0;
     LONG m_nHeight = 0;

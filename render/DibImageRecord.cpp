@@ -209,19 +209,12 @@ void DibImage::LoadRecord(CArchive& ar)
 
     LONG flags = 0;
     ar >> flags;
-    if (m_pMask)
-        m_pMask->Release();
     m_pMask = nullptr;
     if (flags & 1) {
         MaskNestingScope nesting;
-        auto* mask = new MaskedImage;
-        try {
-            mask->SerializeRecord(ar);
-        } catch (CException*) {
-            mask->Release();
-            throw;
-        }
-        m_pMask = mask;
+        Ref<MaskedImage> mask = adopt(new MaskedImage);
+        mask->SerializeRecord(ar);
+        m_pMask = std::move(mask);
     }
     m_bOrFirst = (flags & 0x100) != 0;
     m_nWidth = header.biWidth;

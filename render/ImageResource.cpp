@@ -145,14 +145,12 @@ DibImage* ImageResource::RenderToDib(DrawRequest* request, const RECT& deviceRec
     if (!request || !request->m_pContext || !request->m_pContext->m_pDC)
         return nullptr;
     RenderContext* target = request->m_pContext;
-    auto* image = new DibImage;
+    Ref<DibImage> image = adopt(new DibImage);
     int planes = target->m_pDC->GetDeviceCaps(PLANES);
     int bits = target->m_pDC->GetDeviceCaps(BITSPIXEL);
     if (!image->CreateBitmap(std::abs(deviceRect.right - deviceRect.left) + 1,
-            std::abs(deviceRect.bottom - deviceRect.top) + 1, planes, bits)) {
-        image->Release();
+            std::abs(deviceRect.bottom - deviceRect.top) + 1, planes, bits))
         return nullptr;
-    }
     RECT logical = deviceRect;
     target->DeviceToLogicalRect(&logical);
     if (const RECT* bounds = request->m_pBounds) {
@@ -160,7 +158,7 @@ DibImage* ImageResource::RenderToDib(DrawRequest* request, const RECT& deviceRec
         image->m_xRatio = RenderRatio(logical.right - logical.left, bounds->right - bounds->left);
     }
     DrawInto(*image, request, logical, blackBackground ? BLACKNESS : WHITENESS, FALSE);
-    return image;
+    return image.Leak();
 }
 
 MaskedImage* ImageResource::RenderMask(DrawRequest* request, const RECT& deviceRect)
@@ -170,15 +168,13 @@ MaskedImage* ImageResource::RenderMask(DrawRequest* request, const RECT& deviceR
     RECT widened = deviceRect;
     widened.right += 1;
     widened.bottom += 1;
-    auto* mask = new MaskedImage;
-    if (!mask->Create(std::abs(widened.right - widened.left), std::abs(widened.bottom - widened.top))) {
-        mask->Release();
+    Ref<MaskedImage> mask = adopt(new MaskedImage);
+    if (!mask->Create(std::abs(widened.right - widened.left), std::abs(widened.bottom - widened.top)))
         return nullptr;
-    }
     RECT logical = widened;
     request->m_pContext->DeviceToLogicalRect(&logical);
     DrawInto(*mask, request, logical, WHITENESS, TRUE);
-    return mask;
+    return mask.Leak();
 }
 
 void ImageResource::SetStyleDescriptor(const StyleDescriptor*) { }

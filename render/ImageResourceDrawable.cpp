@@ -2,6 +2,7 @@
 // and the geometry and document hooks whose answers the image classes keep.
 #include <cmath>
 
+#include "modelcore/Ref.h"
 #include "render/DrawRequest.h"
 #include "render/ImageResource.h"
 #include "render/MetafilePicture.h"
@@ -32,13 +33,11 @@ MetafilePicture* ImageResource::RenderToPicture(DrawRequest* request, const RECT
     r.right += 1;
     r.bottom += 1;
 
-    auto* picture = new MetafilePicture;
+    Ref<MetafilePicture> picture = adopt(new MetafilePicture);
     CDC* recording = picture->BeginRecording(Scaled(r.left, horizontal), Scaled(r.top, vertical),
         Scaled(r.right, horizontal), Scaled(r.bottom, vertical));
-    if (!recording) {
-        picture->Release();
+    if (!recording)
         return nullptr;
-    }
     RenderContext context;
     context.Begin(recording);
     DrawSurfaceSetMapMode(context.m_pSurface, DrawSurfaceGetMapMode(target->m_pSurface));
@@ -52,7 +51,7 @@ MetafilePicture* ImageResource::RenderToPicture(DrawRequest* request, const RECT
     }
     picture->EndRecording();
     context.Release();
-    return picture;
+    return picture.Leak();
 }
 
 BOOL ImageResource::IsComplex()

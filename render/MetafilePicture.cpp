@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "modelcore/Ref.h"
 #include "render/DrawRequest.h"
 #include "render/MaskedImage.h"
 #include "render/RenderContext.h"
@@ -87,13 +88,10 @@ MaskedImage* MetafilePicture::RenderMask(DrawRequest* request, const RECT& devic
     r.right += 1;
     r.bottom += 1;
     const int width = std::abs(r.right - r.left), height = std::abs(r.bottom - r.top);
-    auto* onWhite = new MaskedImage;
-    auto* onBlack = new MaskedImage;
-    if (!onWhite->Create(width, height) || !onBlack->Create(width, height)) {
-        onWhite->Release();
-        onBlack->Release();
+    Ref<MaskedImage> onWhite = adopt(new MaskedImage);
+    Ref<MaskedImage> onBlack = adopt(new MaskedImage);
+    if (!onWhite->Create(width, height) || !onBlack->Create(width, height))
         return nullptr;
-    }
     request->m_pContext->DeviceToLogicalRect(&r);
 
     RenderContext white, black;
@@ -106,8 +104,7 @@ MaskedImage* MetafilePicture::RenderMask(DrawRequest* request, const RECT& devic
     black.m_pDC->SelectObject(previousBlack);
     white.Release();
     black.Release();
-    onBlack->Release();
-    return onWhite;
+    return onWhite.Leak();
 }
 
 BOOL MetafilePicture::IsComplex()

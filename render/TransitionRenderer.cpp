@@ -114,8 +114,7 @@ TransitionRenderer::TransitionRenderer(const TransitionRenderer& other)
 TransitionRenderer::~TransitionRenderer()
 {
     --g_liveRenderers;
-    if (m_pMask)
-        m_pMask->Release();
+    m_pMask = nullptr;
     if (m_hMemoryDC)
         DeleteDC(m_hMemoryDC);
     if (m_hPattern)
@@ -213,7 +212,7 @@ void TransitionRenderer::LoadKindResources()
     }
 
     if (!m_pMask)
-        m_pMask = new MaskedImage;
+        m_pMask = adopt(new MaskedImage);
     if (!m_hMemoryDC)
         m_hMemoryDC = CreateCompatibleDC(nullptr);
 }
@@ -258,8 +257,6 @@ void TransitionRenderer::ReleaseTarget()
 {
     if (!m_hMaskBitmap)
         return;
-    if (m_pMask)
-        m_pMask->Release();
     m_pMask = nullptr;
     m_hMaskBitmap = nullptr;
     SetRectEmpty(&m_rcTarget);
@@ -270,9 +267,7 @@ BOOL TransitionRenderer::PrepareTarget(const RECT& rect)
     if (EqualRect(&rect, &m_rcTarget))
         return FALSE;
     m_hMaskBitmap = nullptr;
-    if (m_pMask)
-        m_pMask->Release();
-    m_pMask = new MaskedImage;
+    m_pMask = adopt(new MaskedImage);
     if (m_pMask->Create(rect.right - rect.left, rect.bottom - rect.top))
         m_hMaskBitmap = *m_pMask->GetBitmap();
     m_rcPreviousTarget = m_rcTarget;

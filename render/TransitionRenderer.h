@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "modelcore/Ref.h"
 #include "render/TransitionEffect.h"
 
 class MaskedImage;
@@ -120,7 +121,7 @@ private:
     std::vector<LONG> m_barOrder;
     std::vector<LONG> m_columnOrder;
     std::vector<LONG> m_streakOffsets;
-    MaskedImage* m_pMask = nullptr;
+    Ref<MaskedImage> m_pMask;
     HBITMAP m_hMaskBitmap = nullptr;
     HGDIOBJ m_hPreviousBitmap = nullptr;
     HBITMAP m_hPattern = nullptr;

@@ -261,7 +261,7 @@ TEST(DibImage, AStreamThatFailsLeavesTheImageWithoutPixels)
         Bytes number;
         AppendLong(number, 5);
         DibImage* image = LoadFrom(document, number);
-        image->m_pMask = new MaskedImage;
+        image->m_pMask = adopt(new MaskedImage);
         bool raised = false;
         try {
             image->EnsureResident();
