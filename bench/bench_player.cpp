@@ -11,6 +11,7 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
+#include "modelcore/ModelUnits.h"
 #include "platform/win32.h"
 #include "player/PlaybackWindow.h"
 #include "render/DrawRequest.h"
@@ -58,7 +59,7 @@ template <typename Group = ItemGroup> Group* AddGroup(ItemGroup* parent)
 // One scene of an hour with overlapping rectangles over a stage the size of the screen.
 void FillShow(TimelineDocument& document, int width, int height)
 {
-    const LONG stageWidth = width * 254000 / 96, stageHeight = height * 254000 / 96;
+    const LONG stageWidth = width * UnitsPerInch / 96, stageHeight = height * UnitsPerInch / 96;
     auto* root = new RootGroup;
     AuxGroup* scenes = AddGroup<AuxGroup>(root);
     root->SetSceneGroup(scenes);

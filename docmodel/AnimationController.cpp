@@ -306,7 +306,7 @@ BOOL AnimationController::Update(DrawRequest* request, BOOL flag, LONG offsetX, 
 
 BOOL AnimationController::HandleEvent(int command, DrawRequest* request)
 {
-    if (command != 1)
+    if (command != PlayStart)
         return TRUE;
     m_nPauseCount = 0;
     m_firstPauseTime.Set(OpenFirstPause, 0, 0);

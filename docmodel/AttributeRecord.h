@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "modelcore/ModelUnits.h"
 #include "modelcore/Ref.h"
 #include "modelcore/UndoableObject.h"
 
@@ -45,7 +46,7 @@ public:
     LONG m_nWidth = 0;
     LONG m_nHeight = 0;
     // Model lengths of one inch each; kept and stored, not interpreted.
-    LengthsCell m_lengths { 254000, 254000, 254000, 254000 };
+    LengthsCell m_lengths { UnitsPerInch, UnitsPerInch, UnitsPerInch, UnitsPerInch };
     LONG m_nValue100 = 4;
     LONG m_nValue104 = 1;
     LONG m_nValue108 = 0;

@@ -24,5 +24,5 @@ POINT FramePathMotion::ScaleAt(const TimeValue* t)
         return Path().ScaleAtFrame(RelativeTime(t).GetFrames());
     if (Path().FrameCount(MotionPath::ScaleChannel) > 0)
         return Path().ScaleAtFrame(0);
-    return { TimelineItem::UnitScale, TimelineItem::UnitScale };
+    return { ModelUnitScale, ModelUnitScale };
 }

@@ -231,15 +231,15 @@ SerialTransform* GraphicItem::PlaceDrawableAt(const TimeValue* t)
     PathMotion* controller = GetController();
     if (!m_pDrawable || !controller || !t)
         return nullptr;
-    RECT placement = { 0, 0, UnitScale, UnitScale };
+    RECT placement = { 0, 0, ModelUnitScale, ModelUnitScale };
     controller->ApplyToPlacement(&placement, t);
     CRect d;
     m_pDrawable->GetBounds(d);
     AffineTransform transform;
     transform.SetIdentity();
     transform.Translate(placement.left, placement.top);
-    transform.ScaleAbout(float(double(placement.right) / UnitScale),
-        float(double(placement.bottom) / UnitScale), d.left + placement.left, d.top + placement.top);
+    transform.ScaleAbout(float(double(placement.right) / ModelUnitScale),
+        float(double(placement.bottom) / ModelUnitScale), d.left + placement.left, d.top + placement.top);
     auto* inverse = new SerialTransform;
     inverse->m_transform.CopyFrom(transform);
     // A motion that shrinks to nothing cannot be put back: the drawable stays where it is.

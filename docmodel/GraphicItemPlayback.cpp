@@ -13,10 +13,6 @@
 namespace {
 
 constexpr DWORD PlaybackFlags = DrawFlagPlayback | DrawFlagPlaybackAlt;
-// Editing requests draw the item's picture, not a cached one.
-constexpr DWORD DrawFlagLivePicture = 0x8;
-// Items are drawn even outside the clip.
-constexpr DWORD DrawFlagIgnoreClip = 0x200;
 // The parameter of an animation controller under which its item draws effect frames.
 constexpr LONG EffectsParameter = 6;
 
@@ -79,8 +75,8 @@ BOOL Overlaps(const RECT& a, const RECT& b)
 // Sizes the area by the placement's scale factors and moves it by its offset.
 void PlaceArea(CRect& area, const RECT& placement)
 {
-    double xFactor = double(placement.right) / double(TimelineItem::UnitScale);
-    double yFactor = double(placement.bottom) / double(TimelineItem::UnitScale);
+    double xFactor = double(placement.right) / double(ModelUnitScale);
+    double yFactor = double(placement.bottom) / double(ModelUnitScale);
     if (xFactor != 1.0)
         area.right = WrapAdd(area.left, TruncToLong(xFactor * double(area.right - area.left)));
     if (yFactor != 1.0)
@@ -135,7 +131,7 @@ BOOL GraphicItem::Draw(DrawRequest* request)
 
     // The item's motion is composed into a copy of the caller's placement, so that neither the
     // caller nor the item's siblings see it.
-    RECT placement = { 0, 0, UnitScale, UnitScale };
+    RECT placement = { 0, 0, ModelUnitScale, ModelUnitScale };
     if (request->m_pBounds) {
         placement = *request->m_pBounds;
         request->m_pBounds = &placement;
@@ -215,32 +211,14 @@ BOOL GraphicItem::Update(DrawRequest* request)
 
 BOOL GraphicItem::HandleEvent(int command, DrawRequest* request)
 {
-    switch (command) {
-    case 1:
-        if (!IsEnabled())
-            break;
-        StartPlaying(request);
-        break;
-    case 2:
-        if (IsEnabled())
-            EnableNotices(TRUE);
-        break;
-    case 5:
-        Refresh();
-        break;
-    case 6:
-        if (m_pDrawable)
-            m_pDrawable->SetDirty(TRUE);
-        break;
-    case 7:
-        SetCache(nullptr);
+    HandleItemPlayCommand(command, request);
+    if (command == PlayMarkDirty && m_pDrawable)
+        m_pDrawable->SetDirty(TRUE);
+    if (command == PlayReset) {
         if (GetInEffect())
             GetInEffect()->ReleaseTarget();
         if (GetOutEffect())
             GetOutEffect()->ReleaseTarget();
-        break;
-    default:
-        break;
     }
     if (m_pDrawable)
         m_pDrawable->HandleEvent(command);

@@ -40,18 +40,18 @@ private:
     POINT m_origin;
 };
 
-// Scales a length by a factor of the model (UnitScale is 1.0).
+// Scales a length by a factor of the model (ModelUnitScale is 1.0).
 LONG ScaleLength(LONG length, LONG factor)
 {
-    return TruncToLong(double(length) * double(factor) / double(TimelineItem::UnitScale));
+    return TruncToLong(double(length) * double(factor) / double(ModelUnitScale));
 }
 
 // Sizes the area by the placement's scale factors and moves it by its offset.
 void PlaceArea(CRect& area, const RECT& placement)
 {
-    if (placement.right != TimelineItem::UnitScale)
+    if (placement.right != ModelUnitScale)
         area.right = WrapAdd(area.left, ScaleLength(area.right - area.left, placement.right));
-    if (placement.bottom != TimelineItem::UnitScale)
+    if (placement.bottom != ModelUnitScale)
         area.bottom = WrapAdd(area.top, ScaleLength(area.bottom - area.top, placement.bottom));
     area.left = WrapAdd(area.left, placement.left);
     area.right = WrapAdd(area.right, placement.left);
@@ -70,25 +70,7 @@ BOOL ItemGroup::HandleEvent(int command, DrawRequest* request)
 {
     DWORD groupContent = request ? request->m_dwFlags & DrawFlagGroupContent : 0;
     TimelineItem::HandleEvent(command, request);
-    switch (command) {
-    case 1:
-        if (!IsEnabled())
-            break;
-        StartPlaying(request);
-        break;
-    case 2:
-        if (IsEnabled())
-            EnableNotices(TRUE);
-        break;
-    case 5:
-        Refresh();
-        break;
-    case 7:
-        SetCache(nullptr);
-        break;
-    default:
-        break;
-    }
+    HandleItemPlayCommand(command, request);
     // The children's content is in the picture.
     if (request && GetCachedPicture())
         request->m_dwFlags &= ~DWORD(DrawFlagGroupContent);
@@ -160,7 +142,7 @@ BOOL ItemGroup::Draw(DrawRequest* request)
     if (t && !IsActiveAt(t))
         return TRUE;
     if (!request->m_pBounds && GetController() && t) {
-        placement = { 0, 0, UnitScale, UnitScale };
+        placement = { 0, 0, ModelUnitScale, ModelUnitScale };
         request->m_pBounds = &placement;
         PrepareDraw(request);
     }

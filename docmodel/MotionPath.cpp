@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "modelcore/ModelArithmetic.h"
+#include "modelcore/ModelUnits.h"
 
 IMPLEMENT_SERIAL(MotionPath, SimpleBehaviour, 1)
 
 namespace {
 
-constexpr LONG UnitScale = 10000000;
 constexpr POINT DefaultPosition = { 0, 0 };
-constexpr POINT DefaultScale = { UnitScale, UnitScale };
+constexpr POINT DefaultScale = { ModelUnitScale, ModelUnitScale };
 
 BOOL IsZeroTime(const TimeValue& time)
 {
@@ -206,8 +206,8 @@ void MotionPath::ApplyToRect(const TimeValue* time, RECT* rect)
     POINT scale = ScaleAt(time);
     double width = double(static_cast<long long>(rect->right) - rect->left);
     double height = double(static_cast<long long>(rect->bottom) - rect->top);
-    rect->right = WrapAdd(WrapAdd(rect->left, position.x), TruncToLong(width * scale.x / UnitScale));
-    rect->bottom = WrapAdd(WrapAdd(rect->top, position.y), TruncToLong(height * scale.y / UnitScale));
+    rect->right = WrapAdd(WrapAdd(rect->left, position.x), TruncToLong(width * scale.x / ModelUnitScale));
+    rect->bottom = WrapAdd(WrapAdd(rect->top, position.y), TruncToLong(height * scale.y / ModelUnitScale));
     rect->left = WrapAdd(rect->left, position.x);
     rect->top = WrapAdd(rect->top, position.y);
 }

@@ -10,7 +10,6 @@ IMPLEMENT_SERIAL(PathMotion, TimedBehaviour, 1)
 
 namespace {
 
-constexpr LONG UnitScale = TimelineItem::UnitScale;
 // Device units added on every side of an invalidated rectangle.
 constexpr int InvalidMargin = 8;
 
@@ -23,8 +22,8 @@ BOOL SamePoint(POINT a, POINT b)
 LONG ScaleKey(LONG newLength, LONG oldLength)
 {
     if (oldLength == 0)
-        return UnitScale;
-    return TruncToLong(double(newLength) / double(oldLength) * UnitScale);
+        return ModelUnitScale;
+    return TruncToLong(double(newLength) / double(oldLength) * ModelUnitScale);
 }
 
 LONG Length(LONG from, LONG to)
@@ -35,13 +34,13 @@ LONG Length(LONG from, LONG to)
 } // namespace
 
 PathMotion::PathMotion()
-    : m_baseScale { UnitScale, UnitScale }
+    : m_baseScale { ModelUnitScale, ModelUnitScale }
 {
 }
 
 PathMotion::PathMotion(TimelineItem* owner)
     : TimedBehaviour(owner)
-    , m_baseScale { UnitScale, UnitScale }
+    , m_baseScale { ModelUnitScale, ModelUnitScale }
 {
     SetTarget(owner);
 }
@@ -166,7 +165,7 @@ BOOL PathMotion::ApplyToPlacement(RECT* placement, const TimeValue* t)
     TimeValue relative = RelativeTime(t);
     POINT position = m_path.PositionAt(&relative);
     POINT scale = m_path.ScaleAt(&relative);
-    const double factor = 1.0 / (double(UnitScale) * double(UnitScale));
+    const double factor = 1.0 / (double(ModelUnitScale) * double(ModelUnitScale));
     placement->left = WrapAdd(placement->left, WrapAdd(m_basePosition.x, position.x));
     placement->top = WrapAdd(placement->top, WrapAdd(m_basePosition.y, position.y));
     placement->right
@@ -218,7 +217,7 @@ BOOL PathMotion::ApplyTransform(const AffineTransform& transform, const TimeValu
 BOOL PathMotion::ApplyTransform(
     const AffineTransform& transform, const TimeValue* t, PriorKey* oldPosition, PriorKey* oldScale)
 {
-    RECT before = t ? BasePlacement() : RECT { 0, 0, UnitScale, UnitScale };
+    RECT before = t ? BasePlacement() : RECT { 0, 0, ModelUnitScale, ModelUnitScale };
     BoundsAt(t, &before, t != nullptr);
     RECT placed;
     PlacedBoundsAt(&placed, t);
@@ -352,8 +351,8 @@ void PathMotion::ApplyPlacement(RECT* rect, const RECT& placement)
 {
     double width = double(static_cast<long long>(rect->right) - rect->left);
     double height = double(static_cast<long long>(rect->bottom) - rect->top);
-    rect->right = WrapAdd(rect->left, TruncToLong(width * (double(placement.right) / UnitScale)));
-    rect->bottom = WrapAdd(rect->top, TruncToLong(height * (double(placement.bottom) / UnitScale)));
+    rect->right = WrapAdd(rect->left, TruncToLong(width * (double(placement.right) / ModelUnitScale)));
+    rect->bottom = WrapAdd(rect->top, TruncToLong(height * (double(placement.bottom) / ModelUnitScale)));
     rect->left = WrapAdd(rect->left, placement.left);
     rect->right = WrapAdd(rect->right, placement.left);
     rect->top = WrapAdd(rect->top, placement.top);

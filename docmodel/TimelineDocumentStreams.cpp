@@ -7,6 +7,8 @@
 #include "docmodel/OwnedObjectList.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
+#include "modelcore/ModelUnits.h"
+#include "modelcore/PlayCommand.h"
 #include "render/DibImage.h"
 #include "render/DrawRequest.h"
 #include "render/RenderContext.h"
@@ -249,21 +251,22 @@ void TimelineDocument::RenderSceneImages()
             context.SetViewportExt(
                 context.m_pDC->GetDeviceCaps(LOGPIXELSX), context.m_pDC->GetDeviceCaps(LOGPIXELSY));
         }
-        context.SetWindowExt(254000, -254000);
+        context.SetWindowExt(UnitsPerInch, -UnitsPerInch);
         context.OffsetWindowOrg(-stage.cx / 2, stage.cy / 2);
         image->EnsureResident();
 
         DrawRequest request(&context);
-        request.m_dwFlags = (request.m_dwFlags & ~DWORD(0x4 | 0x40)) | DrawFlagPlayback | DrawFlagBakePicture;
+        request.m_dwFlags
+            = (request.m_dwFlags & ~DrawFlagsClearedForPlayback) | DrawFlagPlayback | DrawFlagBakePicture;
         for (int i = 0; i < count; ++i)
-            GetScene(i)->HandleEvent(1, &request);
+            GetScene(i)->HandleEvent(PlayStart, &request);
 
         if (context.m_pDC)
             context.m_pDC->SelectObject(previous);
     }
     for (int i = 0; i < count; ++i) {
-        GetScene(i)->HandleEvent(2, nullptr);
-        GetScene(i)->HandleEvent(6, nullptr);
+        GetScene(i)->HandleEvent(PlayStop, nullptr);
+        GetScene(i)->HandleEvent(PlayMarkDirty, nullptr);
     }
     DeleteDC(screen);
 }

@@ -9,6 +9,7 @@
 #include "docmodel/PathMotion.h"
 #include "modelcore/IdDescriptor.h"
 #include "modelcore/MatrixFunctions.h"
+#include "modelcore/PlayCommand.h"
 #include "modelcore/StyleDescriptor.h"
 #include "render/DrawRequest.h"
 #include "render/ImageResource.h"
@@ -160,16 +161,16 @@ BOOL TimelineItem::Update(DrawRequest* request)
 BOOL TimelineItem::HandleEvent(int command, DrawRequest* request)
 {
     switch (command) {
-    case 1:
+    case PlayStart:
         // Only an animation controller answers play commands.
         if (m_pController && m_pController->IsKindOf(RUNTIME_CLASS(AnimationController)))
             static_cast<AnimationController*>(m_pController.Get())->HandleEvent(command, request);
         EnableNotices(FALSE);
         break;
-    case 2:
+    case PlayStop:
         EnableNotices(TRUE);
         break;
-    case 5:
+    case PlayRefresh:
         Refresh();
         break;
     default:
@@ -182,13 +183,35 @@ void TimelineItem::StartPlaying(DrawRequest* request)
 {
     RenderCache(request, FALSE);
     if (m_pController && m_pController->IsKindOf(RUNTIME_CLASS(AnimationController)))
-        static_cast<AnimationController*>(m_pController.Get())->HandleEvent(1, request);
+        static_cast<AnimationController*>(m_pController.Get())->HandleEvent(PlayStart, request);
     EnableNotices(FALSE);
     if (request && (request->m_dwFlags & (DrawFlagPlayback | DrawFlagPlaybackAlt))) {
         if (m_pInEffect)
             m_pInEffect->Restart();
         if (m_pOutEffect)
             m_pOutEffect->Restart();
+    }
+}
+
+void TimelineItem::HandleItemPlayCommand(int command, DrawRequest* request)
+{
+    switch (command) {
+    case PlayStart:
+        if (IsEnabled())
+            StartPlaying(request);
+        break;
+    case PlayStop:
+        if (IsEnabled())
+            EnableNotices(TRUE);
+        break;
+    case PlayRefresh:
+        Refresh();
+        break;
+    case PlayReset:
+        SetCache(nullptr);
+        break;
+    default:
+        break;
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include "modelcore/AffineTransform.h"
 #include "modelcore/DocumentObject.h"
+#include "modelcore/ModelUnits.h"
+#include "modelcore/PlayCommand.h"
 #include "modelcore/Ref.h"
 #include "modelcore/TimeValue.h"
 
@@ -40,9 +42,6 @@ public:
     static constexpr LONG KeySize = 2;
     static constexpr LONG KeyStyle = 3;
     static constexpr LONG KeyId = 4;
-
-    // The unit rectangle and the scale of 1.0 of placement records.
-    static constexpr LONG UnitScale = 10000000;
 
     // Spans 0:00:00 to 0:00:05 with bounds (-2, 2, 2, -2).
     TimelineItem();
@@ -104,7 +103,8 @@ public:
 
     // The time step; with a controller its answer.
     virtual BOOL Update(DrawRequest* request);
-    // Play commands: 1 start (notices off), 2 stop (notices on), 5 refresh. Answers 1.
+    // Play commands: start (notices off, the controller started), stop (notices on), refresh.
+    // Answers 1.
     virtual BOOL HandleEvent(int command, DrawRequest* request);
     // Keep nothing of the descriptor (the item deletes it) and report key 3 or 4.
     virtual BOOL SetStyleDescriptor(StyleDescriptor* descriptor);
@@ -178,6 +178,9 @@ protected:
     // Play command 1 for an enabled item: records its cached picture, starts an animation
     // controller, turns notices off and, for a playback request, restarts the effects.
     void StartPlaying(DrawRequest* request);
+    // What graphic items and groups do for a play command: start and stop an enabled item, refresh,
+    // and drop the cached picture on reset.
+    void HandleItemPlayCommand(int command, DrawRequest* request);
     // Invalidates, without erasing, the window area the item covered at t0.
     void InvalidateAreaAt(DrawRequest& request, const TimeValue& t0);
 

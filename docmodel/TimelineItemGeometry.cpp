@@ -10,8 +10,8 @@ namespace {
 LONG ScaleKey(LONG newLength, LONG oldLength)
 {
     if (oldLength == 0)
-        return TimelineItem::UnitScale;
-    return LONG(double(newLength) / double(oldLength) * TimelineItem::UnitScale);
+        return ModelUnitScale;
+    return LONG(double(newLength) / double(oldLength) * ModelUnitScale);
 }
 
 CRect Normalized(const RECT& rect)
@@ -54,7 +54,7 @@ void TimelineItem::GetPlacedBounds(RECT& rect, const TimeValue* time)
         rect = m_placedBounds;
         return;
     }
-    rect = { 0, 0, UnitScale, UnitScale };
+    rect = { 0, 0, ModelUnitScale, ModelUnitScale };
     m_pController->MapRectAt(&rect, time);
 }
 

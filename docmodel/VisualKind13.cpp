@@ -23,11 +23,11 @@ TimelineItem* VisualKind13::Clone() const
 
 BOOL VisualKind13::HandleEvent(int command, DrawRequest* request)
 {
-    if (command == 7)
+    if (command == PlayReset)
         return TRUE;
     GraphicItem* background = GetBackground();
     BOOL answer = TRUE;
-    if (command == 1) {
+    if (command == PlayStart) {
         if (background) {
             DWORD maskFlag = request ? request->m_dwFlags & DrawFlagRenderMask : 0;
             if (request)

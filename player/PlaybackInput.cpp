@@ -106,8 +106,7 @@ void PlaybackWindow::OnLButtonDown(UINT nFlags, CPoint point)
         CDC* dc = GetDC();
         CPen* previous = dc->SelectObject(m_pCurrentPen);
         m_bStrokesPresent = TRUE;
-        delete m_pCurrentStroke;
-        m_pCurrentStroke = new PenStroke(m_nPenWidth, m_penColor);
+        m_pCurrentStroke = std::make_unique<PenStroke>(m_nPenWidth, m_penColor);
         m_pCurrentStroke->AddPoint(point.x, point.y);
         m_lastPoint = point;
         dc->MoveTo(point);
@@ -142,8 +141,7 @@ void PlaybackWindow::OnLButtonUp(UINT nFlags, CPoint point)
         m_pCurrentPen = nullptr;
         if (m_pCurrentStroke) {
             m_pCurrentStroke->AddPoint(point.x, point.y);
-            m_strokes.push_back(m_pCurrentStroke);
-            m_pCurrentStroke = nullptr;
+            m_strokes.push_back(std::move(m_pCurrentStroke));
         }
     }
     CWnd::OnLButtonUp(nFlags, point);

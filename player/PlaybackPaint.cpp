@@ -6,6 +6,7 @@
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/TimelineDocument.h"
 #include "docmodel/TimelineItem.h"
+#include "modelcore/ModelUnits.h"
 #include "player/PenStroke.h"
 #include "player/PlaybackTime.h"
 #include "player/PlaybackWindow.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr LONG UnitsPerInch = 254000;
 constexpr UINT HotCornerBitmapId = 553;
 
 CRect ScreenRect()
@@ -39,7 +39,7 @@ void PlaybackWindow::SetupOffscreen()
     screen.CreateCompatibleDC(nullptr);
     const CRect r = ScreenRect();
 
-    m_pSceneImage = new DibImage;
+    m_pSceneImage = adopt(new DibImage);
     if (m_pSceneImage->CreateBitmap(
             r.Width(), r.Height(), screen.GetDeviceCaps(PLANES), screen.GetDeviceCaps(BITSPIXEL)))
         m_pSceneBitmap = m_pSceneImage->GetBitmap();
@@ -56,7 +56,7 @@ void PlaybackWindow::SetupOffscreen()
 
     m_pRequest = new DrawRequest(m_pOffscreen);
     m_pRequest->m_hWindow = m_hWnd;
-    m_pRequest->m_dwFlags &= ~DWORD(0x4 | 0x40);
+    m_pRequest->m_dwFlags &= ~DrawFlagsClearedForPlayback;
     m_pRequest->m_dwFlags |= DrawFlagPlayback;
     if (m_bSoundDevicePresent)
         m_pRequest->m_dwFlags |= DrawFlagSound;
@@ -75,7 +75,6 @@ void PlaybackWindow::FreeOffscreen()
         m_pOffscreen = nullptr;
     }
     m_hPreviousBitmap = nullptr;
-    delete m_pSceneImage;
     m_pSceneImage = nullptr;
     m_pSceneBitmap = nullptr;
     delete m_pRequest;
@@ -148,7 +147,7 @@ void PlaybackWindow::OnPaint()
         m_pOffscreen->DeviceToLogicalRect(&clip);
         m_pRequest->m_pBounds = nullptr;
         m_pRequest->m_pClip = &clip;
-        m_pRequest->m_pT1 = m_pSceneTime;
+        m_pRequest->m_pT1 = m_pSceneTime.get();
         m_pRequest->m_pImage = m_pSceneImage;
         m_pRequest->m_pStage = &stage;
         m_pScene->Draw(m_pRequest);
@@ -190,7 +189,7 @@ void PlaybackWindow::CopyToScreen(RenderContext* context, const CRect& dirty)
 
 void PlaybackWindow::DrawStrokes(CDC* dc)
 {
-    for (const PenStroke* stroke : m_strokes)
+    for (const auto& stroke : m_strokes)
         stroke->Draw(dc);
 }
 
@@ -214,7 +213,7 @@ BOOL PlaybackWindow::PlayTransition()
     CDC* window = GetDC();
 
     if (!m_pWorkImage) {
-        m_pWorkImage = new DibImage;
+        m_pWorkImage = adopt(new DibImage);
         m_pWorkImage->CreateBitmap(
             r.Width(), r.Height(), window->GetDeviceCaps(PLANES), window->GetDeviceCaps(BITSPIXEL));
     }
@@ -231,7 +230,7 @@ BOOL PlaybackWindow::PlayTransition()
         ::SelectObject(offscreen, workBitmap->GetSafeHandle());
         m_pOffscreen->DeviceToLogicalRect(&clip);
         m_pRequest->m_pClip = &clip;
-        m_pRequest->m_pT1 = m_pSavedSceneTime;
+        m_pRequest->m_pT1 = m_pSavedSceneTime.get();
         m_pRequest->m_pImage = m_pWorkImage;
         m_pRequest->m_pStage = &stage;
         m_pScene->Draw(m_pRequest);

@@ -69,12 +69,12 @@ void PlaybackWindow::BroadcastTimeStep()
 {
     if (!m_pRequest || m_pPreviousSceneTime->IsSameAs(*m_pSceneTime))
         return;
-    m_pRequest->m_pT0 = m_pPreviousShowTime;
-    m_pRequest->m_pT1 = m_pShowTime;
+    m_pRequest->m_pT0 = m_pPreviousShowTime.get();
+    m_pRequest->m_pT1 = m_pShowTime.get();
     if (ItemGroup* showGroup = m_pDocument->GetShowGroup())
         showGroup->Update(m_pRequest);
-    m_pRequest->m_pT0 = m_pPreviousSceneTime;
-    m_pRequest->m_pT1 = m_pSceneTime;
+    m_pRequest->m_pT0 = m_pPreviousSceneTime.get();
+    m_pRequest->m_pT1 = m_pSceneTime.get();
     m_pScene->Update(m_pRequest);
 }
 

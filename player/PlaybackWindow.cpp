@@ -53,11 +53,11 @@ void StopPlaybackTimer(HWND window, UINT_PTR id)
 }
 
 PlaybackWindow::PlaybackWindow()
-    : m_pPreviousSceneTime(new TimeValue)
-    , m_pSceneTime(new TimeValue)
-    , m_pPreviousShowTime(new TimeValue)
-    , m_pShowTime(new TimeValue)
-    , m_pSavedSceneTime(new TimeValue)
+    : m_pPreviousSceneTime(std::make_unique<TimeValue>())
+    , m_pSceneTime(std::make_unique<TimeValue>())
+    , m_pPreviousShowTime(std::make_unique<TimeValue>())
+    , m_pShowTime(std::make_unique<TimeValue>())
+    , m_pSavedSceneTime(std::make_unique<TimeValue>())
 {
     WAVEOUTCAPS caps {};
     m_bSoundDevicePresent = waveOutGetDevCaps(WAVE_MAPPER, &caps, sizeof(caps)) == MMSYSERR_NOERROR;
@@ -77,17 +77,12 @@ PlaybackWindow::~PlaybackWindow()
 {
     if (RunningShow::Current() == this)
         RunningShow::SetCurrent(nullptr);
-    delete m_pPreviousSceneTime;
-    delete m_pSceneTime;
-    delete m_pPreviousShowTime;
-    delete m_pShowTime;
-    delete m_pSavedSceneTime;
     delete m_pSettings;
-    delete m_pWorkImage;
+    m_pWorkImage = nullptr;
     FreeOffscreen();
     delete m_pMenu;
     delete m_pCurrentPen;
-    delete m_pCurrentStroke;
+    m_pCurrentStroke.reset();
     EraseStrokes();
 
     CWinApp* app = AfxGetApp();
@@ -211,12 +206,12 @@ BOOL PlaybackWindow::SendPlayCommand(int command)
         int showGroupCommand; // 0: nothing
         int sceneCommand;
     } Commands[] = {
-        { 1, 1, 1 },
-        { 0, 0, 2 },
-        { 0, 2, 2 },
-        { 0, 0, 3 },
-        { 1, 0, 4 },
-        { -1, 0, 7 },
+        { 1, PlayStart, PlayStart },
+        { 0, 0, PlayStop },
+        { 0, PlayStop, PlayStop },
+        { 0, 0, PlayPause },
+        { 1, 0, PlayResume },
+        { -1, 0, PlayReset },
     };
     if (command < 0 || command >= int(std::size(Commands)) || !m_pScene || !m_pRequest)
         return FALSE;
@@ -234,8 +229,6 @@ BOOL PlaybackWindow::SendPlayCommand(int command)
 
 void PlaybackWindow::EraseStrokes()
 {
-    for (PenStroke* stroke : m_strokes)
-        delete stroke;
     m_strokes.clear();
     m_bStrokesPresent = FALSE;
 }

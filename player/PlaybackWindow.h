@@ -5,9 +5,11 @@
 // to the screen. The window destroys itself when the show stops.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "docmodel/RunningShow.h"
+#include "modelcore/Ref.h"
 #include "platform/framework.h"
 
 class DibImage;
@@ -108,7 +110,7 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     int GetStrokeCount() const { return int(m_strokes.size()); }
-    const PenStroke* GetStroke(int index) const { return m_strokes[size_t(index)]; }
+    const PenStroke* GetStroke(int index) const { return m_strokes[size_t(index)].get(); }
     LONG GetPenWidth() const { return m_nPenWidth; }
     COLORREF GetPenColor() const { return m_penColor; }
     const CRect& GetHotCorner() const { return m_hotCorner; }
@@ -148,26 +150,26 @@ private:
     TimelineDocument* m_pDocument = nullptr;
     PlaySettings* m_pSettings = nullptr;
     BOOL m_bPlaying = FALSE;
-    TimeValue* m_pPreviousSceneTime;
-    TimeValue* m_pSceneTime;
-    TimeValue* m_pPreviousShowTime;
-    TimeValue* m_pShowTime;
+    std::unique_ptr<TimeValue> m_pPreviousSceneTime;
+    std::unique_ptr<TimeValue> m_pSceneTime;
+    std::unique_ptr<TimeValue> m_pPreviousShowTime;
+    std::unique_ptr<TimeValue> m_pShowTime;
     TimeValue* m_pSceneEnd = nullptr;
     TimelineItem* m_pScene = nullptr;
     UINT m_nInterval = PlaybackInterval;
     UINT_PTR m_nTimerId = 0;
     int m_nSceneCount = 0;
     int m_nSceneIndex = 0;
-    TimeValue* m_pSavedSceneTime;
+    std::unique_ptr<TimeValue> m_pSavedSceneTime;
     BOOL m_bInEffect = TRUE;
     BOOL m_bTransitionPending = FALSE;
     TransitionEffect* m_pPendingEffect = nullptr;
-    DibImage* m_pWorkImage = nullptr;
+    Ref<DibImage> m_pWorkImage;
     BOOL m_bPenMode = FALSE;
     BOOL m_bStrokesPresent = FALSE;
     CPoint m_lastPoint;
-    std::vector<PenStroke*> m_strokes;
-    PenStroke* m_pCurrentStroke = nullptr;
+    std::vector<std::unique_ptr<PenStroke>> m_strokes;
+    std::unique_ptr<PenStroke> m_pCurrentStroke;
     CPen* m_pCurrentPen = nullptr;
     BOOL m_bHoldAtSceneEnd = TRUE;
     BOOL m_bHolding = FALSE;
@@ -175,7 +177,7 @@ private:
     BOOL m_bSoundDevicePresent = FALSE;
     HCURSOR m_hSavedCursor = nullptr;
     DrawRequest* m_pRequest = nullptr;
-    DibImage* m_pSceneImage = nullptr;
+    Ref<DibImage> m_pSceneImage;
     CBitmap* m_pSceneBitmap = nullptr;
     // What the off-screen context held before the scene bitmap.
     HGDIOBJ m_hPreviousBitmap = nullptr;

@@ -14,10 +14,18 @@ class TimeValue;
 // Behaviour flags of a request (bits above 0x80000 are not used).
 enum DrawRequestFlag : DWORD {
     DrawFlagSelected = 0x1,
+    // Set by default and cleared for playback and the scene pictures of a stored show; read by nothing.
+    DrawFlagUnread4 = 0x4,
+    // Editing requests draw a graphic item's own picture, not a cached one.
+    DrawFlagLivePicture = 0x8,
     DrawFlagMask = 0x10,
     DrawFlagSelectedOnly = 0x20,
+    // As DrawFlagUnread4.
+    DrawFlagUnread40 = 0x40,
     DrawFlagBackground = 0x80,
     DrawFlagNoPageBackground = 0x100,
+    // Graphic items are drawn even outside the clip.
+    DrawFlagIgnoreClip = 0x200,
     DrawFlagPlayback = 0x400,
     DrawFlagPlaybackAlt = 0x800,
     DrawFlagSound = 0x1000,
@@ -26,13 +34,19 @@ enum DrawRequestFlag : DWORD {
     DrawFlagScaleBounds = 0x8000,
     DrawFlagEffects = 0x10000,
     DrawFlagAnimate = 0x20000,
+    // Set by default; read by nothing.
+    DrawFlagUnread40000 = 0x40000,
     DrawFlagRenderMask = 0x80000,
 };
 
+// What playback and the scene pictures of a stored show clear of the default flags.
+constexpr DWORD DrawFlagsClearedForPlayback = DrawFlagUnread4 | DrawFlagUnread40;
+
 class DrawRequest : public CObject {
 public:
-    static constexpr DWORD DefaultFlags
-        = 0x4 | 0x40 | 0x80 | 0x2000 | 0x8000 | 0x10000 | 0x20000 | 0x40000 | 0x80000;
+    static constexpr DWORD DefaultFlags = DrawFlagUnread4 | DrawFlagUnread40 | DrawFlagBackground
+        | DrawFlagGroupContent | DrawFlagScaleBounds | DrawFlagEffects | DrawFlagAnimate | DrawFlagUnread40000
+        | DrawFlagRenderMask;
 
     explicit DrawRequest(RenderContext* context);
     // Takes the context and copies target, flags, origin, extra, bounds, t1, clip, image and step

@@ -107,11 +107,11 @@ BOOL ImageResource::OnOwnerEvent(LONG key, LONG argument)
 
 BOOL ImageResource::HandleEvent(int command)
 {
-    if (command == 1)
+    if (command == PlayStart)
         EnableNotices(FALSE);
-    else if (command == 2)
+    else if (command == PlayStop)
         EnableNotices(TRUE);
-    else if (command == 5)
+    else if (command == PlayRefresh)
         Refresh();
     return TRUE;
 }

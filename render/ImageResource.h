@@ -3,6 +3,7 @@
 #pragma once
 
 #include "modelcore/DocumentObject.h"
+#include "modelcore/PlayCommand.h"
 
 class AffineTransform;
 class DibImage;

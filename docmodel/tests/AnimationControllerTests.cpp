@@ -2,6 +2,9 @@
 
 #include "AnimationFixtures.h"
 #include "docmodel/AnimationController.h"
+#include "modelcore/ModelUnits.h"
+#include "modelcore/PlayCommand.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 #include "modelcore/tests/ScriptedObserver.h"
 #include "render/DrawRequest.h"
@@ -10,7 +13,7 @@ using namespace model_test;
 
 namespace {
 
-constexpr LONG Unit = 10000000;
+constexpr LONG Unit = ModelUnitScale;
 
 using Log = std::vector<std::string>;
 
@@ -22,12 +25,12 @@ protected:
         m_pItem = new TimelineItem;
         m_pItem->SetStartTime(&m_start);
         m_pController = new AnimationController(m_pItem);
-        auto* first = new RecordingItem(m_log, "first");
-        auto* second = new RecordingItem(m_log, "second");
+        auto first = adopt(new RecordingItem(m_log, "first"));
+        auto second = adopt(new RecordingItem(m_log, "second"));
         m_pController->AddItem(first, FALSE);
         m_pController->AddItem(second, TRUE);
-        first->Release();
-        second->Release();
+        first = nullptr;
+        second = nullptr;
         m_request.m_dwFlags |= DrawFlagPlayback;
     }
     void TearDown() override
@@ -79,7 +82,7 @@ TEST_F(AnimationControllerTest, PausesOncePerRunAtTheItemsStart)
 {
     RecordingShow show;
     m_pController->SetPauseMode(AnimationController::PauseAtStart);
-    m_pController->HandleEvent(1, &m_request);
+    m_pController->HandleEvent(PlayStart, &m_request);
     EXPECT_EQ(m_pController->GetFirstPauseTime().GetHours(), 9989);
     TimeValue next = TimeValue::Add(m_start, Frames(1));
     TimeValue later = TimeValue::Add(m_start, Frames(2));
@@ -103,7 +106,7 @@ TEST_F(AnimationControllerTest, PausesOncePerRunAtTheItemsStart)
     EXPECT_EQ(show.m_pauses, std::vector<BOOL> { TRUE });
 
     // A new run pauses again.
-    m_pController->HandleEvent(1, &m_request);
+    m_pController->HandleEvent(PlayStart, &m_request);
     DrawAt(m_start);
     EXPECT_EQ(show.m_pauses.size(), 2u);
 }
@@ -114,7 +117,7 @@ TEST_F(AnimationControllerTest, CounterPausesEveryPeriodUpToTheLimit)
     m_pController->SetPauseMode(AnimationController::PauseAtStart);
     m_pController->SetPausePeriod(Frames(3));
     m_pController->SetPauseLimit(2);
-    m_pController->HandleEvent(1, &m_request);
+    m_pController->HandleEvent(PlayStart, &m_request);
     std::vector<size_t> pausesAfter;
     for (LONG frame = 0; frame <= 9; ++frame) {
         TimeValue t = TimeValue::Add(m_start, Frames(frame));
@@ -130,7 +133,7 @@ TEST_F(AnimationControllerTest, WithoutARunningShowNothingPauses)
     m_pController->SetPauseMode(AnimationController::PauseAtStart);
     m_pController->SetPausePeriod(Frames(1));
     m_pController->SetPauseLimit(5);
-    m_pController->HandleEvent(1, &m_request);
+    m_pController->HandleEvent(PlayStart, &m_request);
     DrawAt(m_start);
     EXPECT_TRUE(m_pController->GetFirstPauseTime().IsSameAs(m_start));
     TimeValue next = TimeValue::Add(m_start, Frames(1));
@@ -141,7 +144,7 @@ TEST_F(AnimationControllerTest, WithoutARunningShowNothingPauses)
 TEST_F(AnimationControllerTest, PauseModeZeroOnlyDrawsTheItems)
 {
     RecordingShow show;
-    m_pController->HandleEvent(1, &m_request);
+    m_pController->HandleEvent(PlayStart, &m_request);
     EXPECT_EQ(DrawAt(m_start), (std::pair<BOOL, Log> { TRUE, { "first draw" } }));
     EXPECT_EQ(DrawAt(m_start), (std::pair<BOOL, Log> { TRUE, { "first draw" } }));
     EXPECT_TRUE(show.m_pauses.empty());
@@ -154,14 +157,14 @@ TEST_F(AnimationControllerTest, PauseModeZeroOnlyDrawsTheItems)
 
 TEST_F(AnimationControllerTest, OnlyTheStartCommandReachesTheItems)
 {
-    for (int command : { 2, 3, 4, 5, 7 })
+    for (int command : { PlayStop, PlayPause, PlayResume, PlayRefresh, PlayReset })
         EXPECT_TRUE(m_pController->HandleEvent(command, &m_request));
     EXPECT_TRUE(m_log.empty());
-    m_pController->HandleEvent(1, &m_request);
+    m_pController->HandleEvent(PlayStart, &m_request);
     EXPECT_EQ(m_log, (Log { "first event 1" }));
     m_pController->EnableSecondList(TRUE);
     m_log.clear();
-    m_pController->HandleEvent(1, &m_request);
+    m_pController->HandleEvent(PlayStart, &m_request);
     EXPECT_EQ(m_log, (Log { "first event 1", "second event 1" }));
 }
 
@@ -181,8 +184,8 @@ TEST_F(AnimationControllerTest, TimeStepsGoOnToTheItems)
 
 TEST_F(AnimationControllerTest, AControllerListingItsOwnItemStepsItOnce)
 {
-    auto* item = new TimelineItem;
-    auto* controller = new AnimationController(item);
+    auto item = adopt(new TimelineItem);
+    auto controller = adopt(new AnimationController(item));
     item->SetController(controller, TRUE);
     controller->AddItem(item, FALSE);
     TimeValue t0;
@@ -190,16 +193,16 @@ TEST_F(AnimationControllerTest, AControllerListingItsOwnItemStepsItOnce)
     m_request.m_pT0 = &t0;
     m_request.m_pT1 = &t1;
     EXPECT_TRUE(item->Update(&m_request));
-    EXPECT_TRUE(item->HandleEvent(1, &m_request));
+    EXPECT_TRUE(item->HandleEvent(PlayStart, &m_request));
     controller->ClearContents();
-    controller->Release();
-    item->Release();
+    controller = nullptr;
+    item = nullptr;
 }
 
 TEST_F(AnimationControllerTest, PhaseDurationsAreUndoableProperties)
 {
     NoticeLog log;
-    auto* observer = new ScriptedObserver(log);
+    auto observer = adopt(new ScriptedObserver(log));
     m_pController->AddObserver(observer);
     log.clear();
     EXPECT_FALSE(m_pController->IsChanged());
@@ -214,7 +217,7 @@ TEST_F(AnimationControllerTest, PhaseDurationsAreUndoableProperties)
         (NoticeLog { { observer, m_pController, NotifyBeforeChange, ChangeProperty, m_pController, true },
             { observer, m_pController, NotifyAfterChange, ChangeProperty, m_pController, true } }));
     m_pController->RemoveObserver(observer);
-    observer->Release();
+    observer = nullptr;
 
     m_pController->SetSecondPhaseDuration(TimeValue(0, 0, 3));
     EXPECT_TRUE(m_pController->GetSecondPhaseDuration().IsSameAs(TimeValue(0, 0, 3)));
@@ -229,16 +232,15 @@ TEST(AnimationControllerChangeTest, FinishedItemChangesMarkTheController)
     } cases[] = { { NotifyAfterChange, ChangeProperty, true }, { NotifyBeforeChange, ChangeProperty, false },
         { NotifyAfterChange, ChangeBaseProperty, false } };
     for (const Case& c : cases) {
-        auto* controller = new AnimationController;
+        auto controller = adopt(new AnimationController);
         controller->OnNotify(nullptr, c.code, c.argument, nullptr);
         EXPECT_EQ(controller->IsChanged() != FALSE, c.changed) << c.code << " " << c.argument;
-        controller->Release();
     }
-    auto* controller = new AnimationController;
+    auto controller = adopt(new AnimationController);
     TimeValue t;
     controller->SetPositionKeyAt({ 1, 1 }, &t);
     EXPECT_TRUE(controller->IsChanged());
-    controller->Release();
+    controller = nullptr;
 }
 
 TEST_F(AnimationControllerTest, CopiesStartWithoutListsAndWithAClosedPauseCycle)
@@ -249,7 +251,7 @@ TEST_F(AnimationControllerTest, CopiesStartWithoutListsAndWithAClosedPauseCycle)
     m_pController->EnableSecondList(TRUE);
     m_pController->SetFirstPhaseDuration(TimeValue(0, 0, 1));
     m_pController->SetBasePosition({ 7, 8 });
-    m_pController->HandleEvent(1, &m_request);
+    m_pController->HandleEvent(PlayStart, &m_request);
     PathMotion* clone = m_pController->Clone();
     ASSERT_TRUE(clone->IsKindOf(RUNTIME_CLASS(AnimationController)));
     auto* copy = static_cast<AnimationController*>(clone);
@@ -306,9 +308,9 @@ Bytes DefaultControllerBytes(bool withEffect = false)
 
 TEST(AnimationControllerStoreTest, StoredFormOfADefaultController)
 {
-    auto* controller = new AnimationController;
+    auto controller = adopt(new AnimationController);
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { controller->Serialize(ar); }), DefaultControllerBytes());
-    controller->Release();
+    controller = nullptr;
 
     auto* loaded = new AnimationController;
     EXPECT_EQ(LoadBytes(DefaultControllerBytes(), [&](CArchive& ar) { loaded->Serialize(ar); }), 0u);
@@ -331,12 +333,12 @@ TEST(AnimationControllerStoreTest, LoadedEffectsAreReferencedAndCopiesCloneThem)
     loaded->ScaleAt(nullptr);
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { loaded->Serialize(ar); }), stored);
 
-    auto* copy = new AnimationController(*loaded);
+    auto copy = adopt(new AnimationController(*loaded));
     EXPECT_NE(copy->GetFirstEffect(), effect);
     EXPECT_NE(copy->GetSecondEffect(), copy->GetFirstEffect());
     EXPECT_TRUE(copy->GetFirstEffect()->GetDuration().IsSameAs(TimeValue(0, 0, 3)));
     EXPECT_EQ(copy->GetFirstEffect()->GetRefCount(), 1);
-    copy->Release();
+    copy = nullptr;
     loaded->AddRef();
     loaded->Release();
 }
@@ -353,7 +355,7 @@ TEST_F(AnimationControllerTest, RoundTripsWithAndWithoutTheKindFlag)
             ar.m_pDocument = withKindFlag ? &document : nullptr;
             m_pController->Serialize(ar);
         });
-        auto* loaded = new AnimationController;
+        auto loaded = adopt(new AnimationController);
         EXPECT_EQ(LoadBytes(stored,
                       [&](CArchive& ar) {
                           ar.m_pDocument = withKindFlag ? &document : nullptr;
@@ -377,7 +379,7 @@ TEST_F(AnimationControllerTest, RoundTripsWithAndWithoutTheKindFlag)
         });
         EXPECT_EQ(again.size(), stored.size()) << withKindFlag;
         TimelineItem* target = loaded->GetTarget();
-        loaded->Release();
+        loaded = nullptr;
         target->AddRef();
         target->Release();
     }

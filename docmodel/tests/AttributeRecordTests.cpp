@@ -4,6 +4,7 @@
 #include "docmodel/IntPair.h"
 #include "docmodel/OwnedObjectList.h"
 #include "modelcore/ChangeCode.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 #include "modelcore/tests/ScriptedObserver.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 TEST(AttributeRecordTest, NewRecordStoresItsDefaultsAfterTheBase)
 {
-    auto* record = new AttributeRecord;
+    auto record = adopt(new AttributeRecord);
     Bytes expected;
     AppendLongs(expected, { 0, 0, 254000, 254000, 254000, 254000, 0, 1, 4, 0 });
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { record->Serialize(ar); }), expected);
@@ -21,20 +22,20 @@ TEST(AttributeRecordTest, NewRecordStoresItsDefaultsAfterTheBase)
     record->m_nWidth = 300;
     record->m_nValue108 = 8;
     record->m_nScaleMode = AttributeRecord::ScaleNone;
-    auto* copy = new AttributeRecord(*record);
+    auto copy = adopt(new AttributeRecord(*record));
     EXPECT_EQ(copy->GetRefCount(), 1);
     EXPECT_EQ(copy->m_nCopyMark, 1);
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { copy->Serialize(ar); }),
         StoreBytes([&](CArchive& ar) { record->Serialize(ar); }));
-    copy->Release();
-    record->Release();
+    copy = nullptr;
+    record = nullptr;
 }
 
 TEST(AttributeRecordTest, SwapOfLengthsSendsThreeNotices)
 {
     NoticeLog log;
-    auto* observer = new ScriptedObserver(log);
-    auto* record = new AttributeRecord;
+    auto observer = adopt(new ScriptedObserver(log));
+    auto record = adopt(new AttributeRecord);
     record->AddObserver(observer);
     log.clear();
 
@@ -59,13 +60,13 @@ TEST(AttributeRecordTest, SwapOfLengthsSendsThreeNotices)
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(record->GetSize(), CSize(10, 20));
     record->FreePropertyCopy(AttributeRecord::PropSize, size);
-    record->Release();
-    observer->Release();
+    record = nullptr;
+    observer = nullptr;
 }
 
 TEST(AttributeRecordTest, SingleValuePropertiesSwapTheirField)
 {
-    auto* record = new AttributeRecord;
+    auto record = adopt(new AttributeRecord);
     struct Case {
         LONG id;
         LONG AttributeRecord::*field;
@@ -85,16 +86,15 @@ TEST(AttributeRecordTest, SingleValuePropertiesSwapTheirField)
         EXPECT_EQ(PropertyCell<LONG>(cell), before);
         record->FreePropertyCopy(c.id, cell);
     }
-    record->Release();
 }
 
 TEST(AttributeHolderTest, SharedRecordCarriesChangesAndObservers)
 {
     NoticeLog log;
-    auto* observer = new ScriptedObserver(log);
+    auto observer = adopt(new ScriptedObserver(log));
     auto* record = new AttributeRecord;
-    auto* first = new AttributeHolder(record);
-    auto* second = new AttributeHolder(record);
+    auto first = adopt(new AttributeHolder(record));
+    auto second = adopt(new AttributeHolder(record));
     record->Release();
     EXPECT_EQ(record->GetRefCount(), 2);
     second->AddObserver(observer);
@@ -121,25 +121,25 @@ TEST(AttributeHolderTest, SharedRecordCarriesChangesAndObservers)
     EXPECT_TRUE(log.empty());
 
     copy->ReleaseWithRecord();
-    first->Release();
+    first = nullptr;
     EXPECT_EQ(record->GetRefCount(), 1);
-    second->Release();
-    observer->Release();
+    second = nullptr;
+    observer = nullptr;
 }
 
 TEST(AttributeHolderTest, SharedRecordsStaySharedAcrossARoundTrip)
 {
-    auto* record = new AttributeRecord;
+    auto record = adopt(new AttributeRecord);
     record->m_nHeight = 77;
-    auto* first = new AttributeHolder(record);
-    auto* second = new AttributeHolder(record);
-    record->Release();
+    auto first = adopt(new AttributeHolder(record));
+    auto second = adopt(new AttributeHolder(record));
+    record = nullptr;
     Bytes stored = StoreBytes([&](CArchive& ar) {
         ar.WriteObject(first);
         ar.WriteObject(second);
     });
-    first->Release();
-    second->Release();
+    first = nullptr;
+    second = nullptr;
 
     AttributeHolder* loadedFirst = nullptr;
     AttributeHolder* loadedSecond = nullptr;
@@ -163,11 +163,11 @@ TEST(AttributeHolderTest, SharedRecordsStaySharedAcrossARoundTrip)
 
 TEST(AttributeHolderTest, HolderWithoutRecordAnswersZeroAndRoundTrips)
 {
-    auto* empty = new AttributeHolder;
+    auto empty = adopt(new AttributeHolder);
     EXPECT_EQ(empty->GetSize(), CSize(0, 0));
     EXPECT_EQ(empty->GetScaleMode(), 0);
     EXPECT_EQ(empty->GetPropertyCopy(AttributeRecord::PropSize), nullptr);
-    auto* copy = new AttributeHolder(*empty);
+    auto copy = adopt(new AttributeHolder(*empty));
     EXPECT_EQ(copy->GetRecord(), nullptr);
     Bytes stored = StoreBytes([&](CArchive& ar) { empty->Serialize(ar); });
     EXPECT_EQ(stored, (Bytes { 0, 0 }));
@@ -178,8 +178,8 @@ TEST(AttributeHolderTest, HolderWithoutRecordAnswersZeroAndRoundTrips)
     CObList other;
     Bytes wrong = StoreBytes([&](CArchive& ar) { ar.WriteObject(&other); });
     EXPECT_EQ(LoadFailure(wrong, [&](CArchive& ar) { copy->Serialize(ar); }), CArchiveException::badClass);
-    copy->Release();
-    empty->Release();
+    copy = nullptr;
+    empty = nullptr;
 }
 
 TEST(AttributeHolderTest, SmallClassesOfTheModule)

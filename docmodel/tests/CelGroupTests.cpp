@@ -5,6 +5,8 @@
 #include "docmodel/CelGroup.h"
 #include "docmodel/FramePathMotion.h"
 #include "docmodel/FrameToCelTable.h"
+#include "modelcore/PlayCommand.h"
+#include "modelcore/Ref.h"
 #include "render/DrawRequest.h"
 #include "render/RenderContext.h"
 
@@ -82,7 +84,7 @@ TEST(CelGroupTest, TheCelIsDrawnAndCommandedUnderTheGroupsMotionAndKeepsItsOwn)
     request.m_pT1 = &t;
     EXPECT_TRUE(strip.group->Draw(&request));
     EXPECT_TRUE(strip.log.empty()) << "without a controller nothing is drawn";
-    EXPECT_TRUE(strip.group->HandleEvent(1, &request));
+    EXPECT_TRUE(strip.group->HandleEvent(PlayStart, &request));
     EXPECT_TRUE(strip.log.empty());
 
     PathMotion* motion = strip.GiveMotion();
@@ -100,7 +102,7 @@ TEST(CelGroupTest, TheCelIsDrawnAndCommandedUnderTheGroupsMotionAndKeepsItsOwn)
 
     strip.log.clear();
     strip.cels[0]->m_bAnswer = FALSE;
-    EXPECT_FALSE(strip.group->HandleEvent(2, &request));
+    EXPECT_FALSE(strip.group->HandleEvent(PlayStop, &request));
     EXPECT_EQ(strip.log, std::vector<std::string> { "0 event 2" });
     EXPECT_EQ(strip.cels[0]->m_controllers.back(), motion);
     EXPECT_EQ(strip.cels[0]->GetController(), nullptr);
@@ -142,9 +144,9 @@ TEST(CelGroupTest, TimesBoundsAndHitsFollowTheCels)
     EXPECT_EQ(bounds, CRect()) << "no controller to lend";
     EXPECT_EQ(strip.group->FindChildAt({ 5, 5 }, 0, &t), nullptr);
 
-    auto* plain = new PathMotion(strip.group);
+    auto plain = adopt(new PathMotion(strip.group));
     strip.group->SetController(plain, TRUE);
-    plain->Release();
+    plain = nullptr;
     strip.group->GetBounds(bounds, &t);
     EXPECT_EQ(bounds, CRect(0, 10, 10, 0));
     EXPECT_EQ(strip.group->FindChildAt({ 5, 5 }, 0, &t), nullptr) << "only under a frame path motion";

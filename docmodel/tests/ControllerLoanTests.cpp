@@ -5,6 +5,7 @@
 #include "docmodel/TimelineItem.h"
 #include "modelcore/ChangeHistoryList.h"
 #include "modelcore/ChangeStep.h"
+#include "modelcore/Ref.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "ModelFakes.h"
 #include "docmodel/GraphicItem.h"
 #include "docmodel/ItemGroup.h"
+#include "modelcore/PlayCommand.h"
+#include "modelcore/Ref.h"
 #include "render/DibImage.h"
 #include "render/MaskedImage.h"
 #include "render/MetafilePicture.h"
@@ -108,7 +110,7 @@ TEST(GraphicItemDrawTest, DrawDecidesWhatToDrawAndPutsTheRequestBack)
             [](GraphicItem&, FakeDrawable&, DrawRequest& request) {
                 static RECT clip = { 31, 60, 60, 41 };
                 request.m_pClip = &clip;
-                request.m_dwFlags |= 0x200;
+                request.m_dwFlags |= DrawFlagIgnoreClip;
             },
             TRUE, CRect(10, 40, 30, 20), CRect() },
         { "selected items only",
@@ -143,7 +145,7 @@ TEST(GraphicItemDrawTest, DrawDecidesWhatToDrawAndPutsTheRequestBack)
         { "with a cached picture, drawn live",
             [](GraphicItem& item, FakeDrawable&, DrawRequest& request) {
                 item.SetCache(new FakeDrawable);
-                request.m_dwFlags |= 0x8;
+                request.m_dwFlags |= DrawFlagLivePicture;
             },
             TRUE, CRect(10, 40, 30, 20), CRect() },
         { "with a cached picture, without group content",
@@ -201,18 +203,18 @@ TEST(GraphicItemDrawTest, TheItemsPicturesDrawAsItsDrawable)
         MetafilePicture* picture
             = graphic.drawable->RenderToPicture(&recorder.m_request, CRect(8, 8, 39, 39));
         ASSERT_NE(picture, nullptr);
-        auto* item = new GraphicItem;
+        auto item = adopt(new GraphicItem);
         item->SetBounds(bounds, nullptr);
         item->AttachDrawable(picture);
         UpwardTarget played;
         EXPECT_TRUE(item->Draw(&played.m_request));
         EXPECT_TRUE(SamePixels(direct, played));
-        item->Release();
+        item = nullptr;
     }
 
     // The cached DIB image the start command records (with its mask) draws the same.
     UpwardTarget starting;
-    EXPECT_TRUE(graphic.item->HandleEvent(1, &starting.m_request));
+    EXPECT_TRUE(graphic.item->HandleEvent(PlayStart, &starting.m_request));
     ImageResource* cache = graphic.item->GetCachedPicture();
     ASSERT_NE(cache, nullptr);
     ASSERT_TRUE(cache->IsKind(KindDibImage));
@@ -229,7 +231,7 @@ TEST(GraphicItemDrawTest, EffectFramesDrawUnlessAnAnimationForbidsThem)
     for (bool animated : { false, true }) {
         SCOPED_TRACE(animated ? "under an animation controller" : "without a controller");
         UpwardTarget target;
-        auto* item = new GraphicItem;
+        auto item = adopt(new GraphicItem);
         item->SetBounds(CRect(8, 56, 40, 24), nullptr);
         auto* image = new DibImage;
         image->CreateBitmap(32, 32, 1, 32);
@@ -242,9 +244,9 @@ TEST(GraphicItemDrawTest, EffectFramesDrawUnlessAnAnimationForbidsThem)
         effect->m_pStep = step;
         item->SetEffects(effect, nullptr);
         if (animated) {
-            auto* controller = new FakeController;
+            auto controller = adopt(new FakeController);
             item->SetController(controller, TRUE);
-            controller->Release();
+            controller = nullptr;
             // The controller does not draw in the item's place.
             target.m_request.m_dwFlags &= ~DWORD(DrawFlagAnimate);
         }
@@ -254,7 +256,7 @@ TEST(GraphicItemDrawTest, EffectFramesDrawUnlessAnAnimationForbidsThem)
         EXPECT_EQ(effect->m_stepFrames.empty(), animated);
         EXPECT_EQ(target.m_request.m_pStepMask, nullptr);
         EXPECT_EQ(target.Count(RGB(0, 0, 0)), 32 * 32);
-        item->Release();
+        item = nullptr;
         step->Release();
     }
 }
@@ -305,21 +307,21 @@ TEST(GraphicItemDrawTest, PlayCommandsActOnTheItemThenGoToTheDrawable)
     UpwardTarget target;
     RedGraphic graphic;
     GraphicItem& item = *graphic.item;
-    EXPECT_TRUE(item.HandleEvent(1, &target.m_request));
+    EXPECT_TRUE(item.HandleEvent(PlayStart, &target.m_request));
     EXPECT_FALSE(item.AreNoticesEnabled());
     EXPECT_NE(item.GetCachedPicture(), nullptr);
-    EXPECT_TRUE(item.HandleEvent(2, &target.m_request));
+    EXPECT_TRUE(item.HandleEvent(PlayStop, &target.m_request));
     EXPECT_TRUE(item.AreNoticesEnabled());
-    EXPECT_TRUE(item.HandleEvent(6, &target.m_request));
+    EXPECT_TRUE(item.HandleEvent(PlayMarkDirty, &target.m_request));
     EXPECT_TRUE(graphic.drawable->IsDirty());
-    EXPECT_TRUE(item.HandleEvent(7, &target.m_request));
+    EXPECT_TRUE(item.HandleEvent(PlayReset, &target.m_request));
     EXPECT_EQ(item.GetCachedPicture(), nullptr);
     EXPECT_TRUE(item.HandleEvent(9, nullptr));
     EXPECT_EQ(graphic.drawable->m_commands, (std::vector<int> { 1, 2, 6, 7, 9 }));
 
     // A disabled item records nothing and keeps its notices at the start.
     item.SetEnabled(FALSE);
-    EXPECT_TRUE(item.HandleEvent(1, &target.m_request));
+    EXPECT_TRUE(item.HandleEvent(PlayStart, &target.m_request));
     EXPECT_TRUE(item.AreNoticesEnabled());
     EXPECT_EQ(item.GetCachedPicture(), nullptr);
 }
@@ -429,7 +431,7 @@ TEST(GraphicItemDrawTest, ACachedPictureLastsUntilTheModeOrTheDrawableChanges)
 TEST(GraphicItemDrawTest, AGroupTurnsItsRecordedPictureIntoAnImage)
 {
     UpwardTarget target;
-    auto* group = new ItemGroup;
+    auto group = adopt(new ItemGroup);
     group->SetBounds(CRect(8, 56, 40, 24), nullptr);
     FakeDrawable drawable(CRect(8, 56, 40, 24), Red);
     CRect bounds(8, 56, 40, 24);
@@ -462,5 +464,5 @@ TEST(GraphicItemDrawTest, AGroupTurnsItsRecordedPictureIntoAnImage)
     EXPECT_TRUE(group->Draw(&drawn.m_request));
     EXPECT_EQ(drawn.Count(Red), 32 * 32);
     EXPECT_EQ(drawn.At(8, 8), Red);
-    group->Release();
+    group = nullptr;
 }

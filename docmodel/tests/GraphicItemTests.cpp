@@ -3,6 +3,7 @@
 #include "GraphicItemFixtures.h"
 #include "docmodel/GraphicItem.h"
 #include "docmodel/ItemGroup.h"
+#include "modelcore/Ref.h"
 #include "modelcore/StyleDescriptor.h"
 #include "modelcore/tests/ArchiveBytes.h"
 #include "modelcore/tests/ScriptedObserver.h"
@@ -60,20 +61,19 @@ TEST(GraphicItemTest, TheItemTakesTheKindOfItsDrawable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* item = new GraphicItem;
+        auto item = adopt(new GraphicItem);
         item->AttachDrawable(c.drawable);
         EXPECT_EQ(item->GetKind(), c.kind);
         for (int kind : c.accepted)
             EXPECT_TRUE(item->IsKind(kind)) << kind;
         for (int kind : c.refused)
             EXPECT_FALSE(item->IsKind(kind)) << kind;
-        item->Release();
     }
 }
 
 TEST(GraphicItemTest, AttachingFitsTheDrawableOntoTheItem)
 {
-    auto* item = new GraphicItem;
+    auto item = adopt(new GraphicItem);
     item->SetBounds(CRect(10, 220, 110, 20), nullptr);
     auto* drawable = new FakeDrawable(CRect(0, 100, 50, 0));
     item->AttachDrawable(drawable);
@@ -93,14 +93,13 @@ TEST(GraphicItemTest, AttachingFitsTheDrawableOntoTheItem)
     auto* fitting = new FakeDrawable(CRect(10, 220, 110, 20));
     item->AttachDrawable(fitting);
     EXPECT_TRUE(fitting->m_transforms.empty());
-    item->Release();
 }
 
 TEST(GraphicItemTest, AttachingAndDetachingSendTheDrawableNotices)
 {
     NoticeLog log;
-    auto* observer = new ScriptedObserver(log);
-    auto* item = new GraphicItem;
+    auto observer = adopt(new ScriptedObserver(log));
+    auto item = adopt(new GraphicItem);
     item->AddObserver(observer);
     log.clear();
 
@@ -130,14 +129,12 @@ TEST(GraphicItemTest, AttachingAndDetachingSendTheDrawableNotices)
     EXPECT_EQ(Notices(log, second), (std::vector<std::pair<int, LONG>> { { 1, 1008 } }));
     EXPECT_EQ(log.size(), 1u);
     EXPECT_EQ(item->GetKind(), 4);
-    item->Release();
-    observer->Release();
 }
 
 TEST(GraphicItemTest, TheNewDrawableTakesTheOldOnesOwner)
 {
     auto* owner = new ImageResource;
-    auto* item = new GraphicItem;
+    auto item = adopt(new GraphicItem);
     auto* first = new FakeDrawable;
     first->SetOwner(owner);
     item->AttachDrawable(first);
@@ -150,7 +147,6 @@ TEST(GraphicItemTest, TheNewDrawableTakesTheOldOnesOwner)
     item->AttachDrawable(second);
     EXPECT_EQ(second->GetOwner(), owner);
     EXPECT_EQ(owner->GetRefCount(), 1);
-    item->Release();
 }
 
 TEST(GraphicItemTest, HooksAndQueriesGoOnToTheDrawable)
@@ -174,10 +170,10 @@ TEST(GraphicItemTest, HooksAndQueriesGoOnToTheDrawable)
     EXPECT_EQ(item->GetStyleDescriptor(), nullptr);
     EXPECT_TRUE(item->SetDocument(nullptr));
 
-    auto* empty = new GraphicItem;
+    auto empty = adopt(new GraphicItem);
     EXPECT_FALSE(empty->SetDocument(nullptr));
     EXPECT_FALSE(empty->TransformBy(AffineTransform(), nullptr));
-    empty->Release();
+    empty = nullptr;
 
     // Under another graphic item the drawable is owned by that item's drawable.
     GraphicItem* parent = MakeGraphic(CRect(0, 10, 10, 0));
@@ -248,7 +244,7 @@ TEST(GraphicItemTest, GeometryNoticesOfTheDrawableMoveTheItem)
     FakeDrawable* drawable = nullptr;
     GraphicItem* item = MakeGraphic(CRect(0, 20, 10, 0), &drawable);
     NoticeLog log;
-    auto* observer = new ScriptedObserver(log);
+    auto observer = adopt(new ScriptedObserver(log));
     item->AddObserver(observer);
     struct Case {
         const char* name;
@@ -280,7 +276,6 @@ TEST(GraphicItemTest, GeometryNoticesOfTheDrawableMoveTheItem)
         EXPECT_EQ(relayed, std::string(c.name) != "unchanged");
     }
     item->Release();
-    observer->Release();
 }
 
 TEST(GraphicItemTest, TheDrawablePropertyExchangesReferences)
@@ -292,7 +287,7 @@ TEST(GraphicItemTest, TheDrawablePropertyExchangesReferences)
     EXPECT_EQ(drawable->GetRefCount(), 2);
 
     NoticeLog log;
-    auto* observer = new ScriptedObserver(log);
+    auto observer = adopt(new ScriptedObserver(log));
     item->AddObserver(observer);
     log.clear();
     PropertyHandle value = new FakeDrawable(CRect(0, 20, 10, 0));
@@ -311,7 +306,7 @@ TEST(GraphicItemTest, TheDrawablePropertyExchangesReferences)
     item->FreePropertyCopy(GraphicItem::PropDrawable, value);
     item->FreePropertyCopy(GraphicItem::PropDrawable, copy);
     item->Release();
-    observer->Release();
+    observer = nullptr;
 }
 
 TEST(GraphicItemTest, CopiesCloneTheDrawableWhenItIsCloned)
@@ -349,14 +344,14 @@ int CountNewObjects(const Bytes& bytes, const char* className)
 
 TEST(GraphicItemTest, StoredItemsComeBackWithTheirDrawableAndItsOwner)
 {
-    auto* group = new ItemGroup;
-    auto* item = new GraphicItem;
+    auto group = adopt(new ItemGroup);
+    auto item = adopt(new GraphicItem);
     item->SetBounds(CRect(0, 100, 100, 0), nullptr);
     MetafilePicture* picture = NewPicture();
     item->AttachDrawable(picture);
-    auto* pictureOwner = new ImageResource;
+    auto pictureOwner = adopt(new ImageResource);
     picture->SetOwner(pictureOwner);
-    pictureOwner->Release();
+    pictureOwner = nullptr;
     group->InsertChild(item, nullptr, TRUE);
     item->SetOwner(group);
 
@@ -377,19 +372,19 @@ TEST(GraphicItemTest, StoredItemsComeBackWithTheirDrawableAndItsOwner)
     EXPECT_NE(loadedPicture->GetOwner(), nullptr);
 
     // An item whose owner is not stored with it writes no owner for its drawable.
-    auto* alone = new GraphicItem;
+    auto alone = adopt(new GraphicItem);
     alone->AttachDrawable(NewPicture());
     alone->GetDrawable()->SetOwner(group);
     Bytes aloneBytes = StoreBytes([&](CArchive& ar) { ar.WriteObject(alone); });
     EXPECT_EQ(CountNewObjects(aloneBytes, "ItemGroup"), 0);
     alone->GetDrawable()->SetOwner(nullptr);
-    alone->Release();
+    alone = nullptr;
 
     item->SetOwner(nullptr);
     loaded->SetOwner(nullptr);
     loadedGroup->Release();
-    item->Release();
-    group->Release();
+    item = nullptr;
+    group = nullptr;
 }
 
 TEST(GraphicItemTest, AShowStoredForPlaybackKeepsOnePictureForEachItem)
@@ -412,7 +407,7 @@ TEST(GraphicItemTest, AShowStoredForPlaybackKeepsOnePictureForEachItem)
     };
 
     // The cached picture is stored in the drawable's place.
-    auto* item = new GraphicItem;
+    auto item = adopt(new GraphicItem);
     item->AttachDrawable(NewDib(3, 2));
     item->SetCache(NewPicture());
     Bytes bytes = store(item);
@@ -440,14 +435,14 @@ TEST(GraphicItemTest, AShowStoredForPlaybackKeepsOnePictureForEachItem)
     loaded->Release();
     // The stand-in is written again, not made anew.
     EXPECT_EQ(store(item), bare);
-    item->Release();
+    item = nullptr;
 }
 
 TEST(GraphicItemTest, ADrawableOfAnotherClassFailsTheLoad)
 {
-    auto* item = new GraphicItem;
+    auto item = adopt(new GraphicItem);
     Bytes bytes = StoreBytes([&](CArchive& ar) { ar.WriteObject(item); });
-    item->Release();
+    item = nullptr;
     // The item's own part comes first: its drawable's null reference follows the class record.
     const size_t drawableAt = 6 + 11;
     ASSERT_EQ(std::string(bytes.begin() + 6, bytes.begin() + 17), "GraphicItem");

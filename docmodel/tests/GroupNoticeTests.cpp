@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "docmodel/ItemSelection.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ScriptedObserver.h"
 
 using namespace model_test;
@@ -51,8 +52,8 @@ TEST(ItemNoticeTest, AnOwnersDetachOrDisablingIsPassedOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* owner = new TimelineItem;
-        auto* item = new DrawableItem;
+        auto owner = adopt(new TimelineItem);
+        auto item = adopt(new DrawableItem);
         item->m_bHook = c.hook;
         item->m_nQuery = c.query;
         item->SetOwner(owner);
@@ -74,19 +75,19 @@ TEST(ItemNoticeTest, AnOwnersDetachOrDisablingIsPassedOn)
         EXPECT_EQ(log.size(), c.passed ? 1u : 0u);
         EXPECT_EQ(item->GetOwner(), nullptr) << "the item lets go of the owner";
         item->RemoveObserver(&observer);
-        item->Release();
-        owner->Release();
+        item = nullptr;
+        owner = nullptr;
     }
 }
 
 TEST(ItemNoticeTest, TheGroupKeepsItsSelectionInStepWithItsChildren)
 {
     std::vector<LONG> notices;
-    auto* top = new TopGroup(notices);
-    auto* scene = new ItemGroup(TRUE);
+    auto top = adopt(new TopGroup(notices));
+    auto scene = adopt(new ItemGroup(TRUE));
     top->InsertChild(scene, nullptr, TRUE);
-    auto* a = new TimelineItem;
-    auto* b = new TimelineItem;
+    auto a = adopt(new TimelineItem);
+    auto b = adopt(new TimelineItem);
     scene->InsertChild(a, nullptr, TRUE);
     scene->InsertChild(b, nullptr, TRUE);
     ItemSelection* selection = scene->GetSelection();
@@ -111,25 +112,22 @@ TEST(ItemNoticeTest, TheGroupKeepsItsSelectionInStepWithItsChildren)
     EXPECT_EQ(selection->GetChildCount(), 0);
 
     // A notice about something outside the group changes nothing.
-    auto* stranger = new TimelineItem;
+    auto stranger = adopt(new TimelineItem);
     scene->OnNotify(stranger, NotifyAfterChange, ChangeDrawableAttached, stranger);
     EXPECT_EQ(selection->GetChildCount(), 0);
-    stranger->Release();
+    stranger = nullptr;
 
-    a->Release();
-    b->Release();
-    scene->Release();
-    top->Release();
+    a = nullptr;
 }
 
 TEST(ItemNoticeTest, AChildWhoseOwnerGoesIsAnnouncedAsASelectionChange)
 {
     std::vector<LONG> notices;
-    auto* top = new TopGroup(notices);
-    auto* scene = new ItemGroup;
+    auto top = adopt(new TopGroup(notices));
+    auto scene = adopt(new ItemGroup);
     top->InsertChild(scene, nullptr, TRUE);
-    auto* owner = new TimelineItem;
-    auto* child = new DrawableItem;
+    auto owner = adopt(new TimelineItem);
+    auto child = adopt(new DrawableItem);
     scene->InsertChild(child, nullptr, TRUE);
     child->SetOwner(owner);
 
@@ -144,11 +142,6 @@ TEST(ItemNoticeTest, AChildWhoseOwnerGoesIsAnnouncedAsASelectionChange)
     child->SetOwner(owner);
     owner->Notify(NotifyBeforeChange, ChangeDrawableDetaching, owner);
     EXPECT_TRUE(notices.empty());
-
-    child->Release();
-    owner->Release();
-    scene->Release();
-    top->Release();
 }
 
 } // namespace

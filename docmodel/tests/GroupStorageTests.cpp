@@ -6,6 +6,7 @@
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/ObjectList.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
@@ -47,7 +48,7 @@ ItemGroup* Nest(int depth)
 
 TEST(GroupStorageTest, AGroupStoresItsChildrenSelectionAndValuesAfterTheItem)
 {
-    auto* empty = new ItemGroup;
+    auto empty = adopt(new ItemGroup);
     empty->SetValues(7, 8, 9);
     Bytes tail;
     AppendNewClass(tail, "ChildList");
@@ -56,12 +57,12 @@ TEST(GroupStorageTest, AGroupStoresItsChildrenSelectionAndValuesAfterTheItem)
     AppendWord(tail, 0); // no selection
     AppendLongs(tail, { 7, 8, 9 });
     EXPECT_TRUE(EndsWith(Store(empty), tail));
-    empty->Release();
+    empty = nullptr;
 
-    auto* group = new ItemGroup(TRUE);
-    auto* item = new TimelineItem;
+    auto group = adopt(new ItemGroup(TRUE));
+    auto item = adopt(new TimelineItem);
     item->SetName("Title");
-    auto* inner = new ItemGroup;
+    auto inner = adopt(new ItemGroup);
     group->InsertChild(item, nullptr, TRUE);
     group->InsertChild(inner, nullptr, TRUE);
     group->GetSelection()->Select(inner);
@@ -91,20 +92,20 @@ TEST(GroupStorageTest, AGroupStoresItsChildrenSelectionAndValuesAfterTheItem)
     AppendLongs(values, { 1, -2, 3 });
     EXPECT_TRUE(EndsWith(Store(loaded), values));
     loaded->Release();
-    inner->Release();
-    item->Release();
-    group->Release();
+    inner = nullptr;
+    item = nullptr;
+    group = nullptr;
 }
 
 TEST(GroupStorageTest, ACelGroupStoresItsTableFirst)
 {
-    auto* group = new CelGroup;
+    auto group = adopt(new CelGroup);
     auto* table = new FrameToCelTable;
     table->AppendSegment(new SequenceSegment);
     group->SetCelTable(table);
-    auto* cel = new TimelineItem;
+    auto cel = adopt(new TimelineItem);
     group->InsertChild(cel, nullptr, TRUE);
-    cel->Release();
+    cel = nullptr;
     Bytes bytes = Store(group);
     Bytes head;
     AppendNewClass(head, "CelGroup");
@@ -131,15 +132,15 @@ TEST(GroupStorageTest, ACelGroupStoresItsTableFirst)
     EXPECT_EQ(cycling->GetCelTable(), nullptr);
     cycling->AddRef();
     cycling->Release();
-    group->Release();
+    group = nullptr;
 }
 
 TEST(GroupStorageTest, ASelectionStoresLikeAGroup)
 {
-    auto* scene = new ItemGroup;
-    auto* item = new TimelineItem;
+    auto scene = adopt(new ItemGroup);
+    auto item = adopt(new TimelineItem);
     scene->InsertChild(item, nullptr, TRUE);
-    auto* selection = new ItemSelection;
+    auto selection = adopt(new ItemSelection);
     selection->Select(item);
     auto* holder = new ObjectListHolder;
     holder->m_list.Add(scene);
@@ -159,22 +160,22 @@ TEST(GroupStorageTest, ASelectionStoresLikeAGroup)
     loadedScene->Release();
     delete loaded;
     delete holder;
-    selection->Release();
-    item->Release();
-    scene->Release();
+    selection = nullptr;
+    item = nullptr;
+    scene = nullptr;
 }
 
 TEST(GroupStorageTest, ACycleOfGroupsOrTooDeepANestingFailsTheLoad)
 {
     // Without attaching, the two lists can name each other.
-    auto* a = new ItemGroup;
-    auto* b = new ItemGroup;
+    auto a = adopt(new ItemGroup);
+    auto b = adopt(new ItemGroup);
     ASSERT_TRUE(b->InsertChild(a, nullptr, FALSE));
     ASSERT_TRUE(a->InsertChild(b, nullptr, FALSE));
     Bytes cycle = Store(a);
     a->RemoveChild(b);
-    b->Release();
-    a->Release();
+    b = nullptr;
+    a = nullptr;
     EXPECT_EQ(AbandonedLoadFailure(cycle, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ItemGroup)); }),
         CArchiveException::badIndex);
 

@@ -5,6 +5,8 @@
 #include "docmodel/ItemGroup.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/PathMotion.h"
+#include "modelcore/PlayCommand.h"
+#include "modelcore/Ref.h"
 #include "modelcore/StyleDescriptor.h"
 #include "render/DrawRequest.h"
 #include "render/MaskedImage.h"
@@ -77,28 +79,27 @@ TEST(ItemGroupTest, PlayCommandsGoToEachChildUntilOneAnswers0)
 {
     GroupOfRecorders scene(3);
     DrawRequest request(nullptr);
-    EXPECT_TRUE(scene.group->HandleEvent(1, &request));
+    EXPECT_TRUE(scene.group->HandleEvent(PlayStart, &request));
     EXPECT_EQ(scene.log, (std::vector<std::string> { "a event 1", "b event 1", "c event 1" }));
     EXPECT_FALSE(scene.group->AreNoticesEnabled());
 
     scene.log.clear();
     scene.children[1]->m_bAnswer = FALSE;
-    EXPECT_FALSE(scene.group->HandleEvent(2, &request));
+    EXPECT_FALSE(scene.group->HandleEvent(PlayStop, &request));
     EXPECT_EQ(scene.log, (std::vector<std::string> { "a event 2", "b event 2" }));
     EXPECT_TRUE(scene.group->AreNoticesEnabled());
 
-    auto* empty = new ItemGroup;
-    EXPECT_TRUE(empty->HandleEvent(1, &request));
-    empty->Release();
+    auto empty = adopt(new ItemGroup);
+    EXPECT_TRUE(empty->HandleEvent(PlayStart, &request));
 }
 
 TEST(ItemGroupTest, ACachedPictureHidesTheGroupContentBitFromTheChildren)
 {
     GroupOfRecorders scene(1);
     DrawRequest request(nullptr);
-    scene.group->HandleEvent(3, &request);
+    scene.group->HandleEvent(PlayPause, &request);
     scene.group->SetCache(new FakePicture);
-    scene.group->HandleEvent(4, &request);
+    scene.group->HandleEvent(PlayResume, &request);
     ASSERT_EQ(scene.children[0]->m_flags.size(), 2u);
     EXPECT_TRUE(scene.children[0]->m_flags[0] & DrawFlagGroupContent);
     EXPECT_FALSE(scene.children[0]->m_flags[1] & DrawFlagGroupContent);
@@ -112,34 +113,34 @@ TEST(ItemGroupTest, StartRestartsEffectsOnlyForPlayback)
         int restarts = 0;
     };
     for (DWORD playbackFlag : { DWORD(0), DWORD(DrawFlagPlayback), DWORD(DrawFlagPlaybackAlt) }) {
-        auto* group = new ItemGroup;
+        auto group = adopt(new ItemGroup);
         auto* in = new CountingEffect;
         auto* out = new CountingEffect;
         group->SetEffects(in, out);
         DrawRequest request(nullptr);
         request.m_dwFlags |= playbackFlag;
-        group->HandleEvent(1, &request);
+        group->HandleEvent(PlayStart, &request);
         EXPECT_EQ(in->restarts, playbackFlag ? 1 : 0);
         EXPECT_EQ(out->restarts, playbackFlag ? 1 : 0);
-        group->Release();
+        group = nullptr;
     }
 }
 
 TEST(ItemGroupTest, ResetDropsTheCachedPicturesUpToTheTop)
 {
-    auto* top = new ItemGroup;
-    auto* scene = new ItemGroup;
+    auto top = adopt(new ItemGroup);
+    auto scene = adopt(new ItemGroup);
     top->InsertChild(scene, nullptr, TRUE);
     bool topDropped = false;
     bool sceneDropped = false;
     top->SetCache(new FakePicture(&topDropped));
     scene->SetCache(new FakePicture(&sceneDropped));
     DrawRequest request(nullptr);
-    EXPECT_TRUE(scene->HandleEvent(7, &request));
+    EXPECT_TRUE(scene->HandleEvent(PlayReset, &request));
     EXPECT_TRUE(sceneDropped);
     EXPECT_TRUE(topDropped);
-    scene->Release();
-    top->Release();
+    scene = nullptr;
+    top = nullptr;
 }
 
 TEST(ItemGroupTest, UpdateLendsTheControllerAndKeepsEachChildsOwn)
@@ -166,7 +167,7 @@ TEST(ItemGroupTest, AGroupWithAPictureInvalidatesOnlyOnAChangeOfActivityOrStep)
     InvalidationWindow window;
     RenderContext context;
     context.BeginCompatible(nullptr);
-    auto* group = new ItemGroup;
+    auto group = adopt(new ItemGroup);
     SetSpan(*group, Seconds(1), Seconds(3));
     group->SetBounds(CRect(10, 50, 60, 20), nullptr);
     group->SetCache(new FakePicture);
@@ -197,7 +198,6 @@ TEST(ItemGroupTest, AGroupWithAPictureInvalidatesOnlyOnAChangeOfActivityOrStep)
         RECT invalidated = window.TakeInvalidated();
         EXPECT_EQ(CRect(invalidated), c.invalidated ? CRect(10, 20, 60, 50) : CRect());
     }
-    group->Release();
 }
 
 TEST(ItemGroupTest, DrawDrawsTheEnabledChildrenAndCountsFailures)
@@ -226,7 +226,7 @@ TEST(ItemGroupTest, DrawPutsBackEveryRequestMemberOnEveryPath)
     in->m_pStep = &mask;
     scene.group->SetEffects(in, nullptr);
     TimeValue t = Seconds(1);
-    RECT placement = { 5, 7, TimelineItem::UnitScale * 2, TimelineItem::UnitScale };
+    RECT placement = { 5, 7, ModelUnitScale * 2, ModelUnitScale };
     int marker = 0;
 
     struct Case {
@@ -259,10 +259,9 @@ TEST(ItemGroupTest, DrawPutsBackEveryRequestMemberOnEveryPath)
         scene.group->SetController(nullptr, TRUE);
         if (c.controller) {
             // A real motion composes its offset into the placement it is given.
-            auto* motion = new PathMotion(scene.group);
+            auto motion = adopt(new PathMotion(scene.group));
             motion->SetBasePosition({ 9, 9 });
             scene.group->SetController(motion, TRUE);
-            motion->Release();
         }
         DrawRequest request(nullptr);
         request.m_pT1 = &t;
@@ -286,7 +285,7 @@ TEST(ItemGroupTest, DrawPutsBackEveryRequestMemberOnEveryPath)
 
 TEST(ItemGroupTest, EffectFramesDrawTheCachedPictureThroughTheStepMask)
 {
-    auto* group = new ItemGroup;
+    auto group = adopt(new ItemGroup);
     SetSpan(*group, Seconds(0), Seconds(6));
     auto* picture = new FakePicture;
     picture->m_bounds = CRect(0, 0, 80, 40);
@@ -311,15 +310,15 @@ TEST(ItemGroupTest, EffectFramesDrawTheCachedPictureThroughTheStepMask)
     EXPECT_EQ(in->m_stepFrames.size(), 1u);
     EXPECT_EQ(out->m_stepFrames.size(), 0u);
     EXPECT_EQ(picture->m_drawnRects[1], CRect(-2, 2, 2, -2)) << "at the group's bounds";
-    group->Release();
+    group = nullptr;
 }
 
 TEST(ItemGroupTest, InsertAndRemoveKeepReferencesAndContainers)
 {
-    auto* outer = new ItemGroup;
-    auto* inner = new ItemGroup;
-    auto* first = new TimelineItem;
-    auto* second = new TimelineItem;
+    auto outer = adopt(new ItemGroup);
+    auto inner = adopt(new ItemGroup);
+    auto first = adopt(new TimelineItem);
+    auto second = adopt(new TimelineItem);
     EXPECT_TRUE(outer->InsertChild(inner, nullptr, TRUE));
     EXPECT_TRUE(inner->InsertChild(second, nullptr, TRUE));
     EXPECT_TRUE(inner->InsertChild(first, second, TRUE));
@@ -336,17 +335,14 @@ TEST(ItemGroupTest, InsertAndRemoveKeepReferencesAndContainers)
     EXPECT_EQ(first->GetContainer(), nullptr);
     EXPECT_EQ(first->GetRefCount(), 1);
     EXPECT_EQ(inner->IndexOfChild(second), 0);
-    first->Release();
-    second->Release();
-    inner->Release();
-    outer->Release();
+    first = nullptr;
 }
 
 TEST(ItemGroupTest, FitsToTheChildrenWithTopAboveBottom)
 {
-    auto* group = new ItemGroup;
-    auto* a = new TimelineItem;
-    auto* b = new TimelineItem;
+    auto group = adopt(new ItemGroup);
+    auto a = adopt(new TimelineItem);
+    auto b = adopt(new TimelineItem);
     a->SetBounds(CRect(0, 10, 20, 0), nullptr);
     b->SetBounds(CRect(30, -5, 15, 5), nullptr);
     group->InsertChild(a, nullptr, TRUE);
@@ -356,9 +352,7 @@ TEST(ItemGroupTest, FitsToTheChildrenWithTopAboveBottom)
     EXPECT_FALSE(group->IsRelayoutNeeded());
     group->FitPlacedBounds(nullptr);
     EXPECT_EQ(group->GetOwnPlacedBounds(), CRect(0, 10, 30, -5));
-    a->Release();
-    b->Release();
-    group->Release();
+    a = nullptr;
 }
 
 TEST(ItemGroupTest, RescalingKeepsChildrenInTheirPlaceInTheGroup)
@@ -375,9 +369,9 @@ TEST(ItemGroupTest, RescalingKeepsChildrenInTheirPlaceInTheGroup)
         { 5, 5, 0, 10, 5, 5, 5, 5 },
     };
     for (const Case& c : cases) {
-        auto* group = new ItemGroup;
+        auto group = adopt(new ItemGroup);
         SetSpan(*group, Seconds(c.groupStart), Seconds(c.groupEnd));
-        auto* child = new TimelineItem;
+        auto child = adopt(new TimelineItem);
         SetSpan(*child, Seconds(c.childStart), Seconds(c.childEnd));
         auto* effect = new FakeEffect(Seconds(2), TRUE);
         child->SetEffects(effect, nullptr);
@@ -389,23 +383,21 @@ TEST(ItemGroupTest, RescalingKeepsChildrenInTheirPlaceInTheGroup)
         LONG oldDuration = c.groupEnd - c.groupStart;
         LONG expectedEffect = oldDuration ? 2 * (c.newEnd - c.newStart) / oldDuration : 2;
         EXPECT_TRUE(effect->GetDuration().IsSameAs(Seconds(expectedEffect)));
-        child->Release();
-        group->Release();
+        child = nullptr;
+        group = nullptr;
     }
 }
 
 TEST(ItemGroupTest, ScaleToMapsTheChildrenOntoTheNewRectangle)
 {
-    auto* group = new ItemGroup;
+    auto group = adopt(new ItemGroup);
     group->SetBounds(CRect(0, 100, 100, 0), nullptr);
-    auto* child = new TimelineItem;
+    auto child = adopt(new TimelineItem);
     child->SetBounds(CRect(50, 100, 100, 50), nullptr);
     group->InsertChild(child, nullptr, TRUE);
     EXPECT_TRUE(group->ScaleTo(CRect(10, 210, 210, 10), nullptr));
     EXPECT_EQ(group->GetOwnBounds(), CRect(10, 210, 210, 10));
     EXPECT_EQ(child->GetOwnBounds(), CRect(110, 210, 210, 110));
-    child->Release();
-    group->Release();
 }
 
 TEST(ItemGroupTest, DescriptorsReachEveryChildAsItsOwnCopy)
@@ -418,9 +410,9 @@ TEST(ItemGroupTest, DescriptorsReachEveryChildAsItsOwnCopy)
         }
         std::vector<StyleDescriptor*> received;
     };
-    auto* group = new ItemGroup;
-    auto* a = new CountingChild;
-    auto* b = new CountingChild;
+    auto group = adopt(new ItemGroup);
+    auto a = adopt(new CountingChild);
+    auto b = adopt(new CountingChild);
     group->InsertChild(a, nullptr, TRUE);
     group->InsertChild(b, nullptr, TRUE);
     auto* descriptor = new StyleDescriptor;
@@ -431,15 +423,13 @@ TEST(ItemGroupTest, DescriptorsReachEveryChildAsItsOwnCopy)
     EXPECT_NE(b->received[0], nullptr);
     group->SetStyleDescriptor(nullptr);
     EXPECT_EQ(b->received.back(), nullptr);
-    a->Release();
-    b->Release();
-    group->Release();
+    a = nullptr;
 }
 
 TEST(ItemGroupTest, CopiesCloneTheChildrenAndStartAnEmptySelection)
 {
-    auto* group = new ItemGroup(TRUE);
-    auto* child = new TimelineItem;
+    auto group = adopt(new ItemGroup(TRUE));
+    auto child = adopt(new TimelineItem);
     child->SetName("Cel");
     group->InsertChild(child, nullptr, TRUE);
     group->GetSelection()->Select(child);
@@ -455,8 +445,6 @@ TEST(ItemGroupTest, CopiesCloneTheChildrenAndStartAnEmptySelection)
     EXPECT_EQ(copied->GetSelection()->GetChildCount(), 0);
     EXPECT_EQ(copied->GetValueH(), 2);
     copy->Release();
-    child->Release();
-    group->Release();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "docmodel/ItemSelection.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ScriptedObserver.h"
 
 using namespace model_test;
@@ -170,9 +171,9 @@ TEST(ItemSelectionTest, InvalidateTellsTheTopGroupOnceEvenFromItsOwnNotice)
         int* count = nullptr;
     };
     int reentered = 0;
-    auto* top = new Reentrant;
-    auto* scene = new ItemGroup(TRUE);
-    auto* other = new CountingItem;
+    auto top = adopt(new Reentrant);
+    auto scene = adopt(new ItemGroup(TRUE));
+    auto other = adopt(new CountingItem);
     top->InsertChild(scene, nullptr, TRUE);
     scene->InsertChild(other, nullptr, TRUE);
     top->selection = scene->GetSelection();
@@ -181,9 +182,6 @@ TEST(ItemSelectionTest, InvalidateTellsTheTopGroupOnceEvenFromItsOwnNotice)
     scene->GetSelection()->Invalidate();
     EXPECT_EQ(reentered, 1);
     EXPECT_EQ(other->invalidations, 1);
-    other->Release();
-    scene->Release();
-    top->Release();
 }
 
 TEST(ItemSelectionTest, CopiesBoundsAndEquality)
@@ -239,9 +237,8 @@ TEST(ItemSelectionTest, ClipboardFormatOfTheFirstVisualItem)
     for (const Case& c : cases) {
         ItemSelection selection;
         for (int kind : c.kinds) {
-            auto* item = new KindItem(kind);
+            auto item = adopt(new KindItem(kind));
             selection.Add(item, TRUE, FALSE, TRUE);
-            item->Release();
         }
         EXPECT_EQ(selection.GetClipboardFormat(), c.format) << c.kinds.size();
     }

@@ -2,13 +2,15 @@
 
 #include "docmodel/MotionPath.h"
 #include "modelcore/ModelArithmetic.h"
+#include "modelcore/ModelUnits.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 
 namespace {
 
-constexpr LONG Unit = 10000000;
+constexpr LONG Unit = ModelUnitScale;
 
 struct Point {
     LONG x;
@@ -80,17 +82,16 @@ TEST(MotionPathTest, PositionTablesInterpolateWithTruncation)
             { { -2147483647 - 1, 2147483647 }, { -1, 0 }, { 2147483647, -2147483647 - 1 } } },
     };
     for (const Case& c : cases) {
-        auto* path = new MotionPath;
+        auto path = adopt(new MotionPath);
         for (const KeyFrame& key : c.keys)
             path->SetPositionKey(key.time, key.value);
         EXPECT_EQ(PositionTable(*path), c.table) << c.name;
-        path->Release();
     }
 }
 
 TEST(MotionPathTest, LookupsClampAndEmptyChannelsAnswerTheirDefaults)
 {
-    auto* path = new MotionPath;
+    auto path = adopt(new MotionPath);
     for (LONG frame : { 0, 5, 100000 }) {
         EXPECT_EQ(Of(path->PositionAtFrame(frame)), (Point { 0, 0 }));
         EXPECT_EQ(Of(path->ScaleAtFrame(frame)), (Point { Unit, Unit }));
@@ -105,12 +106,12 @@ TEST(MotionPathTest, LookupsClampAndEmptyChannelsAnswerTheirDefaults)
     EXPECT_EQ(Of(path->ScaleAt(&late)), (Point { 3 * Unit, Unit / 2 }));
     EXPECT_EQ(Of(path->ScaleAtFrame(1)), (Point { 2 * Unit, 7500000 }));
     EXPECT_EQ(Of(path->PositionAt(nullptr)), (Point { 0, 0 }));
-    path->Release();
+    path = nullptr;
 }
 
 TEST(MotionPathTest, SettingKeys)
 {
-    auto* path = new MotionPath;
+    auto path = adopt(new MotionPath);
     // A first key after the start brings the default key at 0:00:00 with it.
     EXPECT_EQ(path->SetPositionKey(TimeValue(0, 0, 2), { 40, 40 }), 1);
     ASSERT_EQ(path->KeyCount(MotionPath::PositionChannel), 2);
@@ -137,12 +138,11 @@ TEST(MotionPathTest, SettingKeys)
     EXPECT_EQ(path->KeyCount(MotionPath::PositionChannel), 0);
     EXPECT_EQ(path->KeyCount(MotionPath::ScaleChannel), 0);
     EXPECT_EQ(Of(path->ScaleAtFrame(0)), (Point { Unit, Unit }));
-    path->Release();
 }
 
 TEST(MotionPathTest, KeysInForce)
 {
-    auto* path = new MotionPath;
+    auto path = adopt(new MotionPath);
     path->SetPositionKey(Frames(0), { 1, 1 });
     path->SetPositionKey(Frames(4), { 2, 2 });
     path->SetPositionKey(Frames(8), { 3, 3 });
@@ -170,7 +170,7 @@ TEST(MotionPathTest, KeysInForce)
     EXPECT_EQ(Of(position), (Point { 2, 2 }));
     EXPECT_EQ(Of(scale), (Point { Unit, Unit }));
     EXPECT_EQ(keyTime.GetFrames(), 0);
-    path->Release();
+    path = nullptr;
 }
 
 TEST(MotionPathTest, LeadingFillCountsFromTheStart)
@@ -186,7 +186,7 @@ TEST(MotionPathTest, LeadingFillCountsFromTheStart)
     for (const Case& c : cases) {
         TimeValue start;
         TimeValue end(0, 0, 5);
-        auto* path = new MotionPath;
+        auto path = adopt(new MotionPath);
         if (c.withStart)
             path->SetSpan(&start, &end);
         path->SetPositionKey(Frames(0), { 0, 0 });
@@ -194,7 +194,6 @@ TEST(MotionPathTest, LeadingFillCountsFromTheStart)
         path->SetPositionKey(Frames(4), { 40, 0 });
         path->DeleteKey(0, MotionPath::PositionChannel);
         EXPECT_EQ(PositionTable(*path), c.table) << c.name;
-        path->Release();
     }
 }
 
@@ -202,7 +201,7 @@ TEST(MotionPathTest, ScaleTableHasNoLeadingFill)
 {
     TimeValue start;
     TimeValue end(0, 0, 5);
-    auto* path = new MotionPath;
+    auto path = adopt(new MotionPath);
     path->SetSpan(&start, &end);
     path->SetScaleKey(Frames(0), { Unit, Unit });
     path->SetScaleKey(Frames(2), { 3 * Unit, Unit });
@@ -211,12 +210,11 @@ TEST(MotionPathTest, ScaleTableHasNoLeadingFill)
     EXPECT_EQ(Of(path->ScaleAtFrame(0)), (Point { 3 * Unit, Unit }));
     EXPECT_EQ(Of(path->ScaleAtFrame(1)), (Point { 4 * Unit, Unit }));
     EXPECT_EQ(path->FrameCount(MotionPath::ScaleChannel), 3);
-    path->Release();
 }
 
 TEST(MotionPathTest, ApplyToRectAnchorsAtTheLeftTop)
 {
-    auto* path = new MotionPath;
+    auto path = adopt(new MotionPath);
     path->SetPositionKey(Frames(0), { 5, -5 });
     path->SetScaleKey(Frames(0), { 2 * Unit, Unit / 2 });
     RECT rect = { 10, 100, 110, 0 };
@@ -225,19 +223,19 @@ TEST(MotionPathTest, ApplyToRectAnchorsAtTheLeftTop)
     EXPECT_EQ(rect.top, 95);
     EXPECT_EQ(rect.right, 215);
     EXPECT_EQ(rect.bottom, 45);
-    path->Release();
+    path = nullptr;
 }
 
 TEST(MotionPathTest, AssignCopiesKeysButNotTheSpan)
 {
     TimeValue start;
     TimeValue end(0, 0, 5);
-    auto* path = new MotionPath;
+    auto path = adopt(new MotionPath);
     path->SetSpan(&start, &end);
     path->SetPositionKey(Frames(0), { 0, 0 });
     path->SetPositionKey(Frames(3), { 30, 30 });
     path->SetScaleKey(Frames(1), { 2, 2 });
-    auto* copy = new MotionPath;
+    auto copy = adopt(new MotionPath);
     copy->Assign(*path);
     copy->Assign(*copy);
     EXPECT_EQ(copy->GetStart(), nullptr);
@@ -246,8 +244,7 @@ TEST(MotionPathTest, AssignCopiesKeysButNotTheSpan)
     EXPECT_EQ(PositionTable(*copy), PositionTable(*path));
     path->SetPositionKey(Frames(3), { 60, 60 });
     EXPECT_EQ(Of(copy->PositionAtFrame(3)), (Point { 30, 30 }));
-    path->Release();
-    copy->Release();
+    path = nullptr;
 }
 
 Bytes StoredPath(MotionPath& path)
@@ -257,7 +254,7 @@ Bytes StoredPath(MotionPath& path)
 
 TEST(MotionPathTest, StoredForm)
 {
-    auto* path = new MotionPath;
+    auto path = adopt(new MotionPath);
     path->SetScaleKey(Frames(0), { 3, 4 });
     path->SetPositionKey(Frames(0), { 5, 6 });
     Bytes expected;
@@ -276,14 +273,14 @@ TEST(MotionPathTest, StoredForm)
     EXPECT_EQ(StoredPath(*path), expected);
     expected[4 + 5 * 4] = 0;
     EXPECT_EQ(StoredPath(*path), expected);
-    path->Release();
+    path = nullptr;
 }
 
 TEST(MotionPathTest, RoundTripKeepsBytesAndBuildsOnlyThePositionTable)
 {
     TimeValue start;
     TimeValue end(0, 0, 5);
-    auto* path = new MotionPath;
+    auto path = adopt(new MotionPath);
     path->SetSpan(&start, &end);
     path->SetPositionKey(Frames(0), { 0, 0 });
     path->SetPositionKey(Frames(3), { 100, -50 });
@@ -296,7 +293,7 @@ TEST(MotionPathTest, RoundTripKeepsBytesAndBuildsOnlyThePositionTable)
         path->Serialize(ar);
     });
 
-    auto* loaded = new MotionPath;
+    auto loaded = adopt(new MotionPath);
     TimeValue* loadedStart = nullptr;
     TimeValue* loadedEnd = nullptr;
     EXPECT_EQ(LoadBytes(stored,
@@ -318,8 +315,8 @@ TEST(MotionPathTest, RoundTripKeepsBytesAndBuildsOnlyThePositionTable)
     });
     // Both scale tables were built by the same lookup.
     EXPECT_EQ(again, stored);
-    loaded->Release();
-    path->Release();
+    loaded = nullptr;
+    path = nullptr;
     delete loadedStart;
     delete loadedEnd;
 }
@@ -382,20 +379,18 @@ TEST(MotionPathTest, DamagedKeysFailTheLoad)
     Bytes& cutShort = cases[std::size(cases) - 1].bytes;
     cutShort.resize(cutShort.size() - 4);
     for (const Case& c : cases) {
-        auto* path = new MotionPath;
+        auto path = adopt(new MotionPath);
         EXPECT_EQ(LoadFailure(c.bytes, [&](CArchive& ar) { path->Serialize(ar); }), c.cause) << c.name;
-        path->Release();
     }
 }
 
 TEST(MotionPathTest, HugeKeyTimeBuildsABoundedTable)
 {
     Bytes bytes = PathBytes({}, 0, { 0, 600000000 }, 2);
-    auto* path = new MotionPath;
+    auto path = adopt(new MotionPath);
     EXPECT_EQ(LoadFailure(bytes, [&](CArchive& ar) { path->Serialize(ar); }), -1);
     EXPECT_EQ(path->FrameCount(MotionPath::PositionChannel), MaxFrameTableLength);
     EXPECT_EQ(Of(path->PositionAtFrame(0x7FFFFFFF)), Of(path->PositionAtFrame(MaxFrameTableLength - 1)));
-    path->Release();
 }
 
 } // namespace

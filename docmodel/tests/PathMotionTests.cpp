@@ -2,6 +2,8 @@
 
 #include "AnimationFixtures.h"
 #include "docmodel/FramePathMotion.h"
+#include "modelcore/ModelUnits.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 #include "render/DrawRequest.h"
 
@@ -9,7 +11,7 @@ using namespace model_test;
 
 namespace {
 
-constexpr LONG Unit = 10000000;
+constexpr LONG Unit = ModelUnitScale;
 
 struct Box {
     LONG left;
@@ -127,7 +129,7 @@ TEST_F(PathMotionTest, PositionAndScaleOutsideTheSpan)
     EXPECT_TRUE(m_pMotion->ScaleAt(&after) == (POINT { 2 * Unit, 2 * Unit }));
     EXPECT_TRUE(m_pMotion->ScaleAt(nullptr) == (POINT { 3 * Unit, 3 * Unit }));
 
-    auto* frameMotion = new FramePathMotion(m_pItem);
+    auto frameMotion = adopt(new FramePathMotion(m_pItem));
     MotionPath path;
     m_pMotion->GetPath(path);
     frameMotion->SetPath(path);
@@ -135,7 +137,7 @@ TEST_F(PathMotionTest, PositionAndScaleOutsideTheSpan)
     EXPECT_TRUE(frameMotion->ScaleAt(&end) == (POINT { 2 * Unit, 2 * Unit }));
     frameMotion->ClearKeys();
     EXPECT_TRUE(frameMotion->ScaleAt(&after) == (POINT { Unit, Unit }));
-    frameMotion->Release();
+    frameMotion = nullptr;
 }
 
 TEST_F(PathMotionTest, HitTestsThePlacedBoundsInForce)
@@ -268,14 +270,13 @@ TEST_F(PathMotionTest, CopiesAndClones)
     EXPECT_TRUE(clone->PositionAt(&third) == (POINT { 33, 34 }));
     clone->Release();
 
-    auto* frameMotion = new FramePathMotion;
+    auto frameMotion = adopt(new FramePathMotion);
     EXPECT_FALSE(frameMotion->CopyFrom(nullptr));
     EXPECT_TRUE(frameMotion->CopyFrom(m_pMotion));
     EXPECT_EQ(frameMotion->GetTagWord(), 0);
     PathMotion* frameClone = frameMotion->Clone();
     EXPECT_EQ(frameClone->GetRuntimeClass(), RUNTIME_CLASS(FramePathMotion));
     frameClone->Release();
-    frameMotion->Release();
 }
 
 TEST_F(PathMotionTest, PathPropertySwapsAndKeepsTheOldPath)
@@ -334,7 +335,7 @@ TEST_F(PathMotionTest, StoredWithItsItem)
 
 TEST_F(PathMotionTest, ASharedMotionOutlivingItsTargetKeepsNoTimes)
 {
-    auto* other = new TimelineItem;
+    auto other = adopt(new TimelineItem);
     m_pItem->SetController(m_pMotion, TRUE);
     other->SetController(m_pMotion, TRUE);
     m_pItem->Release();
@@ -346,12 +347,12 @@ TEST_F(PathMotionTest, ASharedMotionOutlivingItsTargetKeepsNoTimes)
     other->GetInvalidRect(rect, &t);
     EXPECT_EQ(Of(rect), (Box {}));
     EXPECT_FALSE(m_pMotion->IsInForceAt(&t));
-    other->Release();
+    other = nullptr;
 }
 
 TEST_F(PathMotionTest, ALoadedMotionActsOnTheItemThatHoldsIt)
 {
-    auto* stranger = new TimelineItem;
+    auto stranger = adopt(new TimelineItem);
     TimeValue strangerStart(0, 0, 3);
     stranger->SetStartTime(&strangerStart);
     m_pItem->SetController(m_pMotion, TRUE);
@@ -361,7 +362,7 @@ TEST_F(PathMotionTest, ALoadedMotionActsOnTheItemThatHoldsIt)
         ar.WriteObject(m_pItem);
     });
     m_pMotion->SetTarget(m_pItem);
-    stranger->Release();
+    stranger = nullptr;
 
     TimelineItem* loadedStranger = nullptr;
     TimelineItem* loaded = nullptr;

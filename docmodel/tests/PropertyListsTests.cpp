@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "docmodel/PropertyLists.h"
+#include "modelcore/Ref.h"
 #include "modelcore/TimeValue.h"
 #include "modelcore/tests/ScriptedObserver.h"
 
@@ -30,8 +31,8 @@ TEST(PropertyListsTest, CopyHoldsTheSamePointers)
 TEST(PropertyListsTest, SwapExchangesContentsBetweenNotices)
 {
     NoticeLog log;
-    auto* subject = new ScriptedObserver(log);
-    auto* watcher = new ScriptedObserver(log);
+    auto subject = adopt(new ScriptedObserver(log));
+    auto watcher = adopt(new ScriptedObserver(log));
     subject->AddObserver(watcher, 0);
     TimeValue a, b, c;
     CObList first;
@@ -54,8 +55,8 @@ TEST(PropertyListsTest, SwapExchangesContentsBetweenNotices)
     SwapObjectLists(*subject, first, second, 0, nullptr);
     EXPECT_EQ(Elements(first), (std::vector<CObject*> { &a }));
     EXPECT_TRUE(log.empty());
-    subject->Release();
-    watcher->Release();
+    subject = nullptr;
+    watcher = nullptr;
 }
 
 } // namespace

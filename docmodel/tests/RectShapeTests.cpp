@@ -2,6 +2,7 @@
 
 #include "docmodel/RectGroup.h"
 #include "modelcore/ChangeCode.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 #include "modelcore/tests/ScriptedObserver.h"
 
@@ -104,7 +105,7 @@ TEST(RectShapeTest, HitTests)
 TEST(RectShapeTest, ChangesAreAnnouncedAndUndoable)
 {
     NoticeLog log;
-    auto* observer = new ScriptedObserver(log);
+    auto observer = adopt(new ScriptedObserver(log));
     auto* shape = ShapeAt(0, 10, 10, 0);
     shape->AddObserver(observer);
     log.clear();
@@ -130,7 +131,7 @@ TEST(RectShapeTest, ChangesAreAnnouncedAndUndoable)
         (std::vector<std::pair<int, LONG>> {
             { 1, 2 }, { 2, 2 }, { 1, 0 }, { 2, 0 }, { 1, 2 }, { 2, 2 }, { 1, 0 }, { 2, 0 } }));
     shape->RemoveObserver(observer);
-    observer->Release();
+    observer = nullptr;
     shape->Release();
 }
 
@@ -153,18 +154,17 @@ TEST(RectShapeTest, MoveToAndSizes)
 
 TEST(RectGroupTest, EmptyGroupFollowingItsChildrenHasTheInvertedRectangle)
 {
-    auto* group = new RectGroup;
+    auto group = adopt(new RectGroup);
     EXPECT_TRUE(group->HasOwnRect());
     EXPECT_EQ(RectOf(*group), (Box {}));
     group->RemoveAll(TRUE);
     EXPECT_FALSE(group->HasOwnRect());
     EXPECT_EQ(RectOf(*group), (Box { 2147483647, -2147483647 - 1, -2147483647 - 1, 2147483647 }));
-    group->Release();
 }
 
 TEST(RectGroupTest, MovesReachChildrenAndThePivot)
 {
-    auto* group = new RectGroup;
+    auto group = adopt(new RectGroup);
     RectShape* a = ShapeAt(0, 10, 10, 0);
     RectShape* b = ShapeAt(20, 5, 30, -5);
     group->InsertAfter(a, nullptr);
@@ -191,25 +191,24 @@ TEST(RectGroupTest, MovesReachChildrenAndThePivot)
     EXPECT_TRUE(group->HitPoint(5, 5, FALSE));
     EXPECT_FALSE(group->HitPoint(15, 5, FALSE));
     EXPECT_TRUE(group->Intersects(CRect(0, 100, 100, 0)));
-    group->Release();
+    group = nullptr;
 }
 
 TEST(RectGroupTest, OneChildLendsItsPivot)
 {
     auto* inner = new RectGroup;
     inner->SetPivot(7, 7);
-    auto* outer = new RectGroup;
+    auto outer = adopt(new RectGroup);
     outer->SetPivot(1, 1);
     outer->InsertAfter(inner, nullptr);
     EXPECT_EQ(outer->GetPivot().x, 7);
     outer->SetPivot(2, 3);
     EXPECT_EQ(inner->GetPivot().y, 3);
-    outer->Release();
 }
 
 TEST(RectGroupTest, Reordering)
 {
-    auto* group = new RectGroup;
+    auto group = adopt(new RectGroup);
     RectShape* a = ShapeAt(0, 1, 1, 0);
     RectShape* b = ShapeAt(0, 1, 1, 0);
     RectShape* c = ShapeAt(0, 1, 1, 0);
@@ -231,12 +230,11 @@ TEST(RectGroupTest, Reordering)
     group->Remove(c);
     EXPECT_EQ(ChildrenOf(*group), (Order { b, a }));
     c->Release();
-    group->Release();
 }
 
 TEST(RectGroupTest, FitToChildrenTakesTheirUnion)
 {
-    auto* group = new RectGroup;
+    auto group = adopt(new RectGroup);
     RectShape* a = ShapeAt(0, 10, 10, 0);
     RectShape* b = ShapeAt(20, 5, 30, -5);
     b->SetTrackRect(CRect(25, 40, 26, 39));
@@ -246,12 +244,11 @@ TEST(RectGroupTest, FitToChildrenTakesTheirUnion)
     EXPECT_TRUE(group->HasOwnRect());
     EXPECT_EQ(RectOf(*group), (Box { 0, 10, 30, -5 }));
     EXPECT_EQ(Of(group->GetTrackRect()), (Box { 0, 40, 26, 0 }));
-    group->Release();
 }
 
 TEST(RectGroupTest, ClonesCloneTheChildren)
 {
-    auto* group = new RectGroup;
+    auto group = adopt(new RectGroup);
     group->SetRect(CRect(0, 50, 50, 0));
     group->SetPivot(4, 4);
     group->InsertAfter(ShapeAt(1, 2, 3, 1), nullptr);
@@ -264,12 +261,11 @@ TEST(RectGroupTest, ClonesCloneTheChildren)
     EXPECT_TRUE(clone->IsPivotSet());
     EXPECT_FALSE(clone->HasOwnRect());
     clone->Release();
-    group->Release();
 }
 
 TEST(RectGroupTest, StoredFormAndLoad)
 {
-    auto* group = new RectGroup;
+    auto group = adopt(new RectGroup);
     group->SetRect(CRect(0, 50, 50, 0));
     group->InsertAfter(ShapeAt(1, 2, 3, 1), nullptr);
     group->SetValue(9, FALSE);
@@ -281,7 +277,7 @@ TEST(RectGroupTest, StoredFormAndLoad)
     AppendNewClass(expected, "RectShape");
     AppendLongs(expected, { 1, 2, 3, 1, 0 });
     EXPECT_EQ(stored, expected);
-    group->Release();
+    group = nullptr;
 
     RectGroup* loaded = nullptr;
     EXPECT_EQ(
@@ -313,7 +309,7 @@ TEST(RectGroupTest, ChildOfAnotherClassFailsTheLoad)
 
 TEST(RectGroupTest, ChildListIsAnUndoableProperty)
 {
-    auto* group = new RectGroup;
+    auto group = adopt(new RectGroup);
     RectShape* a = ShapeAt(0, 1, 1, 0);
     group->InsertAfter(a, nullptr);
     PropertyHandle saved = group->GetPropertyCopy(RectGroup::PropChildren);
@@ -322,7 +318,7 @@ TEST(RectGroupTest, ChildListIsAnUndoableProperty)
     EXPECT_EQ(ChildrenOf(*group), std::vector<const RectShape*> { a });
     EXPECT_TRUE(static_cast<CObList*>(saved)->IsEmpty());
     group->FreePropertyCopy(RectGroup::PropChildren, saved);
-    group->Release();
+    group = nullptr;
 }
 
 } // namespace

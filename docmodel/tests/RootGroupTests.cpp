@@ -3,6 +3,7 @@
 #include "ShowFileSupport.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/VisualKind13.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
@@ -29,7 +30,7 @@ RootGroup* LoadRoot(const Bytes& bytes)
 
 Bytes StoreRoot(RootGroup* root)
 {
-    return StoreBytes([root](CArchive& ar) { ar.WriteObject(root); });
+    return StoreBytes([&root](CArchive& ar) { ar.WriteObject(root); });
 }
 
 TEST(RootGroupTest, WorkGroupsAreStoredEmptyAndKeepTheirChildren)
@@ -120,9 +121,9 @@ TEST(RootGroupTest, CelSourceGroupsObserveTheSceneGroupOnlyWhenItIsSet)
 
 TEST(RootGroupTest, ASceneGroupOfAnotherClassFailsTheLoad)
 {
-    auto* root = new RootGroup;
+    auto root = adopt(new RootGroup);
     Bytes bytes = StoreRoot(root);
-    root->Release();
+    root = nullptr;
     // The twenty references are null words at the end; the first is the scene group.
     const size_t references = 2 * 20;
     ASSERT_GT(bytes.size(), references);
@@ -138,9 +139,9 @@ TEST(RootGroupTest, ASceneGroupOfAnotherClassFailsTheLoad)
 
 TEST(RootGroupTest, PropertyItemsSwapThroughCells)
 {
-    auto* root = new RootGroup;
-    auto* first = new VisualKind13;
-    auto* second = new VisualKind13;
+    auto root = adopt(new RootGroup);
+    auto first = adopt(new VisualKind13);
+    auto second = adopt(new VisualKind13);
     root->SetItem312(first);
     PropertyHandle cell = root->GetPropertyCopy(RootGroup::PropItem312);
     EXPECT_EQ(PropertyCell<VisualItem*>(cell), first);
@@ -155,9 +156,9 @@ TEST(RootGroupTest, PropertyItemsSwapThroughCells)
     PropertyHandle name = root->GetPropertyCopy(TimelineItem::PropName);
     EXPECT_NE(name, nullptr);
     root->FreePropertyCopy(TimelineItem::PropName, name);
-    first->Release();
-    second->Release();
-    root->Release();
+    first = nullptr;
+    second = nullptr;
+    root = nullptr;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/VisualKind9.h"
+#include "modelcore/Ref.h"
 #include "platform/kernel/AnsiText.h"
 #include "platform/storage/StgFunctions.h"
 
@@ -81,13 +82,12 @@ void FillShow(TimelineDocument& document, const std::vector<const char*>& sceneN
     settings->m_nLoop = 1;
     settings->m_nPenWidth = 3;
     document.SetPlaySettings(settings);
-    auto* record = new AttributeRecord;
+    auto record = adopt(new AttributeRecord);
     record->m_nWidth = width;
     record->m_nHeight = height;
-    auto* stage = new AttributeHolder(record);
-    record->Release();
+    auto stage = adopt(new AttributeHolder(record));
+    record = nullptr;
     document.SetStageHolder(stage);
-    stage->Release();
 }
 
 BOOL AbandonedOpen(TimelineDocument& document, const char* path)

@@ -3,6 +3,7 @@
 #include "docmodel/FrameSelection.h"
 #include "docmodel/ParamBehaviour.h"
 #include "docmodel/TimelineItem.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
@@ -17,7 +18,7 @@ void ReleaseLoaded(ChangeNotifier* object)
 
 TEST(TimedBehaviourTest, WithoutOwnerNothingIsInForce)
 {
-    auto* behaviour = new ParamBehaviour;
+    auto behaviour = adopt(new ParamBehaviour);
     EXPECT_EQ(behaviour->GetStart(), nullptr);
     EXPECT_EQ(behaviour->GetEnd(), nullptr);
     const TimeValue zero;
@@ -26,18 +27,18 @@ TEST(TimedBehaviourTest, WithoutOwnerNothingIsInForce)
         EXPECT_FALSE(behaviour->IsInForceAt(t));
         EXPECT_TRUE(behaviour->RelativeTime(t).IsSameAs(zero));
     }
-    behaviour->Release();
+    behaviour = nullptr;
 }
 
 TEST(TimedBehaviourTest, OwnerTimesAreShared)
 {
-    auto* item = new TimelineItem;
-    auto* behaviour = new TimedBehaviour(item);
+    auto item = adopt(new TimelineItem);
+    auto behaviour = adopt(new TimedBehaviour(item));
     EXPECT_EQ(behaviour->GetStart(), item->GetStartTime());
     EXPECT_EQ(behaviour->GetEnd(), item->GetEndTime());
     EXPECT_EQ(behaviour->GetOwner(), nullptr);
 
-    auto* copy = new TimedBehaviour;
+    auto copy = adopt(new TimedBehaviour);
     EXPECT_TRUE(copy->CopyFrom(behaviour));
     EXPECT_EQ(copy->GetStart(), item->GetStartTime());
 
@@ -51,27 +52,27 @@ TEST(TimedBehaviourTest, OwnerTimesAreShared)
         EXPECT_EQ(b->RelativeTime(&inside).GetFrames(), FramesPerSecond);
         EXPECT_EQ(b->RelativeTime(&before).GetFrames(), 0);
     }
-    copy->Release();
-    behaviour->Release();
-    item->Release();
+    copy = nullptr;
+    behaviour = nullptr;
+    item = nullptr;
 }
 
 TEST(TimedBehaviourTest, CopyFromOtherKindsChangesNothing)
 {
-    auto* item = new TimelineItem;
-    auto* behaviour = new TimedBehaviour(item);
+    auto item = adopt(new TimelineItem);
+    auto behaviour = adopt(new TimedBehaviour(item));
     FrameRange stranger(0, 1, TRUE);
     EXPECT_FALSE(behaviour->CopyFrom(nullptr));
     EXPECT_TRUE(behaviour->CopyFrom(&stranger));
     EXPECT_EQ(behaviour->GetStart(), item->GetStartTime());
-    behaviour->Release();
-    item->Release();
+    behaviour = nullptr;
+    item = nullptr;
 }
 
 TEST(TimedBehaviourTest, StoredWithItsItemTheTimesStayShared)
 {
-    auto* item = new TimelineItem;
-    auto* behaviour = new TimedBehaviour(item);
+    auto item = adopt(new TimelineItem);
+    auto behaviour = adopt(new TimedBehaviour(item));
     Bytes stored = StoreBytes([&](CArchive& ar) {
         ar.WriteObject(item);
         ar.WriteObject(behaviour);
@@ -107,8 +108,8 @@ TEST(TimedBehaviourTest, StoredWithItsItemTheTimesStayShared)
     EXPECT_TRUE(loadedItem->GetStartTime()->IsSameAs(TimeValue()));
     ReleaseLoaded(loadedBehaviour);
     ReleaseLoaded(loadedItem);
-    behaviour->Release();
-    item->Release();
+    behaviour = nullptr;
+    item = nullptr;
 }
 
 } // namespace

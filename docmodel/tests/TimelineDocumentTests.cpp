@@ -9,6 +9,7 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 #include "platform/user/MessageBox.h"
 #include "render/DibImage.h"
@@ -220,9 +221,9 @@ TEST(TimelineDocumentTest, AFailedSaveKeepsThePreviousFile)
     {
         TimelineDocument document;
         FillShow(document, { "Lost" });
-        auto* failing = new FailingItem;
+        auto failing = adopt(new FailingItem);
         document.GetSceneGroup()->InsertChild(failing, nullptr, TRUE);
-        failing->Release();
+        failing = nullptr;
         EXPECT_FALSE(document.OnSaveDocument(path.c_str()));
         // The live model is whole again: the work groups are back in place.
         for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
@@ -247,10 +248,10 @@ TEST(TimelineDocumentTest, SavingAnOpenedShowAgainReplacesItsContents)
         ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
         // As the template's open does; the save then goes into the open storage.
         document.SetPathName(path.c_str(), FALSE);
-        auto* added = new ItemGroup;
+        auto added = adopt(new ItemGroup);
         added->SetName("B");
         document.GetSceneGroup()->InsertChild(added, nullptr, TRUE);
-        added->Release();
+        added = nullptr;
         ASSERT_TRUE(document.OnSaveDocument(path.c_str()));
     }
     TimelineDocument document;

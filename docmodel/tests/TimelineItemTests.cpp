@@ -7,6 +7,8 @@
 #include "modelcore/ChangeHistoryList.h"
 #include "modelcore/ChangeStep.h"
 #include "modelcore/KeyMap.h"
+#include "modelcore/PlayCommand.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 #include "modelcore/tests/ScriptedObserver.h"
 #include "render/DrawRequest.h"
@@ -32,7 +34,7 @@ TimelineItem* ItemSpanning(LONG start, LONG end)
 
 TEST(TimelineItemTest, NewItemDefaults)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     EXPECT_TRUE(item->GetStartTime()->IsSameAs(TimeValue()));
     EXPECT_TRUE(item->GetEndTime()->IsSameAs(Seconds(5)));
     EXPECT_EQ(item->GetOwnBounds(), CRect(-2, 2, 2, -2));
@@ -41,12 +43,11 @@ TEST(TimelineItemTest, NewItemDefaults)
     EXPECT_EQ(item->GetKind(), KindTimelineItem);
     EXPECT_TRUE(item->IsKind(1));
     EXPECT_FALSE(item->IsKind(3));
-    item->Release();
 }
 
 TEST(TimelineItemTest, ActiveAtBothEnds)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     struct Case {
         TimeValue time;
         BOOL active;
@@ -60,14 +61,13 @@ TEST(TimelineItemTest, ActiveAtBothEnds)
     for (const Case& c : cases)
         EXPECT_EQ(item->IsActiveAt(&c.time), c.active) << c.time.GetFrames();
     EXPECT_TRUE(item->IsActiveAt(nullptr));
-    item->Release();
 }
 
 TEST(TimelineItemTest, SettersNotifyWithTheItemAsSource)
 {
     NoticeLog log;
-    auto* item = new TimelineItem;
-    auto* watcher = new ScriptedObserver(log);
+    auto item = adopt(new TimelineItem);
+    auto watcher = adopt(new ScriptedObserver(log));
     item->AddObserver(watcher, 0);
     log.clear();
     item->SetName("Intro");
@@ -88,20 +88,20 @@ TEST(TimelineItemTest, SettersNotifyWithTheItemAsSource)
     item->EnableNotices(FALSE);
     item->SetName("Quiet");
     EXPECT_TRUE(log.empty());
-    item->Release();
-    watcher->Release();
+    item = nullptr;
+    watcher = nullptr;
 }
 
 TEST(TimelineItemTest, DisplayName)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     CString name;
     item->GetDisplayName(name, "Scene", 3);
     EXPECT_EQ(name, "Scene 3");
     item->SetName("Finale");
     item->GetDisplayName(name, "Scene", 3);
     EXPECT_EQ(name, "Finale");
-    item->Release();
+    item = nullptr;
 }
 
 TEST(TimelineItemTest, RefitTimes)
@@ -155,15 +155,15 @@ TEST(TimelineItemTest, RefitTimes)
         }
         item->Release();
     }
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     EXPECT_FALSE(item->RefitTimes(nullptr));
-    item->Release();
+    item = nullptr;
     range->Release();
 }
 
 TEST(TimelineItemTest, DisabledItemIsNeverHit)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     item->SetBounds(CRect(0, 10, 10, 0), nullptr);
     struct Case {
         POINT point;
@@ -189,23 +189,21 @@ TEST(TimelineItemTest, DisabledItemIsNeverHit)
     EXPECT_FALSE(item->HitTestPoint({ 5, 5 }, 0, nullptr));
     EXPECT_FALSE(item->IntersectsRect(CRect(-100, 100, 100, -100), nullptr));
     EXPECT_FALSE(item->IsInsideRect(CRect(-100, 100, 100, -100), nullptr));
-    item->Release();
 }
 
 TEST(TimelineItemTest, FlatItemIsInsideARectOnceWidened)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     item->SetBounds(CRect(5, 5, 5, 0), nullptr);
     EXPECT_TRUE(item->IsInsideRect(CRect(0, 10, 6, 0), nullptr));
     EXPECT_FALSE(item->IsInsideRect(CRect(0, 10, 5, 0), nullptr));
-    item->Release();
 }
 
 TEST(TimelineItemTest, BoundsChangeMarksTheGroupAndCachesDropUpwards)
 {
-    auto* outer = new ItemGroup;
-    auto* inner = new ItemGroup;
-    auto* item = new TimelineItem;
+    auto outer = adopt(new ItemGroup);
+    auto inner = adopt(new ItemGroup);
+    auto item = adopt(new TimelineItem);
     inner->SetContainer(outer);
     item->SetContainer(inner);
     EXPECT_TRUE(inner->IsObservedBy(outer, FALSE));
@@ -230,17 +228,15 @@ TEST(TimelineItemTest, BoundsChangeMarksTheGroupAndCachesDropUpwards)
 
     item->SetContainer(nullptr);
     EXPECT_FALSE(item->IsObservedBy(inner, FALSE));
-    item->Release();
+    item = nullptr;
     inner->SetContainer(nullptr);
-    inner->Release();
-    outer->Release();
 }
 
 TEST(TimelineItemTest, ControllerTakesBoundsChangesAsKeys)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     item->SetBounds(CRect(0, 10, 20, 0), nullptr);
-    auto* controller = new FakeController;
+    auto controller = adopt(new FakeController);
     EXPECT_TRUE(item->SetController(controller, FALSE));
     EXPECT_FALSE(item->SetController(controller, FALSE));
     EXPECT_EQ(controller->GetRefCount(), 2);
@@ -270,31 +266,30 @@ TEST(TimelineItemTest, ControllerTakesBoundsChangesAsKeys)
 
     controller->m_bUpdateAnswer = FALSE;
     EXPECT_FALSE(item->Update(nullptr));
-    item->Release();
+    item = nullptr;
     EXPECT_EQ(controller->GetRefCount(), 1);
-    controller->Release();
+    controller = nullptr;
 }
 
 TEST(TimelineItemTest, PlayCommands)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     EXPECT_TRUE(item->Update(nullptr));
     auto* controller = new FakeController;
     item->SetController(controller, TRUE);
     controller->Release();
-    for (int command : { 1, 3, 4, 7 })
+    for (int command : { PlayStart, PlayPause, PlayResume, PlayReset })
         EXPECT_TRUE(item->HandleEvent(command, nullptr));
     EXPECT_FALSE(item->AreNoticesEnabled());
-    EXPECT_TRUE(item->HandleEvent(2, nullptr));
+    EXPECT_TRUE(item->HandleEvent(PlayStop, nullptr));
     EXPECT_TRUE(item->AreNoticesEnabled());
-    EXPECT_TRUE(item->HandleEvent(5, nullptr));
+    EXPECT_TRUE(item->HandleEvent(PlayRefresh, nullptr));
     EXPECT_EQ(controller->m_commands, std::vector<int> { 1 });
-    item->Release();
 }
 
 TEST(TimelineItemTest, TransformWithoutTimeMovesTheBounds)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     item->SetBounds(CRect(0, 10, 10, 0), nullptr);
     bool dropped = false;
     item->SetCache(new FakePicture(&dropped));
@@ -326,27 +321,25 @@ TEST(TimelineItemTest, TransformWithoutTimeMovesTheBounds)
     controller->Release();
     EXPECT_TRUE(item->TransformBy(move, &at));
     EXPECT_EQ(controller->m_nTransforms, 1);
-    item->Release();
+    item = nullptr;
 }
 
 TEST(TimelineItemTest, OwnerItemGivesItsSizeAndTiesKeys)
 {
-    auto* owner = new TimelineItem;
+    auto owner = adopt(new TimelineItem);
     owner->SetBounds(CRect(0, 30, 40, 0), nullptr);
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     item->SetOwner(owner);
     EXPECT_EQ(item->GetOwnerSize(), CSize(40, -30));
     EXPECT_EQ(item->GetOwnerAngle(), 0);
     EXPECT_EQ(item->GetKeyValue(TimelineItem::KeyPosition), 1);
     EXPECT_EQ(item->GetKeyValue(TimelineItem::KeySize), 1);
     EXPECT_EQ(item->GetKeyMap()->GetCount(), 3);
-    item->Release();
-    owner->Release();
 }
 
 TEST(TimelineItemTest, EffectsAreHeldByOneReference)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     auto* first = new FakeEffect;
     first->AddRef();
     item->SetEffects(first, nullptr);
@@ -354,13 +347,12 @@ TEST(TimelineItemTest, EffectsAreHeldByOneReference)
     item->SetEffects(second, nullptr);
     EXPECT_EQ(first->GetRefCount(), 1);
     first->Release();
-    item->Release();
 }
 
 TEST(TimelineItemTest, CopyTakesWhatTheItemIsAndNotWhereItIs)
 {
-    auto* group = new ItemGroup;
-    auto* owner = new TimelineItem;
+    auto group = adopt(new ItemGroup);
+    auto owner = adopt(new TimelineItem);
     auto* item = ItemSpanning(3, 8);
     item->SetContainer(group);
     item->SetOwner(owner);
@@ -396,8 +388,6 @@ TEST(TimelineItemTest, CopyTakesWhatTheItemIsAndNotWhereItIs)
     EXPECT_EQ(other->GetNameText(), "Title");
     for (TimelineItem* object : { copy, other, item })
         object->Release();
-    owner->Release();
-    group->Release();
 }
 
 TEST(TimelineItemTest, UndoRestoresItemProperties)
@@ -465,7 +455,7 @@ TEST(TimelineItemTest, EffectFramesRunFromZeroToTheDuration)
         auto* picture = new FakePicture;
         picture->m_bounds = CRect(0, 0, 40, 30);
         item->SetCache(picture);
-        auto* effect = new FakeEffect(Seconds(2), c.inEffect);
+        auto effect = adopt(new FakeEffect(Seconds(2), c.inEffect));
         effect->m_pStep = c.hasStep ? mask : nullptr;
         DrawRequest request(nullptr);
         CRect outer;
@@ -490,14 +480,14 @@ TEST(TimelineItemTest, EffectFramesRunFromZeroToTheDuration)
         EXPECT_EQ(request.m_pBounds, &outer);
         EXPECT_EQ(request.m_pExtra, nullptr);
         EXPECT_EQ(request.m_pStepMask, nullptr);
-        effect->Release();
+        effect = nullptr;
         item->Release();
     }
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     DrawRequest request(nullptr);
     TimeValue t;
     EXPECT_FALSE(item->DrawEffectFrame(nullptr, nullptr, &request, &t, nullptr, nullptr));
-    item->Release();
+    item = nullptr;
 }
 
 // The stored part of a plain item with the name "Ab", whose time class gets the given index.
@@ -536,9 +526,9 @@ Bytes PlainItemRecord(LONG id)
 
 TEST(TimelineItemTest, StoredFormRoundTrips)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     item->SetName("Ab");
-    Bytes bytes = StoreBytes([item](CArchive& ar) { ar.WriteObject(item); });
+    Bytes bytes = StoreBytes([&item](CArchive& ar) { ar.WriteObject(item); });
     EXPECT_EQ(bytes, PlainItemRecord(item->GetId()));
 
     TimelineItem* loaded = nullptr;
@@ -557,18 +547,18 @@ TEST(TimelineItemTest, StoredFormRoundTrips)
     EXPECT_EQ(
         StoreBytes([loaded](CArchive& ar) { ar.WriteObject(loaded); }), PlainItemRecord(loaded->GetId()));
     loaded->Release();
-    item->Release();
+    item = nullptr;
 }
 
 TEST(TimelineItemTest, LoadedEffectsAreTakenOncePerHolder)
 {
-    auto* item = new TimelineItem;
+    auto item = adopt(new TimelineItem);
     // One reference for each slot.
     auto* effect = new FakeEffect(Seconds(1), TRUE);
     effect->AddRef();
     item->SetEffects(effect, effect);
-    Bytes bytes = StoreBytes([item](CArchive& ar) { ar.WriteObject(item); });
-    item->Release();
+    Bytes bytes = StoreBytes([&item](CArchive& ar) { ar.WriteObject(item); });
+    item = nullptr;
 
     TimelineItem* loaded = nullptr;
     LoadBytes(bytes, [&loaded](CArchive& ar) {
@@ -610,17 +600,16 @@ TEST(TimelineItemTest, DamagedRecordsFailTheLoad)
         SCOPED_TRACE(c.name);
         Bytes bytes(good.begin(), good.begin() + long(c.length));
         std::copy(c.replacement.begin(), c.replacement.end(), bytes.begin() + long(c.offset));
-        auto* item = new TimelineItem;
+        auto item = adopt(new TimelineItem);
         CObject* array = nullptr;
         EXPECT_EQ(LoadFailure(bytes,
-                      [item, &array](CArchive& ar) {
+                      [&item, &array](CArchive& ar) {
                           array = ar.ReadObject(nullptr);
                           item->Serialize(ar);
                       }),
             c.cause);
         EXPECT_FALSE(item->IsBeingStored());
         delete array;
-        item->Release();
     }
 }
 

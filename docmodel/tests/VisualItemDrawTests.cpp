@@ -4,6 +4,8 @@
 
 #include "PageFakes.h"
 #include "docmodel/VisualItem.h"
+#include "modelcore/PlayCommand.h"
+#include "modelcore/Ref.h"
 #include "render/DrawRequest.h"
 #include "render/RenderContext.h"
 
@@ -52,9 +54,8 @@ struct PageFixture {
     }
     void SetBackground(VisualItem* to, const char* name, COLORREF colour)
     {
-        auto* background = new FakeGraphic(&log, name, colour, CRect(1, 2, 3, 1));
+        auto background = adopt(new FakeGraphic(&log, name, colour, CRect(1, 2, 3, 1)));
         to->SetBackground(background);
-        background->Release();
     }
 };
 
@@ -200,8 +201,8 @@ TEST(VisualItemDrawTest, APageIsDrawnOverItsMastersBackgroundFittedToTheStage)
 TEST(VisualItemDrawTest, APageInsideItsOwnMasterIsDrawnAndCommandedOnce)
 {
     PageLog log;
-    auto* master = new VisualItem;
-    auto* page = new VisualItem;
+    auto master = adopt(new VisualItem);
+    auto page = adopt(new VisualItem);
     master->InsertChild(page, nullptr, TRUE);
     auto* child = new FakeGraphic(&log, "child", RGB(0, 0, 0), CRect(0, 1, 1, 0));
     page->InsertChild(child, nullptr, TRUE);
@@ -211,13 +212,13 @@ TEST(VisualItemDrawTest, APageInsideItsOwnMasterIsDrawnAndCommandedOnce)
     DrawRequest request(nullptr);
     request.m_dwFlags = Layer;
     EXPECT_TRUE(page->Draw(&request));
-    EXPECT_TRUE(page->HandleEvent(2, &request));
+    EXPECT_TRUE(page->HandleEvent(PlayStop, &request));
     EXPECT_TRUE(page->Refresh());
     EXPECT_EQ(CallNames(log), (std::vector<std::string> { "child:draw", "child:2" }));
 
     page->SetMaster(nullptr);
-    page->Release();
-    master->Release();
+    page = nullptr;
+    master = nullptr;
 }
 
 TEST(VisualItemDrawTest, MastersNestedThroughEachOthersChildrenAreReachedOnlySoDeep)
@@ -228,9 +229,9 @@ TEST(VisualItemDrawTest, MastersNestedThroughEachOthersChildrenAreReachedOnlySoD
     std::vector<VisualItem*> masters;
     for (int i = 0; i < Depth; ++i) {
         pages.push_back(new VisualItem);
-        auto* child = new FakeGraphic(&log, "child", 0, CRect(0, 1, 1, 0));
+        auto child = adopt(new FakeGraphic(&log, "child", 0, CRect(0, 1, 1, 0)));
         pages.back()->InsertChild(child, nullptr, TRUE);
-        child->Release();
+        child = nullptr;
         masters.push_back(new VisualItem);
     }
     for (int i = 0; i + 1 < Depth; ++i) {
@@ -242,7 +243,7 @@ TEST(VisualItemDrawTest, MastersNestedThroughEachOthersChildrenAreReachedOnlySoD
     EXPECT_TRUE(pages[0]->Draw(&request));
     EXPECT_EQ(log.size(), size_t(VisualItem::MaxMasterNesting + 1));
     log.clear();
-    EXPECT_TRUE(pages[0]->HandleEvent(2, &request));
+    EXPECT_TRUE(pages[0]->HandleEvent(PlayStop, &request));
     EXPECT_EQ(log.size(), size_t(VisualItem::MaxMasterNesting + 1));
     for (int i = 0; i < Depth; ++i) {
         pages[i]->SetMaster(nullptr);

@@ -5,6 +5,7 @@
 #include "PageFakes.h"
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/VisualItem.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ScriptedObserver.h"
 #include "render/DibImage.h"
 
@@ -12,19 +13,14 @@ using namespace model_test;
 
 namespace {
 
-template <typename T> struct Released {
-    void operator()(T* object) const { object->Release(); }
-};
-template <typename T> using Held = std::unique_ptr<T, Released<T>>;
-
 // A page with a child, a master with a child, a cached image and an observer of the page.
 struct NoticeFixture {
     NoticeLog log;
-    Held<VisualItem> page { new VisualItem };
-    Held<VisualItem> master { new VisualItem };
+    Ref<VisualItem> page = adopt(new VisualItem);
+    Ref<VisualItem> master = adopt(new VisualItem);
     FakeGraphic* child = new FakeGraphic;
     FakeGraphic* masterChild = new FakeGraphic;
-    Held<ScriptedObserver> observer { new ScriptedObserver(log) };
+    Ref<ScriptedObserver> observer = adopt(new ScriptedObserver(log));
     bool imageGone = false;
 
     NoticeFixture()
@@ -33,12 +29,12 @@ struct NoticeFixture {
         child->Release();
         master->InsertChild(masterChild, nullptr, TRUE);
         masterChild->Release();
-        page->SetMaster(master.get());
-        page->AddObserver(observer.get());
+        page->SetMaster(master.Get());
+        page->AddObserver(observer.Get());
         GiveImage();
         log.clear();
     }
-    ~NoticeFixture() { page->RemoveObserver(observer.get()); }
+    ~NoticeFixture() { page->RemoveObserver(observer.Get()); }
     NoticeFixture(const NoticeFixture&) = delete;
     NoticeFixture& operator=(const NoticeFixture&) = delete;
 
@@ -48,7 +44,7 @@ struct NoticeFixture {
     {
         std::vector<std::tuple<int, LONG, bool>> relayed;
         for (const Notice& n : log)
-            relayed.emplace_back(n.code, n.argument, n.subject == page.get() && n.source == page.get());
+            relayed.emplace_back(n.code, n.argument, n.subject == page.Get() && n.source == page.Get());
         return relayed;
     }
 };
@@ -104,21 +100,21 @@ TEST(VisualItemNoticeTest, AMastersChangeIsPassedOnAsThePagesOwn)
 
     // Nothing without a timeline item as source.
     f.log.clear();
-    f.page->OnNotify(f.page.get(), NotifyAfterChange, ChangeProperty, f.observer.get());
+    f.page->OnNotify(f.page.Get(), NotifyAfterChange, ChangeProperty, f.observer.Get());
     EXPECT_TRUE(f.log.empty());
 }
 
 TEST(VisualItemNoticeTest, AnAttachedGraphicsPropertyChangeIsThePagesOwn)
 {
     NoticeFixture f;
-    Held<FakeGraphic> attached(new FakeGraphic);
-    f.page->SetAttachedGraphic(0, attached.get());
+    Ref<FakeGraphic> attached = adopt(new FakeGraphic);
+    f.page->SetAttachedGraphic(0, attached.Get());
     f.log.clear();
-    f.page->OnNotify(attached.get(), NotifyAfterChange, ChangeProperty, attached.get());
-    f.page->OnNotify(attached.get(), NotifyAfterChange, ChangeDrawableAttached, attached.get());
+    f.page->OnNotify(attached.Get(), NotifyAfterChange, ChangeProperty, attached.Get());
+    f.page->OnNotify(attached.Get(), NotifyAfterChange, ChangeDrawableAttached, attached.Get());
     // Any other change of a graphic outside the page goes no further.
     ASSERT_EQ(f.log.size(), 1u);
-    EXPECT_EQ(f.log[0].source, f.page.get());
+    EXPECT_EQ(f.log[0].source, f.page.Get());
     f.page->SetAttachedGraphic(0, nullptr);
 }
 
@@ -141,8 +137,8 @@ TEST(VisualItemNoticeTest, SettersAnnounceTheirChangesAsTheTableSays)
             change },
         { "layout",
             [](VisualItem& page) {
-                Held<VisualItem> layout(new VisualItem);
-                page.SetLayoutVisual(layout.get());
+                Ref<VisualItem> layout = adopt(new VisualItem);
+                page.SetLayoutVisual(layout.Get());
                 page.SetLayoutVisual(nullptr);
             },
             { change[0], change[1], change[0], change[1] } },
@@ -157,10 +153,9 @@ TEST(VisualItemNoticeTest, SettersAnnounceTheirChangesAsTheTableSays)
             {} },
         { "first holder",
             [](VisualItem& page) {
-                Held<AttributeHolder> h(
-                    new AttributeHolder(Held<AttributeRecord>(new AttributeRecord).get()));
+                Ref<AttributeHolder> h = adopt(new AttributeHolder(adopt(new AttributeRecord).Get()));
                 h->GetRecord()->m_nWidth = 7;
-                page.SetPageSizeHolder(h.get());
+                page.SetPageSizeHolder(h.Get());
             },
             change },
     };
@@ -176,25 +171,25 @@ TEST(VisualItemNoticeTest, SettersAnnounceTheirChangesAsTheTableSays)
 TEST(VisualItemNoticeTest, ALaterHolderSendsOnlyTheBeforeNoticeAndSharesTheRecord)
 {
     NoticeFixture f;
-    Held<AttributeRecord> record(new AttributeRecord);
+    Ref<AttributeRecord> record = adopt(new AttributeRecord);
     record->m_nWidth = 640;
-    Held<AttributeHolder> first(new AttributeHolder(record.get()));
-    f.page->SetPageSizeHolder(first.get());
+    Ref<AttributeHolder> first = adopt(new AttributeHolder(record.Get()));
+    f.page->SetPageSizeHolder(first.Get());
     AttributeHolder* own = f.page->GetPageSizeHolder();
     ASSERT_NE(own, nullptr);
-    EXPECT_NE(own, first.get());
-    EXPECT_EQ(own->GetRecord(), record.get());
+    EXPECT_NE(own, first.Get());
+    EXPECT_EQ(own->GetRecord(), record.Get());
 
     f.log.clear();
-    Held<AttributeHolder> second(new AttributeHolder(record.get()));
-    f.page->SetPageSizeHolder(second.get());
+    Ref<AttributeHolder> second = adopt(new AttributeHolder(record.Get()));
+    f.page->SetPageSizeHolder(second.Get());
     std::vector<std::tuple<int, LONG, bool>> expected { { NotifyBeforeChange, ChangeProperty, true } };
     EXPECT_EQ(f.Relayed(), expected);
-    EXPECT_EQ(f.page->GetPageSizeHolder()->GetRecord(), record.get());
+    EXPECT_EQ(f.page->GetPageSizeHolder()->GetRecord(), record.Get());
 
     // A holder without a record leaves the page without one.
-    Held<AttributeHolder> empty(new AttributeHolder);
-    f.page->SetPageSizeHolder(empty.get());
+    Ref<AttributeHolder> empty = adopt(new AttributeHolder);
+    f.page->SetPageSizeHolder(empty.Get());
     EXPECT_EQ(f.page->GetPageSizeHolder(), nullptr);
 }
 
@@ -231,17 +226,17 @@ TEST(VisualItemNoticeTest, IntegerPropertiesExchangeBetweenTheirNotices)
 
 TEST(VisualItemNoticeTest, TheBackgroundPropertyCellOwnsTheGraphicItHolds)
 {
-    Held<VisualItem> page(new VisualItem);
-    Held<FakeGraphic> original(new FakeGraphic);
-    page->SetBackground(original.get());
+    Ref<VisualItem> page = adopt(new VisualItem);
+    Ref<FakeGraphic> original = adopt(new FakeGraphic);
+    page->SetBackground(original.Get());
     PropertyHandle copy = page->GetPropertyCopy(VisualItem::PropBackground);
-    GraphicItem* clone = PropertyCell<GraphicItem*>(copy);
+    GraphicItem* clone = PropertyCell<Ref<GraphicItem>>(copy);
     ASSERT_NE(clone, nullptr);
-    EXPECT_NE(clone, original.get());
+    EXPECT_NE(clone, original.Get());
     page->SwapProperty(VisualItem::PropBackground, &copy);
     EXPECT_EQ(page->GetBackground(), clone);
     EXPECT_EQ(clone->GetRefCount(), 1);
-    EXPECT_EQ(PropertyCell<GraphicItem*>(copy), original.get());
+    EXPECT_EQ(PropertyCell<Ref<GraphicItem>>(copy), original.Get());
     EXPECT_EQ(original->GetRefCount(), 2);
     page->FreePropertyCopy(VisualItem::PropBackground, copy);
     EXPECT_EQ(original->GetRefCount(), 1);

@@ -8,16 +8,12 @@
 #include "docmodel/VisualKind13.h"
 #include "docmodel/VisualKind15.h"
 #include "docmodel/VisualKind9.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
 
 namespace {
-
-template <typename T> struct Released {
-    void operator()(T* object) const { object->Release(); }
-};
-template <typename T> using Held = std::unique_ptr<T, Released<T>>;
 
 Bytes Store(const CObject* object)
 {
@@ -58,7 +54,7 @@ void PatchWord(Bytes& bytes, size_t offset, WORD value)
 
 TEST(VisualItemStorageTest, APageStoresItsOwnPartBeforeTheGroupPart)
 {
-    Held<VisualItem> page(new VisualItem);
+    Ref<VisualItem> page = adopt(new VisualItem);
     page->SetRememberedSize(640, -480);
     Bytes expected;
     AppendNewClass(expected, "VisualItem");
@@ -67,15 +63,15 @@ TEST(VisualItemStorageTest, APageStoresItsOwnPartBeforeTheGroupPart)
     AppendLongs(expected, { 0, 0, 640, -480 });
     AppendWord(expected, 0); // cached image
     AppendLongs(expected, { 100, 100 });
-    Bytes stored = Store(page.get());
+    Bytes stored = Store(page.Get());
     ASSERT_GT(stored.size(), expected.size());
     EXPECT_EQ(Bytes(stored.begin(), stored.begin() + long(expected.size())), expected);
 
     // The group part follows as a plain group stores it.
-    Held<ItemGroup> group(new ItemGroup(TRUE));
+    Ref<ItemGroup> group = adopt(new ItemGroup(TRUE));
     TimeValue end(0, 0, 10);
     group->SetEndTime(&end);
-    Bytes groupBytes = Store(group.get());
+    Bytes groupBytes = Store(group.Get());
     size_t groupTag = 2 + 2 + 2 + 9;
     EXPECT_EQ(
         Bytes(stored.begin() + long(expected.size()), stored.end()).size(), groupBytes.size() - groupTag);
@@ -83,35 +79,35 @@ TEST(VisualItemStorageTest, APageStoresItsOwnPartBeforeTheGroupPart)
 
 TEST(VisualItemStorageTest, ScenesAndTheirMastersComeBackWithSharedReferences)
 {
-    Held<AuxGroup> root(new AuxGroup);
-    auto* master = new VisualKind15;
-    auto* scene = new VisualKind9;
+    Ref<AuxGroup> root = adopt(new AuxGroup);
+    auto master = adopt(new VisualKind15);
+    auto scene = adopt(new VisualKind9);
     root->InsertChild(master, nullptr, TRUE);
     root->InsertChild(scene, nullptr, TRUE);
     scene->SetMaster(master);
-    Held<FakeGraphic> background(NewGraphic(RGB(1, 2, 3)));
-    scene->SetBackground(background.get());
+    Ref<FakeGraphic> background = adopt(NewGraphic(RGB(1, 2, 3)));
+    scene->SetBackground(background.Get());
     FakeGraphic* designated = NewGraphic(RGB(4, 5, 6));
     scene->InsertChild(designated, nullptr, TRUE);
     designated->Release();
     scene->SetDesignatedChild(1, designated);
-    Held<FakeGraphic> attached(NewGraphic(RGB(7, 8, 9)));
-    scene->SetAttachedGraphic(0, attached.get());
-    Held<AttributeRecord> record(new AttributeRecord);
+    Ref<FakeGraphic> attached = adopt(NewGraphic(RGB(7, 8, 9)));
+    scene->SetAttachedGraphic(0, attached.Get());
+    Ref<AttributeRecord> record = adopt(new AttributeRecord);
     record->m_nWidth = 8000;
     record->m_nHeight = 6000;
-    Held<AttributeHolder> holder(new AttributeHolder(record.get()));
-    scene->SetPageSizeHolder(holder.get());
-    master->SetPageSizeHolder(holder.get());
+    Ref<AttributeHolder> holder = adopt(new AttributeHolder(record.Get()));
+    scene->SetPageSizeHolder(holder.Get());
+    master->SetPageSizeHolder(holder.Get());
     scene->SetNoBackground(TRUE);
     scene->SetKeepLayout(TRUE);
-    auto* kind13 = new VisualKind13;
+    auto kind13 = adopt(new VisualKind13);
     root->InsertChild(kind13, nullptr, TRUE);
-    kind13->Release();
-    master->Release();
-    scene->Release();
+    kind13 = nullptr;
+    master = nullptr;
+    scene = nullptr;
 
-    Held<AuxGroup> loaded(Load<AuxGroup>(Store(root.get()), RUNTIME_CLASS(AuxGroup)));
+    Ref<AuxGroup> loaded = adopt(Load<AuxGroup>(Store(root.Get()), RUNTIME_CLASS(AuxGroup)));
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->GetChildCount(), 3);
     auto* loadedMaster = static_cast<VisualItem*>(loaded->ChildAt(0));
@@ -139,18 +135,17 @@ TEST(VisualItemStorageTest, ScenesAndTheirMastersComeBackWithSharedReferences)
 
 TEST(VisualItemStorageTest, TwoPagesSharingOneStoredHolderEachHoldIt)
 {
-    Held<AuxGroup> root(new AuxGroup);
-    Held<AttributeHolder> holder(new AttributeHolder(Held<AttributeRecord>(new AttributeRecord).get()));
+    Ref<AuxGroup> root = adopt(new AuxGroup);
+    Ref<AttributeHolder> holder = adopt(new AttributeHolder(adopt(new AttributeRecord).Get()));
     for (int i = 0; i < 2; ++i) {
-        auto* page = new VisualItem;
+        auto page = adopt(new VisualItem);
         root->InsertChild(page, nullptr, TRUE);
-        holder->AddRef();
-        PropertyHandle cell = NewPropertyCell<AttributeHolder*>(holder.get());
+        PropertyHandle cell = NewPropertyCell<Ref<AttributeHolder>>(holder);
         page->SwapProperty(VisualItem::PropPageSizeHolder, &cell);
         page->FreePropertyCopy(VisualItem::PropPageSizeHolder, cell);
-        page->Release();
+        page = nullptr;
     }
-    Held<AuxGroup> loaded(Load<AuxGroup>(Store(root.get()), RUNTIME_CLASS(AuxGroup)));
+    Ref<AuxGroup> loaded = adopt(Load<AuxGroup>(Store(root.Get()), RUNTIME_CLASS(AuxGroup)));
     ASSERT_TRUE(loaded);
     AttributeHolder* shared = static_cast<VisualItem*>(loaded->ChildAt(0))->GetPageSizeHolder();
     ASSERT_NE(shared, nullptr);
@@ -160,11 +155,11 @@ TEST(VisualItemStorageTest, TwoPagesSharingOneStoredHolderEachHoldIt)
 
 TEST(VisualItemStorageTest, StoredFlagsAreReadAsZeroOrOne)
 {
-    Held<VisualItem> page(new VisualItem);
-    Bytes bytes = Store(page.get());
+    Ref<VisualItem> page = adopt(new VisualItem);
+    Bytes bytes = Store(page.Get());
     PatchWord(bytes, NoBackgroundOffset, 5);
     PatchWord(bytes, NoBackgroundOffset + 4, 0x100);
-    Held<VisualItem> loaded(Load<VisualItem>(bytes, RUNTIME_CLASS(VisualItem)));
+    Ref<VisualItem> loaded = adopt(Load<VisualItem>(bytes, RUNTIME_CLASS(VisualItem)));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->HasNoBackground(), 1);
     EXPECT_EQ(loaded->KeepsLayout(), 1);
@@ -174,14 +169,14 @@ TEST(VisualItemStorageTest, CraftedPagesFailWithAnArchiveException)
 {
     // Page A (object 2) with master B (object 3), B's master stored first after its class tag.
     auto storedPair = [] {
-        Held<VisualItem> a(new VisualItem);
-        Held<VisualItem> b(new VisualItem);
-        a->SetMaster(b.get());
-        return Store(a.get());
+        Ref<VisualItem> a = adopt(new VisualItem);
+        Ref<VisualItem> b = adopt(new VisualItem);
+        a->SetMaster(b.Get());
+        return Store(a.Get());
     };
     const size_t masterOfB = ClassTagSize + 2;
     Bytes fine = storedPair();
-    Held<VisualItem> loaded(Load<VisualItem>(fine, RUNTIME_CLASS(VisualItem)));
+    Ref<VisualItem> loaded = adopt(Load<VisualItem>(fine, RUNTIME_CLASS(VisualItem)));
     ASSERT_TRUE(loaded && loaded->GetMaster());
 
     Bytes ring = storedPair();
@@ -193,24 +188,24 @@ TEST(VisualItemStorageTest, CraftedPagesFailWithAnArchiveException)
 
     // A page named where a graphic item is stored: the background, then the second attached graphic.
     for (size_t field : { ClassTagSize + 2, ClassTagSize + 6 }) {
-        Held<VisualItem> page(new VisualItem);
-        Bytes bytes = Store(page.get());
+        Ref<VisualItem> page = adopt(new VisualItem);
+        Bytes bytes = Store(page.Get());
         PatchWord(bytes, field, 2);
         EXPECT_EQ(FailureOf(bytes), CArchiveException::badClass) << field;
     }
-    Held<VisualItem> page(new VisualItem);
-    Held<VisualItem> plain(new VisualItem);
-    page->SetLayoutVisual(plain.get());
-    EXPECT_EQ(FailureOf(Store(page.get())), CArchiveException::badClass) << "a plain page as layout";
+    Ref<VisualItem> page = adopt(new VisualItem);
+    Ref<VisualItem> plain = adopt(new VisualItem);
+    page->SetLayoutVisual(plain.Get());
+    EXPECT_EQ(FailureOf(Store(page.Get())), CArchiveException::badClass) << "a plain page as layout";
     page->SetLayoutVisual(nullptr);
 }
 
 TEST(VisualItemStorageTest, APlainGroupIsStoredAsAGroupWithASelectionUnderItsOwnName)
 {
-    Held<AuxGroup> aux(new AuxGroup);
-    Held<ItemGroup> group(new ItemGroup(TRUE));
-    Bytes auxBytes = Store(aux.get());
-    Bytes groupBytes = Store(group.get());
+    Ref<AuxGroup> aux = adopt(new AuxGroup);
+    Ref<ItemGroup> group = adopt(new ItemGroup(TRUE));
+    Bytes auxBytes = Store(aux.Get());
+    Bytes groupBytes = Store(group.Get());
     Bytes auxTag;
     AppendNewClass(auxTag, "AuxGroup");
     Bytes groupTag;
@@ -218,7 +213,7 @@ TEST(VisualItemStorageTest, APlainGroupIsStoredAsAGroupWithASelectionUnderItsOwn
     EXPECT_EQ(Bytes(auxBytes.begin(), auxBytes.begin() + long(auxTag.size())), auxTag);
     // The same fields follow; only the objects' ids differ.
     EXPECT_EQ(auxBytes.size() - auxTag.size(), groupBytes.size() - groupTag.size());
-    Held<AuxGroup> loaded(Load<AuxGroup>(auxBytes, RUNTIME_CLASS(AuxGroup)));
+    Ref<AuxGroup> loaded = adopt(Load<AuxGroup>(auxBytes, RUNTIME_CLASS(AuxGroup)));
     ASSERT_TRUE(loaded);
     EXPECT_NE(loaded->GetSelection(), nullptr);
 }

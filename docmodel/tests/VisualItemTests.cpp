@@ -9,17 +9,14 @@
 #include "docmodel/VisualKind13.h"
 #include "docmodel/VisualKind15.h"
 #include "docmodel/VisualKind9.h"
+#include "modelcore/PlayCommand.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ScriptedObserver.h"
 #include "render/DrawRequest.h"
 
 using namespace model_test;
 
 namespace {
-
-template <typename T> struct Released {
-    void operator()(T* object) const { object->Release(); }
-};
-template <typename T> using Held = std::unique_ptr<T, Released<T>>;
 
 FakeGraphic* AddChild(ItemGroup& to, PageLog* log, const char* name, const CRect& bounds = CRect(0, 1, 1, 0))
 {
@@ -31,12 +28,12 @@ FakeGraphic* AddChild(ItemGroup& to, PageLog* log, const char* name, const CRect
 
 AttributeHolder* NewHolder(LONG width, LONG height, LONG mode)
 {
-    auto* record = new AttributeRecord;
+    auto record = adopt(new AttributeRecord);
     record->m_nWidth = width;
     record->m_nHeight = height;
     record->m_nScaleMode = mode;
     auto* holder = new AttributeHolder(record);
-    record->Release();
+    record = nullptr;
     return holder;
 }
 
@@ -71,9 +68,9 @@ TEST(VisualItemTest, EachPageKindAnswersItsCodeItsKindsAndItsDefaultTimes)
         TimeValue end(0, 0, 40);
         c.item->SetStartTime(&start);
         c.item->SetEndTime(&end);
-        Held<TimelineItem> clone(c.item->Clone());
+        Ref<TimelineItem> clone = adopt(c.item->Clone());
         EXPECT_EQ(clone->GetRuntimeClass(), c.item->GetRuntimeClass());
-        for (TimelineItem* item : { c.item, clone.get() }) {
+        for (TimelineItem* item : { c.item, clone.Get() }) {
             EXPECT_EQ(item->GetKind(), c.kind);
             for (int k = 0; k <= 18; ++k) {
                 bool expected = std::find(c.kinds.begin(), c.kinds.end(), k) != c.kinds.end();
@@ -83,7 +80,7 @@ TEST(VisualItemTest, EachPageKindAnswersItsCodeItsKindsAndItsDefaultTimes)
         if (c.kind != 3) {
             EXPECT_EQ(clone->GetStartTime()->GetFrames(), 0);
             EXPECT_EQ(clone->GetEndTime()->GetFrames(), c.end.GetFrames());
-            EXPECT_NE(static_cast<ItemGroup*>(clone.get())->GetSelection(), nullptr);
+            EXPECT_NE(static_cast<ItemGroup*>(clone.Get())->GetSelection(), nullptr);
         }
         c.item->Release();
     }
@@ -92,23 +89,23 @@ TEST(VisualItemTest, EachPageKindAnswersItsCodeItsKindsAndItsDefaultTimes)
 TEST(VisualItemTest, ACopiedPageSharesTheMasterClonesTheBackgroundAndMapsDesignatedChildren)
 {
     PageLog log;
-    Held<VisualItem> master(new VisualItem);
-    Held<VisualKind9> scene(new VisualKind9);
-    Held<FakeGraphic> companion(new FakeGraphic);
-    scene->SetCompanions(companion.get(), nullptr);
-    scene->SetMaster(master.get());
+    Ref<VisualItem> master = adopt(new VisualItem);
+    Ref<VisualKind9> scene = adopt(new VisualKind9);
+    Ref<FakeGraphic> companion = adopt(new FakeGraphic);
+    scene->SetCompanions(companion.Get(), nullptr);
+    scene->SetMaster(master.Get());
     auto* background = new FakeGraphic(&log, "bg", 0, CRect(0, 1, 1, 0));
     scene->SetBackground(background);
     background->Release();
     AddChild(*scene, &log, "a");
     FakeGraphic* second = AddChild(*scene, &log, "b");
     scene->SetDesignatedChild(1, second);
-    Held<AttributeHolder> holder(NewHolder(800, 600, 0));
-    scene->SetPageSizeHolder(holder.get());
+    Ref<AttributeHolder> holder = adopt(NewHolder(800, 600, 0));
+    scene->SetPageSizeHolder(holder.Get());
     scene->SetNoBackground(TRUE);
 
-    Held<VisualKind9> copy(static_cast<VisualKind9*>(scene->Clone()));
-    EXPECT_EQ(copy->GetMaster(), master.get());
+    Ref<VisualKind9> copy = adopt(static_cast<VisualKind9*>(scene->Clone()));
+    EXPECT_EQ(copy->GetMaster(), master.Get());
     ASSERT_NE(copy->GetBackground(), nullptr);
     EXPECT_NE(copy->GetBackground(), background);
     EXPECT_EQ(copy->GetDesignatedChild(0), nullptr);
@@ -119,7 +116,7 @@ TEST(VisualItemTest, ACopiedPageSharesTheMasterClonesTheBackgroundAndMapsDesigna
     EXPECT_EQ(copy->GetRememberedSize(), CSize(800, 600));
     EXPECT_TRUE(copy->HasNoBackground());
     EXPECT_EQ(copy->GetFirstCompanion(), nullptr);
-    EXPECT_EQ(scene->GetFirstCompanion(), companion.get());
+    EXPECT_EQ(scene->GetFirstCompanion(), companion.Get());
 }
 
 TEST(VisualItemTest, APageCommandsItsChildrenThenItsMasterThenItsBackground)
@@ -140,16 +137,16 @@ TEST(VisualItemTest, APageCommandsItsChildrenThenItsMasterThenItsBackground)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PageLog log;
-        Held<VisualItem> page(new VisualItem);
-        Held<VisualItem> master(new VisualItem);
+        Ref<VisualItem> page = adopt(new VisualItem);
+        Ref<VisualItem> master = adopt(new VisualItem);
         AddChild(*page, &log, "child")->m_bAnswer = !c.childFails;
         AddChild(*master, &log, "mchild")->m_bAnswer = !c.masterFails;
-        Held<FakeGraphic> background(new FakeGraphic(&log, "bg", 0, CRect()));
+        Ref<FakeGraphic> background = adopt(new FakeGraphic(&log, "bg", 0, CRect()));
         background->m_bAnswer = !c.backgroundFails;
-        page->SetMaster(master.get());
-        page->SetBackground(background.get());
+        page->SetMaster(master.Get());
+        page->SetBackground(background.Get());
         DrawRequest request(nullptr);
-        EXPECT_EQ(page->HandleEvent(2, &request), c.answer);
+        EXPECT_EQ(page->HandleEvent(PlayStop, &request), c.answer);
         EXPECT_EQ(CallNames(log), c.calls);
     }
 }
@@ -174,17 +171,16 @@ TEST(VisualItemTest, AKind13PageHandlesCommandsThroughItsBackgroundAndIgnoresRes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         PageLog log;
-        Held<VisualKind13> page(new VisualKind13);
-        Held<VisualItem> master(new VisualItem);
+        Ref<VisualKind13> page = adopt(new VisualKind13);
+        Ref<VisualItem> master = adopt(new VisualItem);
         AddChild(*master, &log, "mchild");
-        page->SetMaster(master.get());
+        page->SetMaster(master.Get());
         AddChild(*page, &log, "a")->m_bAnswer = FALSE;
         AddChild(*page, &log, "b");
         if (c.withBackground) {
-            auto* background = new FakeGraphic(&log, "bg", 0, CRect());
+            auto background = adopt(new FakeGraphic(&log, "bg", 0, CRect()));
             background->m_bAnswer = !c.backgroundFails;
             page->SetBackground(background);
-            background->Release();
         }
         DrawRequest request(nullptr);
         request.m_dwFlags = DrawFlagRenderMask | DrawFlagBackground;
@@ -213,21 +209,21 @@ TEST(VisualItemTest, ANewPageSizeRefitsTheChildrenByTheScaleMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Held<VisualItem> page(new VisualItem);
+        Ref<VisualItem> page = adopt(new VisualItem);
         FakeGraphic* free = AddChild(*page, nullptr, "free", CRect(10, 20, 30, -10));
-        Held<TimelineItem> owner(new TimelineItem);
+        Ref<TimelineItem> owner = adopt(new TimelineItem);
         FakeGraphic* tied = AddChild(*page, nullptr, "tied", CRect(10, 20, 30, -10));
-        tied->SetOwner(owner.get());
+        tied->SetOwner(owner.Get());
         page->GetSelection()->Select(tied);
 
-        Held<AttributeHolder> first(NewHolder(100, 100, c.mode));
-        page->SetPageSizeHolder(first.get());
+        Ref<AttributeHolder> first = adopt(NewHolder(100, 100, c.mode));
+        page->SetPageSizeHolder(first.Get());
         EXPECT_EQ(page->GetRememberedSize(), CSize(100, 100));
         page->Refresh();
         EXPECT_EQ(BoundsOf(free), CRect(10, 20, 30, -10)) << "a first holder causes no re-fit";
 
-        Held<AttributeHolder> second(NewHolder(200, 300, c.mode));
-        page->SetPageSizeHolder(second.get());
+        Ref<AttributeHolder> second = adopt(NewHolder(200, 300, c.mode));
+        page->SetPageSizeHolder(second.Get());
         EXPECT_EQ(page->GetRememberedSize(), CSize(100, 100));
         EXPECT_TRUE(page->Refresh());
         EXPECT_EQ(BoundsOf(free), c.fitted);
@@ -241,12 +237,12 @@ TEST(VisualItemTest, ANewPageSizeRefitsTheChildrenByTheScaleMode)
 
 TEST(VisualItemTest, RemovingADesignatedChildForgetsItAndAnAttachedGraphicOnlyLosesItsOwner)
 {
-    Held<VisualItem> page(new VisualItem);
-    Held<TimelineItem> owner(new TimelineItem);
+    Ref<VisualItem> page = adopt(new VisualItem);
+    Ref<TimelineItem> owner = adopt(new TimelineItem);
     FakeGraphic* designated = AddChild(*page, nullptr, "designated");
     FakeGraphic* attached = AddChild(*page, nullptr, "attached");
-    designated->SetOwner(owner.get());
-    attached->SetOwner(owner.get());
+    designated->SetOwner(owner.Get());
+    attached->SetOwner(owner.Get());
     page->SetDesignatedChild(0, designated);
     page->SetAttachedGraphic(1, attached);
 
@@ -261,29 +257,29 @@ TEST(VisualItemTest, RemovingADesignatedChildForgetsItAndAnAttachedGraphicOnlyLo
 
 TEST(VisualItemTest, MastersAndLayoutPagesThatWouldCloseAChainAreRefused)
 {
-    Held<VisualItem> a(new VisualItem);
-    Held<VisualItem> b(new VisualItem);
-    EXPECT_FALSE(a->SetMaster(a.get()));
-    EXPECT_TRUE(a->SetMaster(b.get()));
-    EXPECT_FALSE(b->SetMaster(a.get()));
+    Ref<VisualItem> a = adopt(new VisualItem);
+    Ref<VisualItem> b = adopt(new VisualItem);
+    EXPECT_FALSE(a->SetMaster(a.Get()));
+    EXPECT_TRUE(a->SetMaster(b.Get()));
+    EXPECT_FALSE(b->SetMaster(a.Get()));
     EXPECT_EQ(b->GetMaster(), nullptr);
-    EXPECT_TRUE(a->SetLayoutVisual(b.get()));
-    EXPECT_FALSE(b->SetLayoutVisual(a.get()));
+    EXPECT_TRUE(a->SetLayoutVisual(b.Get()));
+    EXPECT_FALSE(b->SetLayoutVisual(a.Get()));
     a->SetMaster(nullptr);
     a->SetLayoutVisual(nullptr);
 }
 
 TEST(VisualItemTest, TheInheritedStyleIsTheFirstAlongTheLayoutChainAndANewLayoutClearsIt)
 {
-    Held<VisualItem> page(new VisualItem);
-    Held<VisualItem> layout(new VisualItem);
-    Held<VisualItem> outer(new VisualItem);
-    Held<DocumentObject> style(new DocumentObject);
-    outer->SetInheritedStyle(style.get());
-    layout->SetLayoutVisual(outer.get());
-    page->SetLayoutVisual(layout.get());
-    EXPECT_EQ(page->GetInheritedStyle(), style.get());
-    page->SetInheritedStyle(style.get());
+    Ref<VisualItem> page = adopt(new VisualItem);
+    Ref<VisualItem> layout = adopt(new VisualItem);
+    Ref<VisualItem> outer = adopt(new VisualItem);
+    Ref<DocumentObject> style = adopt(new DocumentObject);
+    outer->SetInheritedStyle(style.Get());
+    layout->SetLayoutVisual(outer.Get());
+    page->SetLayoutVisual(layout.Get());
+    EXPECT_EQ(page->GetInheritedStyle(), style.Get());
+    page->SetInheritedStyle(style.Get());
     page->SetLayoutVisual(nullptr);
     EXPECT_EQ(page->GetInheritedStyle(), nullptr);
     layout->SetLayoutVisual(nullptr);
@@ -294,7 +290,7 @@ TEST(VisualItemTest, SelectingChildrenInsideARectangleKeepsTheSelection)
     struct At : PageTimeSource {
         const TimeValue* GetTime() const override { return nullptr; }
     } source;
-    Held<VisualItem> page(new VisualItem);
+    Ref<VisualItem> page = adopt(new VisualItem);
     FakeGraphic* inside = AddChild(*page, nullptr, "inside", CRect(10, 20, 20, 10));
     FakeGraphic* outside = AddChild(*page, nullptr, "outside", CRect(100, 200, 120, 150));
     FakeGraphic* kept = AddChild(*page, nullptr, "kept", CRect(100, 200, 120, 150));
@@ -324,13 +320,13 @@ public:
 
 TEST(VisualItemTest, ARefreshReappliesTheLayoutUnlessThePageKeepsIt)
 {
-    Held<LayoutRecordingPage> page(new LayoutRecordingPage);
+    Ref<LayoutRecordingPage> page = adopt(new LayoutRecordingPage);
     EXPECT_TRUE(page->Refresh());
-    Held<VisualItem> layout(new VisualItem);
-    page->SetLayoutVisual(layout.get());
+    Ref<VisualItem> layout = adopt(new VisualItem);
+    page->SetLayoutVisual(layout.Get());
     EXPECT_TRUE(page->Refresh());
     page->SetKeepLayout(TRUE);
     EXPECT_TRUE(page->Refresh());
-    EXPECT_EQ(page->m_applied, (std::vector<VisualItem*> { nullptr, layout.get() }));
+    EXPECT_EQ(page->m_applied, (std::vector<VisualItem*> { nullptr, layout.Get() }));
     page->SetLayoutVisual(nullptr);
 }

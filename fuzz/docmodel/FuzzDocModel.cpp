@@ -19,6 +19,7 @@
 #include "docmodel/VisualKind9.h"
 #include "modelcore/ChangeHistoryList.h"
 #include "modelcore/KeyMap.h"
+#include "modelcore/PlayCommand.h"
 #include "render/DrawRequest.h"
 
 namespace {
@@ -73,10 +74,10 @@ void Probe(CObject* object)
             t1.SetFrames(frame);
             request.m_pT0 = &t0;
             request.m_pT1 = &t1;
-            group->HandleEvent(1, &request);
+            group->HandleEvent(PlayStart, &request);
             group->Update(&request);
             group->Draw(&request);
-            group->HandleEvent(2, &request);
+            group->HandleEvent(PlayStop, &request);
             if (group->IsKindOf(RUNTIME_CLASS(CelGroup)))
                 static_cast<CelGroup*>(group)->CurrentCel(&t1);
         }
@@ -88,7 +89,7 @@ void Probe(CObject* object)
         for (LONG frame : ProbeFrames) {
             TimeValue t;
             t.SetFrames(frame);
-            RECT placement = { 0, 0, TimelineItem::UnitScale, TimelineItem::UnitScale };
+            RECT placement = { 0, 0, ModelUnitScale, ModelUnitScale };
             motion->ApplyToPlacement(&placement, &t);
             motion->PositionAt(&t);
             motion->ScaleAt(&t);

@@ -6,6 +6,7 @@
 
 #include "docmodel/GraphicItem.h"
 #include "fuzz/HexInput.h"
+#include "modelcore/PlayCommand.h"
 #include "platform/framework/CDocument.h"
 #include "render/DibImage.h"
 #include "render/DrawRequest.h"
@@ -36,11 +37,11 @@ void Exercise(DocumentObject& object, CDocument* document)
             TimeValue t(0, 0, 1);
             request.m_pBounds = nullptr;
             request.m_pT1 = &t;
-            item->HandleEvent(1, &request);
+            item->HandleEvent(PlayStart, &request);
             item->Draw(&request);
             request.m_dwFlags |= DrawFlagBakePicture;
             item->RenderCache(&request, FALSE);
-            item->HandleEvent(7, &request);
+            item->HandleEvent(PlayReset, &request);
         }
         context.End();
     }

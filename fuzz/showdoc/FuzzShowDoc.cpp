@@ -11,6 +11,7 @@
 #include "docmodel/ItemGroup.h"
 #include "docmodel/TimelineDocument.h"
 #include "fuzz/HexInput.h"
+#include "modelcore/PlayCommand.h"
 #include "platform/kernel/AnsiText.h"
 #include "platform/storage/StgFunctions.h"
 #include "render/DrawRequest.h"
@@ -73,10 +74,10 @@ void Step(TimelineItem* item, DrawRequest& request)
         t1.SetFrames(frame);
         request.m_pT0 = &t0;
         request.m_pT1 = &t1;
-        item->HandleEvent(1, &request);
+        item->HandleEvent(PlayStart, &request);
         item->Update(&request);
         item->Draw(&request);
-        item->HandleEvent(2, &request);
+        item->HandleEvent(PlayStop, &request);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ArchiveBytes.h"
 #include "ScriptedObserver.h"
+#include "modelcore/Ref.h"
 
 using namespace model_test;
 
@@ -52,10 +53,10 @@ TEST_F(NotifierTest, ObserverRemovedDuringAWalkGetsTheRestOfItAndNothingAfter)
 
 TEST_F(NotifierTest, ObserverAddedDuringAWalkIsWelcomedWhenTheWalkEnds)
 {
-    auto* late = new ScriptedObserver(log);
-    observers[0]->m_reaction = [late](ChangeNotifier* s, int code) {
+    auto late = adopt(new ScriptedObserver(log));
+    observers[0]->m_reaction = [joining = late.Get()](ChangeNotifier* s, int code) {
         if (code == NotifyBeforeChange)
-            s->AddObserver(late, 0);
+            s->AddObserver(joining, 0);
     };
     subject->Notify(NotifyBeforeChange, 0);
     EXPECT_EQ(log,
@@ -65,25 +66,23 @@ TEST_F(NotifierTest, ObserverAddedDuringAWalkIsWelcomedWhenTheWalkEnds)
     subject->Notify(NotifyAfterChange, 0);
     EXPECT_EQ(log.size(), 4u);
     EXPECT_EQ(log.back(), Direct(late, 2));
-    late->Release();
 }
 
 TEST_F(NotifierTest, AddingAnObserverTwiceKeepsOneEntryAndWelcomesItTwice)
 {
-    auto* twice = new ScriptedObserver(log);
+    auto twice = adopt(new ScriptedObserver(log));
     subject->AddObserver(twice, 0);
     subject->AddObserver(twice, 0);
     EXPECT_EQ(log, NoticeLog({ Direct(twice, 0), Direct(twice, 0) }));
     log.clear();
     subject->Notify(NotifyAfterChange, 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), Direct(twice, 2)), 1);
-    twice->Release();
 }
 
 TEST_F(NotifierTest, NestedNoticeDefersChangesUntilTheOutermostWalkEnds)
 {
-    auto* late = new ScriptedObserver(log);
-    observers[0]->m_reaction = [this, late](ChangeNotifier* s, int code) {
+    auto late = adopt(new ScriptedObserver(log));
+    observers[0]->m_reaction = [this, &late](ChangeNotifier* s, int code) {
         if (code != NotifyBeforeChange)
             return;
         s->Notify(NotifyAfterChange, 0);
@@ -95,7 +94,6 @@ TEST_F(NotifierTest, NestedNoticeDefersChangesUntilTheOutermostWalkEnds)
     EXPECT_EQ(log,
         NoticeLog({ Direct(observers[0], 1), Direct(observers[0], 2), Direct(observers[1], 2),
             Direct(observers[2], 2), Direct(observers[1], 1), Direct(observers[2], 1), Direct(late, 0) }));
-    late->Release();
 }
 
 TEST_F(NotifierTest, NoticeWithASourceReachesTheRelayedForm)
@@ -116,11 +114,11 @@ TEST_F(NotifierTest, ReleaseTellsObserversOnlyWhenNoticesAreOn)
 
     log.clear();
     bool quietDestroyed = false;
-    auto* quiet = new ScriptedObserver(log, &quietDestroyed);
+    auto quiet = adopt(new ScriptedObserver(log, &quietDestroyed));
     quiet->AddObserver(observers[0], 0);
     quiet->EnableNotices(FALSE);
     log.clear();
-    quiet->Release();
+    quiet = nullptr;
     EXPECT_TRUE(quietDestroyed);
     EXPECT_TRUE(log.empty());
 
@@ -200,12 +198,11 @@ TEST_F(NotifierTest, SubjectThatDiesLeavesItsObserversUsable)
 {
     subject->Release();
     subjectDestroyed = true;
-    auto* next = new ScriptedObserver(log);
+    auto next = adopt(new ScriptedObserver(log));
     next->AddObserver(observers[0], 0);
     log.clear();
     next->Notify(NotifyAfterChange, 0);
     EXPECT_EQ(log.size(), 1u);
-    next->Release();
 }
 
 TEST(ChangeNotifierTest, DeepObservationQueryEndsOnMutualObservers)
@@ -239,17 +236,16 @@ TEST(ChangeNotifierTest, LoadedObjectBelongsOnlyToItsHolders)
     object->Release();
     EXPECT_TRUE(destroyed);
 
-    auto* stored = new ScriptedObserver(log);
-    EXPECT_TRUE(StoreBytes([stored](CArchive& ar) { stored->SerializeBase(ar); }).empty());
+    auto stored = adopt(new ScriptedObserver(log));
+    EXPECT_TRUE(StoreBytes([&stored](CArchive& ar) { stored->SerializeBase(ar); }).empty());
     EXPECT_EQ(stored->GetRefCount(), 1);
-    stored->Release();
 }
 
 TEST(ChangeNotifierTest, CopyStartsAfresh)
 {
     NoticeLog log;
     auto* original = new ScriptedObserver(log);
-    auto* observer = new ScriptedObserver(log);
+    auto observer = adopt(new ScriptedObserver(log));
     original->AddObserver(observer, 0);
     original->AddRef();
     original->EnableNotices(FALSE);
@@ -261,14 +257,13 @@ TEST(ChangeNotifierTest, CopyStartsAfresh)
         {
         }
     };
-    auto* copy = new Copyable(*original);
+    auto copy = adopt(new Copyable(*original));
     EXPECT_EQ(copy->GetRefCount(), 1);
     EXPECT_TRUE(copy->AreNoticesEnabled());
     EXPECT_FALSE(copy->HasObservers());
-    copy->Release();
+    copy = nullptr;
     original->Release();
     original->Release();
-    observer->Release();
 }
 
 } // namespace

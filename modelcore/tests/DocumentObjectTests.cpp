@@ -6,6 +6,7 @@
 #include "modelcore/ChangeStep.h"
 #include "modelcore/DocumentObject.h"
 #include "modelcore/KeyMap.h"
+#include "modelcore/Ref.h"
 
 using namespace model_test;
 
@@ -63,9 +64,9 @@ TEST(DocumentObjectTest, IdsAreFreshForEveryObjectAndCopy)
 
 TEST(DocumentObjectTest, OwnerIsObservedAndReferenced)
 {
-    auto* owner = new DocumentObject;
-    auto* other = new DocumentObject;
-    auto* object = new DocumentObject;
+    auto owner = adopt(new DocumentObject);
+    auto other = adopt(new DocumentObject);
+    auto object = adopt(new DocumentObject);
     EXPECT_TRUE(object->SetOwner(owner));
     EXPECT_EQ(owner->GetRefCount(), 2);
     EXPECT_TRUE(owner->IsObservedBy(object, FALSE));
@@ -79,18 +80,17 @@ TEST(DocumentObjectTest, OwnerIsObservedAndReferenced)
     EXPECT_EQ(other->GetRefCount(), 2);
     EXPECT_TRUE(other->IsObservedBy(object, FALSE));
 
-    object->Release();
+    object = nullptr;
     EXPECT_EQ(other->GetRefCount(), 1);
     EXPECT_FALSE(other->HasObservers());
-    owner->Release();
-    other->Release();
+    owner = nullptr;
 }
 
 TEST(DocumentObjectTest, SameOwnerTwiceRecordsNothing)
 {
     auto* history = new ChangeHistoryList;
     history->AddTail(new ChangeStep);
-    auto* owner = new DocumentObject;
+    auto owner = adopt(new DocumentObject);
     auto* object = new DocumentObject;
     object->SetOwner(owner);
     object->SetUndoContext(history);
@@ -103,7 +103,6 @@ TEST(DocumentObjectTest, SameOwnerTwiceRecordsNothing)
     // The context's own reference on the object outlives the history.
     object->Release();
     object->Release();
-    owner->Release();
 }
 
 TEST(DocumentObjectTest, OwnerAnnouncingADetachLetsGoOfEveryOwnedObject)
@@ -125,9 +124,10 @@ TEST(DocumentObjectTest, OwnerAnnouncingADetachLetsGoOfEveryOwnedObject)
 TEST(DocumentObjectTest, OwnerReleasedByADetachInItsOwnWalkLivesToTheEnd)
 {
     NoticeLog log;
+    // Held by the object once the test lets go of it.
     auto* owner = new DocumentObject;
-    auto* object = new DocumentObject;
-    auto* watcher = new ScriptedObserver(log);
+    auto object = adopt(new DocumentObject);
+    auto watcher = adopt(new ScriptedObserver(log));
     object->SetOwner(owner);
     owner->AddObserver(watcher, 0);
     owner->Release();
@@ -140,14 +140,13 @@ TEST(DocumentObjectTest, OwnerReleasedByADetachInItsOwnWalkLivesToTheEnd)
         NoticeLog({ { watcher, owner, NotifyReleased, 0, nullptr, false },
             { watcher, owner, NotifyBeforeChange, ChangeDrawableDetaching, owner, true } }));
     EXPECT_FALSE(watcher->IsObservedBy(object, TRUE));
-    object->Release();
-    watcher->Release();
+    object = nullptr;
 }
 
 TEST(DocumentObjectTest, FinishedOwnerChangeMarksTheOwnerChanged)
 {
-    auto* owner = new DocumentObject;
-    auto* object = new KeyPuller;
+    auto owner = adopt(new DocumentObject);
+    auto object = adopt(new KeyPuller);
     object->SetOwner(owner);
     object->SetKey(7, 1);
     object->SetKey(8, 0);
@@ -159,16 +158,14 @@ TEST(DocumentObjectTest, FinishedOwnerChangeMarksTheOwnerChanged)
     EXPECT_FALSE(object->IsOwnerChanged());
     owner->Notify(NotifyAfterChange, ChangeProperty, owner);
     EXPECT_TRUE(object->IsOwnerChanged());
-    object->Release();
-    owner->Release();
 }
 
 TEST(DocumentObjectTest, RelaysOtherSourcesOnlyWithNoticesOn)
 {
     NoticeLog log;
-    auto* origin = new DocumentObject;
-    auto* relay = new DocumentObject;
-    auto* watcher = new ScriptedObserver(log);
+    auto origin = adopt(new DocumentObject);
+    auto relay = adopt(new DocumentObject);
+    auto watcher = adopt(new ScriptedObserver(log));
     origin->AddObserver(relay, 0);
     relay->AddObserver(watcher, 0);
     log.clear();
@@ -179,9 +176,8 @@ TEST(DocumentObjectTest, RelaysOtherSourcesOnlyWithNoticesOn)
     relay->EnableNotices(FALSE);
     origin->Notify(NotifyAfterChange, ChangeProperty, origin);
     EXPECT_TRUE(log.empty());
-    origin->Release();
-    relay->Release();
-    watcher->Release();
+    origin = nullptr;
+    relay = nullptr;
 }
 
 TEST(DocumentObjectTest, RelayRingPassesANoticeOnOnce)
@@ -204,8 +200,8 @@ TEST(DocumentObjectTest, RelayRingPassesANoticeOnOnce)
 
 TEST(DocumentObjectTest, RefreshEndsOnARingOfOwners)
 {
-    auto* a = new KeyPuller;
-    auto* b = new KeyPuller;
+    auto a = adopt(new KeyPuller);
+    auto b = adopt(new KeyPuller);
     a->SetOwner(b);
     b->SetOwner(a);
     a->SetKey(3, 1);
@@ -214,13 +210,12 @@ TEST(DocumentObjectTest, RefreshEndsOnARingOfOwners)
     EXPECT_EQ(a->pulled, (std::vector<LONG> { 3 }));
     EXPECT_EQ(b->pulled, (std::vector<LONG> { 3 }));
     b->SetOwner(nullptr);
-    a->Release();
-    b->Release();
+    a = nullptr;
 }
 
 TEST(DocumentObjectTest, KeysAndTheirMap)
 {
-    auto* object = new DocumentObject;
+    auto object = adopt(new DocumentObject);
     EXPECT_EQ(object->GetKeyValue(1), 0);
     EXPECT_FALSE(object->ChangeKey(1, 5));
     EXPECT_TRUE(object->SetKey(1, 5));
@@ -229,7 +224,6 @@ TEST(DocumentObjectTest, KeysAndTheirMap)
     EXPECT_TRUE(object->ChangeKey(1, 6));
     EXPECT_EQ(object->GetKeyValue(1), 6);
     EXPECT_FALSE(object->ChangeKey(2, 6));
-    object->Release();
 }
 
 TEST(DocumentObjectTest, CopyTakesOwnerAndAKeyMapOfItsOwn)
@@ -327,10 +321,10 @@ TEST(KeyMapTest, StoredFormAndLoad)
 // The object part: key map, owner changed, owner, id.
 TEST(DocumentObjectTest, StoredFormLeavesOutAnOwnerThatIsNotStored)
 {
-    auto* owner = new DocumentObject;
-    auto* object = new DocumentObject;
+    auto owner = adopt(new DocumentObject);
+    auto object = adopt(new DocumentObject);
     object->SetOwner(owner);
-    Bytes bytes = StoreBytes([object](CArchive& ar) { object->Serialize(ar); });
+    Bytes bytes = StoreBytes([&object](CArchive& ar) { object->Serialize(ar); });
     Bytes expected;
     AppendNewClass(expected, "KeyMap");
     AppendWord(expected, 1);
@@ -341,7 +335,7 @@ TEST(DocumentObjectTest, StoredFormLeavesOutAnOwnerThatIsNotStored)
     EXPECT_EQ(bytes, expected);
 
     auto* loaded = new DocumentObject;
-    LoadBytes(bytes, [loaded](CArchive& ar) { loaded->Serialize(ar); });
+    LoadBytes(bytes, [&loaded](CArchive& ar) { loaded->Serialize(ar); });
     EXPECT_EQ(loaded->GetRefCount(), 0);
     EXPECT_EQ(loaded->GetStoredId(), object->GetId());
     EXPECT_NE(loaded->GetId(), object->GetId());
@@ -350,8 +344,8 @@ TEST(DocumentObjectTest, StoredFormLeavesOutAnOwnerThatIsNotStored)
     EXPECT_TRUE(loaded->IsOwnerChanged());
     loaded->AddRef();
     loaded->Release();
-    object->Release();
-    owner->Release();
+    object = nullptr;
+    owner = nullptr;
 }
 
 TEST(DocumentObjectTest, OwnerStoredInTheSameStreamIsReferenced)
@@ -366,11 +360,11 @@ TEST(DocumentObjectTest, OwnerStoredInTheSameStreamIsReferenced)
             ar.WriteObject(m_pChild);
         }
     };
-    auto* container = new Container;
-    auto* object = new DocumentObject;
+    auto container = adopt(new Container);
+    auto object = adopt(new DocumentObject);
     object->SetOwner(container);
     container->m_pChild = object;
-    Bytes bytes = StoreBytes([container](CArchive& ar) { ar.WriteObject(container); });
+    Bytes bytes = StoreBytes([&container](CArchive& ar) { ar.WriteObject(container); });
     Bytes expected;
     AppendNewClass(expected, "DocumentObject");
     AppendWord(expected, 0x8001);
@@ -381,8 +375,8 @@ TEST(DocumentObjectTest, OwnerStoredInTheSameStreamIsReferenced)
     AppendWord(expected, 2);
     AppendLong(expected, object->GetId());
     EXPECT_EQ(bytes, expected);
-    object->Release();
-    container->Release();
+    object = nullptr;
+    container = nullptr;
 }
 
 TEST(DocumentObjectTest, OwnerOfAnotherClassLoadsAsNone)
@@ -396,7 +390,7 @@ TEST(DocumentObjectTest, OwnerOfAnotherClassLoadsAsNone)
     AppendLong(bytes, 77);
     auto* loaded = new DocumentObject;
     CObject* strangerLoaded = nullptr;
-    LoadBytes(bytes, [loaded, &strangerLoaded](CArchive& ar) {
+    LoadBytes(bytes, [&loaded, &strangerLoaded](CArchive& ar) {
         strangerLoaded = ar.ReadObject(nullptr);
         loaded->Serialize(ar);
     });
@@ -409,9 +403,9 @@ TEST(DocumentObjectTest, OwnerOfAnotherClassLoadsAsNone)
 
 TEST(DocumentObjectTest, KeyMapHandedToTwoObjectsFailsTheLoad)
 {
-    auto* first = new DocumentObject;
+    auto first = adopt(new DocumentObject);
     first->SetKey(1, 1);
-    Bytes bytes = StoreBytes([first](CArchive& ar) { first->Serialize(ar); });
+    Bytes bytes = StoreBytes([&first](CArchive& ar) { first->Serialize(ar); });
     // A second object part whose key map names the first one's.
     AppendWord(bytes, 2);
     AppendLong(bytes, 0);
@@ -427,22 +421,21 @@ TEST(DocumentObjectTest, KeyMapHandedToTwoObjectsFailsTheLoad)
         CArchiveException::badIndex);
     EXPECT_EQ(loadedFirst->GetKeyValue(1), 1);
     EXPECT_EQ(loadedSecond->GetKeyMap(), nullptr);
-    for (auto* object : { first, loadedFirst, loadedSecond }) {
+    for (DocumentObject* object : { first.Get(), loadedFirst, loadedSecond }) {
         object->AddRef();
         object->Release();
     }
-    first->Release();
+    first = nullptr;
 }
 
 TEST(DocumentObjectTest, KeyMapOfAnotherClassFailsTheLoad)
 {
     CObArray stranger;
     Bytes bytes = StoreBytes([&stranger](CArchive& ar) { ar.WriteObject(&stranger); });
-    auto* loaded = new DocumentObject;
+    auto loaded = adopt(new DocumentObject);
     EXPECT_EQ(
-        LoadFailure(bytes, [loaded](CArchive& ar) { loaded->Serialize(ar); }), CArchiveException::badClass);
+        LoadFailure(bytes, [&loaded](CArchive& ar) { loaded->Serialize(ar); }), CArchiveException::badClass);
     EXPECT_FALSE(loaded->IsBeingStored());
-    loaded->Release();
 }
 
 } // namespace

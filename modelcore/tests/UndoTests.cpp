@@ -4,6 +4,7 @@
 #include "modelcore/ChangeHistoryList.h"
 #include "modelcore/ChangeStep.h"
 #include "modelcore/DocumentObject.h"
+#include "modelcore/Ref.h"
 
 using namespace model_test;
 
@@ -90,11 +91,10 @@ TEST_P(UndoTest, NothingIsRecordedWithoutAnOpenPendingStep)
 
 TEST_P(UndoTest, ObjectWithoutAContextRecordsNothing)
 {
-    auto* object = new DocumentObject;
+    auto object = adopt(new DocumentObject);
     object->SetKey(1, 1);
     EXPECT_TRUE(step->IsEmpty());
     EXPECT_EQ(object->GetRefCount(), 1);
-    object->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLifetimeRules, UndoTest, testing::Values(TRUE, FALSE));

@@ -5,6 +5,7 @@
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
+#include "modelcore/Ref.h"
 #include "platform/backend/headless.h"
 #include "render/DrawRequest.h"
 #include "render/RenderContext.h"
@@ -134,13 +135,12 @@ TestShow::TestShow(
     settings->m_nLoop = loop;
     settings->m_nShowCursor = 1;
     m_document.SetPlaySettings(settings);
-    auto* record = new AttributeRecord;
+    auto record = adopt(new AttributeRecord);
     record->m_nWidth = stageWidth;
     record->m_nHeight = stageHeight;
-    auto* stage = new AttributeHolder(record);
-    record->Release();
+    auto stage = adopt(new AttributeHolder(record));
+    record = nullptr;
     m_document.SetStageHolder(stage);
-    stage->Release();
 }
 
 TimelineItem* TestShow::Scene(int index) const

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
+#include "modelcore/Ref.h"
 #include "platform/raster/GdiObject.h"
 #include "render/MaskedImage.h"
 
@@ -121,16 +122,15 @@ TEST(DibImageDraw, RatiosWidenTheRectangleAboutItsCentre)
 
 TEST(DibImageDraw, AnImageWithoutPixelsDrawsNothing)
 {
-    auto* image = new DibImage;
+    auto image = adopt(new DibImage);
     image->m_nWidth = image->m_nHeight = 2;
     ExpectPicture(
         DrawOnTarget(*image), [](int, int) { return false; }, "no bitmap");
-    image->Release();
 }
 
 TEST(DibImageDraw, FillRectThroughAContextOrDirectly)
 {
-    auto* image = new DibImage;
+    auto image = adopt(new DibImage);
     ASSERT_TRUE(image->CreateBitmap(4, 3, 1, 32));
     EXPECT_TRUE(image->FillRect(nullptr, BLACKNESS));
     RECT part = { 1, 1, 3, 2 };
@@ -146,7 +146,7 @@ TEST(DibImageDraw, FillRectThroughAContextOrDirectly)
     Image drawn = target.Capture();
     EXPECT_EQ(drawn.At(1, 1), 0xFFFFFFu);
     EXPECT_EQ(drawn.At(2, 2), Target_);
-    image->Release();
+    image = nullptr;
 }
 
 } // namespace

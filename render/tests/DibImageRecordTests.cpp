@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ImageTestSupport.h"
+#include "modelcore/Ref.h"
 #include "platform/raster/Screen.h"
 #include "render/MaskedImage.h"
 
@@ -33,12 +34,12 @@ DibImage* LoadedImage(const Bytes& record, int* failure = nullptr)
 
 TEST(DibImageRecord, AnImageWithoutBitmapStoresASingleZero)
 {
-    auto* image = new DibImage;
+    auto image = adopt(new DibImage);
     Bytes stored = Store([&](CArchive& ar) { image->SaveRecord(ar); });
     EXPECT_EQ(stored, (Bytes { 0, 0, 0, 0 }));
     EXPECT_EQ(Load(stored, [&](CArchive& ar) { image->LoadRecord(ar); }), -1);
     EXPECT_EQ(image->GetBitmap(), nullptr);
-    image->Release();
+    image = nullptr;
 }
 
 TEST(DibImageRecord, A24BitRecordLoadsItsPixelsAndStoresThemAgain)
@@ -107,7 +108,7 @@ TEST(DibImageRecord, FlagsOf257ReadAMaskAndOrFirst)
     spec.trailer = MaskRecordBytes(3, 2, [](int x, int) { return x == 1; });
     AppendLong(spec.trailer, 0x5A5A5A5A);
     Bytes record = RecordBytes(spec);
-    auto* image = new DibImage;
+    auto image = adopt(new DibImage);
     LONG after = 0;
     EXPECT_EQ(Load(record,
                   [&](CArchive& ar) {
@@ -131,7 +132,7 @@ TEST(DibImageRecord, FlagsOf257ReadAMaskAndOrFirst)
     EXPECT_EQ(Pixels(*again->m_pMask).pixels, mask.pixels);
     EXPECT_EQ(again->m_pMask->m_nWidth, 3);
     again->Release();
-    image->Release();
+    image = nullptr;
 }
 
 TEST(DibImageRecord, BadHeadersFailBeforeAnythingIsRead)
@@ -216,7 +217,7 @@ TEST(DibImageRecord, RunLengthBitsThatDoNotExpandLeaveNoBitmapAndTheRecordGoesOn
     record.erase(record.begin() + bits, record.begin() + bits + 8);
     record.insert(record.begin() + bits, code, code + 8);
     AppendLong(record, 77);
-    auto* image = new DibImage;
+    auto image = adopt(new DibImage);
     LONG after = 0;
     EXPECT_EQ(Load(record,
                   [&](CArchive& ar) {
@@ -227,7 +228,7 @@ TEST(DibImageRecord, RunLengthBitsThatDoNotExpandLeaveNoBitmapAndTheRecordGoesOn
     EXPECT_EQ(after, 77);
     EXPECT_EQ(image->GetBitmap(), nullptr);
     EXPECT_EQ(image->m_nWidth, 4);
-    image->Release();
+    image = nullptr;
 }
 
 TEST(DibImageRecord, MasksNestOnlyAFewLevels)
@@ -261,7 +262,7 @@ TEST(DibImageRecord, OnAPaletteScreenImagesMadeInMemoryAreStoredAtEightBits)
     platform::SetScreenFormat({ 64, 48, 8 });
     {
         DisplayPaletteScope palettes;
-        auto* image = new DibImage;
+        auto image = adopt(new DibImage);
         ASSERT_TRUE(image->CreateBitmap(40, 4, 1, 8));
         image->FillRect(nullptr, WHITENESS);
         Bytes stored = Store([&](CArchive& ar) { image->SaveRecord(ar); });
@@ -271,7 +272,7 @@ TEST(DibImageRecord, OnAPaletteScreenImagesMadeInMemoryAreStoredAtEightBits)
         DibImage* again = LoadedImage(stored);
         EXPECT_EQ(Pixels(*again).At(39, 3), 0xFFFFFFu);
         again->Release();
-        image->Release();
+        image = nullptr;
     }
     platform::SetScreenFormat(previous);
 }

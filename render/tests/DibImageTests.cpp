@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ImageTestSupport.h"
+#include "modelcore/Ref.h"
 #include "render/DisplayPalette.h"
 #include "render/ImageStreamDocument.h"
 #include "render/MaskedImage.h"
@@ -114,7 +115,7 @@ DibImage* CheckerImage()
 
 TEST(DibImage, KindsBoundsAndBitmaps)
 {
-    auto* image = new DibImage;
+    auto image = adopt(new DibImage);
     EXPECT_EQ(image->GetKind(), 31);
     for (int kind : { 31, 18, 1 })
         EXPECT_TRUE(image->IsKind(kind)) << kind;
@@ -133,7 +134,7 @@ TEST(DibImage, KindsBoundsAndBitmaps)
     EXPECT_NE(image->m_pMask, nullptr);
     EXPECT_TRUE(image->ClearMask());
     EXPECT_EQ(image->m_pMask, nullptr);
-    image->Release();
+    image = nullptr;
 }
 
 TEST(DibImage, ACopyHasThePixelsButNoMaskStreamOrDepth)
@@ -282,7 +283,7 @@ TEST(DibImage, AStreamThatFailsLeavesTheImageWithoutPixels)
 
 TEST(MaskedImage, CreateMakesAMonochromeBitmap)
 {
-    auto* mask = new MaskedImage;
+    auto mask = adopt(new MaskedImage);
     EXPECT_TRUE(mask->Create(100, 50));
     BITMAP description {};
     mask->GetBitmap()->GetBitmap(&description);
@@ -292,13 +293,13 @@ TEST(MaskedImage, CreateMakesAMonochromeBitmap)
     mask->GetBounds(bounds);
     EXPECT_EQ(bounds, CRect(0, 0, 100, 50));
     EXPECT_EQ(mask->GetKind(), 31);
-    mask->Release();
+    mask = nullptr;
 }
 
 TEST(MaskedImage, StoredFormsRoundTrip)
 {
     // Without a bitmap: the image form with present 0, then present 0 and the size.
-    auto* empty = new MaskedImage;
+    auto empty = adopt(new MaskedImage);
     empty->m_nWidth = 7;
     empty->m_nHeight = 9;
     Bytes stored = Store([&](CArchive& ar) { empty->Serialize(ar); });
@@ -306,22 +307,22 @@ TEST(MaskedImage, StoredFormsRoundTrip)
     for (LONG value : { 0, 0, 7, 9 })
         AppendLong(expected, value);
     EXPECT_EQ(stored, expected);
-    auto* loaded = new MaskedImage;
+    auto loaded = adopt(new MaskedImage);
     EXPECT_EQ(Load(stored, [&](CArchive& ar) { loaded->Serialize(ar); }), -1);
     EXPECT_EQ(loaded->GetBitmap(), nullptr);
     EXPECT_EQ(loaded->m_nWidth, 7);
-    loaded->Release();
-    empty->Release();
+    loaded = nullptr;
+    empty = nullptr;
 
     // Inline, the mask keeps the pixels of its image part.
     MaskedImage* mask = MakeMask(5, 2, [](int x, int y) { return x == y; });
     Image pixels = Pixels(*mask);
     Bytes inline_ = Store([&](CArchive& ar) { mask->Serialize(ar); });
-    auto* again = new MaskedImage;
+    auto again = adopt(new MaskedImage);
     EXPECT_EQ(Load(inline_, [&](CArchive& ar) { again->Serialize(ar); }), -1);
     EXPECT_EQ(Pixels(*again).pixels, pixels.pixels);
     EXPECT_EQ(again->m_nHeight, 2);
-    again->Release();
+    again = nullptr;
     mask->Release();
 }
 
@@ -363,7 +364,7 @@ TEST(DibImage, SetFromDibMapsEightBitColoursToTheDisplayPalette)
     for (const Case& c : cases) {
         const bool rle = c.rle;
         HGLOBAL dib = TwoColourDib(rle, c.tableSize);
-        auto* image = new DibImage;
+        auto image = adopt(new DibImage);
         image->m_nBitDepth = 8;
         EXPECT_TRUE(image->SetFromDib(dib)) << rle;
         EXPECT_EQ(image->m_nBitDepth, 0);
@@ -372,7 +373,7 @@ TEST(DibImage, SetFromDibMapsEightBitColoursToTheDisplayPalette)
         ASSERT_EQ(pixels.width, 2);
         EXPECT_EQ(pixels.At(0, 0), c.left) << rle << c.tableSize;
         EXPECT_EQ(pixels.At(1, 0), c.right) << rle << c.tableSize;
-        image->Release();
+        image = nullptr;
         GlobalFree(dib);
     }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ImageTestSupport.h"
+#include "modelcore/Ref.h"
 #include "render/ImageResource.h"
 #include "render/MaskedImage.h"
 
@@ -43,7 +44,7 @@ public:
 
 TEST(ImageResource, ABareResourceIsAValidPlaceholder)
 {
-    auto* resource = new ImageResource;
+    auto resource = adopt(new ImageResource);
     EXPECT_EQ(resource->GetKind(), 18);
     EXPECT_TRUE(resource->IsKind(18));
     EXPECT_TRUE(resource->IsKind(1));
@@ -56,7 +57,7 @@ TEST(ImageResource, ABareResourceIsAValidPlaceholder)
     EXPECT_EQ(resource->GetWidth(), 0);
 
     resource->SetDirty(TRUE);
-    auto* copy = new ImageResource(*resource);
+    auto copy = adopt(new ImageResource(*resource));
     EXPECT_FALSE(copy->IsDirty());
     EXPECT_NE(copy->GetId(), resource->GetId());
     auto* target = new ImageResource;
@@ -65,15 +66,15 @@ TEST(ImageResource, ABareResourceIsAValidPlaceholder)
     *target = *resource;
     EXPECT_TRUE(target->IsDirty());
     target->Release();
-    copy->Release();
-    resource->Release();
+    copy = nullptr;
+    resource = nullptr;
 }
 
 TEST(ImageResource, PlayCommandsSilenceAndRestoreTheRelay)
 {
-    auto* subject = new ImageResource;
-    auto* resource = new ImageResource;
-    auto* observer = new RecordingObserver;
+    auto subject = adopt(new ImageResource);
+    auto resource = adopt(new ImageResource);
+    auto observer = adopt(new RecordingObserver);
     subject->AddObserver(resource);
     resource->AddObserver(observer);
     observer->m_relayed.clear();
@@ -92,15 +93,12 @@ TEST(ImageResource, PlayCommandsSilenceAndRestoreTheRelay)
 
     subject->RemoveObserver(resource);
     resource->RemoveObserver(observer);
-    observer->Release();
-    resource->Release();
-    subject->Release();
 }
 
 TEST(ImageResource, TiedDescriptorKeysPullNothingFromAnOwnerWithoutThem)
 {
-    auto* owner = new ImageResource;
-    auto* resource = new ImageResource;
+    auto owner = adopt(new ImageResource);
+    auto resource = adopt(new ImageResource);
     resource->SetOwner(owner);
     EXPECT_TRUE(resource->CreateKeyMap());
     EXPECT_TRUE(resource->PullKey(3, 0));
@@ -108,8 +106,6 @@ TEST(ImageResource, TiedDescriptorKeysPullNothingFromAnOwnerWithoutThem)
     EXPECT_EQ(resource->GetStyleDescriptor(), nullptr);
     EXPECT_EQ(resource->GetIdDescriptor(), nullptr);
     resource->SetOwner(nullptr);
-    resource->Release();
-    owner->Release();
 }
 
 TEST(ImageResource, RenderToDibAndRenderMaskSizeTheirBitmapsFromTheRectangle)
@@ -117,7 +113,7 @@ TEST(ImageResource, RenderToDibAndRenderMaskSizeTheirBitmapsFromTheRectangle)
     Target target(120, 80, RGB(0, 0, 255));
     RECT bounds = { 10, 20, 109, 69 };
     target.m_request.m_pBounds = &bounds;
-    auto* resource = new PaintingResource;
+    auto resource = adopt(new PaintingResource);
     const RECT device = { 10, 20, 109, 69 };
 
     DibImage* image = resource->RenderToDib(&target.m_request, device, TRUE);
@@ -156,19 +152,19 @@ TEST(ImageResource, RenderToDibAndRenderMaskSizeTheirBitmapsFromTheRectangle)
     // A DIB image renders itself.
     RecordSpec spec;
     spec.width = spec.height = 1;
-    auto* source = new DibImage;
+    auto source = adopt(new DibImage);
     Load(RecordBytes(spec), [&](CArchive& ar) { source->LoadRecord(ar); });
     DibImage* rendered = source->RenderToDib(&target.m_request, device, FALSE);
     ASSERT_NE(rendered, nullptr);
     EXPECT_EQ(Pixels(*rendered).At(50, 25), 0x336699u);
     rendered->Release();
-    source->Release();
-    resource->Release();
+    source = nullptr;
+    resource = nullptr;
 }
 
 TEST(ImageResource, ReadImageResourceTakesEveryImageClass)
 {
-    auto* image = new DibImage;
+    auto image = adopt(new DibImage);
     Bytes stored = Store([&](CArchive& ar) { ar.WriteObject(image); });
     ImageResource* read = nullptr;
     EXPECT_EQ(Load(stored, [&](CArchive& ar) { ReadImageResource(ar, read); }), -1);
@@ -177,11 +173,11 @@ TEST(ImageResource, ReadImageResourceTakesEveryImageClass)
     read->AddRef();
     read->Release();
     DibImage* dib = nullptr;
-    auto* bare = new ImageResource;
+    auto bare = adopt(new ImageResource);
     Bytes other = Store([&](CArchive& ar) { ar.WriteObject(bare); });
     EXPECT_EQ(Load(other, [&](CArchive& ar) { ReadDibImage(ar, dib); }), CArchiveException::badClass);
-    bare->Release();
-    image->Release();
+    bare = nullptr;
+    image = nullptr;
 }
 
 } // namespace

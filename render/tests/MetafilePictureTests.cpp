@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ImageTestSupport.h"
+#include "modelcore/Ref.h"
 #include "render/MaskedImage.h"
 #include "render/MetafilePicture.h"
 
@@ -69,9 +70,9 @@ Bytes StoreBytesOf(MetafilePicture& picture)
 // The length of the object part that comes before the picture's own fields.
 size_t ObjectPartSize()
 {
-    auto* empty = new MetafilePicture;
+    auto empty = adopt(new MetafilePicture);
     size_t size = StoreBytesOf(*empty).size() - 20;
-    empty->Release();
+    empty = nullptr;
     return size;
 }
 
@@ -85,7 +86,7 @@ Bytes OwnPart(const Bytes& stored)
 
 TEST(MetafilePicture, RecordingNormalisesTheFrameAndHandsOverTheMetafile)
 {
-    auto* picture = new MetafilePicture;
+    auto picture = adopt(new MetafilePicture);
     EXPECT_EQ(picture->GetKind(), 18);
     EXPECT_TRUE(picture->IsKind(18));
     EXPECT_FALSE(picture->IsKind(31));
@@ -109,7 +110,7 @@ TEST(MetafilePicture, RecordingNormalisesTheFrameAndHandsOverTheMetafile)
     picture->EndRecording();
     EXPECT_NE(picture->GetMetafile(), nullptr);
     picture->BeginRecording(0, 0, 10, 10);
-    picture->Release();
+    picture = nullptr;
 }
 
 TEST(MetafilePicture, APictureOfADrawingDrawsAsTheDrawingItself)
@@ -131,10 +132,10 @@ TEST(MetafilePicture, APictureOfADrawingDrawsAsTheDrawingItself)
     // Without bounds, or without a metafile, nothing is drawn.
     Target target(16, 16, RGB(255, 255, 255));
     EXPECT_TRUE(picture->Draw(&target.m_request));
-    auto* empty = new MetafilePicture;
+    auto empty = adopt(new MetafilePicture);
     EXPECT_EQ(CountPixels(DrawnInto(*empty, bounds), 0xFFFFFF), 64u * 64u);
     EXPECT_EQ(CountPixels(target.Capture(), 0xFFFFFF), 16u * 16u);
-    empty->Release();
+    empty = nullptr;
     picture->Release();
 }
 
@@ -193,7 +194,7 @@ TEST(MetafilePicture, StoredPicturesComeBackWhole)
     expected.insert(expected.end(), bits.begin(), bits.end());
     EXPECT_EQ(OwnPart(bytes), expected);
 
-    auto* loaded = new MetafilePicture;
+    auto loaded = adopt(new MetafilePicture);
     EXPECT_EQ(Load(bytes, [&](CArchive& ar) { loaded->Serialize(ar); }), -1);
     EXPECT_EQ(loaded->GetFrame(), frame);
     ASSERT_NE(loaded->GetMetafile(), nullptr);
@@ -201,13 +202,13 @@ TEST(MetafilePicture, StoredPicturesComeBackWhole)
     RECT bounds = { 4, 4, 60, 60 };
     EXPECT_EQ(
         platform::snapshot::Compare(DrawnInto(*picture, bounds), DrawnInto(*loaded, bounds)).pixels, 0u);
-    loaded->Release();
+    loaded = nullptr;
     picture->Release();
 }
 
 TEST(MetafilePicture, APictureWithoutAMetafileStoresItsFrameAndNoBytes)
 {
-    auto* picture = new MetafilePicture;
+    auto picture = adopt(new MetafilePicture);
     picture->BeginRecording(100, 50, 0, 0);
     // A recording that never ended has no metafile to store.
     Bytes bytes = StoreBytesOf(*picture);
@@ -216,22 +217,22 @@ TEST(MetafilePicture, APictureWithoutAMetafileStoresItsFrameAndNoBytes)
         AppendLong(expected, value);
     EXPECT_EQ(OwnPart(bytes), expected);
 
-    auto* loaded = new MetafilePicture;
+    auto loaded = adopt(new MetafilePicture);
     EXPECT_EQ(Load(bytes, [&](CArchive& ar) { loaded->Serialize(ar); }), -1);
     EXPECT_EQ(loaded->GetFrame(), CRect(0, 0, 100, 50));
     EXPECT_EQ(loaded->GetMetafile(), nullptr);
     EXPECT_EQ(CountPixels(DrawnInto(*loaded, CRect(0, 0, 64, 64)), 0xFFFFFF), 64u * 64u);
-    loaded->Release();
-    picture->Release();
+    loaded = nullptr;
+    picture = nullptr;
 }
 
 TEST(MetafilePicture, ABadStoredPictureFailsTheLoadOrLeavesThePictureEmpty)
 {
-    auto* source = new MetafilePicture;
+    auto source = adopt(new MetafilePicture);
     source->BeginRecording(0, 0, 10, 10)->PatBlt(0, 0, 5, 5, BLACKNESS);
     source->EndRecording();
     Bytes good = StoreBytesOf(*source);
-    source->Release();
+    source = nullptr;
     const size_t sizeAt = ObjectPartSize() + 16;
     auto withSize = [&](LONG size) {
         Bytes bytes = good;
@@ -255,16 +256,15 @@ TEST(MetafilePicture, ABadStoredPictureFailsTheLoadOrLeavesThePictureEmpty)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* picture = new MetafilePicture;
+        auto picture = adopt(new MetafilePicture);
         EXPECT_EQ(Load(c.bytes, [&](CArchive& ar) { picture->Serialize(ar); }), c.cause);
         EXPECT_EQ(picture->GetMetafile(), nullptr);
-        picture->Release();
     }
 }
 
 TEST(MetafilePicture, ManyBytesForASmallFrameMakeAComplexPicture)
 {
-    auto* picture = new MetafilePicture;
+    auto picture = adopt(new MetafilePicture);
     EXPECT_FALSE(picture->IsComplex());
     CDC* dc = picture->BeginRecording(0, 0, 20000, 20000);
     dc->PatBlt(0, 0, 10, 10, BLACKNESS);
@@ -276,5 +276,4 @@ TEST(MetafilePicture, ManyBytesForASmallFrameMakeAComplexPicture)
         dc->PatBlt(i, i, 3, 3, BLACKNESS);
     picture->EndRecording();
     EXPECT_TRUE(picture->IsComplex());
-    picture->Release();
 }
