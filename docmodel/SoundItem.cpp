@@ -10,12 +10,6 @@ IMPLEMENT_SERIAL(SoundItem, TimelineItem, 1)
 
 namespace {
 
-// The play commands groups pass down.
-constexpr int CommandStart = 1;
-constexpr int CommandStop = 2;
-constexpr int CommandPause = 3;
-constexpr int CommandResume = 4;
-
 constexpr char DisplayNameSeparator[] = " ";
 
 bool IsWithin(const TimeValue& t, const TimeValue* start, const TimeValue* end)
@@ -66,17 +60,17 @@ TimelineItem* SoundItem::Clone() const
 BOOL SoundItem::HandleEvent(int command, DrawRequest*)
 {
     switch (command) {
-    case CommandStart:
-    case CommandResume:
+    case PlayStart:
+    case PlayResume:
         EnableNotices(FALSE);
         m_bRestartPending = TRUE;
         break;
-    case CommandStop:
+    case PlayStop:
         EnableNotices(TRUE);
         if (m_pSound)
             m_pSound->Stop();
         break;
-    case CommandPause:
+    case PlayPause:
         EnableNotices(FALSE);
         if (m_pSound)
             m_pSound->Pause();

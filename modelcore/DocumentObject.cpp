@@ -81,11 +81,10 @@ BOOL DocumentObject::SetOwner(DocumentObject* owner)
         return TRUE;
     RecordChange(PropOwner);
     DetachOwner();
-    m_pOwner = owner;
     if (!owner)
         return TRUE;
+    m_pOwner = Ref(owner);
     owner->AddObserver(this, 0);
-    owner->AddRef();
     SetOwnerChanged(TRUE);
     if (!m_pKeyMap) {
         RecordChange(PropKeyMap);
@@ -241,7 +240,7 @@ void DocumentObject::Serialize(CArchive& ar)
         ar.WriteObject(m_pKeyMap);
         ar << m_bOwnerChanged;
         // An owner outside this stream is never dragged into it.
-        ar.WriteObject(m_pOwner && m_pOwner->IsBeingStored() ? m_pOwner : nullptr);
+        ar.WriteObject(m_pOwner && m_pOwner->IsBeingStored() ? m_pOwner.Get() : nullptr);
         ar << m_nId;
         return;
     }
@@ -325,10 +324,7 @@ void DocumentObject::CopyFrom(const DocumentObject& other)
 
 void DocumentObject::DetachOwner()
 {
-    DocumentObject* owner = m_pOwner;
-    m_pOwner = nullptr;
-    if (!owner)
-        return;
-    owner->RemoveObserver(this);
-    owner->Release();
+    Ref<DocumentObject> owner = std::move(m_pOwner);
+    if (owner)
+        owner->RemoveObserver(this);
 }

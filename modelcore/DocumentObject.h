@@ -7,6 +7,7 @@
 
 #include "modelcore/ChangeCode.h"
 #include "modelcore/ObjectKind.h"
+#include "modelcore/Ref.h"
 #include "modelcore/UndoableObject.h"
 
 class DrawRequest;
@@ -93,7 +94,8 @@ private:
 
     LONG m_nId;
     LONG m_nStoredId = 0;
-    DocumentObject* m_pOwner = nullptr;
+    // The object observes it.
+    Ref<DocumentObject> m_pOwner;
     BOOL m_bOwnerChanged = FALSE;
     BOOL m_bPulling = FALSE;
     BOOL m_bStoring = FALSE;
