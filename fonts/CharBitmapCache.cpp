@@ -1,5 +1,6 @@
 #include "fonts/CharBitmapCache.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -95,8 +96,12 @@ bool EvictOldest(CharBitmapCache* cache)
         EntryAt(cache, entry->newer)->older = 0;
     else
         cache->newest = 0;
-    uint32_t size = CacheEntrySize(cache, entry->width, entry->height);
+    FreeCacheBlock(cache, offset, CacheEntrySize(cache, entry->width, entry->height));
+    return true;
+}
 
+void FreeCacheBlock(CharBitmapCache* cache, uint32_t offset, uint32_t size)
+{
     // Insert in address order behind the head block, merging with the neighbours it touches.
     uint32_t previous = cache->freeList;
     uint32_t limit = cache->poolSize / sizeof(FreeBlock) + 1;
@@ -121,5 +126,83 @@ bool EvictOldest(CharBitmapCache* cache)
         if (before->next)
             BlockAt(cache, before->next)->previous = previous;
     }
-    return true;
+}
+
+namespace {
+
+uint32_t Bucket(uint16_t font, uint16_t code)
+{
+    return (uint32_t(font) * 16u + code) & 0x7F;
+}
+
+} // namespace
+
+uint32_t FindCachedChar(CharBitmapCache* cache, uint16_t font, uint16_t code)
+{
+    uint32_t limit = cache->poolSize / sizeof(CacheEntry) + 1;
+    for (uint32_t e = cache->bucketTable[Bucket(font, code)]; e && limit--; e = EntryAt(cache, e)->next) {
+        const CacheEntry* entry = EntryAt(cache, e);
+        if (entry->code == code && entry->font == font)
+            return e;
+    }
+    return 0;
+}
+
+void TouchCachedChar(CharBitmapCache* cache, uint32_t offset)
+{
+    if (cache->newest == offset)
+        return;
+    CacheEntry* entry = EntryAt(cache, offset);
+    if (entry->older)
+        EntryAt(cache, entry->older)->newer = entry->newer;
+    else
+        cache->oldest = entry->newer;
+    if (entry->newer)
+        EntryAt(cache, entry->newer)->older = entry->older;
+    entry->newer = 0;
+    entry->older = cache->newest;
+    if (cache->newest)
+        EntryAt(cache, cache->newest)->newer = offset;
+    else
+        cache->oldest = offset;
+    cache->newest = offset;
+}
+
+void InsertCachedChar(CharBitmapCache* cache, uint32_t offset, uint16_t font, uint16_t code)
+{
+    CacheEntry* entry = EntryAt(cache, offset);
+    entry->font = font;
+    entry->code = code;
+    uint32_t& head = cache->bucketTable[Bucket(font, code)];
+    entry->previous = 0;
+    entry->next = head;
+    if (head)
+        EntryAt(cache, head)->previous = offset;
+    head = offset;
+    entry->newer = 0;
+    entry->older = cache->newest;
+    if (cache->newest)
+        EntryAt(cache, cache->newest)->newer = offset;
+    else
+        cache->oldest = offset;
+    cache->newest = offset;
+}
+
+void SetCacheParams(CharBitmapCache* cache, int16_t enabled, int16_t minimumEntries, int16_t inkPolarity,
+    int16_t rowAlignment, int16_t rowOrder)
+{
+    uint16_t minimum = minimumEntries == -1 ? 4 : uint16_t(minimumEntries);
+    uint8_t polarity = inkPolarity == -1 ? 1 : inkPolarity != 0;
+    // A row alignment below one byte would leave no row to write in.
+    uint16_t alignment = rowAlignment == -1 ? 4 : uint16_t(std::max<int16_t>(rowAlignment, 1));
+    uint8_t order = rowOrder == -1 ? 1 : rowOrder != 0;
+    if (polarity != cache->inkPolarity || alignment != cache->rowAlignment || order != cache->rowOrder)
+        EmptyCharBitmapCache(cache, cache->bitsPerPixel);
+    cache->enabled = uint8_t(enabled);
+    cache->minimumEntries = minimum;
+    cache->inkPolarity = polarity;
+    cache->rowAlignment = alignment;
+    cache->rowOrder = order;
+    BuildMasks(cache);
+    cache->bitsPerPixel = 1;
 }

@@ -52,6 +52,18 @@ uint32_t AllocateCacheBlock(CharBitmapCache* cache, uint32_t size);
 // Frees the least recently used entry; false when there is none.
 bool EvictOldest(CharBitmapCache* cache);
 
+// The entry of a character, or 0.
+uint32_t FindCachedChar(CharBitmapCache* cache, uint16_t font, uint16_t code);
+// Makes the entry the newest.
+void TouchCachedChar(CharBitmapCache* cache, uint32_t entry);
+// Keys a filled entry, puts it at the head of its bucket chain and makes it the newest.
+void InsertCachedChar(CharBitmapCache* cache, uint32_t entry, uint16_t font, uint16_t code);
+// Returns a block that was never made an entry to the free list.
+void FreeCacheBlock(CharBitmapCache* cache, uint32_t offset, uint32_t size);
+// The parameters of FontEngineSetCacheParams; -1 selects the default of the last four.
+void SetCacheParams(CharBitmapCache* cache, int16_t enabled, int16_t minimumEntries, int16_t inkPolarity,
+    int16_t rowAlignment, int16_t rowOrder);
+
 inline CacheEntry* EntryAt(CharBitmapCache* cache, uint32_t offset)
 {
     return reinterpret_cast<CacheEntry*>(reinterpret_cast<uint8_t*>(cache) + offset);

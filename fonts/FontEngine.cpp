@@ -2,6 +2,7 @@
 // character, string and box operations.
 #include "fonts/FontEngine.h"
 
+#include "fonts/CachedChars.h"
 #include "fonts/CharBitmapCache.h"
 #include "fonts/EngineContext.h"
 #include "fonts/FixedMath.h"
@@ -68,6 +69,8 @@ int MakeCharAt(FontEngineContext* context, uint16_t code, int32_t* x, int32_t* y
             invisible = true;
         }
         invisible = invisible || Outside(*x, limits[CLIP_OUT_X_LOW], limits[CLIP_OUT_X_HIGH]);
+        if (context->m_cacheInUse)
+            return MakeCachedChar(context, code, x, y, !invisible);
         if (invisible) {
             result = RenderChar(context, code, true);
         } else if (!Outside(*x, limits[CLIP_IN_X_LOW], limits[CLIP_IN_X_HIGH])
@@ -98,6 +101,15 @@ int MakeCharAt(FontEngineContext* context, uint16_t code, int32_t* x, int32_t* y
 
 int EscapementAt(FontEngineContext* context, uint16_t code, int32_t* x, int32_t* y)
 {
+    if (context->m_cacheInUse) {
+        uint32_t entry = FindCachedChar(context->m_pCache, context->m_currentFont, code);
+        if (entry) {
+            const CacheEntry* e = EntryAt(context->m_pCache, entry);
+            *x = WrapAdd(*x, e->escapementX);
+            *y = WrapAdd(*y, e->escapementY);
+            return 0;
+        }
+    }
     int result = RenderChar(context, code, true);
     if (result)
         return result;
@@ -139,6 +151,16 @@ int FontEngineStart(void** engineReference, void* workBuffer, uint32_t size)
 {
     if (engineReference)
         *engineReference = CreateCharBitmapCache(workBuffer, size);
+    return 0;
+}
+
+int FontEngineSetCacheParams(FontEngineContext* context, int16_t enabled, int16_t minimumEntries,
+    int16_t inkPolarity, int16_t rowAlignment, int16_t rowOrder)
+{
+    if (!Valid(context))
+        return FONT_ERR_CONTEXT;
+    if (context->m_pCache)
+        SetCacheParams(context->m_pCache, enabled, minimumEntries, inkPolarity, rowAlignment, rowOrder);
     return 0;
 }
 

@@ -168,6 +168,15 @@ typedef int (*FontEnumProc)(FontEngineContext* context, uint16_t code, void* eng
 // when the buffer is smaller than 580 bytes). Returns 0.
 int FontEngineStart(void** engineReference, void* workBuffer, uint32_t size);
 
+// The character bitmap cache's parameters: enabled (stored as given), the least number of
+// characters of the font's size it must hold to be used, ink polarity (1: ink bits set, 0: ink
+// bits cleared in a set background), row alignment in bytes and row order (1: first row at the
+// top); -1 selects the default of the last four (4, 1, 4, 1). A change of polarity, alignment or
+// order empties the cache. Entries hold rows of the row alignment, bits per pixel of the output,
+// most significant bit first; FontEngineMakeChar hands a cached character to the image callback.
+int FontEngineSetCacheParams(FontEngineContext* context, int16_t enabled, int16_t minimumEntries,
+    int16_t inkPolarity, int16_t rowAlignment, int16_t rowOrder);
+
 // Opens the engine over the sources (header scan, sizing, one call of the memory callback, loading).
 // pointCapacity sizes the output modules' work area (0 means 100). On success *context is the
 // context at the start of the granted block; on failure nothing is stored.

@@ -1,6 +1,7 @@
 #include "fonts/GlyphProgram.h"
 
 #include "fonts/ByteReader.h"
+#include "fonts/CachedChars.h"
 #include "fonts/FixedMath.h"
 #include "fonts/FontInstances.h"
 #include "fonts/GlyphScaling.h"
@@ -435,6 +436,7 @@ int WireOutput(FontEngineContext* context, uint16_t moduleMode)
         context->m_bitsPerPixel = moduleMode == FONT_MODE_GRAY ? context->m_spec.grayBits : 1;
         ComputeClipLimits(context);
         context->m_pSink = &CallbackSink;
+        context->m_cacheInUse = AdmitToCache(context);
     } else if (moduleMode == FONT_MODE_OUTLINE) {
         context->m_orientation = context->m_spec.orientation ? *context->m_spec.orientation : 0;
     }

@@ -7,6 +7,7 @@
 #include "fonts/FixedMath.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fontengine {
 
@@ -55,6 +56,7 @@ namespace {
         for (int i = 0; i < rows; ++i) {
             w.next[i] = 0;
             w.value[i] = 0;
+            w.column[i] = 0;
         }
         g.nextFree = uint16_t(rows);
     }
@@ -92,9 +94,13 @@ namespace {
         uint16_t e = g.nextFree++;
         w.column[e] = int16_t(column);
         w.value[e] = value;
-        uint16_t before = head;
+        // A head's column field holds the row's last record, where a contour's next record of the
+        // row usually goes.
+        uint16_t last = uint16_t(w.column[head]);
+        uint16_t before = last && w.column[last] < column ? last : head;
         while (w.next[before] && w.column[w.next[before]] < column)
             before = w.next[before];
+        w.column[head] = int16_t(e);
         w.next[e] = w.next[before];
         w.next[before] = e;
     }
@@ -235,6 +241,7 @@ namespace {
         const int32_t qx = x1 & mask, qy = y1 & mask;
         for (uint32_t guard = 0; guard < 0x40000; ++guard) {
             int32_t cx = g.cellX, cy = g.cellY;
+
             if (qx == cx && qy == cy) {
                 AddPiece(g, px - cx, py - cy, x1 - cx, y1 - cy);
                 return;
@@ -248,13 +255,17 @@ namespace {
                 px = bx;
                 continue;
             }
-            bool throughX;
+            // A side is crossed only when the end point lies beyond it (points on a cell's left or
+            // bottom edge belong to the cell).
+            bool canX = dx > 0 ? x1 >= cx + p : dx < 0 && x1 < cx;
+            bool canY = dy > 0 ? y1 >= cy + p : dy < 0 && y1 < cy;
+            if (!canX && !canY) {
+                AddPiece(g, px - cx, py - cy, x1 - cx, y1 - cy);
+                return;
+            }
             int32_t bx = dx > 0 ? cx + p : cx, by = dy > 0 ? cy + p : cy;
-            if (dy == 0)
-                throughX = true;
-            else if (dx == 0)
-                throughX = false;
-            else {
+            bool throughX = !canY;
+            if (canX && canY) {
                 int64_t nx = std::llabs(int64_t(bx) - x0) * std::llabs(dy);
                 int64_t ny = std::llabs(int64_t(by) - y0) * std::llabs(dx);
                 throughX = nx < ny;
@@ -263,7 +274,7 @@ namespace {
                 int32_t ey = int32_t(y0 + RoundDiv((int64_t(bx) - x0) * dy, dx));
                 ey = std::clamp(ey, std::min(y0, y1), std::max(y0, y1));
                 ey = std::clamp(ey, cy, cy + p);
-                bool corner = (dy > 0 && ey >= cy + p) || (dy < 0 && ey <= cy && y1 < cy);
+                bool corner = canY && (dy > 0 ? ey >= cy + p : ey <= cy);
                 if (!corner) {
                     AddPiece(g, px - cx, py - cy, bx - cx, ey - cy);
                     LeaveCell(context, dx > 0 ? RIGHT : LEFT, bx - cx, ey - cy);
@@ -273,15 +284,14 @@ namespace {
                     py = ey;
                     continue;
                 }
-                by = dy > 0 ? cy + p : cy;
             }
             int32_t exitX = dx == 0 ? x0 : int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
             exitX = std::clamp(exitX, std::min(x0, x1), std::max(x0, x1));
             exitX = std::clamp(exitX, cx, cx + p);
             int32_t nextX = cx;
-            if (dx > 0 && exitX >= cx + p)
+            if (canX && dx > 0 && exitX >= cx + p)
                 nextX = cx + p;
-            else if (dx < 0 && exitX <= cx && x1 < cx)
+            else if (canX && dx < 0 && exitX <= cx)
                 nextX = cx - p;
             AddPiece(g, px - cx, py - cy, exitX - cx, by - cy);
             LeaveCell(context, dy > 0 ? TOP : BOTTOM, exitX - cx, by - cy);
@@ -290,6 +300,21 @@ namespace {
             px = exitX;
             py = by;
         }
+    }
+
+    // The band's rows and the visible columns in sub-pixel units, with the lines just outside them.
+    struct Limits {
+        int32_t left, right, bottom, top;
+        bool Inside(int32_t x, int32_t y) const { return x >= left && x < right && y >= bottom && y < top; }
+        int32_t X(int32_t x) const { return std::clamp(x, left - 1, right); }
+        int32_t Y(int32_t y) const { return std::clamp(y, bottom - 1, top); }
+    };
+
+    Limits LimitsOf(const FontEngineContext* context)
+    {
+        const GrayState& g = context->m_gray;
+        int32_t p = context->m_pixel;
+        return { g.columnLeft * p, g.columnRight * p, g.bandBottom * p, g.bandTop * p };
     }
 
     int GraySetTransform(FontEngineContext*, const TransformRecord* transform)
@@ -331,7 +356,8 @@ namespace {
         g.point = point;
         Track(g, point);
         int32_t mask = context->m_pixelMask;
-        int32_t x = PointX(point), y = PointY(point);
+        Limits k = LimitsOf(context);
+        int32_t x = k.X(PointX(point)), y = k.Y(PointY(point));
         EnterCell(g, x & mask, y & mask, 0, x - (x & mask), y - (y & mask));
         g.side = HELD_BACK;
         g.firstExitSide = HELD_BACK;
@@ -345,7 +371,49 @@ namespace {
         g.point = point;
         if (g.flags & (OVERFLOW | DISABLED))
             return;
-        Walk(context, PointX(from), PointY(from), PointX(point), PointY(point));
+        int32_t x0 = PointX(from), y0 = PointY(from), x1 = PointX(point), y1 = PointY(point);
+        Limits k = LimitsOf(context);
+        if (k.Inside(x0, y0) && k.Inside(x1, y1)) {
+            Walk(context, x0, y0, x1, y1);
+            return;
+        }
+        // The segment is cut where it crosses the band's or the visible columns' edges, and the
+        // pieces outside are laid onto the lines just outside: they keep their crossings of the
+        // rows left of the visible columns and no longer walk cells nothing is stored for.
+        double cuts[6];
+        int n = 0;
+        auto cut = [&](int32_t a, int32_t b, int32_t edge) {
+            if ((int64_t(a) - edge) * (int64_t(b) - edge) < 0)
+                cuts[n++] = double(edge - a) / double(b - a);
+        };
+        cut(y0, y1, k.bottom);
+        cut(y0, y1, k.top);
+        cut(x0, x1, k.left);
+        cut(x0, x1, k.right);
+        for (int i = 1; i < n; ++i)
+            for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j)
+                std::swap(cuts[j], cuts[j - 1]);
+        cuts[n++] = 1.0;
+        int32_t px = k.X(x0), py = k.Y(y0);
+        for (int i = 0; i < n; ++i) {
+            int32_t qx = x1, qy = y1;
+            if (cuts[i] < 1.0) {
+                qx = int32_t(std::lround(x0 + cuts[i] * (double(x1) - x0)));
+                qy = int32_t(std::lround(y0 + cuts[i] * (double(y1) - y0)));
+            }
+            qx = k.X(qx);
+            qy = k.Y(qy);
+            if ((py == qy && (py < k.bottom || py >= k.top)) || (px == qx && px >= k.right)) {
+                // On a line outside: no cell of it is stored, the walk goes on from its end.
+                int32_t mask = context->m_pixelMask;
+                LeaveCell(context, BOTTOM, 0, 0);
+                EnterCell(g, qx & mask, qy & mask, BOTTOM, qx - (qx & mask), qy - (qy & mask));
+            } else {
+                Walk(context, px, py, qx, qy);
+            }
+            px = qx;
+            py = qy;
+        }
     }
 
     void GrayEndContour(FontEngineContext* context)

@@ -1,7 +1,8 @@
 // The PFR reader and the glyph program interpreter on arbitrary bytes: open (through reads and,
 // when the header's length is small, from memory), every logical font in several styles, an
-// instance by name, and every character in outline mode with and without a curve callback. What
-// FreeType's PFR driver also reads must have its outlines.
+// instance by name, and every character in outline mode with and without a curve callback, and
+// in the black and gray bitmap modes, through the character cache and without it. What FreeType's
+// PFR driver also reads must have its outlines.
 #include "fonts/ByteReader.h"
 #include "fonts/EngineContext.h"
 #include "fonts/FontEngine.h"
@@ -125,6 +126,44 @@ void MeasureAll(FontEngineContext* context)
     FontEngineGetStringEscapement(context, FONT_STRING_ROUND_Y, 3, "AB\0", &x, &y);
 }
 
+void Span(int16_t, int16_t, int16_t, void* user)
+{
+    ++static_cast<Input*>(user)->calls;
+}
+void Gray(int16_t, int16_t, int16_t count, const uint8_t* levels, void* user)
+{
+    static_cast<Input*>(user)->calls += levels[count - 1];
+}
+void Image(uint32_t, uint32_t size, const uint8_t* bits, void* user)
+{
+    static_cast<Input*>(user)->calls += (size & 0xFFFF) && (size >> 16) ? bits[0] : 0;
+}
+
+// Both scan converters at a small and a large size (drawn in bands), through the character cache
+// when the engine has one.
+void RasterAll(FontEngineContext* context)
+{
+    for (uint16_t mode : { FONT_MODE_BLACK, FONT_MODE_GRAY })
+        for (int32_t size : { 12, 100 }) {
+            if (mode == FONT_MODE_GRAY && size > 12)
+                continue; // a damaged box makes the character huge: its cells take long
+            FontOutputSpec spec {};
+            spec.mode = mode;
+            spec.grayBits = 4;
+            spec.matrix[0] = spec.matrix[3] = size << 16;
+            spec.matrix[2] = mode == FONT_MODE_GRAY ? size << 14 : 0; // a slant in gray
+            spec.drawImage = Image;
+            spec.blackSpan = Span;
+            spec.grayPixels = Gray;
+            if (FontEngineSetOutputSpec(context, &spec))
+                return;
+            for (uint32_t code = 0; code < 300; ++code) {
+                int32_t x = 3 << 16, y = 5 << 16;
+                FontEngineMakeChar(context, uint16_t(code), &x, &y);
+            }
+        }
+}
+
 void Exercise(FontEngineContext* context, Input& input)
 {
     FontEngineSelectSource(context, 0);
@@ -140,6 +179,7 @@ void Exercise(FontEngineContext* context, Input& input)
         RenderAll(context, input, 0, true);
         RenderAll(context, input, 1, false);
         MeasureAll(context);
+        RasterAll(context);
         for (uint16_t kind : { FONT_STYLE_STROKED, FONT_STYLE_EMBOLDENED }) {
             FontStyle styled = style;
             styled.styleKind = kind;
@@ -302,9 +342,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     source.kind = FONT_SOURCE_READ_WITH_USER;
     source.readWithUser = Read;
     source.userValue = &input;
+    std::vector<uint8_t> cacheBuffer(6000);
+    void* cache = nullptr;
+    FontEngineStart(&cache, cacheBuffer.data(), uint32_t(cacheBuffer.size()));
     for (FontMemoryProc grant : { GrantFull, GrantMinimum }) {
         FontEngineContext* context = nullptr;
-        if (!FontEngineOpen(&context, nullptr, 0, 1, &source, grant, &input))
+        if (!FontEngineOpen(&context, grant == GrantFull ? cache : nullptr, 0, 1, &source, grant, &input))
             Exercise(context, input);
     }
     // A memory file is as long as its header says: give it that many bytes.
