@@ -177,7 +177,20 @@ int SizeGlyph(FontEngineContext* context, uint16_t code, void*)
 
 int WriteGlyph()
 {
+    std::vector<uint8_t> record;
+    int result = BuildGlyphRecord(record);
+    if (!result && !record.empty()) {
+        result = WriteBytes(record.data(), record.size());
+        if (result)
+            Writer().Fail(result);
+    }
+    return Writer().lastError;
+}
+
+int BuildGlyphRecord(std::vector<uint8_t>& record)
+{
     WriterState& w = Writer();
+    record.clear();
     if (w.lastError)
         return w.lastError;
     uint16_t g = w.glyphIndex;
@@ -194,9 +207,8 @@ int WriteGlyph()
             int16_t scaled[4]
                 = { ScaleToEm(box[0]), ScaleToEm(box[1]), ScaleToEm(box[2]), ScaleToEm(box[3]) };
             try {
-                std::vector<uint8_t> record = EncodeGlyphRecord(glyph, scaled, program.bytes);
+                record = EncodeGlyphRecord(glyph, scaled, program.bytes);
                 size = uint32_t(record.size());
-                result = WriteBytes(record.data(), record.size());
             } catch (const std::bad_alloc&) {
                 result = TTWRITE_ERR_MEMORY;
             }

@@ -25,6 +25,9 @@ void CaptureClose(void* user);
 int SizeGlyph(FontEngineContext* context, uint16_t code, void* user);
 // Writes the record of the next glyph with its instructions; 0 or the error.
 int WriteGlyph();
+// The record of the next glyph with its instructions (empty without contours), as WriteGlyph
+// would write it; 0 or the error.
+int BuildGlyphRecord(std::vector<uint8_t>& record);
 
 // Bytes of a record: 0 without contours, else 12 + 2 contours + instructions + 5 points, made even.
 uint32_t GlyphRecordSize(uint16_t contours, uint16_t points, uint16_t instructionLength);

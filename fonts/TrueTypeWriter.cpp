@@ -1,10 +1,12 @@
 #include "fonts/TrueTypeWriter.h"
 
 #include "fonts/GlyphRecords.h"
+#include "fonts/PclSoftFont.h"
 #include "fonts/TrueTypeTables.h"
 #include "fonts/TrueTypeWriterState.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -174,6 +176,11 @@ namespace {
         w.codes[w.glyphCount] = 0xFFFF;
         w.glyphOffsets[w.glyphCount] = w.glyphDataTotal;
         w.segmentCount = CountSegments(w);
+        if (w.printer) {
+            result = WritePrinterForm(w);
+            w.Fail(result == -1 ? TTWRITE_ERR_WRITE : result);
+            return;
+        }
 
         Directory directory;
         directory.lengths = { 78, CmapLength(w.segmentCount), uint32_t(w.controlValues.size()),
@@ -253,6 +260,9 @@ int WriteBytes(const void* data, size_t count)
 {
     if (!count)
         return 0;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < count; ++i)
+        g_writer.byteSum = uint8_t(g_writer.byteSum + bytes[i]);
     return g_writer.write(data, uint32_t(count));
 }
 
@@ -261,14 +271,13 @@ int WriteBytes(const void* data, size_t count)
 using namespace fontengine;
 
 int TTWriteSetup(FontEngineContext* context, TTWriteProc write, TTSeekProc seek, TTTellProc tell,
-    const int32_t* /*transform*/, uint32_t printerFlag)
+    const int32_t* transform, uint32_t printerFlag)
 {
     WriterState& w = g_writer;
     w.lastError = 0;
-    if (printerFlag & 0xFF) {
-        w.lastError = FONT_ERR_MODE;
-        return w.lastError;
-    }
+    w.printer = (printerFlag & 0xFF) != 0;
+    for (int i = 0; i < 4; ++i)
+        w.transform[i] = transform ? transform[i] : (i == 0 || i == 3 ? 0x10000 : 0);
     FontOutputSpec spec {};
     spec.mode = FONT_MODE_OUTLINE;
     spec.matrix[0] = spec.matrix[3] = OutputEm << 16;
@@ -288,6 +297,12 @@ int TTWriteSetup(FontEngineContext* context, TTWriteProc write, TTSeekProc seek,
     w.write = write;
     w.seek = seek;
     w.tell = tell;
+    try {
+        w.fontNumbers.assign(FontEngineFontCount(context), 0xFFFF);
+    } catch (const std::bad_alloc&) {
+        w.lastError = TTWRITE_ERR_MEMORY;
+        return w.lastError;
+    }
     return 0;
 }
 
@@ -335,8 +350,63 @@ int TTWriteLastError()
     return g_writer.lastError;
 }
 
+void TTWriteDownloadChar(FontEngineContext* context, uint16_t fontIndex)
+{
+    WriterState& w = g_writer;
+    if (w.lastError)
+        return;
+    if (!w.write || !w.seek || !w.tell) {
+        w.Fail(FONT_ERR_CONTEXT);
+        return;
+    }
+    w.context = context;
+    int result = FontEngineSelectFont(context, fontIndex);
+    if (!result)
+        result = FontEngineGetFontInfo(context, &w.referenceNumber, &w.info, &w.style);
+    if (!result && fontIndex >= w.fontNumbers.size())
+        result = FONT_ERR_FONT_NUMBER;
+    if (result) {
+        w.Fail(result);
+        return;
+    }
+    if (!w.info.charCount)
+        return;
+    long id = long(w.referenceNumber) + 1000;
+    if (w.printer && WritePclCommand("\x1B*c%ldD", id)) {
+        w.Fail(TTWRITE_ERR_WRITE);
+        return;
+    }
+    uint16_t& number = w.fontNumbers[fontIndex];
+    if (number == 0xFFFF) {
+        bool downloaded = false;
+        for (uint16_t other : w.fontNumbers)
+            downloaded = downloaded || other == w.referenceNumber;
+        number = w.referenceNumber;
+        if (!downloaded) {
+            try {
+                WriteAll(w);
+            } catch (const std::bad_alloc&) {
+                w.Fail(TTWRITE_ERR_MEMORY);
+            }
+            ReleaseWorkingMemory(w);
+        }
+    }
+    if (w.lastError || !w.printer)
+        return;
+    // The height in points of a 300-dpi transform.
+    double t[4], s2 = w.style.matrix[2] / 65536.0, s3 = w.style.matrix[3] / 65536.0;
+    for (int i = 0; i < 4; ++i)
+        t[i] = w.transform[i] / 65536.0;
+    double height = ((t[0] + t[1]) * s2 + (t[2] + t[3]) * s3) * (72.0 / 300.0);
+    char text[48];
+    int length = std::snprintf(text, sizeof text, "\x1B(s%.2fV", height);
+    if (WritePclCommand("\x1B(%ldX", id) || WriteBytes(text, size_t(length)))
+        w.Fail(TTWRITE_ERR_WRITE);
+}
+
 void TTWriteRelease()
 {
+    g_writer.fontNumbers = {};
     g_writer.write = nullptr;
     g_writer.seek = nullptr;
     g_writer.tell = nullptr;

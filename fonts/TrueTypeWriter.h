@@ -21,14 +21,19 @@ typedef int (*TTWriteProc)(const void* data, uint32_t count);
 typedef int (*TTSeekProc)(uint32_t position);
 typedef uint32_t (*TTTellProc)();
 
-// Sets the engine's output spec to the writer's outline capture and keeps the callbacks. Only the
-// file form is written: the transform and printer flag serve the printer form, so a nonzero flag
-// answers FONT_ERR_MODE. Returns 0 or an error (also kept as the last error).
+// Sets the engine's output spec to the writer's outline capture and keeps the callbacks. A nonzero
+// low byte of printerFlag selects the printer form (a PCL 5 TrueType soft font, written by
+// TTWriteDownloadChar); transform is then the 16.16 matrix of 300-dpi dots per em the font is
+// printed at (null: the identity). Returns 0 or an error (also kept as the last error).
 int TTWriteSetup(FontEngineContext* context, TTWriteProc write, TTSeekProc seek, TTTellProc tell,
     const int32_t transform[4], uint32_t printerFlag);
 // Writes the whole font: an instance at 2048 units per em of the font named alternateName, or
 // faceName when that is null, with the style of the selected font. The result goes to the last
 // error only.
 void TTWriteFont(FontEngineContext* context, const char* faceName, const char* alternateName);
+// Selects the engine's font fontIndex and, the first time a font number is seen, writes it whole;
+// in the printer form it first assigns the font ID (font number + 1000) and at the end selects the
+// font by that ID and sets its height. The result goes to the last error only.
+void TTWriteDownloadChar(FontEngineContext* context, uint16_t fontIndex);
 int TTWriteLastError();
 void TTWriteRelease();

@@ -28,6 +28,12 @@ struct WriterState {
     TTSeekProc seek = nullptr;
     TTTellProc tell = nullptr;
     int lastError = 0;
+    // The printer form: the set-up transform (16.16, 300-dpi dots per em), the font number each
+    // engine font was downloaded under (0xFFFF: not yet), and the byte sum of the counted writes.
+    bool printer = false;
+    int32_t transform[4] = {};
+    std::vector<uint16_t> fontNumbers;
+    uint8_t byteSum = 0;
     uint16_t referenceNumber = 0;
     FontInfo info {};
     FontStyle style {};
@@ -78,7 +84,7 @@ int16_t ScaleToEm(int32_t v);
 void PutU16(std::vector<uint8_t>& out, uint32_t v);
 void PutU32(std::vector<uint8_t>& out, uint32_t v);
 
-// The write callback's answer for a buffer (0, or its failure).
+// The write callback's answer for a buffer (0, or its failure); the bytes count in the byte sum.
 int WriteBytes(const void* data, size_t count);
 
 } // namespace fontengine

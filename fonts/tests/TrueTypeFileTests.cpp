@@ -264,7 +264,9 @@ TEST(TrueTypeFile, FailedWritesAndSeeksAreReported)
         // The instance made for the write is gone again.
         EXPECT_EQ(FontEngineInstanceCount(files.context), 0);
     }
-    EXPECT_EQ(TTWriteSetup(files.context, CountedWrite, FailingSeek, SinkTell, identity, 1), FONT_ERR_MODE);
+    // The printer form is set up the same way (its writes are tested with the soft font).
+    EXPECT_EQ(TTWriteSetup(files.context, CountedWrite, FailingSeek, SinkTell, identity, 1), 0);
+    TTWriteRelease();
 }
 
 TEST(TrueTypeFile, StrokesAreAtLeastSixUnitsWide)
