@@ -63,12 +63,12 @@ inline std::vector<BYTE> ReadFile(const fs::path& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-class SoundTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// A running temporary store in a directory of its own, for as long as the object lives; the
+// sound registry and the mixer are left clean.
+class SoundEnvironment {
+public:
+    explicit SoundEnvironment(std::string unique)
     {
-        std::string unique = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
-            + "-" + std::to_string(::getpid());
         for (char& c : unique)
             if (c == '/')
                 c = '-';
@@ -83,13 +83,12 @@ protected:
         platform::SetDriveTable("C=/;D=" + (m_root / "drive").string());
         utilities::ForgetConfigLookup();
         playback::SetTempStoreSemaphoreName(("SoundTest-" + unique).c_str());
-        ASSERT_TRUE(TempStoreStartup());
+        m_running = TempStoreStartup();
         SoundObject::SetFormatAdaptation(0);
         platform::headless::TakePlayedAudio();
     }
-    void TearDown() override
+    ~SoundEnvironment()
     {
-        m_sounds.clear();
         SoundMixer::StopOutput();
         platform::headless::PumpUntilIdle();
         SoundRegistry::Instance().Clear();
@@ -106,6 +105,11 @@ protected:
         ::unsetenv("PLATFORM_REGISTRY");
         fs::remove_all(m_root);
     }
+    SoundEnvironment(const SoundEnvironment&) = delete;
+    SoundEnvironment& operator=(const SoundEnvironment&) = delete;
+
+    bool Running() const { return m_running; }
+    const fs::path& Root() const { return m_root; }
 
     fs::path WriteWave(
         const std::string& name, unsigned channels, DWORD rate, unsigned bits, const std::string& samples)
@@ -116,9 +120,9 @@ protected:
         return path;
     }
 
-    // An opened sound over a WAVE file of the samples; the test keeps it.
-    WaveSound* MakeSound(const std::string& name, unsigned channels, DWORD rate, unsigned bits,
-        const std::string& samples, LONG key = 0, LONG priority = 0)
+    // A sound over a WAVE file of the samples (drive D:), opened.
+    std::unique_ptr<WaveSound> MakeSound(const std::string& name, unsigned channels, DWORD rate,
+        unsigned bits, const std::string& samples, LONG key = 0, LONG priority = 0)
     {
         WriteWave(name, channels, rate, bits, samples);
         auto sound = std::make_unique<WaveSound>();
@@ -129,10 +133,49 @@ protected:
         sound->SetGroupKey(key);
         sound->SetPriority(priority);
         sound->Open();
-        m_sounds.push_back(std::move(sound));
+        return sound;
+    }
+
+private:
+    fs::path m_root;
+    bool m_running = false;
+};
+
+inline std::string TestName()
+{
+    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"
+        + std::to_string(::getpid());
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_environment = std::make_unique<SoundEnvironment>(TestName());
+        m_root = m_environment->Root();
+        ASSERT_TRUE(m_environment->Running());
+    }
+    void TearDown() override
+    {
+        m_sounds.clear();
+        m_environment.reset();
+    }
+
+    fs::path WriteWave(
+        const std::string& name, unsigned channels, DWORD rate, unsigned bits, const std::string& samples)
+    {
+        return m_environment->WriteWave(name, channels, rate, bits, samples);
+    }
+
+    // An opened sound over a WAVE file of the samples; the test keeps it.
+    WaveSound* MakeSound(const std::string& name, unsigned channels, DWORD rate, unsigned bits,
+        const std::string& samples, LONG key = 0, LONG priority = 0)
+    {
+        m_sounds.push_back(m_environment->MakeSound(name, channels, rate, bits, samples, key, priority));
         return m_sounds.back().get();
     }
 
+    std::unique_ptr<SoundEnvironment> m_environment;
     fs::path m_root;
     std::vector<std::unique_ptr<WaveSound>> m_sounds;
 };
