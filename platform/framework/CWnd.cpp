@@ -1,12 +1,15 @@
 #include "platform/framework/CWnd.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/framework/CDC.h"
 #include "platform/framework/CMenu.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/framework/DataExchangeState.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/framework/HandleMap.h"
 #include "platform/framework/WindowMessageMap.h"
@@ -101,7 +104,49 @@ private:
     Creation* m_outer;
 };
 
+// A creation hooked by AfxHookWindowCreate, held until AfxUnhookWindowCreate.
+struct HookedCreation {
+    Creation creation;
+    std::unique_ptr<CreationScope> scope;
+};
+
+std::vector<std::unique_ptr<HookedCreation>>& HookedCreations()
+{
+    thread_local std::vector<std::unique_ptr<HookedCreation>> hooked;
+    return hooked;
+}
+
+bool ReflectCompareItem(CWnd* pParent, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    auto* compare = reinterpret_cast<COMPAREITEMSTRUCT*>(lParam);
+    CWnd* control = compare ? CWnd::FromHandlePermanent(compare->hwndItem) : nullptr;
+    return control && control != pParent && control->OnChildNotify(WM_COMPAREITEM, wParam, lParam, pResult);
+}
+
 } // namespace
+
+void AfxHookWindowCreate(CWnd* pWnd)
+{
+    auto hooked = std::make_unique<HookedCreation>();
+    hooked->creation.pWnd = pWnd;
+    hooked->scope = std::make_unique<CreationScope>(hooked->creation);
+    HookedCreations().push_back(std::move(hooked));
+}
+
+BOOL AfxUnhookWindowCreate()
+{
+    auto& hooked = HookedCreations();
+    if (hooked.empty())
+        return FALSE;
+    BOOL attached = hooked.back()->creation.hWndAttached != nullptr;
+    hooked.pop_back();
+    return attached;
+}
+
+MSG* AfxGetCurrentMessage()
+{
+    return &ThreadState().lastSent;
+}
 
 CWnd::~CWnd()
 {
@@ -278,6 +323,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         if (!OnCommand(wParam, lParam))
             return FALSE;
         result = 1;
+    } else if (message == WM_COMPAREITEM && ReflectCompareItem(this, wParam, lParam, &result)) {
+        // An owner-drawn list compared its own items.
     } else if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (!header || !header->hwndFrom || !OnNotify(wParam, lParam, &result))
@@ -312,6 +359,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     UINT nID = LOWORD(wParam);
     auto control = reinterpret_cast<HWND>(lParam);
     int nCode = HIWORD(wParam);
+    if (control && AfxNotificationsLockedOut(m_hWnd))
+        return TRUE;
     if (control) {
         CWnd* child = FromHandlePermanent(control);
         if (child && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr))
@@ -413,6 +462,10 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
             menu->DrawItem(lpDrawItemStruct);
             return;
         }
+    } else if (CWnd* control = FromHandlePermanent(lpDrawItemStruct->hwndItem); control && control != this
+               && control->OnChildNotify(
+                   WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(lpDrawItemStruct), nullptr)) {
+        return;
     }
     Default();
 }
@@ -424,6 +477,11 @@ void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
             menu->MeasureItem(lpMeasureItemStruct);
             return;
         }
+    } else if (CWnd* control = FromHandlePermanent(::GetDlgItem(m_hWnd, int(lpMeasureItemStruct->CtlID)));
+               control && control != this
+               && control->OnChildNotify(
+                   WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(lpMeasureItemStruct), nullptr)) {
+        return;
     }
     Default();
 }

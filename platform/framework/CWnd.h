@@ -15,6 +15,7 @@
 
 class CDC;
 class CFrameWnd;
+class CDataExchange;
 class CMenu;
 
 class CWnd : public CCmdTarget {
@@ -141,6 +142,11 @@ public:
     // rectangle left in lpRectParam.
     void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0,
         LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+    // Dialog data exchange: DoDataExchange between the controls and the members, into the members
+    // (with validation) when bSaveAndValidate. FALSE when a check failed (it told the user and put
+    // the focus on the control). Control notifications to this window are ignored meanwhile.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
 
     HWND m_hWnd = nullptr;
     HWND m_hWndOwner = nullptr;
@@ -206,6 +212,14 @@ protected:
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // Sends the message to the object's WindowProc, keeping it as the current message for Default.
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+// Attaches pWnd to the next window the thread creates, before its first message (the creation
+// hook of CreateEx, for windows the platform creates on the object's behalf, such as dialogs).
+// AfxUnhookWindowCreate ends it; FALSE when no window was attached.
+void AfxHookWindowCreate(CWnd* pWnd);
+BOOL AfxUnhookWindowCreate();
+// The message the framework is handling now, which Default() passes on; a procedure of the
+// platform's that calls into the framework saves, sets and restores it.
+MSG* AfxGetCurrentMessage();
 // Registers (once) a window class of the framework with these values and answers its name.
 LPCTSTR AfxRegisterWndClass(
     UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);

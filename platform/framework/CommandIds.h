@@ -9,3 +9,6 @@
 #define ID_FILE_MRU_FILE1 0xE110
 #define ID_FILE_MRU_FILE16 0xE11F
 #define ID_APP_EXIT 0xE141
+// The Help and Apply buttons of dialogs and property sheets.
+#define ID_HELP 0xE145
+#define ID_APPLY_NOW 0xEA00

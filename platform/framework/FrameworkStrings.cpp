@@ -38,6 +38,11 @@ const BuiltInString builtInStrings[] = {
     { AFX_IDP_FAILED_ACCESS_WRITE, "Unable to write to %1, it is read-only or opened by someone else." },
     { AFX_IDP_FAILED_IO_ERROR_READ, "An unexpected error occurred while reading %1." },
     { AFX_IDP_FAILED_IO_ERROR_WRITE, "An unexpected error occurred while writing %1." },
+    { AFX_IDP_PARSE_INT, "Please enter an integer." },
+    { AFX_IDP_PARSE_REAL, "Please enter a number." },
+    { AFX_IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2." },
+    { AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters." },
+    { AFX_IDP_PARSE_UINT, "Please enter a positive integer." },
 };
 
 } // namespace
@@ -57,6 +62,24 @@ void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1)
 {
     rString = AfxFrameworkString(nIDS);
     rString.Replace("%1", lpsz1 ? lpsz1 : "");
+}
+
+void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
+{
+    rString = AfxFrameworkString(nIDS);
+    CString result;
+    // One pass, so a %2 inside the first argument stays as it is.
+    for (int i = 0; i < rString.GetLength(); ++i) {
+        if (rString[i] == '%' && i + 1 < rString.GetLength()
+            && (rString[i + 1] == '1' || rString[i + 1] == '2')) {
+            LPCTSTR argument = rString[i + 1] == '1' ? lpsz1 : lpsz2;
+            result += argument ? argument : "";
+            ++i;
+        } else {
+            result += rString[i];
+        }
+    }
+    rString = result;
 }
 
 BOOL AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, TCHAR chSep)

@@ -23,11 +23,17 @@
 #define AFX_IDP_FAILED_ACCESS_WRITE 0xF124
 #define AFX_IDP_FAILED_IO_ERROR_READ 0xF125
 #define AFX_IDP_FAILED_IO_ERROR_WRITE 0xF126
+#define AFX_IDP_PARSE_INT 0xF110
+#define AFX_IDP_PARSE_REAL 0xF111
+#define AFX_IDP_PARSE_INT_RANGE 0xF112
+#define AFX_IDP_PARSE_STRING_SIZE 0xF114
+#define AFX_IDP_PARSE_UINT 0xF117
 
 // String nID from the resources (AfxLoadString), else the framework's text for its own ids, else
 // empty.
 CString AfxFrameworkString(UINT nID);
 // The string nIDS with %1 replaced by lpsz1.
 void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
+void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
 // Piece iSubString of lpszFullString cut at chSep; FALSE (and empty) past the last piece.
 BOOL AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, TCHAR chSep = '\n');

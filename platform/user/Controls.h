@@ -11,7 +11,13 @@
 #define SS_LEFT 0x00000000L
 #define SS_CENTER 0x00000001L
 #define SS_RIGHT 0x00000002L
+#define SS_ICON 0x00000003L
 #define SS_NOPREFIX 0x00000080L
+
+// An SS_ICON static shows the icon given by STM_SETICON (wParam), which answers the one before;
+// the control does not own it.
+#define STM_SETICON 0x0170
+#define STM_GETICON 0x0171
 
 // Button styles: the kind in the low four bits. Auto buttons change their own check state when
 // clicked; an auto radio button clears the other radio buttons of its group.
@@ -97,6 +103,22 @@
 #define EM_SETREADONLY 0x00CF
 #define EM_GETLIMITTEXT 0x00D5
 
+// Lines of a multi-line edit control (ES_MULTILINE; lines end with CR LF, long lines are not
+// wrapped). Line -1 is the caret's. EM_LINEINDEX answers the line's first character (-1 past the
+// last line), EM_LINEFROMCHAR the line of a character, EM_LINELENGTH the length of the line that
+// holds a character. EM_GETLINE copies a line into lParam, whose first word holds the buffer's
+// size, without a terminator, and answers the count. EM_LINESCROLL (lParam lines, wParam
+// characters) and EM_SCROLLCARET scroll; EM_GETFIRSTVISIBLELINE answers the top line.
+#define EM_SCROLL 0x00B5
+#define EM_LINESCROLL 0x00B6
+#define EM_SCROLLCARET 0x00B7
+#define EM_GETLINECOUNT 0x00BA
+#define EM_LINEINDEX 0x00BB
+#define EM_LINELENGTH 0x00C1
+#define EM_GETLINE 0x00C4
+#define EM_LINEFROMCHAR 0x00C9
+#define EM_GETFIRSTVISIBLELINE 0x00CE
+
 // Edit notifications: the focus coming and going, and a changed text: EN_UPDATE before it is drawn,
 // EN_CHANGE after. EN_MAXTEXT when an insertion was cut short.
 #define EN_SETFOCUS 0x0100
@@ -109,6 +131,10 @@
 // List box styles: WM_COMMAND notifications to the parent, strings kept in order (case ignored).
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
+#define LBS_MULTIPLESEL 0x0008L
+#define LBS_USETABSTOPS 0x0080L
+#define LBS_NOINTEGRALHEIGHT 0x0100L
+#define LBS_EXTENDEDSEL 0x0800L
 #define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
 
 // Combo box styles. Every kind is drawn and driven as a drop-down list: a field showing the
@@ -143,6 +169,31 @@
 #define LB_FINDSTRING 0x018F
 #define LB_FINDSTRINGEXACT 0x01A2
 
+// Inserting (-1: at the end, never sorted) and deleting strings (answers the count left), item
+// data words, the count and the top row. A list with LBS_MULTIPLESEL (a click toggles a row) or
+// LBS_EXTENDEDSEL (a click selects one row, Shift a range, Ctrl toggles) keeps a selection state
+// per row: LB_SETSEL (wParam TRUE or FALSE; lParam the row, -1 for all), LB_GETSEL, LB_GETSELCOUNT,
+// LB_GETSELITEMS (at most wParam rows into lParam's array, answers the count) and the caret row.
+// LB_SETTABSTOPS (wParam stops, lParam their positions in dialog template units) expands tabs with
+// LBS_USETABSTOPS; LB_SETHORIZONTALEXTENT sets the width the list scrolls across.
+#define LB_INSERTSTRING 0x0181
+#define LB_DELETESTRING 0x0182
+#define LB_SETSEL 0x0185
+#define LB_GETSEL 0x0187
+#define LB_GETTEXTLEN 0x018A
+#define LB_GETCOUNT 0x018B
+#define LB_GETTOPINDEX 0x018E
+#define LB_GETSELCOUNT 0x0190
+#define LB_GETSELITEMS 0x0191
+#define LB_SETTABSTOPS 0x0192
+#define LB_GETHORIZONTALEXTENT 0x0193
+#define LB_SETHORIZONTALEXTENT 0x0194
+#define LB_SETTOPINDEX 0x0197
+#define LB_GETITEMDATA 0x0199
+#define LB_SETITEMDATA 0x019A
+#define LB_SETCARETINDEX 0x019E
+#define LB_GETCARETINDEX 0x019F
+
 // Combo box messages: the same for the combo's list. CB_SETCURSEL with an index outside the
 // list clears the selection and answers CB_ERR.
 #define CB_ADDSTRING 0x0143
@@ -154,6 +205,18 @@
 #define CB_GETCOUNT 0x0146
 #define CB_GETITEMDATA 0x0150
 #define CB_SETITEMDATA 0x0151
+
+// Inserting (-1: at the end) and deleting strings, an item's text (CB_GETLBTEXT copies it with its
+// zero), selecting by prefix, dropping the list, and the dropped list's screen rectangle with the
+// field (CB_GETDROPPEDCONTROLRECT into lParam's RECT).
+#define CB_DELETESTRING 0x0144
+#define CB_GETLBTEXT 0x0148
+#define CB_GETLBTEXTLEN 0x0149
+#define CB_INSERTSTRING 0x014A
+#define CB_SELECTSTRING 0x014D
+#define CB_SHOWDROPDOWN 0x014F
+#define CB_GETDROPPEDCONTROLRECT 0x0152
+#define CB_GETDROPPEDSTATE 0x0157
 
 // An owner-drawn combo box (CBS_OWNERDRAWFIXED) asks its parent for the height of its items
 // (WM_MEASUREITEM, once for the field with item -1 and once for the list with item 0) and to draw
@@ -180,6 +243,7 @@ typedef COMPAREITEMSTRUCT* LPCOMPAREITEMSTRUCT;
 // drops and closes, and a selection the user made: with the list closed at once, from the list
 // after CBN_CLOSEUP.
 #define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
 #define CBN_SELCHANGE 1
 #define CBN_DROPDOWN 7
 #define CBN_CLOSEUP 8

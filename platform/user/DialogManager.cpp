@@ -21,6 +21,7 @@
 #include "platform/user/DialogState.h"
 #include "platform/user/DialogTemplate.h"
 #include "platform/user/Focus.h"
+#include "platform/user/Hooks.h"
 #include "platform/user/Menus.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Messages.h"
@@ -252,6 +253,8 @@ namespace {
         RunModal(
             [&](const MSG& msg) {
                 MSG copy = msg;
+                if (CallMsgFilter(&copy, MSGF_DIALOGBOX))
+                    return true;
                 return IsWindow(dialog) && IsDialogMessage(dialog, &copy);
             },
             [&] { return record.ended || !IsWindow(dialog); });

@@ -2,7 +2,8 @@
 // the template's font, the controls in template order (each given the font), then WM_INITDIALOG
 // with the first tab stop in wParam; when the procedure answers TRUE that control gets the focus.
 // The window shows afterwards when the template has WS_VISIBLE (always for a modal dialog).
-// A modal dialog disables its owner and dispatches every window's messages until EndDialog;
+// A modal dialog disables its owner and dispatches every window's messages until EndDialog, each
+// offered first to the WH_MSGFILTER hooks (MSGF_DIALOGBOX), then to IsDialogMessage;
 // headless, a dialog whose input runs out is cancelled as Esc would (IDCANCEL).
 #pragma once
 

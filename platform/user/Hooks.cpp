@@ -12,6 +12,7 @@ namespace {
 
     struct Hook {
         HHOOK handle;
+        int id;
         HOOKPROC proc;
     };
 
@@ -26,9 +27,12 @@ namespace {
         return *chain;
     }
 
-    LRESULT CallFrom(size_t index, int code, WPARAM wParam, LPARAM lParam)
+    // The first hook of the kind from index on.
+    LRESULT CallFrom(size_t index, int id, int code, WPARAM wParam, LPARAM lParam)
     {
         auto& hooks = Chain().hooks;
+        while (index < hooks.size() && hooks[index].id != id)
+            ++index;
         if (index >= hooks.size())
             return 0;
         return hooks[index].proc(code, wParam, lParam);
@@ -38,7 +42,7 @@ namespace {
 
 LRESULT CallCbtHooks(int code, WPARAM wParam, LPARAM lParam)
 {
-    return CallFrom(0, code, wParam, lParam);
+    return CallFrom(0, WH_CBT, code, wParam, lParam);
 }
 
 } // namespace platform
@@ -47,14 +51,15 @@ using namespace platform;
 
 HHOOK SetWindowsHookEx(int hookId, HOOKPROC proc, HINSTANCE, DWORD threadId)
 {
-    if (hookId != WH_CBT || !proc || (threadId && threadId != GetCurrentThreadId())) {
+    if ((hookId != WH_CBT && hookId != WH_MSGFILTER) || !proc
+        || (threadId && threadId != GetCurrentThreadId())) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     auto& chain = Chain();
     HHOOK handle = HHOOK(chain.next);
     chain.next += 16;
-    chain.hooks.insert(chain.hooks.begin(), Hook { handle, proc });
+    chain.hooks.insert(chain.hooks.begin(), Hook { handle, hookId, proc });
     return handle;
 }
 
@@ -74,6 +79,12 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
 {
     auto& hooks = Chain().hooks;
     auto it = std::find_if(hooks.begin(), hooks.end(), [hook](const Hook& h) { return h.handle == hook; });
-    size_t next = it == hooks.end() ? hooks.size() : size_t(it - hooks.begin()) + 1;
-    return CallFrom(next, code, wParam, lParam);
+    if (it == hooks.end())
+        return 0;
+    return CallFrom(size_t(it - hooks.begin()) + 1, it->id, code, wParam, lParam);
+}
+
+BOOL CallMsgFilter(LPMSG msg, int code)
+{
+    return msg && CallFrom(0, WH_MSGFILTER, code, 0, LPARAM(msg)) != 0;
 }
