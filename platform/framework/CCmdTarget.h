@@ -14,17 +14,10 @@
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CCmdUI.h"
 #include "platform/framework/CObject.h"
+#include "platform/user/UserTypes.h"
 #include "platform/user/WindowMessages.h"
 
 class CCmdTarget;
-
-// The header every WM_NOTIFY message begins with.
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
-typedef NMHDR* LPNMHDR;
 
 // Marks message handlers in class declarations.
 #define afx_msg

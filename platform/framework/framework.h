@@ -35,6 +35,7 @@
 #include "platform/framework/CStatic.h"
 #include "platform/framework/CStatusBar.h"
 #include "platform/framework/CString.h"
+#include "platform/framework/CToolTipCtrl.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/CWinApp.h"

@@ -21,6 +21,14 @@ struct MSG {
 typedef MSG* LPMSG;
 typedef MSG* PMSG;
 
+// The header every WM_NOTIFY message begins with.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+typedef NMHDR* LPNMHDR;
+
 struct WNDCLASS {
     UINT style;
     WNDPROC lpfnWndProc;

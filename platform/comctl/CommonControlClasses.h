@@ -1,0 +1,9 @@
+// The window classes of the common controls, registered once by InitCommonControls.
+#pragma once
+
+namespace platform {
+
+void RegisterToolTipClass();
+void RegisterTabControlClass();
+
+} // namespace platform
