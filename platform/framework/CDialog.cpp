@@ -1,6 +1,7 @@
 #include "platform/framework/CDialog.h"
 
 #include "platform/framework/CWinApp.h"
+#include "platform/framework/DialogSupport.h"
 #include "platform/framework/ResourceHandle.h"
 #include "platform/framework/WindowMessageMap.h"
 #include "platform/user/user.h"
@@ -26,14 +27,14 @@ LRESULT CALLBACK MsgFilterHook(int code, WPARAM, LPARAM lParam)
     return CWnd::WalkPreTranslateTree(::GetAncestor(msg->hwnd, GA_ROOT), msg);
 }
 
-void EnsureMsgFilterHook()
+} // namespace
+
+void AfxEnsureDialogMessageFilter()
 {
     thread_local HHOOK hook
         = ::SetWindowsHookEx(WH_MSGFILTER, &MsgFilterHook, nullptr, ::GetCurrentThreadId());
     (void)hook;
 }
-
-} // namespace
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDHelp(nIDTemplate)
@@ -100,7 +101,7 @@ BOOL CDialog::InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
 
 HWND CDialog::PreModal()
 {
-    EnsureMsgFilterHook();
+    AfxEnsureDialogMessageFilter();
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     HWND owner = parent ? parent->m_hWnd : ::GetActiveWindow();
     if (owner && !::IsWindow(owner))

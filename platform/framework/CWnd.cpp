@@ -9,7 +9,7 @@
 #include "platform/framework/CDC.h"
 #include "platform/framework/CMenu.h"
 #include "platform/framework/CWinApp.h"
-#include "platform/framework/DataExchangeState.h"
+#include "platform/framework/DialogSupport.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/framework/HandleMap.h"
 #include "platform/framework/WindowMessageMap.h"

@@ -8,7 +8,7 @@
 
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CWnd.h"
-#include "platform/framework/DataExchangeState.h"
+#include "platform/framework/DialogSupport.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/user/user.h"

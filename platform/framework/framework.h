@@ -30,6 +30,8 @@
 #include "platform/framework/COleDocument.h"
 #include "platform/framework/COleStreamFile.h"
 #include "platform/framework/CPrintInfo.h"
+#include "platform/framework/CPropertyPage.h"
+#include "platform/framework/CPropertySheet.h"
 #include "platform/framework/CRecentFileList.h"
 #include "platform/framework/CSplitterWnd.h"
 #include "platform/framework/CStatic.h"
