@@ -2,7 +2,8 @@
 
 #include "platform/framework/CDC.h"
 #include "platform/framework/ResourceHandle.h"
-#include "platform/gdi/gdi.h"
+#include "platform/raster/raster.h"
+#include "platform/text/text.h"
 #include "platform/user/user.h"
 
 IMPLEMENT_DYNAMIC(CBitmapButton, CButton)

@@ -8,7 +8,8 @@
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/DialogSupport.h"
 #include "platform/framework/WindowMessageMap.h"
-#include "platform/gdi/gdi.h"
+#include "platform/raster/raster.h"
+#include "platform/text/text.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 
