@@ -6,4 +6,5 @@
 #include "platform/mm/Mci.h"
 #include "platform/mm/MmTypes.h"
 #include "platform/mm/Mmio.h"
+#include "platform/mm/PlaySound.h"
 #include "platform/mm/WaveOut.h"

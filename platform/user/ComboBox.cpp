@@ -5,6 +5,7 @@
 // window's height as created or sized is the dropped height; the window itself keeps the field's.
 // An owner-drawn combo box leaves the measuring, drawing and ordering of its items to its parent.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/Rect.h"
 #include "platform/raster/DeviceContext.h"
@@ -546,6 +547,67 @@ namespace {
             }
             RedrawList(s);
             return index;
+        }
+        case CB_INSERTSTRING: {
+            int at = int(wParam);
+            if (at < -1 || at > s.items.Count() || (s.hasStrings && !lParam))
+                return CB_ERR;
+            std::string text = s.hasStrings ? reinterpret_cast<const char*>(lParam) : std::string();
+            int index = s.items.Insert(at, text, s.hasStrings ? 0 : ULONG_PTR(lParam));
+            RedrawList(s);
+            return index;
+        }
+        case CB_DELETESTRING:
+            if (!s.items.Valid(int(wParam)))
+                return CB_ERR;
+            CloseUp(window, s, false);
+            s.items.Remove(int(wParam));
+            InvalidateRect(window, nullptr, TRUE);
+            return s.items.Count();
+        case CB_GETLBTEXT:
+            if (!s.items.Valid(int(wParam)) || !lParam)
+                return CB_ERR;
+            if (!s.hasStrings) {
+                ULONG_PTR data = s.items.Data(int(wParam));
+                std::memcpy(reinterpret_cast<void*>(lParam), &data, sizeof data);
+                return LRESULT(sizeof data);
+            }
+            std::memcpy(reinterpret_cast<char*>(lParam), s.items.Text(int(wParam)).c_str(),
+                s.items.Text(int(wParam)).size() + 1);
+            return LRESULT(s.items.Text(int(wParam)).size());
+        case CB_GETLBTEXTLEN:
+            if (!s.items.Valid(int(wParam)))
+                return CB_ERR;
+            return s.hasStrings ? LRESULT(s.items.Text(int(wParam)).size()) : LRESULT(sizeof(ULONG_PTR));
+        case CB_SELECTSTRING: {
+            int found = !lParam ? -1
+                : s.hasStrings  ? s.items.Find(int(wParam), reinterpret_cast<const char*>(lParam), false)
+                                : FindData(s, int(wParam), ULONG_PTR(lParam));
+            if (found < 0)
+                return CB_ERR;
+            s.items.Select(found);
+            s.highlighted = found;
+            InvalidateRect(window, nullptr, TRUE);
+            RedrawList(s);
+            return found;
+        }
+        case CB_SHOWDROPDOWN:
+            if (wParam)
+                Drop(window, s);
+            else
+                CloseUp(window, s, false);
+            return TRUE;
+        case CB_GETDROPPEDSTATE:
+            return s.list != nullptr;
+        case CB_GETDROPPEDCONTROLRECT: {
+            // The field with the list's full height below it, on the screen.
+            if (!lParam)
+                return CB_ERR;
+            RECT r;
+            GetWindowRect(window, &r);
+            r.bottom = r.top + std::max<LONG>(s.droppedHeight, r.bottom - r.top);
+            *reinterpret_cast<RECT*>(lParam) = r;
+            return TRUE;
         }
         case CB_GETCOUNT:
             return s.items.Count();

@@ -243,7 +243,6 @@ typedef COMPAREITEMSTRUCT* LPCOMPAREITEMSTRUCT;
 // drops and closes, and a selection the user made: with the list closed at once, from the list
 // after CBN_CLOSEUP.
 #define LBN_SELCHANGE 1
-#define LBN_DBLCLK 2
 #define CBN_SELCHANGE 1
 #define CBN_DROPDOWN 7
 #define CBN_CLOSEUP 8

@@ -1,9 +1,12 @@
 #include "platform/user/Help.h"
 
+#include <cstring>
 #include <mutex>
 
+#include "platform/backend/Backend.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileManagement.h"
+#include "platform/user/MessageBox.h"
 
 namespace platform {
 
@@ -67,6 +70,12 @@ BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data)
         || (command != HELP_QUIT && helpFile && GetFileAttributes(helpFile) == INVALID_FILE_ATTRIBUTES)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
+    }
+    // On a desktop the request is answered: there is no help viewer to show the topic.
+    if (command != HELP_QUIT && std::strcmp(CurrentBackend().Name(), "headless") != 0) {
+        bool popup = command == HELP_CONTEXTPOPUP || command == HELP_WM_HELP || command == HELP_CONTEXTMENU;
+        MessageBox(window, popup ? "No help is available for this item." : "Help is not installed.", "Help",
+            MB_OK | MB_ICONINFORMATION);
     }
     return TRUE;
 }

@@ -1,5 +1,5 @@
 // Help requests: WM_HELP's record, and WinHelp, which records each request for the help viewer
-// the host does not have.
+// the host does not have (on a desktop it tells the user so).
 #pragma once
 
 #include <string>

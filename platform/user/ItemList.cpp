@@ -48,4 +48,16 @@ int ItemList::Find(int start, const std::string& text, bool exact) const
     return -1;
 }
 
+void ItemList::Remove(int index)
+{
+    if (!Valid(index))
+        return;
+    m_items.erase(m_items.begin() + index);
+    m_data.erase(m_data.begin() + index);
+    if (m_selected == index)
+        m_selected = -1;
+    else if (m_selected > index)
+        --m_selected;
+}
+
 } // namespace platform

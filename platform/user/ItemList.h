@@ -27,6 +27,8 @@ public:
     // At a place the caller chose (the end for -1); answers the index.
     int Insert(int index, const std::string& text, ULONG_PTR data);
     void Clear();
+    // Removes the string; the selection stays on its string, or is cleared with it.
+    void Remove(int index);
     // The first string after start (-1: from the top) that begins with text, or equals it when
     // exact, ignoring case; the search wraps round and ends at start. -1 when none matches.
     int Find(int start, const std::string& text, bool exact) const;

@@ -1,7 +1,9 @@
 // The "ListBox" control: rows of strings in the control's font, one of them selected by the
-// mouse, the arrow keys or LB_SETCURSEL, scrolled with the window's vertical scroll bar.
+// mouse, the arrow keys or LB_SETCURSEL (or, with LBS_MULTIPLESEL or LBS_EXTENDEDSEL, any number
+// of them), scrolled with the window's vertical scroll bar.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/Rect.h"
 #include "platform/kernel/Files.h"
@@ -29,13 +31,24 @@ namespace platform {
 namespace {
 
     struct ListBoxState {
-        ListBoxState(bool sorted, bool withScrollBar)
+        ListBoxState(bool sorted, bool withScrollBar, DWORD style)
             : items(sorted)
             , scrollBar(withScrollBar)
+            , multiple((style & LBS_MULTIPLESEL) != 0)
+            , extended((style & LBS_EXTENDEDSEL) != 0)
         {
         }
+        bool Multi() const { return multiple || extended; }
+        bool Marked(int i) const { return Multi() ? marks[size_t(i)] : i == items.Selected(); }
         ItemList items;
         bool scrollBar; // created with WS_VSCROLL: the bar shows while there is something to scroll
+        bool multiple; // a click toggles a row
+        bool extended; // a click selects a row, Shift a range, Ctrl toggles
+        std::vector<bool> marks; // the rows selected, with several allowed
+        int caret = 0;
+        int anchor = 0;
+        std::vector<int> tabStops;
+        int horizontalExtent = 0;
         HFONT font = nullptr;
         int top = 0;
         bool tracking = false;
@@ -119,10 +132,10 @@ namespace {
         int height = RowHeight(s.font);
         for (int i = s.top, y = 0; i < s.items.Count() && y < client.bottom; ++i, y += height) {
             RECT row { 0, y, client.right, y + height };
-            DrawRow(dc, row, s.items.Text(i), i == s.items.Selected(), enabled);
+            DrawRow(dc, row, s.items.Text(i), s.Marked(i), enabled);
         }
         if (GetFocus() == window) {
-            int focused = std::max(0, s.items.Selected());
+            int focused = s.Multi() ? s.caret : std::max(0, s.items.Selected());
             RECT row { 0, (focused - s.top) * height, client.right, (focused - s.top + 1) * height };
             DrawFocusRect(dc, &row);
         }
@@ -130,12 +143,39 @@ namespace {
         EndPaint(window, &ps);
     }
 
+    // A click on a row of a list with several selected rows.
+    void ClickMulti(HWND window, ListBoxState& s, int row, bool shift, bool control)
+    {
+        if (!s.items.Valid(row))
+            return;
+        if (s.multiple || (s.extended && control && !shift)) {
+            s.marks[size_t(row)] = !s.marks[size_t(row)];
+            s.anchor = row;
+        } else if (shift) {
+            if (!control)
+                std::fill(s.marks.begin(), s.marks.end(), false);
+            for (int i = std::min(s.anchor, row); i <= std::max(s.anchor, row); ++i)
+                s.marks[size_t(i)] = true;
+        } else {
+            std::fill(s.marks.begin(), s.marks.end(), false);
+            s.marks[size_t(row)] = true;
+            s.anchor = row;
+        }
+        s.caret = row;
+        InvalidateRect(window, nullptr, TRUE);
+        NotifySelection(window);
+    }
+
     void OnKey(HWND window, ListBoxState& s, UINT vk)
     {
         int count = s.items.Count();
         if (count == 0)
             return;
-        int current = s.items.Selected();
+        if (s.Multi() && vk == VK_SPACE) {
+            ClickMulti(window, s, s.caret, false, true);
+            return;
+        }
+        int current = s.Multi() ? s.caret : s.items.Selected();
         int page = std::max(1, VisibleRows(window, s) - 1);
         int next = current;
         switch (vk) {
@@ -166,6 +206,13 @@ namespace {
         MakeVisible(window, s, next);
         if (next == current)
             return;
+        if (s.Multi()) {
+            s.caret = next;
+            if (s.extended)
+                ClickMulti(window, s, next, GetKeyState(VK_SHIFT) < 0, false);
+            InvalidateRect(window, nullptr, TRUE);
+            return;
+        }
         Select(window, s, next);
         NotifySelection(window);
     }
@@ -241,6 +288,7 @@ namespace {
             std::string name
                 = directory ? std::string("[").append(found.cFileName).append("]") : found.cFileName;
             last = s.items.Add(name);
+            s.marks.insert(s.marks.begin() + last, false);
         } while (FindNextFileA(search, &found));
         FindClose(search);
         Changed(window, s);
@@ -258,7 +306,7 @@ namespace {
 
     ListBoxState* ListBoxState::Create(HWND, const CREATESTRUCT* cs)
     {
-        return new ListBoxState((cs->style & LBS_SORT) != 0, (cs->style & WS_VSCROLL) != 0);
+        return new ListBoxState((cs->style & LBS_SORT) != 0, (cs->style & WS_VSCROLL) != 0, DWORD(cs->style));
     }
 
     void ListBoxState::FontChanged(HWND window, ListBoxState& s, bool redraw)
@@ -296,6 +344,10 @@ namespace {
                 SetFocus(window);
             if (!IsLiveWindow(window) || s.items.Count() == 0)
                 return 0;
+            if (s.Multi()) {
+                ClickMulti(window, s, RowAt(s, GET_Y_LPARAM(lParam)), wParam & MK_SHIFT, wParam & MK_CONTROL);
+                return 0;
+            }
             s.selectionBeforeClick = s.items.Selected();
             s.tracking = true;
             SetCapture(window);
@@ -322,10 +374,96 @@ namespace {
             if (!lParam)
                 return LB_ERR;
             int index = s.items.Add(reinterpret_cast<const char*>(lParam));
+            s.marks.insert(s.marks.begin() + index, false);
             Changed(window, s);
             return index;
         }
+        case LB_INSERTSTRING: {
+            int at = int(wParam);
+            if (!lParam || at < -1 || at > s.items.Count())
+                return LB_ERR;
+            int index = s.items.Insert(at, reinterpret_cast<const char*>(lParam), 0);
+            s.marks.insert(s.marks.begin() + index, false);
+            Changed(window, s);
+            return index;
+        }
+        case LB_DELETESTRING:
+            if (!s.items.Valid(int(wParam)))
+                return LB_ERR;
+            s.items.Remove(int(wParam));
+            s.marks.erase(s.marks.begin() + int(wParam));
+            s.caret = std::max(0, std::min(s.caret, s.items.Count() - 1));
+            Changed(window, s);
+            return s.items.Count();
+        case LB_GETCOUNT:
+            return s.items.Count();
+        case LB_GETTEXTLEN:
+            return s.items.Valid(int(wParam)) ? LRESULT(s.items.Text(int(wParam)).size()) : LB_ERR;
+        case LB_GETITEMDATA:
+            return s.items.Valid(int(wParam)) ? LRESULT(s.items.Data(int(wParam))) : LB_ERR;
+        case LB_SETITEMDATA:
+            if (!s.items.Valid(int(wParam)))
+                return LB_ERR;
+            s.items.SetData(int(wParam), ULONG_PTR(lParam));
+            return TRUE;
+        case LB_GETTOPINDEX:
+            return s.top;
+        case LB_SETTOPINDEX:
+            if (!s.items.Valid(int(wParam)))
+                return LB_ERR;
+            ScrollTo(window, s, std::max(0, std::min(int(wParam), s.items.Count() - VisibleRows(window, s))));
+            return LB_OKAY;
+        case LB_SETSEL: {
+            if (!s.Multi())
+                return LB_ERR;
+            int row = int(lParam);
+            if (row == -1)
+                std::fill(s.marks.begin(), s.marks.end(), wParam != 0);
+            else if (s.items.Valid(row))
+                s.marks[size_t(row)] = wParam != 0;
+            else
+                return LB_ERR;
+            InvalidateRect(window, nullptr, TRUE);
+            return LB_OKAY;
+        }
+        case LB_GETSEL:
+            return s.items.Valid(int(wParam)) ? LRESULT(s.Marked(int(wParam))) : LB_ERR;
+        case LB_GETSELCOUNT:
+            return s.Multi() ? LRESULT(std::count(s.marks.begin(), s.marks.end(), true)) : LB_ERR;
+        case LB_GETSELITEMS: {
+            if (!s.Multi() || !lParam)
+                return LB_ERR;
+            auto* out = reinterpret_cast<int*>(lParam);
+            int n = 0;
+            for (int i = 0; i < s.items.Count() && n < int(wParam); ++i)
+                if (s.marks[size_t(i)])
+                    out[n++] = i;
+            return n;
+        }
+        case LB_SETCARETINDEX:
+            if (!s.items.Valid(int(wParam)))
+                return LB_ERR;
+            s.caret = int(wParam);
+            if (!LOWORD(lParam))
+                MakeVisible(window, s, s.caret);
+            InvalidateRect(window, nullptr, TRUE);
+            return LB_OKAY;
+        case LB_GETCARETINDEX:
+            return s.Multi() ? s.caret : std::max(0, s.items.Selected());
+        case LB_SETTABSTOPS:
+            s.tabStops.assign(reinterpret_cast<const int*>(lParam),
+                reinterpret_cast<const int*>(lParam) + (lParam ? int(wParam) : 0));
+            InvalidateRect(window, nullptr, TRUE);
+            return TRUE;
+        case LB_SETHORIZONTALEXTENT:
+            s.horizontalExtent = int(wParam);
+            return 0;
+        case LB_GETHORIZONTALEXTENT:
+            return s.horizontalExtent;
         case LB_RESETCONTENT:
+            s.marks.clear();
+            s.caret = 0;
+            s.anchor = 0;
             s.items.Clear();
             s.top = 0;
             Changed(window, s);
@@ -338,6 +476,8 @@ namespace {
                 MakeVisible(window, s, s.items.Selected());
             return s.items.Selected() < 0 ? LB_ERR : s.items.Selected();
         case LB_GETCURSEL:
+            if (s.Multi())
+                return s.items.Count() ? s.caret : LB_ERR;
             return s.items.Selected() < 0 ? LB_ERR : s.items.Selected();
         case LB_GETTEXT:
             return CopyItem(s, wParam, lParam);

@@ -25,6 +25,7 @@ namespace {
 
     struct StaticState {
         HFONT font = nullptr;
+        HICON icon = nullptr; // SS_ICON: the icon given by STM_SETICON, not owned
 
         static StaticState* Create(HWND, const CREATESTRUCT*) { return new StaticState; }
         static void FontChanged(HWND window, StaticState&, bool redraw);
@@ -47,6 +48,12 @@ namespace {
             format |= DT_RIGHT;
         if (style & SS_NOPREFIX)
             format |= DT_NOPREFIX;
+        if ((style & AlignmentMask) == SS_ICON) {
+            // No text; the platform draws no icons yet.
+            SelectObject(dc, oldFont);
+            EndPaint(window, &ps);
+            return;
+        }
         if (!IsWindowEnabled(window))
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         SetBkMode(dc, TRANSPARENT);
@@ -70,6 +77,14 @@ namespace {
         case WM_PAINT:
             Paint(window, s);
             return 0;
+        case STM_SETICON: {
+            HICON previous = s.icon;
+            s.icon = HICON(wParam);
+            InvalidateRect(window, nullptr, TRUE);
+            return LRESULT(previous);
+        }
+        case STM_GETICON:
+            return LRESULT(s.icon);
         case WM_NCHITTEST:
             return HTTRANSPARENT;
         case WM_GETDLGCODE:
