@@ -22,7 +22,7 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgndMessage)
     ON_WM_WINDOWPOSCHANGING()
 END_MESSAGE_MAP()
 
@@ -365,11 +365,12 @@ void CControlBar::OnPaint()
     DoPaint(&dc);
 }
 
-BOOL CControlBar::OnEraseBkgnd(CDC* pDC)
+LRESULT CControlBar::OnEraseBkgndMessage(WPARAM wParam, LPARAM)
 {
+    // On the painting DC itself: no wrapper object outlives the paint.
     CRect rect;
     GetClientRect(&rect);
-    pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
+    ::FillRect(HDC(wParam), &rect, ::GetSysColorBrush(COLOR_BTNFACE));
     return TRUE;
 }
 

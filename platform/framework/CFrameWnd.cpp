@@ -21,7 +21,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CLOSE()
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
-    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgndMessage)
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopupMessage)
     ON_MESSAGE(WM_MENUSELECT, OnMenuSelectMessage)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
@@ -333,12 +333,12 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
         CWnd::OnSetFocus(pOldWnd);
 }
 
-BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC)
+LRESULT CFrameWnd::OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam)
 {
     // The view covers the client area; erasing under it would only flicker.
     if (m_pViewActive)
         return TRUE;
-    return CWnd::OnEraseBkgnd(pDC);
+    return DefWindowProc(WM_ERASEBKGND, wParam, lParam);
 }
 
 LRESULT CFrameWnd::OnActivateMessage(WPARAM wParam, LPARAM lParam)

@@ -138,7 +138,7 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInitMenuPopupMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMenuSelectMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);

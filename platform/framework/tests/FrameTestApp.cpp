@@ -244,6 +244,8 @@ void FrameAppTest::TearDown()
     }
     m_app.m_pMainWnd = nullptr;
     platform::headless::PumpUntilIdle();
+    // The temporary objects of the last paints go, as at the application's next idle time.
+    m_app.OnIdle(1);
     DriveTest::TearDown();
 }
 
