@@ -1,5 +1,5 @@
 // Leak checker suppressions of the sanitizer build, linked into every test and fuzz executable and
-// the player.
+// the player and the build-time tools that draw text.
 // fontconfig keeps what its initialisation allocates for the life of the process, and so does the
 // D-Bus library that SDL loads for a real display.
 extern "C" const char* __lsan_default_suppressions()
