@@ -34,6 +34,7 @@ public:
     }
     DrawMembersScope(const DrawMembersScope&) = delete;
     DrawMembersScope& operator=(const DrawMembersScope&) = delete;
+    BOOL HadBounds() const { return m_pBounds != nullptr; }
 
 private:
     DrawRequest& m_request;
@@ -138,15 +139,18 @@ BOOL GraphicItem::Draw(DrawRequest* request)
     } else if (GetController() && t) {
         request->m_pBounds = &placement;
     }
-    const RECT* scale = request->m_pBounds;
+    // The placed bounds at t already follow the item's own motion, so they are scaled by the
+    // caller's placement alone, not by the one the motion is composed into.
+    const RECT callerPlacement = placement;
+    const BOOL placedByCaller = members.HadBounds();
     PrepareDraw(request);
 
     if (!m_pDrawable)
         return TRUE;
     CRect b;
     GetPlacedBounds(b, t);
-    if (scale && (request->m_dwFlags & DrawFlagScaleBounds))
-        PlaceArea(b, *scale);
+    if (placedByCaller && (request->m_dwFlags & DrawFlagScaleBounds))
+        PlaceArea(b, callerPlacement);
     if (!hasClip)
         clip = b;
     if (!Overlaps(b, clip) && !(request->m_dwFlags & DrawFlagIgnoreClip))

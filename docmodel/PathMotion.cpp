@@ -179,8 +179,9 @@ BOOL PathMotion::BoundsAt(const TimeValue* t, RECT* record, BOOL noPath)
 {
     RECT placement = *record;
     RECT rect = {};
+    // The target's placed bounds at no time: at a time they already follow this motion.
     if (m_pTarget)
-        m_pTarget->GetPlacedBounds(rect, t);
+        m_pTarget->GetPlacedBounds(rect, nullptr);
     if (!noPath) {
         TimeValue relative = RelativeTime(t);
         m_path.ApplyToRect(&relative, &rect);

@@ -40,6 +40,8 @@ public:
 
     // Records the change and stores max(n, 1); recomputes the frames per step.
     void SetStepCount(int n);
+    // 1: the steps count forward from the effect's start (an in-effect); 0: down from its end.
+    void SetInEffect(BOOL inEffect) { m_bIsInEffect = inEffect; }
     // Records the change of the duration and recomputes the frames per step.
     virtual BOOL SetDuration(const TimeValue& duration);
     // The step (1 to StepCount) of an effect-relative time; 0 for a null time or no frames per step.

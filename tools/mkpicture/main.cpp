@@ -1,7 +1,10 @@
-// mkpicture DESCRIPTION OUTPUT.bmp: writes a 24-bit BMP from a text picture. The description holds
-// "colour C RRGGBB" lines naming a colour per character, then "picture" and the rows of the
-// picture, one character per pixel, top row first; lines starting with '#' are comments.
+// mkpicture DESCRIPTION OUTPUT.bmp|OUTPUT.png: writes a 24-bit BMP, or an RGBA PNG, from a text
+// picture. The description holds "colour C RRGGBB" lines naming a colour per character
+// ("transparent C" names a character that is see-through in a PNG), then "picture" and the rows of
+// the picture, one character per pixel, top row first; lines starting with '#' are comments.
 #include "tools/BmpFile.h"
+
+#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +19,7 @@ namespace {
 
 struct Picture {
     std::map<char, uint32_t> colours;
+    char transparent = 0;
     std::vector<std::string> rows;
 };
 
@@ -51,6 +55,9 @@ Picture ReadPicture(std::istream& in)
             char c = line[7];
             std::istringstream(line.substr(9)) >> hex;
             picture.colours[c] = uint32_t(std::stoul(hex, nullptr, 16));
+        } else if (keyword == "transparent" && line.size() == 13) {
+            picture.transparent = line[12];
+            picture.colours[line[12]] = 0;
         } else {
             throw std::runtime_error("line " + std::to_string(number) + ": not understood");
         }
@@ -75,19 +82,61 @@ std::vector<uint8_t> Bitmap(const Picture& picture)
     return out;
 }
 
+void WritePng(const char* path, const Picture& picture)
+{
+    const uint32_t width = uint32_t(picture.rows.front().size()), height = uint32_t(picture.rows.size());
+    std::vector<uint8_t> pixels;
+    for (const std::string& row : picture.rows) {
+        for (char c : row) {
+            const uint32_t rgb = picture.colours.at(c);
+            pixels.insert(pixels.end(),
+                { uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), uint8_t(c == picture.transparent ? 0 : 255) });
+        }
+    }
+    FILE* file = std::fopen(path, "wb");
+    if (!file)
+        throw std::runtime_error(std::string("cannot write ") + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        throw std::runtime_error(std::string("cannot write ") + path);
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y)
+        png_write_row(png, pixels.data() + size_t(y) * width * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0)
+        throw std::runtime_error(std::string("cannot write ") + path);
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: mkpicture DESCRIPTION OUTPUT.bmp\n");
+        std::fprintf(stderr, "usage: mkpicture DESCRIPTION OUTPUT.bmp|OUTPUT.png\n");
         return 2;
     }
     try {
         std::ifstream in(argv[1]);
         if (!in)
             throw std::runtime_error(std::string("cannot read ") + argv[1]);
-        WriteBytes(argv[2], Bitmap(ReadPicture(in)));
+        Picture picture = ReadPicture(in);
+        if (EndsWith(argv[2], ".png"))
+            WritePng(argv[2], picture);
+        else
+            WriteBytes(argv[2], Bitmap(picture));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mkpicture: %s: %s\n", argv[1], e.what());

@@ -1,12 +1,12 @@
 #include "tools/mkshow/ShowDescription.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "docmodel/AttributeRecord.h"
+#include "docmodel/CelGroup.h"
 #include "docmodel/EmbeddedFontList.h"
+#include "docmodel/FrameToCelTable.h"
 #include "docmodel/GraphicItem.h"
+#include "docmodel/PathMotion.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectShape.h"
 #include "docmodel/RootGroup.h"
+#include "docmodel/SequenceSegment.h"
 #include "docmodel/SoundItem.h"
 #include "docmodel/TimelineDocument.h"
 #include "docmodel/VisualKind9.h"
@@ -26,50 +30,20 @@
 #include "media/WaveSound.h"
 #include "render/DibImage.h"
 #include "render/DisplayPalette.h"
+#include "render/MetafilePicture.h"
 #include "render/SharedPalette.h"
+#include "render/TransitionRenderer.h"
+#include "tools/mkshow/DescriptionWords.h"
+#include "tools/mkshow/DrawnPicture.h"
+#include "tools/mkshow/PngPicture.h"
 
 namespace mkshow {
 
 namespace {
 
-    // The words of a line: single words or "quoted names"; '#' outside quotes ends the line.
-    std::vector<std::string> SplitWords(const std::string& line)
-    {
-        std::vector<std::string> words;
-        size_t i = 0;
-        while (i < line.size()) {
-            char c = line[i];
-            if (c == '#')
-                break;
-            if (std::isspace(static_cast<unsigned char>(c))) {
-                ++i;
-                continue;
-            }
-            std::string word;
-            if (c == '"') {
-                size_t close = line.find('"', i + 1);
-                if (close == std::string::npos)
-                    throw std::invalid_argument("unclosed quote");
-                word = line.substr(i + 1, close - i - 1);
-                i = close + 1;
-            } else {
-                while (
-                    i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#')
-                    word.push_back(line[i++]);
-            }
-            words.push_back(word);
-        }
-        return words;
-    }
-
-    LONG Number(const std::string& word)
-    {
-        size_t used = 0;
-        long long value = std::stoll(word, &used, 0);
-        if (used != word.size() || value < -0x80000000LL || value > 0xFFFFFFFFLL)
-            throw std::invalid_argument("not a 32-bit number: " + word);
-        return LONG(value);
-    }
+    // Model lengths of one pixel of a picture at 96 pixels per inch.
+    constexpr LONG UnitsPerPixel = 254000 / 96;
+    constexpr double UnitScale = 10000000.0;
 
     // The WAVE files of generated tones, removed when the builder program ends.
     class ToneFiles {
@@ -143,6 +117,52 @@ namespace {
         return group;
     }
 
+    // Transition kinds by name; numbers 1 to 39 are taken as they stand.
+    const std::map<std::string, LONG>& EffectKinds()
+    {
+        static const std::map<std::string, LONG> kinds = {
+            { "wipe", 1 },
+            { "cells", 2 },
+            { "dissolve", 3 },
+            { "boxes", 17 },
+            { "checkerboard", 18 },
+            { "circle-in", 19 },
+            { "circle-out", 20 },
+            { "box-in", 21 },
+            { "box-out", 22 },
+            { "diamond-in", 23 },
+            { "diamond-out", 24 },
+            { "blinds", 25 },
+            { "streaks", 26 },
+            { "block-dissolve", 27 },
+            { "random-blocks", 28 },
+            { "random-bars", 29 },
+            { "random-columns", 30 },
+            { "split", 31 },
+            { "bars", 32 },
+            { "ripple", 33 },
+            { "spiral", 34 },
+            { "clock", 35 },
+            { "pinwheel", 36 },
+            { "strips", 37 },
+            { "doors", 38 },
+            { "random", 39 },
+        };
+        return kinds;
+    }
+
+    const std::map<std::string, LONG>& PlayModes()
+    {
+        static const std::map<std::string, LONG> modes = {
+            { "first", PlayFirstCel },
+            { "loop", PlayLoop },
+            { "reverse", PlayReverse },
+            { "pingpong", PlayPingPong },
+            { "random", PlayRandom },
+        };
+        return modes;
+    }
+
     // Pictures are made through the display palette, as the player makes them; the builder sets it up
     // when the program has none.
     class DisplayPaletteScope {
@@ -179,9 +199,9 @@ namespace {
 
     class ShowBuilder {
     public:
-        ShowBuilder(TimelineDocument& document, std::string baseDirectory)
+        ShowBuilder(TimelineDocument& document, std::vector<std::string> searchDirectories)
             : m_document(document)
-            , m_baseDirectory(std::move(baseDirectory))
+            , m_search(std::move(searchDirectories))
         {
             auto* root = new RootGroup;
             m_document.SetRootGroup(root);
@@ -199,6 +219,62 @@ namespace {
             m_document.SetStageHolder(m_stageHolder);
             m_stageHolder->Release();
         }
+
+        void Line(const std::vector<std::string>& words)
+        {
+            if (m_drawing) {
+                if (words[0] == "end") {
+                    Expect(words, 1);
+                    FinishDrawing();
+                } else {
+                    m_drawing->Command(words);
+                }
+                return;
+            }
+            Command(words);
+        }
+
+        // Closes what is still open and gives every object without times of its own the times of
+        // what holds it, then the motions their keys.
+        void Finish()
+        {
+            if (m_drawing)
+                throw std::invalid_argument("drawing without end");
+            CloseGroups(0);
+            for (const auto& [item, holder] : m_holders) {
+                if (m_timed.count(item))
+                    continue;
+                item->SetStartTime(holder->GetStartTime());
+                item->SetEndTime(holder->GetEndTime());
+            }
+            for (auto& [item, keys] : m_keys) {
+                MotionPath path;
+                for (const Key& key : keys) {
+                    TimeValue t;
+                    t.SetFrames(key.frame);
+                    if (key.scale)
+                        path.SetScaleKey(t, key.value);
+                    else
+                        path.SetPositionKey(t, key.value);
+                }
+                auto* motion = new PathMotion(item);
+                motion->SetPath(path);
+                item->SetController(motion, TRUE);
+                motion->Release();
+            }
+        }
+
+    private:
+        struct Key {
+            bool scale;
+            LONG frame;
+            POINT value;
+        };
+        // A drawing being described, for a graphic item or a scene's background.
+        struct PendingDrawing {
+            std::string name;
+            bool background;
+        };
 
         void Command(const std::vector<std::string>& words)
         {
@@ -228,10 +304,13 @@ namespace {
                 CloseGroups(0);
                 m_containers.assign(1, m_show);
                 m_last = nullptr;
-            } else if (command == "group") {
+            } else if (command == "group" || command == "cels") {
                 Expect(words, 2);
-                m_containers.push_back(AddGroup(Container(), words[1]));
-                m_last = m_containers.back();
+                ItemGroup* holder = Container();
+                ItemGroup* group = command == "cels" ? AddGroup<CelGroup>(holder, words[1]) : AddGroup(holder, words[1]);
+                m_holders.emplace_back(group, holder);
+                m_containers.push_back(group);
+                m_last = group;
             } else if (command == "end") {
                 Expect(words, 1);
                 if (m_containers.size() < 2)
@@ -245,6 +324,7 @@ namespace {
                 end.SetFrames(Number(words[2]));
                 Last()->SetStartTime(&start);
                 Last()->SetEndTime(&end);
+                m_timed.insert(Last());
             } else if (command == "bounds") {
                 Expect(words, 5);
                 CRect rect(Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4]));
@@ -258,22 +338,22 @@ namespace {
                 Picture(Number(words[1]), Number(words[2]), words[3]);
             } else if (command == "image") {
                 Expect(words, 5);
-                auto* item = NewImageItem(words[1], Number(words[2]), Number(words[3]), Number(words[4]));
-                Container()->InsertChild(item, nullptr, TRUE);
-                item->Release();
-                m_last = item;
-            } else if (command == "background") {
+                AddItem(NewImageItem(words[1], SolidImage(Number(words[2]), Number(words[3]), Number(words[4]))));
+            } else if (command == "png") {
+                Expect(words, 3);
+                AddItem(NewImageItem(words[1], ReadPngPicture(FindFile(words[2]))));
+            } else if (command == "drawing") {
                 Expect(words, 4);
-                auto* page = dynamic_cast<VisualItem*>(Container());
-                if (!page || m_containers.size() != 1)
-                    throw std::invalid_argument("a background belongs to a scene");
-                CRect stage(-m_stage->m_nWidth / 2, m_stage->m_nHeight / 2, m_stage->m_nWidth / 2,
-                    -m_stage->m_nHeight / 2);
-                GraphicItem* item
-                    = NewImageItem("Background", Number(words[1]), Number(words[2]), Number(words[3]));
-                item->SetBounds(stage, nullptr);
-                page->SetBackground(item);
-                item->Release();
+                m_drawing = std::make_unique<DrawnPicture>(Number(words[2]), Number(words[3]));
+                m_pending = PendingDrawing { words[1], false };
+            } else if (command == "background") {
+                Background(words);
+            } else if (command == "in" || command == "out") {
+                Effect(words);
+            } else if (command == "position" || command == "scale") {
+                MotionKey(words);
+            } else if (command == "sequence") {
+                Sequence(words);
             } else if (command == "shape") {
                 Expect(words, 6);
                 auto* shape = new RectShape;
@@ -282,10 +362,7 @@ namespace {
                 m_document.GetObjectArray(0).Add(shape);
             } else if (command == "sound") {
                 Expect(words, 3);
-                std::filesystem::path file(words[2]);
-                if (file.is_relative())
-                    file = std::filesystem::path(m_baseDirectory) / file;
-                AddSound(words[1], file);
+                AddSound(words[1], FindFile(words[2]));
             } else if (command == "tone") {
                 if (words.size() < 4)
                     throw std::invalid_argument("tone takes a name, seconds and frequencies");
@@ -319,8 +396,10 @@ namespace {
             auto* item = new SoundItem;
             item->SetName(CString(name.c_str()));
             item->SetSound(std::move(sound));
-            Container()->InsertChild(item, nullptr, TRUE);
+            ItemGroup* holder = Container();
+            holder->InsertChild(item, nullptr, TRUE);
             item->Release();
+            m_holders.emplace_back(item, holder);
             m_last = item;
         }
 
@@ -336,13 +415,6 @@ namespace {
             }
         }
 
-    private:
-        static void Expect(const std::vector<std::string>& words, size_t count)
-        {
-            if (words.size() != count)
-                throw std::invalid_argument(words[0] + " takes " + std::to_string(count - 1) + " values");
-        }
-
         ItemGroup* Container()
         {
             if (m_containers.empty())
@@ -353,8 +425,30 @@ namespace {
         TimelineItem* Last()
         {
             if (!m_last)
-                throw std::invalid_argument("no scene or group to apply it to");
+                throw std::invalid_argument("no scene, group or item to apply it to");
             return m_last;
+        }
+
+        VisualItem* CurrentScene()
+        {
+            auto* page = m_containers.size() == 1 ? dynamic_cast<VisualItem*>(m_containers[0]) : nullptr;
+            if (!page)
+                throw std::invalid_argument("a background belongs to a scene");
+            return page;
+        }
+
+        // A relative file name is found beside the description, then in the search directories.
+        std::string FindFile(const std::string& name) const
+        {
+            std::filesystem::path file(name);
+            if (file.is_absolute())
+                return file.string();
+            for (const std::string& directory : m_search) {
+                std::filesystem::path candidate = std::filesystem::path(directory) / file;
+                if (std::filesystem::exists(candidate))
+                    return candidate.string();
+            }
+            return (std::filesystem::path(m_search.empty() ? "." : m_search.front()) / file).string();
         }
 
         void Settings(const std::vector<std::string>& words)
@@ -380,17 +474,15 @@ namespace {
 
         void Font(const std::string& name, const std::string& path)
         {
-            std::filesystem::path file(path);
-            if (file.is_relative())
-                file = std::filesystem::path(m_baseDirectory) / file;
+            std::string file = FindFile(path);
             std::ifstream in(file, std::ios::binary);
             if (!in)
-                throw std::invalid_argument("cannot read font file " + file.string());
+                throw std::invalid_argument("cannot read font file " + file);
             std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             if (!m_document.GetFontList())
                 m_document.SetFontList(new EmbeddedFontList);
             if (!m_document.GetFontList()->AddFont(CString(name.c_str()), data))
-                throw std::invalid_argument("the font manager refuses " + file.string());
+                throw std::invalid_argument("the font manager refuses " + file);
         }
 
         void Picture(LONG width, LONG height, const std::string& fill)
@@ -410,9 +502,150 @@ namespace {
             Last()->SetCache(image);
         }
 
-        // A graphic item showing a picture of one colour (0xRRGGBB), with the picture's size in model
-        // lengths at 96 pixels per inch as its bounds until bounds are given.
-        GraphicItem* NewImageItem(const std::string& name, LONG width, LONG height, LONG colour)
+        // background W H 0xRRGGBB | background png PATH | background drawing W H ... end
+        void Background(const std::vector<std::string>& words)
+        {
+            CurrentScene();
+            if (words.size() == 3 && words[1] == "png") {
+                SetBackground(NewImageItem("Background", ReadPngPicture(FindFile(words[2]))));
+            } else if (words.size() == 4 && words[1] == "drawing") {
+                m_drawing = std::make_unique<DrawnPicture>(Number(words[2]), Number(words[3]));
+                m_pending = PendingDrawing { "Background", true };
+            } else if (words.size() == 4) {
+                SetBackground(NewImageItem(
+                    "Background", SolidImage(Number(words[1]), Number(words[2]), Number(words[3]))));
+            } else {
+                throw std::invalid_argument("background takes W H 0xRRGGBB, png PATH or drawing W H");
+            }
+        }
+
+        void SetBackground(GraphicItem* item)
+        {
+            VisualItem* page = CurrentScene();
+            CRect stage(
+                -m_stage->m_nWidth / 2, m_stage->m_nHeight / 2, m_stage->m_nWidth / 2, -m_stage->m_nHeight / 2);
+            item->SetBounds(stage, nullptr);
+            page->SetBackground(item);
+            m_holders.emplace_back(item, page);
+            item->Release();
+        }
+
+        void FinishDrawing()
+        {
+            std::unique_ptr<DrawnPicture> drawing = std::move(m_drawing);
+            GraphicItem* item = NewItem(m_pending.name, drawing->Finish(), drawing->Width(), drawing->Height());
+            if (m_pending.background)
+                SetBackground(item);
+            else
+                AddItem(item);
+        }
+
+        void AddItem(GraphicItem* item)
+        {
+            ItemGroup* holder = Container();
+            holder->InsertChild(item, nullptr, TRUE);
+            item->Release();
+            m_holders.emplace_back(item, holder);
+            m_last = item;
+        }
+
+        // in|out KIND FRAMES [steps N] [direction D]
+        void Effect(const std::vector<std::string>& words)
+        {
+            if (words.size() < 3 || words.size() % 2 == 0)
+                throw std::invalid_argument(words[0] + " takes KIND FRAMES and steps or direction values");
+            LONG kind = 0;
+            auto named = EffectKinds().find(words[1]);
+            kind = named != EffectKinds().end() ? named->second : Number(words[1]);
+            if (kind < 1 || kind > TransitionEffect::RandomKind)
+                throw std::invalid_argument("a transition kind is 1 to 39 or a kind's name: " + words[1]);
+            const LONG frames = Number(words[2]);
+            if (frames < 1 || frames > 65535)
+                throw std::invalid_argument("a transition lasts 1 to 65535 frames");
+            LONG steps = frames;
+            LONG direction = 0;
+            for (size_t i = 3; i < words.size(); i += 2) {
+                if (words[i] == "steps")
+                    steps = Number(words[i + 1]);
+                else if (words[i] == "direction")
+                    direction = Number(words[i + 1]);
+                else
+                    throw std::invalid_argument("unknown transition value " + words[i]);
+            }
+            if (steps < 1 || steps > 4096)
+                throw std::invalid_argument("a transition has 1 to 4096 steps");
+            auto* effect = new TransitionRenderer;
+            effect->SetTypeByValue(3200 + kind, 1);
+            TimeValue duration;
+            duration.SetFrames(frames);
+            effect->SetDuration(duration);
+            effect->SetStepCount(int(steps));
+            effect->SetInEffect(words[0] == "in");
+            PropertyHandle value = NewPropertyCell<LONG>(direction);
+            effect->SwapProperty(TransitionEffect::PropDirection, &value);
+            effect->FreePropertyCopy(TransitionEffect::PropDirection, value);
+            TimelineItem* item = Last();
+            // The item takes over a reference on each effect it is given, the kept one included.
+            TransitionEffect* in = item->GetInEffect();
+            TransitionEffect* out = item->GetOutEffect();
+            if (TransitionEffect* kept = words[0] == "in" ? out : in)
+                kept->AddRef();
+            if (words[0] == "in")
+                item->SetEffects(effect, out);
+            else
+                item->SetEffects(in, effect);
+        }
+
+        // position FRAME X Y (an offset in model lengths) | scale FRAME SX SY (factors)
+        void MotionKey(const std::vector<std::string>& words)
+        {
+            Expect(words, 4);
+            TimelineItem* item = Last();
+            if (m_containers.size() == 1 && item == m_containers[0])
+                throw std::invalid_argument("scenes do not move; give the keys to an item or a group");
+            Key key { words[0] == "scale", Number(words[1]), {} };
+            if (key.frame < 0)
+                throw std::invalid_argument("a key's frame is 0 or later");
+            if (key.scale)
+                key.value = POINT { LONG(Decimal(words[2]) * UnitScale), LONG(Decimal(words[3]) * UnitScale) };
+            else
+                key.value = POINT { Number(words[2]), Number(words[3]) };
+            auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const auto& e) { return e.first == item; });
+            if (found == m_keys.end())
+                m_keys.emplace_back(item, std::vector<Key> { key });
+            else
+                found->second.push_back(key);
+        }
+
+        // sequence MODE FRAMES FIRST LAST: the cel group plays cels FIRST to LAST for FRAMES frames.
+        void Sequence(const std::vector<std::string>& words)
+        {
+            Expect(words, 5);
+            auto* cels = dynamic_cast<CelGroup*>(Container());
+            if (!cels)
+                throw std::invalid_argument("a sequence belongs to a cel group");
+            auto mode = PlayModes().find(words[1]);
+            if (mode == PlayModes().end())
+                throw std::invalid_argument("a play mode is first, loop, reverse, pingpong or random");
+            const LONG frames = Number(words[2]), first = Number(words[3]), last = Number(words[4]);
+            if (frames < 1 || first < 0 || last < first)
+                throw std::invalid_argument("a sequence lasts a frame or more over cels FIRST <= LAST");
+            auto* segment = new SequenceSegment(new FrameRange(first, last, FALSE));
+            segment->SetPlayMode(mode->second);
+            TimeValue duration;
+            duration.SetFrames(frames);
+            segment->SetDuration(duration);
+            FrameToCelTable* table = cels->GetCelTable();
+            if (!table) {
+                table = new FrameToCelTable;
+                cels->SetCelTable(table);
+            }
+            table->AppendSegment(segment);
+            table->MarkDirty();
+        }
+
+        // A 24-bit picture of one colour (0xRRGGBB).
+        static DibImage* SolidImage(LONG width, LONG height, LONG colour)
         {
             if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
                 throw std::invalid_argument("an image is 1 to 4096 pixels wide and high");
@@ -443,16 +676,27 @@ namespace {
                 image->Release();
                 throw std::invalid_argument("cannot make an image of that size");
             }
+            return image;
+        }
+
+        GraphicItem* NewImageItem(const std::string& name, DibImage* image)
+        {
+            return NewItem(name, image, image->GetWidth(), image->GetHeight());
+        }
+
+        // A graphic item showing the drawable, with its size in model lengths at 96 pixels per inch as
+        // its bounds until bounds are given.
+        static GraphicItem* NewItem(const std::string& name, ImageResource* drawable, LONG width, LONG height)
+        {
             auto* item = new GraphicItem;
             item->SetName(CString(name.c_str()));
-            const LONG unitsPerPixel = 254000 / 96;
-            item->SetBounds(CRect(0, height * unitsPerPixel, width * unitsPerPixel, 0), nullptr);
-            item->AttachDrawable(image);
+            item->SetBounds(CRect(0, height * UnitsPerPixel, width * UnitsPerPixel, 0), nullptr);
+            item->AttachDrawable(drawable);
             return item;
         }
 
         TimelineDocument& m_document;
-        std::string m_baseDirectory;
+        std::vector<std::string> m_search;
         AuxGroup* m_scenes;
         ItemGroup* m_show;
         PlaySettings* m_settings;
@@ -460,36 +704,52 @@ namespace {
         AttributeHolder* m_stageHolder;
         std::vector<ItemGroup*> m_containers;
         std::set<TimelineItem*> m_placed;
+        std::set<TimelineItem*> m_timed;
+        // Every object made, with what holds it, in the order made (holders first).
+        std::vector<std::pair<TimelineItem*, TimelineItem*>> m_holders;
+        std::vector<std::pair<TimelineItem*, std::vector<Key>>> m_keys;
+        std::unique_ptr<DrawnPicture> m_drawing;
+        PendingDrawing m_pending;
         TimelineItem* m_last = nullptr;
     };
 
 } // namespace
 
-void BuildShow(std::istream& in, const std::string& baseDirectory, TimelineDocument& document)
+void BuildShow(std::istream& in, const std::vector<std::string>& searchDirectories, TimelineDocument& document)
 {
     DisplayPaletteScope palette;
-    ShowBuilder builder(document, baseDirectory);
+    ShowBuilder builder(document, searchDirectories);
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        try {
+    try {
+        while (std::getline(in, line)) {
+            ++number;
             std::vector<std::string> words = SplitWords(line);
             if (!words.empty())
-                builder.Command(words);
-        } catch (const std::logic_error& error) {
-            throw std::runtime_error("line " + std::to_string(number) + ": " + error.what());
+                builder.Line(words);
         }
+        builder.Finish();
+    } catch (const std::logic_error& error) {
+        throw std::runtime_error("line " + std::to_string(number) + ": " + error.what());
     }
-    builder.CloseGroups(0);
+}
+
+void BuildShow(std::istream& in, const std::string& baseDirectory, TimelineDocument& document)
+{
+    BuildShow(in, std::vector<std::string> { baseDirectory }, document);
+}
+
+void WriteShow(std::istream& in, const std::vector<std::string>& searchDirectories, const std::string& path)
+{
+    TimelineDocument document;
+    BuildShow(in, searchDirectories, document);
+    if (!document.OnSaveDocument(path.c_str()))
+        throw std::runtime_error("cannot write " + path);
 }
 
 void WriteShow(std::istream& in, const std::string& baseDirectory, const std::string& path)
 {
-    TimelineDocument document;
-    BuildShow(in, baseDirectory, document);
-    if (!document.OnSaveDocument(path.c_str()))
-        throw std::runtime_error("cannot write " + path);
+    WriteShow(in, std::vector<std::string> { baseDirectory }, path);
 }
 
 } // namespace mkshow
