@@ -94,7 +94,7 @@ BOOL CelGroup::Draw(DrawRequest* request)
     TimelineItem* cel = CurrentCel(request->m_pT1);
     RECT* bounds = request->m_pBounds;
     if (cel && GetController()) {
-        ControllerLoan loan(*this, *cel);
+        ControllerLoan loan(*this, *cel, LoanAimed);
         cel->Draw(request);
     }
     request->m_pBounds = bounds;
@@ -122,7 +122,7 @@ BOOL CelGroup::HandleEvent(int command, DrawRequest* request)
         return answer;
     for (int i = 0; answer && i < GetChildCount(); ++i) {
         TimelineItem* cel = ChildAt(i);
-        ControllerLoan loan(*this, *cel);
+        ControllerLoan loan(*this, *cel, LoanAimed);
         answer = cel->HandleEvent(command, request);
     }
     return answer;
@@ -134,7 +134,7 @@ void CelGroup::GetBounds(RECT& rect, const TimeValue* time)
     TimelineItem* cel = CurrentCel(time);
     if (!cel || !GetController())
         return;
-    ControllerLoan loan(*this, *cel);
+    ControllerLoan loan(*this, *cel, LoanAimed);
     cel->GetBounds(rect, time);
 }
 

@@ -9,6 +9,7 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/ShowClasses.h"
+#include "docmodel/ShowOpenFailure.h"
 #include "docmodel/VisualItem.h"
 
 IMPLEMENT_DYNCREATE(TimelineDocument, COleDocument)
@@ -70,6 +71,17 @@ BOOL TimelineDocument::OnOpenDocument(LPCTSTR lpszPathName)
         return FALSE;
     ResetAfterOpen();
     return TRUE;
+}
+
+void TimelineDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
+{
+    if (bSaving) {
+        COleDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
+        return;
+    }
+    if (e && e->IsKindOf(RUNTIME_CLASS(CUserException)))
+        return;
+    AfxMessageBox(DescribeShowOpenFailure(lpszPathName, e), MB_ICONEXCLAMATION);
 }
 
 void TimelineDocument::ResetAfterOpen()

@@ -1,6 +1,6 @@
 // The seam to the host: what the window manager needs from a backend. The headless backend keeps
 // everything in memory on the virtual clock; the SDL backend shows the virtual screen in a real
-// window. PLATFORM_BACKEND chooses ("headless" or "sdl"; default sdl when a display is there).
+// window. PLATFORM_BACKEND chooses ("headless" or "sdl"; default sdl).
 #pragma once
 
 #include <optional>
@@ -46,12 +46,20 @@ public:
     // Headless: message boxes take a queued answer, or their default button, without waiting.
     virtual bool AnswersMessageBoxes() const { return false; }
     virtual std::optional<int> TakeMessageBoxAnswer() { return std::nullopt; }
+    // The program drives itself through its own message loop (no test script drives it): the
+    // headless backend then keeps its virtual clock in step with real time instead of jumping.
+    virtual void ProgramRunsItself() { }
     // Whether waiting could ever end without outside help (the headless backend says no when
     // nothing is scheduled; system modal loops then cancel rather than hang).
     virtual bool CanWaitForInput() const { return true; }
 };
 
+// Made on first use from PLATFORM_BACKEND: "headless", or "sdl" (the default). Without a display
+// for the SDL backend the program says so and exits with status 1.
 Backend& CurrentBackend();
+// Makes the backend before the virtual screen takes its size, so that a backend with a display
+// can give the screen the display's size (nothing while the backend is being made).
+void PrepareHostScreen();
 // The screen changed in this rectangle (screen pixels).
 void NoteScreenDamage(const RECT& changed);
 

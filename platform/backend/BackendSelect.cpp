@@ -1,7 +1,9 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -11,25 +13,43 @@ namespace platform {
 
 namespace {
 
+    bool g_makingBackend = false;
+
     std::unique_ptr<Backend> MakeBackend()
     {
         const char* chosen = std::getenv("PLATFORM_BACKEND");
-        bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-        bool wantSdl = chosen ? std::strcmp(chosen, "sdl") == 0 : display;
-        if (wantSdl) {
-            if (auto sdl = MakeSdlBackend())
-                return sdl;
-            std::fprintf(stderr, "platform: no display for the sdl backend; running headless\n");
+        if (chosen && std::strcmp(chosen, "headless") == 0)
+            return std::make_unique<HeadlessBackend>();
+        if (chosen && *chosen && std::strcmp(chosen, "sdl") != 0) {
+            std::fprintf(stderr, "%s: PLATFORM_BACKEND is \"headless\" or \"sdl\", not \"%s\"\n",
+                program_invocation_short_name, chosen);
+            std::exit(1);
         }
-        return std::make_unique<HeadlessBackend>();
+        std::string reason;
+        if (auto sdl = MakeSdlBackend(reason))
+            return sdl;
+        std::fprintf(stderr, "%s: no display to show on (%s); PLATFORM_BACKEND=headless runs without one\n",
+            program_invocation_short_name, reason.c_str());
+        std::exit(1);
     }
 
 } // namespace
 
 Backend& CurrentBackend()
 {
-    static Backend* backend = MakeBackend().release();
+    static Backend* backend = [] {
+        g_makingBackend = true;
+        Backend* made = MakeBackend().release();
+        g_makingBackend = false;
+        return made;
+    }();
     return *backend;
+}
+
+void PrepareHostScreen()
+{
+    if (!g_makingBackend)
+        CurrentBackend();
 }
 
 void NoteScreenDamage(const RECT& changed)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/backend/Backend.h"
+#include "platform/backend/StopSignals.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CGdiObject.h"
@@ -209,6 +211,10 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, i
 
 int AfxRunApplication()
 {
+    // A program ends its work on Ctrl+C and SIGTERM as on closing its window, and a headless run
+    // of it keeps to real time.
+    platform::InstallStopSignals();
+    platform::CurrentBackend().ProgramRunsItself();
     STARTUPINFO startup {};
     startup.cb = sizeof(startup);
     GetStartupInfo(&startup);

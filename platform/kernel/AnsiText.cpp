@@ -43,4 +43,51 @@ std::u16string WideFromAnsi(std::string_view text)
     return out;
 }
 
+std::string HostTextFromAnsi(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : WideFromAnsi(text)) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string AnsiFromHostText(std::string_view text)
+{
+    std::u16string wide;
+    wide.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
+            : lead >= 0xF0 && lead < 0xF5                                                    ? 3
+                                                                                             : -1;
+        bool valid = extra >= 0 && i + size_t(extra) < text.size();
+        uint32_t c = valid ? (extra == 0 ? lead : lead & (0x3F >> extra)) : 0;
+        for (int k = 1; valid && k <= extra; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
+            valid = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3F);
+        }
+        if (!valid) {
+            wide += u'?';
+            ++i;
+            continue;
+        }
+        i += size_t(extra) + 1;
+        // Characters beyond 16 bits are outside the code page.
+        wide += c < 0x10000 ? char16_t(c) : u'?';
+    }
+    return AnsiFromWide(reinterpret_cast<const WCHAR*>(wide.data()), wide.size());
+}
+
 } // namespace platform

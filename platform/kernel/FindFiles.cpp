@@ -1,3 +1,4 @@
+#include "platform/kernel/AnsiText.h"
 #include "platform/kernel/FindFiles.h"
 
 #include <algorithm>
@@ -209,11 +210,16 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     std::vector<WIN32_FIND_DATAA> entries;
     while (dirent* entry = ::readdir(listing)) {
         bool dots = !std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, "..");
-        if ((dots && driveRoot) || !platform::MatchesFilePattern(namePattern, entry->d_name))
+        // Names are matched and answered in the code page; a name it cannot hold is skipped.
+        const std::string name = platform::AnsiFromHostText(entry->d_name);
+        if ((dots && driveRoot) || name.find('?') != std::string::npos
+            || name.size() >= sizeof(WIN32_FIND_DATAA::cFileName) || !platform::MatchesFilePattern(namePattern, name))
             continue;
         WIN32_FIND_DATAA found;
-        if (FillEntry(*host, entry->d_name, found))
+        if (FillEntry(*host, entry->d_name, found)) {
+            std::strcpy(found.cFileName, name.c_str());
             entries.push_back(found);
+        }
     }
     ::closedir(listing);
     if (entries.empty())

@@ -1,5 +1,7 @@
 #include "platform/kernel/HostPath.h"
 
+#include "platform/kernel/AnsiText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -215,16 +217,16 @@ std::string FullWindowsPathLocked(const std::string& path)
 std::string WindowsPath(const std::string& hostPath)
 {
     std::lock_guard lock(Lock());
-    return WindowsPathLocked(hostPath);
+    return AnsiFromHostText(WindowsPathLocked(hostPath));
 }
 
 std::string FullWindowsPath(const std::string& windowsPath)
 {
     std::lock_guard lock(Lock());
-    return FullWindowsPathLocked(windowsPath);
+    return AnsiFromHostText(FullWindowsPathLocked(HostTextFromAnsi(windowsPath)));
 }
 
-std::optional<std::string> HostPath(const std::string& windowsPath)
+std::optional<std::string> HostPathOfHostText(const std::string& windowsPath)
 {
     if (windowsPath.empty())
         return std::nullopt;
@@ -243,10 +245,15 @@ std::optional<std::string> HostPath(const std::string& windowsPath)
     return ResolveComponents(it->second, parts);
 }
 
+std::optional<std::string> HostPath(const std::string& windowsPath)
+{
+    return HostPathOfHostText(HostTextFromAnsi(windowsPath));
+}
+
 std::string CurrentDirectory()
 {
     std::lock_guard lock(Lock());
-    return CurrentLocked();
+    return AnsiFromHostText(CurrentLocked());
 }
 
 bool SetCurrentDirectoryPath(const std::string& windowsPath)
@@ -256,7 +263,8 @@ bool SetCurrentDirectoryPath(const std::string& windowsPath)
     if (!host || ::stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     std::lock_guard lock(Lock());
-    State().currentDirectory = windowsPath[0] == '/' ? WindowsPathLocked(*host) : FullWindowsPathLocked(windowsPath);
+    State().currentDirectory
+        = windowsPath[0] == '/' ? WindowsPathLocked(*host) : FullWindowsPathLocked(HostTextFromAnsi(windowsPath));
     // Keep the host's own current directory in step, so host-relative paths agree.
     return ::chdir(host->c_str()) == 0;
 }

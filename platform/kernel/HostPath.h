@@ -12,8 +12,11 @@
 
 namespace platform {
 
-// The host path for a Windows path; nullopt for an unmapped drive or an empty path.
+// The host path for a Windows path; nullopt for an unmapped drive or an empty path. Windows paths
+// are text of the ANSI code page; host paths are UTF-8.
 std::optional<std::string> HostPath(const std::string& windowsPath);
+// The same for a Windows path already written in UTF-8 (as wide names give).
+std::optional<std::string> HostPathOfHostText(const std::string& windowsPath);
 
 // The Windows path ("C:\DIR\FILE") for a host path: the drive whose host directory is the longest
 // prefix of it (the first letter on a tie).

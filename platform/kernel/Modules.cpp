@@ -1,3 +1,4 @@
+#include "platform/kernel/AnsiText.h"
 #include "platform/kernel/Modules.h"
 
 #include <dlfcn.h>
@@ -336,6 +337,9 @@ LPSTR GetCommandLine()
                 args.push_back(raw.substr(start, i - start));
                 start = i + 1;
             }
+        // The host's arguments are UTF-8; the program reads them in the code page.
+        for (std::string& arg : args)
+            arg = platform::AnsiFromHostText(arg);
         if (!args.empty())
             args.front() = platform::WindowsPath(ExecutablePath());
         std::string line;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/backend/Backend.h"
 #include "platform/raster/SystemPalette.h"
 
 namespace platform {
@@ -56,6 +57,14 @@ ScreenFormat ParseScreenFormat(const char* text)
 std::shared_ptr<Surface> ScreenSurface()
 {
     auto& screen = Screen();
+    bool made = false;
+    {
+        std::lock_guard lock(screen.mutex);
+        made = screen.surface != nullptr;
+    }
+    // Without PLATFORM_SCREEN a backend with a display gives the screen its size.
+    if (!made && !std::getenv("PLATFORM_SCREEN"))
+        PrepareHostScreen();
     std::lock_guard lock(screen.mutex);
     if (!screen.surface) {
         screen.format = ParseScreenFormat(std::getenv("PLATFORM_SCREEN"));

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/kernel/AnsiText.h"
 #include "platform/kernel/HostPath.h"
 #include "platform/storage/CompoundFileReader.h"
 #include "platform/storage/Docfile.h"
@@ -48,29 +49,9 @@ std::string Utf8FromUtf16(const WCHAR* text)
     return out;
 }
 
-std::u16string Utf16FromUtf8(const std::string& text)
-{
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-        uint32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < text.size(); ++k)
-            c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += size_t(extra) + 1;
-        if (c >= 0x10000) {
-            out.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(char16_t(c));
-        }
-    }
-    return out;
-}
-
 HRESULT HostPathOf(const WCHAR* name, std::string& hostPath)
 {
-    std::optional<std::string> mapped = platform::HostPath(Utf8FromUtf16(name));
+    std::optional<std::string> mapped = platform::HostPathOfHostText(Utf8FromUtf16(name));
     if (!mapped)
         return STG_E_PATHNOTFOUND;
     // Commits replace the file the path names, not a link to it.
@@ -139,7 +120,7 @@ HRESULT StgCreateDocfile(const WCHAR* pwcsName, DWORD grfMode, DWORD reserved, I
         if (FAILED(hr))
             return hr;
         std::u16string name
-            = pwcsName ? std::u16string(pwcsName) : Utf16FromUtf8(platform::WindowsPath(hostPath));
+            = pwcsName ? std::u16string(pwcsName) : platform::WideFromAnsi(platform::WindowsPath(hostPath));
         std::shared_ptr<Docfile> docfile;
         hr = Docfile::Create(hostPath, std::move(name), grfMode, docfile);
         return NewRoot(hr, std::move(docfile), ppstgOpen);

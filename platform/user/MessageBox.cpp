@@ -1,11 +1,13 @@
 #include "platform/user/MessageBox.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <sstream>
 
 #include "platform/backend/Backend.h"
 #include "platform/base/Rect.h"
+#include "platform/kernel/AnsiText.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/SystemColors.h"
 #include "platform/user/Edges.h"
@@ -298,6 +300,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         UpdateWindow(box.window);
         HWND window = box.window;
         if (CurrentBackend().AnswersMessageBoxes()) {
+            // Nobody sees a headless box: its text goes to the standard error stream.
+            std::fprintf(stderr, "%s: %s\n", HostTextFromAnsi(caption ? caption : "Error").c_str(),
+                HostTextFromAnsi(text ? text : "").c_str());
+            std::fflush(stderr);
             PumpPending();
             auto answer = CurrentBackend().TakeMessageBoxAnswer();
             box.answer = answer ? *answer : box.buttons[box.focused].first;

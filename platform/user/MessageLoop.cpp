@@ -10,6 +10,7 @@
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Messages.h"
 #include "platform/user/Painting.h"
+#include "platform/backend/StopSignals.h"
 #include "platform/user/TimerTable.h"
 #include "platform/user/WindowManager.h"
 #include "platform/user/WindowTree.h"
@@ -47,6 +48,7 @@ bool RetrieveMessage(MSG& msg, HWND filter, UINT filterMin, UINT filterMax, bool
 {
     EnsureWindowManager();
     CurrentBackend().Poll();
+    DeliverStopRequest();
     if (Queue().Take(msg, filter, filterMin, filterMax, remove)) {
         if (remove)
             Retrieved(msg);

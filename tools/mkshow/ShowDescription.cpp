@@ -309,6 +309,9 @@ namespace {
                 ItemGroup* holder = Container();
                 ItemGroup* group = command == "cels" ? AddGroup<CelGroup>(holder, words[1]) : AddGroup(holder, words[1]);
                 m_holders.emplace_back(group, holder);
+                // A cel group shows its cels through its motion, which needs no keys.
+                if (command == "cels")
+                    m_keys.emplace_back(group, std::vector<Key> {});
                 m_containers.push_back(group);
                 m_last = group;
             } else if (command == "end") {

@@ -1,5 +1,6 @@
 // mkshow [--search DIR]... DESCRIPTION SHOW: writes the show file that the text description gives.
 // Relative file names of the description are looked for beside it, then in each DIR.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    // The builder shows nothing: it needs no display.
+    setenv("PLATFORM_BACKEND", "headless", 0);
     std::vector<std::string> search(1);
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {

@@ -285,6 +285,14 @@ PhysicalFontDesc ImportTrueType(
     }
     PhysicalFontDesc font;
     font.name = name;
+    // The family-name record (length and type 1, big-endian, then the NUL-terminated name): the
+    // system font the engine writes from the PFR is named by it.
+    const size_t recordLength = 4 + name.size() + 1;
+    if (recordLength <= 0xFFFF) {
+        font.aux = { uint8_t(recordLength >> 8), uint8_t(recordLength), 0, 1 };
+        font.aux.insert(font.aux.end(), name.begin(), name.end());
+        font.aux.push_back(0);
+    }
     font.outlineResolution = font.metricsResolution = face->units_per_EM;
     font.box[0] = int16_t(face->bbox.xMin);
     font.box[1] = int16_t(face->bbox.yMin);

@@ -14,10 +14,14 @@ namespace platform::headless {
 
 namespace {
 
+    // The backend, driven by a test script from now on.
     HeadlessBackend* Headless()
     {
         EnsureWindowManager();
-        return dynamic_cast<HeadlessBackend*>(&CurrentBackend());
+        auto* backend = dynamic_cast<HeadlessBackend*>(&CurrentBackend());
+        if (backend)
+            backend->Scripted();
+        return backend;
     }
 
 } // namespace
@@ -45,19 +49,19 @@ void AdvanceClock(DWORD ms)
 
 void SendKey(UINT vk, bool down)
 {
-    EnsureWindowManager();
+    Headless();
     InjectKey(vk, down);
 }
 
 void SendChar(char c)
 {
-    EnsureWindowManager();
+    Headless();
     InjectChar(c);
 }
 
 void SendMouse(UINT message, int x, int y, WPARAM keys)
 {
-    EnsureWindowManager();
+    Headless();
     InjectMouse(message, POINT { x, y }, keys);
 }
 
@@ -86,7 +90,7 @@ bool SaveScreenPng(const char* path)
 
 void PumpUntilIdle()
 {
-    EnsureWindowManager();
+    Headless();
     PumpPending();
 }
 

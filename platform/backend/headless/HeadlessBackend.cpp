@@ -1,8 +1,11 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
+#include "platform/backend/StopSignals.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/TimerTable.h"
 
@@ -12,6 +15,8 @@ namespace {
 
     // With sound playing, an idle wait lets the clock run in steps so the device keeps playing.
     constexpr DWORD IdlePollMs = 10;
+    // A paced wait looks at the queue and for stop requests this often.
+    constexpr DWORD PacedSliceMs = 5;
 
 } // namespace
 
@@ -94,6 +99,20 @@ void HeadlessBackend::Wait(DWORD timeoutMs)
 {
     if (m_script && m_script->Step(*this, timeoutMs))
         return;
+    if (m_paced && !m_script) {
+        // Real time passes in slices, so that posts and stop requests end the wait early.
+        const DWORD limit = timeoutMs != 0xFFFFFFFF ? timeoutMs : m_audio.IsOpen() ? IdlePollMs : 0xFFFFFFFF;
+        DWORD waited = 0;
+        while (waited < limit && !Queue().HasMessages() && !StopRequested()) {
+            const DWORD slice = std::min<DWORD>(PacedSliceMs, limit - waited);
+            std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+            if (limit != 0xFFFFFFFF)
+                waited += slice;
+        }
+        if (limit != 0xFFFFFFFF)
+            Advance(waited);
+        return;
+    }
     if (timeoutMs != 0xFFFFFFFF) {
         Advance(timeoutMs);
         return;

@@ -2,6 +2,7 @@
 // that plays as the clock moves, and queued message-box answers.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     bool AnswersMessageBoxes() const override { return true; }
     std::optional<int> TakeMessageBoxAnswer() override;
     bool CanWaitForInput() const override;
+    void ProgramRunsItself() override { m_paced = true; }
+    // A test script drives the clock and the input: waits jump again.
+    void Scripted() { m_paced = false; }
 
     // Moves the clock without delivering anything.
     void Advance(uint64_t ms);
@@ -73,6 +77,7 @@ public:
 
 private:
     VirtualClock m_clock;
+    std::atomic<bool> m_paced { false };
     VirtualAudioSink m_audio;
     VirtualAudioInput m_input;
     std::mutex m_mutex;

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/backend/Presenter.h"
@@ -14,6 +18,7 @@
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/backend/StopSignals.h"
 #include "platform/user/Messages.h"
 
 namespace platform {
@@ -22,7 +27,7 @@ namespace {
 
     class SdlBackend final : public Backend {
     public:
-        bool Start();
+        bool Start(std::string& reason);
         ~SdlBackend() override;
         const char* Name() const override { return "sdl"; }
         void Poll() override;
@@ -38,6 +43,7 @@ namespace {
 
     private:
         void Handle(const SDL_Event& event);
+        bool m_video = false;
         SDL_Window* m_window = nullptr;
         SDL_Renderer* m_renderer = nullptr;
         SDL_Texture* m_texture = nullptr;
@@ -52,27 +58,52 @@ namespace {
         SdlAudioInput m_input;
     };
 
-    bool SdlBackend::Start()
+    bool SdlBackend::Start(std::string& reason)
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            reason = SDL_GetError();
             return false;
+        }
+        m_video = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool displayless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+        if ((displayless && !std::getenv("SDL_VIDEODRIVER")) || SDL_GetNumVideoDisplays() < 1) {
+            reason = std::string("SDL's video driver \"") + (driver ? driver : "") + "\" has no display";
+            return false;
+        }
+        if (!std::getenv("PLATFORM_SCREEN")) {
+            SDL_DisplayMode mode {};
+            ScreenFormat format;
+            if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+                format.width = mode.w;
+                format.height = mode.h;
+            }
+            SetScreenFormat(format);
+        }
         ScreenFormat screen = CurrentScreenFormat();
         m_width = screen.width;
         m_height = screen.height;
-        m_window = SDL_CreateWindow("platform", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, m_width,
-            m_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-        if (!m_window)
+        // The host window carries the program's name.
+        m_window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+            m_width, m_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (!m_window) {
+            reason = SDL_GetError();
             return false;
+        }
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
         if (!m_renderer)
             m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-        if (!m_renderer)
+        if (!m_renderer) {
+            reason = SDL_GetError();
             return false;
+        }
         SDL_RenderSetLogicalSize(m_renderer, m_width, m_height);
         m_texture = SDL_CreateTexture(
             m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
-        if (!m_texture)
+        if (!m_texture) {
+            reason = SDL_GetError();
             return false;
+        }
         m_pixels.assign(size_t(m_width) * size_t(m_height), 0);
         m_damage = RECT { 0, 0, m_width, m_height };
         return true;
@@ -86,6 +117,8 @@ namespace {
             SDL_DestroyRenderer(m_renderer);
         if (m_window)
             SDL_DestroyWindow(m_window);
+        if (m_video)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     void SdlBackend::Handle(const SDL_Event& event)
@@ -164,7 +197,7 @@ namespace {
                 Handle(event);
                 return;
             }
-            if (Queue().HasMessages())
+            if (Queue().HasMessages() || StopRequested())
                 return;
         }
     }
@@ -239,10 +272,10 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend()
+std::unique_ptr<Backend> MakeSdlBackend(std::string& reason)
 {
     auto backend = std::make_unique<SdlBackend>();
-    if (!backend->Start())
+    if (!backend->Start(reason))
         return nullptr;
     return backend;
 }

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/backend/Backend.h"
 
 namespace platform {
 
-// Null when SDL cannot open a display.
-std::unique_ptr<Backend> MakeSdlBackend();
+// Null, with the reason, when SDL finds no display (SDL's display-less drivers count as none
+// unless SDL_VIDEODRIVER asks for them). Without PLATFORM_SCREEN the virtual screen takes the
+// size of the desktop's display mode and keeps it.
+std::unique_ptr<Backend> MakeSdlBackend(std::string& reason);
 
 } // namespace platform
