@@ -48,12 +48,29 @@ CString BoundShowPath(LPCTSTR modulePath, const BoundShowFields& fields)
     return path;
 }
 
+CString ShowPathFromCommandLine(LPCTSTR commandLine)
+{
+    CString path = commandLine ? commandLine : "";
+    // The platform quotes an argument with spaces; the file name is what lies inside.
+    if (path.GetLength() >= 2 && path[0] == '"' && path[path.GetLength() - 1] == '"')
+        path = path.Mid(1, path.GetLength() - 2);
+    if (path.IsEmpty())
+        return path;
+    char full[MAX_PATH] = {};
+    const DWORD length = ::GetFullPathName(path, MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? CString(full) : path;
+}
+
 PlaybackApp::PlaybackApp() = default;
 
 BOOL PlaybackApp::InitInstance()
 {
     SetRegistryKey(RegistryKeyName);
     LoadStdProfileSettings(4);
+
+    // A name on the command line is taken from the directory the user started in, before the
+    // directory the open dialog showed last becomes the current one.
+    const CString startPath = ShowPathFromCommandLine(m_lpCmdLine);
 
     CString directory = GetProfileString(DirectoryKey, DirectoryKey);
     if (!directory.IsEmpty())
@@ -73,14 +90,10 @@ BOOL PlaybackApp::InitInstance()
         return FALSE;
 
     const BOOL bound = IsShowBound(*m_pBoundShow);
-    const CString commandLine = m_lpCmdLine ? m_lpCmdLine : "";
-    if (commandLine.IsEmpty() && !bound)
+    if (startPath.IsEmpty() && !bound)
         return ReportNoShow();
 
-    // The platform quotes an argument with spaces; the file name is what lies inside.
-    CString path = commandLine;
-    if (path.GetLength() >= 2 && path[0] == '"' && path[path.GetLength() - 1] == '"')
-        path = path.Mid(1, path.GetLength() - 2);
+    CString path = startPath;
     if (bound) {
         char module[MAX_PATH] = {};
         ::GetModuleFileName(nullptr, module, MAX_PATH);
@@ -89,6 +102,7 @@ BOOL PlaybackApp::InitInstance()
     if (!m_pDocument->OnOpenDocument(path)) {
         delete m_pDocument;
         m_pDocument = nullptr;
+        m_nFailureStatus = 1;
         return FALSE;
     }
 
@@ -100,6 +114,7 @@ BOOL PlaybackApp::InitInstance()
     if (!window->IsWindowVisible()) {
         AfxMessageBox(IDP_NO_SCENE_TO_PLAY, MB_ICONEXCLAMATION);
         m_pDocument = nullptr;
+        m_nFailureStatus = 1;
         return FALSE;
     }
     return TRUE;
@@ -108,6 +123,7 @@ BOOL PlaybackApp::InitInstance()
 BOOL PlaybackApp::ReportNoShow()
 {
     AfxMessageBox(IDP_NO_SHOW_NAMED, MB_ICONINFORMATION);
+    m_nFailureStatus = 1;
     delete m_pDocument;
     m_pDocument = nullptr;
     char directory[MAX_PATH + 1] = {};
@@ -167,7 +183,8 @@ int PlaybackApp::ExitInstance()
         ::DeleteObject(m_hDisplayPalette);
         m_hDisplayPalette = nullptr;
     }
-    return CWinApp::ExitInstance();
+    const int status = CWinApp::ExitInstance();
+    return m_nFailureStatus ? m_nFailureStatus : status;
 }
 
 BOOL PlaybackApp::PreTranslateMessage(MSG* pMsg)

@@ -20,6 +20,9 @@ extern BoundShowFields g_boundShow;
 BOOL IsShowBound(const BoundShowFields& fields);
 // The drive and directory of the module path followed by the bound name.
 CString BoundShowPath(LPCTSTR modulePath, const BoundShowFields& fields);
+// The show named by the raw command line (without the quotes the platform puts around a name with
+// spaces), as a full path from the current directory; empty for an empty command line.
+CString ShowPathFromCommandLine(LPCTSTR commandLine);
 
 class PlaybackApp : public CWinApp {
 public:
@@ -49,4 +52,6 @@ private:
     CPalette* m_pDisplayPalette = nullptr;
     HPALETTE m_hDisplayPalette = nullptr;
     TimelineDocument* m_pDocument = nullptr;
+    // The exit status of a start that failed (no show, a show that cannot be opened or played).
+    int m_nFailureStatus = 0;
 };

@@ -49,6 +49,7 @@ public:
     BOOL FillRect(RenderContext* context, const RECT& rect, DWORD rop);
     // Takes ownership of the mask; a null mask answers 0 and changes nothing.
     BOOL SetMask(MaskedImage* mask);
+    MaskedImage* GetMask() const { return m_pMask; }
     BOOL ClearMask();
     // Rebuilds the image from a packed DIB (BI_RLE8 ones are expanded first).
     BOOL SetFromDib(HGLOBAL dib);

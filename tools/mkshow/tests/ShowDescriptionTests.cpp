@@ -188,6 +188,19 @@ TEST_F(ShowDescriptionTest, MistakesNameTheirLine)
         "show\nbackground 1 1 0\n",
         "font Missing nothere.pfr\n",
         "\nfly away\n",
+        "scene A\nin fly 3\n",
+        "scene A\nout wipe 0\n",
+        "scene A\nin wipe 3 steps\n",
+        "scene A\nposition 0 1 2\n",
+        "scene A\nimage I 1 1 0\nscale 0 x 1\n",
+        "scene A\nsequence loop 2 0 1\n",
+        "scene A\ncels C\nsequence bounce 2 0 1\n",
+        "scene A\ndrawing D 4 4\nrect 0 0 1\nend\n",
+        "scene A\ndrawing D 4 4\nsparkle\nend\n",
+        "scene A\ndrawing D 4 4\n",
+        "scene A\ndrawing D 4 4\ntext 0 0 10 0xFFFFFF Font Hi middle\nend\n",
+        "scene A\npng P missing.png\n",
+        "scene A\nbackground png missing.png\n",
     };
     for (const char* text : mistakes) {
         SCOPED_TRACE(text);
@@ -286,15 +299,21 @@ TEST_F(ShowDescriptionTest, TheSampleShowOpensWithItsScenes)
     std::ifstream in(SAMPLE_SHOW_DESCRIPTION);
     ASSERT_TRUE(in.good());
     std::string path = Path("sample.shw");
-    mkshow::WriteShow(in, m_directory, path);
+    mkshow::WriteShow(in,
+        std::vector<std::string> {
+            fs::path(SAMPLE_SHOW_DESCRIPTION).parent_path().string(), SAMPLE_SHOW_ASSETS },
+        path);
     TimelineDocument document;
     ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(document.GetSceneCount(), 4);
-    EXPECT_FALSE(document.GetScene(2)->IsEnabled());
-    // A group given no bounds spans its children.
-    auto* middle = static_cast<ItemGroup*>(document.GetScene(1));
-    ASSERT_EQ(middle->GetChildCount(), 1);
-    EXPECT_EQ(middle->ChildAt(0)->GetOwnBounds(), CRect(-900000, 600000, 900000, -600000));
+    EXPECT_EQ(document.GetSceneCount(), 5);
+    EXPECT_FALSE(document.GetScene(3)->IsEnabled());
+    // Every shown scene comes in and goes out with a transition.
+    for (int i : { 0, 1, 2, 4 }) {
+        EXPECT_NE(document.GetScene(i)->GetInEffect(), nullptr) << i;
+        EXPECT_NE(document.GetScene(i)->GetOutEffect(), nullptr) << i;
+    }
+    ASSERT_NE(document.GetFontList(), nullptr);
+    EXPECT_EQ(document.GetFontList()->GetCount(), 1);
     EXPECT_EQ(document.GetPlaySettings()->m_nLoop, 1);
 }
 

@@ -1,0 +1,215 @@
+// The show builder's constructs, each written to a show file and read back: transitions, motion
+// keys, cel groups and their sequences, PNG and drawn pictures, and the times objects take from
+// what holds them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+#include "docmodel/CelGroup.h"
+#include "docmodel/GraphicItem.h"
+#include "docmodel/PathMotion.h"
+#include "docmodel/TimelineDocument.h"
+#include "docmodel/VisualItem.h"
+#include "render/DibImage.h"
+#include "render/MaskedImage.h"
+#include "render/MetafilePicture.h"
+#include "render/TransitionEffect.h"
+#include "tools/mkshow/ShowDescription.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TimeValue Frames(LONG frames)
+{
+    TimeValue t;
+    t.SetFrames(frames);
+    return t;
+}
+
+class ShowConstructTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/mkshow-constructs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_directory = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_directory); }
+
+    // Writes the description to a show file and opens it again.
+    void Open(const std::string& description)
+    {
+        std::istringstream in("stage 2032000 1524000\n" + description);
+        const std::string path = m_directory + "/show.shw";
+        mkshow::WriteShow(in, std::vector<std::string> { m_directory, MKSHOW_TEST_FILES }, path);
+        ASSERT_TRUE(m_document.OnOpenDocument(path.c_str()));
+    }
+    ItemGroup* Scene(int index) { return static_cast<ItemGroup*>(m_document.GetScene(index)); }
+
+    std::string m_directory;
+    TimelineDocument m_document;
+};
+
+TEST_F(ShowConstructTest, TransitionsKeepTheirKindStepsDurationAndDirection)
+{
+    Open(R"(
+        scene A
+          times 0 36
+          in wipe 12 steps 6 direction 1
+          out dissolve 10
+          image Box 4 4 0xFF0000
+            in 21 8
+    )");
+    struct Case {
+        const char* name;
+        TransitionEffect* effect;
+        LONG kind;
+        LONG steps;
+        LONG frames;
+        LONG direction;
+        BOOL inEffect;
+    } cases[] = {
+        { "the scene's in-effect", Scene(0)->GetInEffect(), 1, 6, 12, 1, TRUE },
+        { "the scene's out-effect", Scene(0)->GetOutEffect(), 3, 10, 10, 0, FALSE },
+        { "an item's effect by number", Scene(0)->ChildAt(0)->GetInEffect(), 21, 8, 8, 0, TRUE },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.effect, nullptr);
+        EXPECT_EQ(c.effect->GetEffectKind(), c.kind);
+        EXPECT_EQ(c.effect->GetStepCount(), c.steps);
+        EXPECT_EQ(c.effect->GetDuration().GetFrames(), c.frames);
+        EXPECT_EQ(c.effect->GetDirection(), c.direction);
+        EXPECT_EQ(c.effect->IsInEffect(), c.inEffect);
+    }
+    EXPECT_EQ(Scene(0)->ChildAt(0)->GetOutEffect(), nullptr);
+}
+
+TEST_F(ShowConstructTest, MotionKeysMoveAndScaleAnItemBetweenThem)
+{
+    Open(R"(
+        scene A
+          times 0 40
+          image Box 4 4 0xFF0000
+            bounds 0 1000 1000 0
+            position 0 0 0
+            position 20 2000 -4000
+            scale 0 1 1
+            scale 20 3 0.5
+    )");
+    PathMotion* motion = Scene(0)->ChildAt(0)->GetController();
+    ASSERT_NE(motion, nullptr);
+    const struct {
+        LONG frame;
+        POINT position;
+        POINT scale;
+    } cases[] = {
+        { 0, { 0, 0 }, { 10000000, 10000000 } },
+        { 10, { 1000, -2000 }, { 20000000, 7500000 } },
+        { 20, { 2000, -4000 }, { 30000000, 5000000 } },
+        // Past the last key the last values hold.
+        { 30, { 2000, -4000 }, { 30000000, 5000000 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const TimeValue t = Frames(c.frame);
+        EXPECT_EQ(motion->PositionAt(&t).x, c.position.x);
+        EXPECT_EQ(motion->PositionAt(&t).y, c.position.y);
+        EXPECT_EQ(motion->ScaleAt(&t).x, c.scale.x);
+        EXPECT_EQ(motion->ScaleAt(&t).y, c.scale.y);
+    }
+}
+
+TEST_F(ShowConstructTest, ACelGroupPlaysItsSequencesOverItsCels)
+{
+    Open(R"(
+        scene A
+          times 0 40
+          cels Strip
+            sequence loop 4 0 1
+            sequence first 2 0 2
+            image One 2 2 0xFF0000
+            image Two 2 2 0x00FF00
+            image Three 2 2 0x0000FF
+          end
+    )");
+    auto* cels = dynamic_cast<CelGroup*>(Scene(0)->ChildAt(0));
+    ASSERT_NE(cels, nullptr);
+    ASSERT_EQ(cels->GetChildCount(), 3);
+    EXPECT_NE(cels->GetController(), nullptr);
+    const LONG expected[] = { 0, 1, 0, 1, 0, 0 };
+    for (LONG frame = 0; frame < 6; ++frame) {
+        const TimeValue t = Frames(frame);
+        EXPECT_EQ(cels->IndexOfChild(cels->CurrentCel(&t)), expected[frame]) << frame;
+    }
+}
+
+TEST_F(ShowConstructTest, PicturesComeFromPngFilesAndDrawings)
+{
+    Open(R"(
+        scene A
+          times 0 40
+          png Sprite Sprite.png
+          drawing Art 40 20
+            gradient 0 0 40 20 0x000000 0xFFFFFF across
+            rect 1 1 5 5 0xFF0000
+            ellipse 10 2 20 12 0x00FF00
+            polygon 0x0000FF 20 0 30 10 20 10
+            text 2 2 12 0xFFFFFF "Sample Sans" "Hi"
+          end
+    )");
+    auto* sprite = dynamic_cast<GraphicItem*>(Scene(0)->ChildAt(0));
+    ASSERT_NE(sprite, nullptr);
+    auto* image = dynamic_cast<DibImage*>(sprite->GetDrawable());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 4);
+    EXPECT_EQ(image->GetHeight(), 2);
+    // The see-through corner makes a mask; the item is the picture's size at 96 pixels per inch.
+    EXPECT_NE(image->GetMask(), nullptr);
+    EXPECT_EQ(sprite->GetOwnBounds(), CRect(0, 2 * 2645, 4 * 2645, 0));
+    auto* art = dynamic_cast<GraphicItem*>(Scene(0)->ChildAt(1));
+    ASSERT_NE(art, nullptr);
+    auto* picture = dynamic_cast<MetafilePicture*>(art->GetDrawable());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->GetMetafile(), nullptr);
+    EXPECT_EQ(art->GetOwnBounds(), CRect(0, 20 * 2645, 40 * 2645, 0));
+}
+
+TEST_F(ShowConstructTest, ObjectsWithoutTimesTakeTheTimesOfWhatHoldsThem)
+{
+    Open(R"(
+        scene Long
+          background 8 6 0x203060
+          times 0 200
+          image Free 2 2 0xFF0000
+          group Timed
+            times 10 20
+            image Inner 2 2 0x00FF00
+          end
+    )");
+    auto* scene = dynamic_cast<VisualItem*>(Scene(0));
+    ASSERT_NE(scene, nullptr);
+    struct Case {
+        const char* name;
+        TimelineItem* item;
+        LONG start;
+        LONG end;
+    } cases[] = {
+        { "background", scene->GetBackground(), 0, 200 },
+        { "item", scene->ChildAt(0), 0, 200 },
+        { "timed group", scene->ChildAt(1), 10, 20 },
+        { "item in the timed group", static_cast<ItemGroup*>(scene->ChildAt(1))->ChildAt(0), 10, 20 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.item, nullptr);
+        EXPECT_EQ(c.item->GetStartTime()->GetFrames(), c.start);
+        EXPECT_EQ(c.item->GetEndTime()->GetFrames(), c.end);
+    }
+}
+
+} // namespace
