@@ -235,9 +235,44 @@ void PlaybackWindow::EraseStrokes()
 
 void PlaybackWindow::OnClose()
 {
+    // Closed by the system (a stop signal, the host window's close): the show ends as Esc ends it.
+    if (IsWindowVisible()) {
+        StopShow();
+        return;
+    }
     StopPlaybackTimer(m_hWnd, m_nTimerId);
     SendPlayCommand(CommandStop);
     CWnd::OnClose();
+}
+
+LRESULT PlaybackWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return CWnd::WindowProc(message, wParam, lParam);
+    } catch (CException* e) {
+        e->Delete();
+        if (message == WM_PAINT)
+            ValidateRect(nullptr);
+        ReportDamagedShow();
+        return 0;
+    }
+}
+
+void PlaybackWindow::ReportDamagedShow()
+{
+    if (m_bDamageReported || !m_pDocument)
+        return;
+    m_bDamageReported = TRUE;
+    const BOOL wasPlaying = m_bPlaying;
+    if (wasPlaying)
+        Pause(FALSE);
+    CString prompt = m_pDocument->GetPathName();
+    if (prompt.IsEmpty())
+        prompt = "The show";
+    prompt += "\nThis show is damaged: some of its pictures cannot be read.";
+    AfxMessageBox(prompt, MB_ICONEXCLAMATION);
+    if (wasPlaying && IsWindow(m_hWnd) && !m_bPlaying)
+        Resume();
 }
 
 void PlaybackWindow::OnNcDestroy()

@@ -116,6 +116,10 @@ public:
     const CRect& GetHotCorner() const { return m_hotCorner; }
 
 protected:
+    // A model call that raises an exception (a show whose pictures are damaged) is reported once
+    // per show, naming the file, with the show paused while the message is up.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnPaint();
     afx_msg void OnClose();
@@ -146,6 +150,7 @@ private:
     // Stop, strokes erased, the index selected, start, resume, whole window repainted.
     void JumpToScene(int index);
     void DrawStrokes(CDC* dc);
+    void ReportDamagedShow();
 
     TimelineDocument* m_pDocument = nullptr;
     PlaySettings* m_pSettings = nullptr;
@@ -171,6 +176,7 @@ private:
     std::vector<std::unique_ptr<PenStroke>> m_strokes;
     std::unique_ptr<PenStroke> m_pCurrentStroke;
     CPen* m_pCurrentPen = nullptr;
+    BOOL m_bDamageReported = FALSE;
     BOOL m_bHoldAtSceneEnd = TRUE;
     BOOL m_bHolding = FALSE;
     CRect m_hotCorner;

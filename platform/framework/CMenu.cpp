@@ -45,6 +45,16 @@ CMenu* CMenu::FromHandlePermanent(HMENU hMenu)
 
 CMenu* CMenu::FindPermanentWithItem(UINT nID)
 {
+    // The menu that holds the item itself comes before one that holds it in a submenu.
+    auto holdsItself = [nID](CMenu* menu) {
+        const int count = ::GetMenuItemCount(menu->m_hMenu);
+        for (int i = 0; i < count; ++i)
+            if (!::GetSubMenu(menu->m_hMenu, i) && ::GetMenuItemID(menu->m_hMenu, i) == nID)
+                return true;
+        return false;
+    };
+    if (CMenu* menu = MenuHandleMap().FindPermanent(holdsItself))
+        return menu;
     return MenuHandleMap().FindPermanent(
         [nID](CMenu* menu) { return ::GetMenuState(menu->m_hMenu, nID, MF_BYCOMMAND) != UINT(-1); });
 }

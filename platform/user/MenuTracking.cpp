@@ -50,6 +50,10 @@ namespace {
         bool done = false;
         UINT_PTR chosen = 0;
         bool chosenSystem = false;
+        // A popup opened while a button is held: the release that ends that press picks an item
+        // only after the pointer moved.
+        bool pressHeld = false;
+        POINT pressPoint {};
     };
 
     Tracker*& Current()
@@ -250,6 +254,9 @@ namespace {
 
     void OnMouse(Tracker& t, const MSG& msg)
     {
+        if (t.pressHeld && (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE)
+            && (msg.pt.x != t.pressPoint.x || msg.pt.y != t.pressPoint.y))
+            t.pressHeld = false;
         size_t level = 0;
         int index = -1;
         bool inPopup = HitPopup(t, msg.pt, level, index);
@@ -270,6 +277,8 @@ namespace {
             }
             if (down)
                 t.done = true;
+            if (up)
+                t.pressHeld = false;
             return;
         }
         ClosePopupsFrom(t, level + 1);
@@ -280,6 +289,10 @@ namespace {
         const MenuItem& item = menu->items[size_t(index)];
         if (item.flags & MF_POPUP) {
             OpenSubmenu(t, level);
+            return;
+        }
+        if (up && t.pressHeld) {
+            t.pressHeld = false;
             return;
         }
         if (up && (!rightButton || (t.flags & TPM_RIGHTBUTTON) || t.frame))
@@ -531,6 +544,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     t.owner = owner;
     t.flags = flags;
     t.system = record->system;
+    t.pressHeld = ((GetKeyState(VK_LBUTTON) | GetKeyState(VK_RBUTTON)) & 0x8000) != 0;
+    GetCursorPos(&t.pressPoint);
     SendNotify(t, WM_INITMENU, WPARAM(menu), 0);
     Current() = &t;
     Open(t, menu, x, y, 0);

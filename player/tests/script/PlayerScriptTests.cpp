@@ -18,7 +18,7 @@ struct PlayerRun {
     std::string output;
 };
 
-// Runs the player on the sample show with the script, headless; the output is stderr and stdout.
+// Runs the player on the test show with the script, headless; the output is stderr and stdout.
 PlayerRun RunPlayer(const std::string& script, const fs::path& dir)
 {
     fs::create_directories(dir);
