@@ -67,7 +67,8 @@ CString DescribeShowOpenFailure(LPCTSTR path, const CException* e)
         return Named("There is not enough memory to open %1.", path);
     switch (Classify(path, e)) {
     case Failure::NotFound:
-        return Named("%1\nCannot find this file.\nPlease verify that the correct path and file name are given.", path);
+        return Named(
+            "%1\nCannot find this file.\nPlease verify that the correct path and file name are given.", path);
     case Failure::Denied:
         return Named("Access to %1 was denied.", path);
     case Failure::InUse:

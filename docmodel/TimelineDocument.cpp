@@ -73,7 +73,8 @@ BOOL TimelineDocument::OnOpenDocument(LPCTSTR lpszPathName)
     return TRUE;
 }
 
-void TimelineDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
+void TimelineDocument::ReportSaveLoadException(
+    LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
 {
     if (bSaving) {
         COleDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);

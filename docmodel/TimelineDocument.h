@@ -59,7 +59,8 @@ public:
 
     // A failed open tells what happened to the named file (DescribeShowOpenFailure); saving
     // reports as the framework does.
-    void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
+    void ReportSaveLoadException(
+        LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
 
     // Saves under the path, or under a name asked for when the file is read-only or missing.
     BOOL DoFileSave() override;

@@ -68,9 +68,11 @@ std::string AnsiFromHostText(std::string_view text)
     wide.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
-            : lead >= 0xF0 && lead < 0xF5                                                    ? 3
-                                                                                             : -1;
+        const int extra = lead < 0x80     ? 0
+            : lead >= 0xC2 && lead < 0xE0 ? 1
+            : lead >= 0xE0 && lead < 0xF0 ? 2
+            : lead >= 0xF0 && lead < 0xF5 ? 3
+                                          : -1;
         bool valid = extra >= 0 && i + size_t(extra) < text.size();
         uint32_t c = valid ? (extra == 0 ? lead : lead & (0x3F >> extra)) : 0;
         for (int k = 1; valid && k <= extra; ++k) {

@@ -1,5 +1,5 @@
-#include "platform/kernel/AnsiText.h"
 #include "platform/kernel/FindFiles.h"
+#include "platform/kernel/AnsiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -213,7 +213,8 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
         // Names are matched and answered in the code page; a name it cannot hold is skipped.
         const std::string name = platform::AnsiFromHostText(entry->d_name);
         if ((dots && driveRoot) || name.find('?') != std::string::npos
-            || name.size() >= sizeof(WIN32_FIND_DATAA::cFileName) || !platform::MatchesFilePattern(namePattern, name))
+            || name.size() >= sizeof(WIN32_FIND_DATAA::cFileName)
+            || !platform::MatchesFilePattern(namePattern, name))
             continue;
         WIN32_FIND_DATAA found;
         if (FillEntry(*host, entry->d_name, found)) {

@@ -1,5 +1,5 @@
-#include "platform/kernel/AnsiText.h"
 #include "platform/kernel/Modules.h"
+#include "platform/kernel/AnsiText.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -1,6 +1,7 @@
 // The virtual screen: one surface of the size and depth PLATFORM_SCREEN gives ("1024x768x32" by
-// default, or the display's size under a backend with a display; depths 1, 4, 8, 16, 24 and 32). Screen device contexts draw into it; the window manager
-// composes windows onto it and the backend presents it, told of every change by the damage hook.
+// default, or the display's size under a backend with a display; depths 1, 4, 8, 16, 24 and 32). Screen
+// device contexts draw into it; the window manager composes windows onto it and the backend presents it, told
+// of every change by the damage hook.
 #pragma once
 
 #include <functional>

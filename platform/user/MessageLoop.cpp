@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/StopSignals.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/Atom.h"
@@ -10,7 +11,6 @@
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Messages.h"
 #include "platform/user/Painting.h"
-#include "platform/backend/StopSignals.h"
 #include "platform/user/TimerTable.h"
 #include "platform/user/WindowManager.h"
 #include "platform/user/WindowTree.h"

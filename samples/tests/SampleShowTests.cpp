@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "docmodel/EmbeddedFontList.h"
 #include "docmodel/TimelineDocument.h"
+#include "modelcore/TimeValue.h"
 #include "platform/backend/headless.h"
 #include "platform/testing/ImageSnapshot.h"
-#include "docmodel/EmbeddedFontList.h"
-#include "modelcore/TimeValue.h"
 #include "player/PlaybackWindow.h"
 
 namespace {

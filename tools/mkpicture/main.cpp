@@ -90,7 +90,8 @@ void WritePng(const char* path, const Picture& picture)
         for (char c : row) {
             const uint32_t rgb = picture.colours.at(c);
             pixels.insert(pixels.end(),
-                { uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), uint8_t(c == picture.transparent ? 0 : 255) });
+                { uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb),
+                    uint8_t(c == picture.transparent ? 0 : 255) });
         }
     }
     FILE* file = std::fopen(path, "wb");

@@ -61,7 +61,8 @@ DrawnPicture::DrawnPicture(LONG width, LONG height)
         throw std::invalid_argument("a drawing is 1 to 4096 pixels wide and high");
     // The frame is in hundredths of a millimetre of the reference screen.
     HDC screen = GetDC(nullptr);
-    const LONG frameRight = MulDiv(width, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, HORZRES));
+    const LONG frameRight
+        = MulDiv(width, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, HORZRES));
     const LONG frameBottom
         = MulDiv(height, GetDeviceCaps(screen, VERTSIZE) * 100, GetDeviceCaps(screen, VERTRES));
     ReleaseDC(nullptr, screen);
@@ -136,8 +137,9 @@ void DrawnPicture::Gradient(const std::vector<std::string>& words)
             band.left = box.left + a;
             band.right = box.left + b;
         }
-        Fill(band, RGB(Mix(GetRValue(from), GetRValue(to), i, steps), Mix(GetGValue(from), GetGValue(to), i, steps),
-                       Mix(GetBValue(from), GetBValue(to), i, steps)));
+        Fill(band,
+            RGB(Mix(GetRValue(from), GetRValue(to), i, steps), Mix(GetGValue(from), GetGValue(to), i, steps),
+                Mix(GetBValue(from), GetBValue(to), i, steps)));
     }
 }
 
@@ -181,8 +183,8 @@ void DrawnPicture::Text(const std::vector<std::string>& words)
     const LONG height = Number(words[3]);
     if (height <= 0 || height > 4096)
         throw std::invalid_argument("a text height is 1 to 4096 pixels");
-    HFONT font = CreateFont(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, words[5].c_str());
+    HFONT font = CreateFont(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, words[5].c_str());
     HGDIOBJ previous = SelectObject(m_hdc, font);
     SetTextColor(m_hdc, Colour(words[4]));
     const std::string& text = words[6];

@@ -307,7 +307,8 @@ namespace {
             } else if (command == "group" || command == "cels") {
                 Expect(words, 2);
                 ItemGroup* holder = Container();
-                ItemGroup* group = command == "cels" ? AddGroup<CelGroup>(holder, words[1]) : AddGroup(holder, words[1]);
+                ItemGroup* group
+                    = command == "cels" ? AddGroup<CelGroup>(holder, words[1]) : AddGroup(holder, words[1]);
                 m_holders.emplace_back(group, holder);
                 // A cel group shows its cels through its motion, which needs no keys.
                 if (command == "cels")
@@ -341,7 +342,8 @@ namespace {
                 Picture(Number(words[1]), Number(words[2]), words[3]);
             } else if (command == "image") {
                 Expect(words, 5);
-                AddItem(NewImageItem(words[1], SolidImage(Number(words[2]), Number(words[3]), Number(words[4]))));
+                AddItem(
+                    NewImageItem(words[1], SolidImage(Number(words[2]), Number(words[3]), Number(words[4]))));
             } else if (command == "png") {
                 Expect(words, 3);
                 AddItem(NewImageItem(words[1], ReadPngPicture(FindFile(words[2]))));
@@ -525,8 +527,8 @@ namespace {
         void SetBackground(GraphicItem* item)
         {
             VisualItem* page = CurrentScene();
-            CRect stage(
-                -m_stage->m_nWidth / 2, m_stage->m_nHeight / 2, m_stage->m_nWidth / 2, -m_stage->m_nHeight / 2);
+            CRect stage(-m_stage->m_nWidth / 2, m_stage->m_nHeight / 2, m_stage->m_nWidth / 2,
+                -m_stage->m_nHeight / 2);
             item->SetBounds(stage, nullptr);
             page->SetBackground(item);
             m_holders.emplace_back(item, page);
@@ -536,7 +538,8 @@ namespace {
         void FinishDrawing()
         {
             std::unique_ptr<DrawnPicture> drawing = std::move(m_drawing);
-            GraphicItem* item = NewItem(m_pending.name, drawing->Finish(), drawing->Width(), drawing->Height());
+            GraphicItem* item
+                = NewItem(m_pending.name, drawing->Finish(), drawing->Width(), drawing->Height());
             if (m_pending.background)
                 SetBackground(item);
             else
@@ -610,10 +613,12 @@ namespace {
             if (key.frame < 0)
                 throw std::invalid_argument("a key's frame is 0 or later");
             if (key.scale)
-                key.value = POINT { LONG(Decimal(words[2]) * UnitScale), LONG(Decimal(words[3]) * UnitScale) };
+                key.value
+                    = POINT { LONG(Decimal(words[2]) * UnitScale), LONG(Decimal(words[3]) * UnitScale) };
             else
                 key.value = POINT { Number(words[2]), Number(words[3]) };
-            auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const auto& e) { return e.first == item; });
+            auto found
+                = std::find_if(m_keys.begin(), m_keys.end(), [&](const auto& e) { return e.first == item; });
             if (found == m_keys.end())
                 m_keys.emplace_back(item, std::vector<Key> { key });
             else
@@ -718,7 +723,8 @@ namespace {
 
 } // namespace
 
-void BuildShow(std::istream& in, const std::vector<std::string>& searchDirectories, TimelineDocument& document)
+void BuildShow(
+    std::istream& in, const std::vector<std::string>& searchDirectories, TimelineDocument& document)
 {
     DisplayPaletteScope palette;
     ShowBuilder builder(document, searchDirectories);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend/Presenter.h"
+#include "platform/backend/StopSignals.h"
 #include "platform/backend/sdl/SdlAudioInput.h"
 #include "platform/backend/sdl/SdlAudioSink.h"
 #include "platform/backend/sdl/SdlKeys.h"
@@ -18,7 +19,6 @@
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageQueue.h"
-#include "platform/backend/StopSignals.h"
 #include "platform/user/Messages.h"
 
 namespace platform {
@@ -66,7 +66,8 @@ namespace {
         }
         m_video = true;
         const char* driver = SDL_GetCurrentVideoDriver();
-        const bool displayless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+        const bool displayless
+            = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
         if ((displayless && !std::getenv("SDL_VIDEODRIVER")) || SDL_GetNumVideoDisplays() < 1) {
             reason = std::string("SDL's video driver \"") + (driver ? driver : "") + "\" has no display";
             return false;
@@ -84,8 +85,8 @@ namespace {
         m_width = screen.width;
         m_height = screen.height;
         // The host window carries the program's name.
-        m_window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-            m_width, m_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        m_window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED,
+            SDL_WINDOWPOS_UNDEFINED, m_width, m_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!m_window) {
             reason = SDL_GetError();
             return false;

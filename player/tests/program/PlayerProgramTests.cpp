@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,10 +22,12 @@ struct PlayerRun {
 };
 
 // Runs a shell command line and collects its status and output (stderr included).
-PlayerRun Run(const std::string& command)
+PlayerRun RunCommand(const std::string& command)
 {
     PlayerRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string line = command;
+    line += " 2>&1";
+    FILE* pipe = popen(line.c_str(), "r");
     if (!pipe)
         return run;
     char buffer[256];
@@ -37,7 +40,9 @@ PlayerRun Run(const std::string& command)
 
 std::string Quoted(const fs::path& path)
 {
-    return "'" + path.string() + "'";
+    std::ostringstream quoted;
+    quoted << '\'' << path.string() << '\'';
+    return quoted.str();
 }
 
 class PlayerProgram : public ::testing::Test {
@@ -53,8 +58,11 @@ protected:
     // The player started in directory `in` with the arguments, headless, with a registry of its own.
     PlayerRun Player(const fs::path& in, const std::string& arguments, const std::string& environment = "")
     {
-        return Run("cd " + Quoted(in) + " && env PLATFORM_BACKEND=headless PLATFORM_REGISTRY="
-            + Quoted(m_dir / "registry.txt") + " " + environment + " " + Quoted(PLAYER_PROGRAM) + " " + arguments);
+        std::ostringstream command;
+        command << "cd " << Quoted(in)
+                << " && env PLATFORM_BACKEND=headless PLATFORM_REGISTRY=" << Quoted(m_dir / "registry.txt")
+                << ' ' << environment << ' ' << Quoted(PLAYER_PROGRAM) << ' ' << arguments;
+        return RunCommand(command.str());
     }
     void WriteFile(const fs::path& path, const std::string& bytes)
     {
@@ -120,10 +128,12 @@ TEST_F(PlayerProgram, SigtermAndSigintEndTheShowAsEscDoes)
     for (int signal : { SIGTERM, SIGINT }) {
         SCOPED_TRACE(signal);
         // The looping show would play for ever; the signal ends it.
-        const std::string command = "cd " + Quoted(m_dir) + " && (env PLATFORM_BACKEND=headless PLATFORM_REGISTRY="
-            + Quoted(m_dir / "registry.txt") + " " + Quoted(PLAYER_PROGRAM) + " " + Quoted(LOOPING_SHOW)
-            + " & pid=$!; sleep 1; kill -" + std::to_string(signal) + " $pid; wait $pid; echo status=$?)";
-        PlayerRun run = Run(command);
+        std::ostringstream command;
+        command << "cd " << Quoted(m_dir)
+                << " && (env PLATFORM_BACKEND=headless PLATFORM_REGISTRY=" << Quoted(m_dir / "registry.txt")
+                << ' ' << Quoted(PLAYER_PROGRAM) << ' ' << Quoted(LOOPING_SHOW)
+                << " & pid=$!; sleep 1; kill -" << signal << " $pid; wait $pid; echo status=$?)";
+        PlayerRun run = RunCommand(command.str());
         EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
     }
 }
@@ -133,8 +143,11 @@ TEST_F(PlayerProgram, WithoutADisplayThePlayerSaysSoUnlessHeadlessWasAskedFor)
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u PLATFORM_BACKEND -u SDL_VIDEODRIVER";
     for (const char* backend : { "", "PLATFORM_BACKEND=sdl" }) {
         SCOPED_TRACE(backend);
-        PlayerRun run = Run("cd " + Quoted(m_dir) + " && " + noDisplay + " " + backend + " PLATFORM_REGISTRY="
-            + Quoted(m_dir / "registry.txt") + " " + Quoted(PLAYER_PROGRAM) + " " + Quoted(ONCE_SHOW));
+        std::ostringstream command;
+        command << "cd " << Quoted(m_dir) << " && " << noDisplay << ' ' << backend
+                << " PLATFORM_REGISTRY=" << Quoted(m_dir / "registry.txt") << ' ' << Quoted(PLAYER_PROGRAM)
+                << ' ' << Quoted(ONCE_SHOW);
+        PlayerRun run = RunCommand(command.str());
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
     }
