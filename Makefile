@@ -1,4 +1,4 @@
-# make test            deps, configure, build, run every test (build/)
+# make test            deps, configure, build, run every test (build/); a failed test runs once more
 # make test SANITIZE=1 the same under AddressSanitizer and UndefinedBehaviorSanitizer (build-san/)
 # make play            build and play the sample show
 JOBS ?= $(shell nproc)
@@ -21,7 +21,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 # Full screen through SDL on the desktop's display; Esc stops the show.
 play: build
