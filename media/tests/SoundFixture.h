@@ -90,6 +90,7 @@ public:
     ~SoundEnvironment()
     {
         SoundMixer::StopOutput();
+        SoundMixer::Device().CloseRing();
         platform::headless::PumpUntilIdle();
         SoundRegistry::Instance().Clear();
         SoundObject::SetFormatAdaptation(0);

@@ -12,10 +12,12 @@ namespace {
 
     constexpr DWORD DataAccess = GENERIC_READ | GENERIC_WRITE;
 
+    // Lives as long as the process: files held by other static objects close after static
+    // destruction has begun.
     std::vector<const FileObject*>& OpenFiles()
     {
-        static std::vector<const FileObject*> files;
-        return files;
+        static auto* files = new std::vector<const FileObject*>;
+        return *files;
     }
 
 } // namespace

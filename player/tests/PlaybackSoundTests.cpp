@@ -5,6 +5,7 @@
 #include "PlaybackTestSupport.h"
 #include "docmodel/SoundItem.h"
 #include "media/tests/SoundFixture.h"
+#include "modelcore/Ref.h"
 #include "platform/backend/headless.h"
 
 using namespace playback_test;
@@ -58,7 +59,8 @@ TEST_F(PlaybackSoundTest, ASoundItemPlaysWithTheShowPausesWithThePauseKeyAndStop
 {
     SoundObject::SetFormatAdaptation(1);
     TestShow& show = Show({ { 90 } }, 1, 0);
-    SoundItem* item = AddSound(show);
+    // Held here: the sound is checked after Esc has ended the show and emptied the document.
+    Ref<SoundItem> item(AddSound(show));
     SoundObject* sound = item->GetSound();
     Start(show);
     ASSERT_EQ(item->GetDocument(), &show.m_document);
