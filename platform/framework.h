@@ -1,5 +1,5 @@
 // The application framework subset the system stands on (CObject ... CWinApp, documents, views).
 #pragma once
 
-#include "platform/win32.h"
 #include "platform/framework/framework.h"
+#include "platform/win32.h"

@@ -8,32 +8,35 @@ namespace platform {
 
 namespace {
 
-class RealClock final : public ClockSource {
-public:
-    uint64_t Milliseconds() override
-    {
-        auto elapsed = std::chrono::steady_clock::now() - m_start;
-        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-    }
-    int64_t UnixMilliseconds() override
-    {
-        auto now = std::chrono::system_clock::now().time_since_epoch();
-        return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    }
-    int LocalOffsetMinutes() override
-    {
-        std::time_t now = std::time(nullptr);
-        std::tm local {};
-        localtime_r(&now, &local);
-        return int(local.tm_gmtoff / 60);
-    }
-    void Sleep(DWORD milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+    class RealClock final : public ClockSource {
+    public:
+        uint64_t Milliseconds() override
+        {
+            auto elapsed = std::chrono::steady_clock::now() - m_start;
+            return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        }
+        int64_t UnixMilliseconds() override
+        {
+            auto now = std::chrono::system_clock::now().time_since_epoch();
+            return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+        }
+        int LocalOffsetMinutes() override
+        {
+            std::time_t now = std::time(nullptr);
+            std::tm local {};
+            localtime_r(&now, &local);
+            return int(local.tm_gmtoff / 60);
+        }
+        void Sleep(DWORD milliseconds) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        }
 
-private:
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
+    private:
+        std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    };
 
-ClockSource* g_clock = nullptr;
+    ClockSource* g_clock = nullptr;
 
 } // namespace
 
@@ -50,7 +53,10 @@ ClockSource* SetClockSource(ClockSource* source)
     return previous ? previous : &HostClock();
 }
 
-ClockSource& Clock() { return g_clock ? *g_clock : HostClock(); }
+ClockSource& Clock()
+{
+    return g_clock ? *g_clock : HostClock();
+}
 
 SYSTEMTIME SystemTimeFromUnixMilliseconds(int64_t unixMs)
 {
@@ -90,7 +96,10 @@ SYSTEMTIME SystemTimeFromUnixMilliseconds(int64_t unixMs)
 
 } // namespace platform
 
-DWORD GetTickCount() { return DWORD(platform::Clock().Milliseconds()); }
+DWORD GetTickCount()
+{
+    return DWORD(platform::Clock().Milliseconds());
+}
 
 void GetSystemTime(LPSYSTEMTIME time)
 {
@@ -103,7 +112,11 @@ void GetLocalTime(LPSYSTEMTIME time)
     if (!time)
         return;
     auto& clock = platform::Clock();
-    *time = platform::SystemTimeFromUnixMilliseconds(clock.UnixMilliseconds() + int64_t(clock.LocalOffsetMinutes()) * 60000);
+    *time = platform::SystemTimeFromUnixMilliseconds(
+        clock.UnixMilliseconds() + int64_t(clock.LocalOffsetMinutes()) * 60000);
 }
 
-void Sleep(DWORD milliseconds) { platform::Clock().Sleep(milliseconds); }
+void Sleep(DWORD milliseconds)
+{
+    platform::Clock().Sleep(milliseconds);
+}

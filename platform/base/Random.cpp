@@ -12,4 +12,7 @@ extern "C" int rand() noexcept
     return int((g_seed >> 16) & 0x7FFF);
 }
 
-extern "C" void srand(unsigned seed) noexcept { g_seed = seed; }
+extern "C" void srand(unsigned seed) noexcept
+{
+    g_seed = seed;
+}

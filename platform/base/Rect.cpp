@@ -10,7 +10,10 @@ BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom)
     return TRUE;
 }
 
-BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL SetRectEmpty(LPRECT rect)
+{
+    return SetRect(rect, 0, 0, 0, 0);
+}
 
 BOOL CopyRect(LPRECT dst, const RECT* src)
 {
@@ -42,7 +45,10 @@ BOOL InflateRect(LPRECT rect, int dx, int dy)
     return TRUE;
 }
 
-BOOL IsRectEmpty(const RECT* rect) { return !rect || rect->left >= rect->right || rect->top >= rect->bottom; }
+BOOL IsRectEmpty(const RECT* rect)
+{
+    return !rect || rect->left >= rect->right || rect->top >= rect->bottom;
+}
 
 BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b)
 {

@@ -9,7 +9,10 @@ namespace {
 
 UINT g_codePage = 1252;
 
-bool IsSingleCharacter(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
+bool IsSingleCharacter(const void* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) >> 16) == 0;
+}
 
 BYTE UpperByte(BYTE c)
 {
@@ -20,11 +23,16 @@ BYTE UpperByte(BYTE c)
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return c - 0x20;
     switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
     }
 }
 
@@ -37,11 +45,16 @@ BYTE LowerByte(BYTE c)
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return c + 0x20;
     switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return c;
+    case 0x8A:
+        return 0x9A;
+    case 0x8C:
+        return 0x9C;
+    case 0x8E:
+        return 0x9E;
+    case 0x9F:
+        return 0xFF;
+    default:
+        return c;
     }
 }
 
@@ -77,9 +90,15 @@ UINT platform::SetAnsiCodePage(UINT codePage)
     return previous;
 }
 
-UINT GetACP() { return g_codePage; }
+UINT GetACP()
+{
+    return g_codePage;
+}
 
-int lstrlen(LPCSTR s) { return s ? int(std::strlen(s)) : 0; }
+int lstrlen(LPCSTR s)
+{
+    return s ? int(std::strlen(s)) : 0;
+}
 
 LPSTR lstrcpy(LPSTR dst, LPCSTR src)
 {
@@ -127,7 +146,10 @@ int lstrcmpi(LPCSTR a, LPCSTR b)
     }
 }
 
-int _stricmp(const char* a, const char* b) { return lstrcmpi(a, b); }
+int _stricmp(const char* a, const char* b)
+{
+    return lstrcmpi(a, b);
+}
 
 int _strnicmp(const char* a, const char* b, size_t n)
 {
@@ -141,12 +163,30 @@ int _strnicmp(const char* a, const char* b, size_t n)
     return 0;
 }
 
-LPSTR CharUpper(LPSTR s) { return ConvertString<UpperByte>(s); }
-LPSTR CharLower(LPSTR s) { return ConvertString<LowerByte>(s); }
-DWORD CharUpperBuff(LPSTR s, DWORD length) { return s ? ConvertBuffer<UpperByte>(s, length) : 0; }
-DWORD CharLowerBuff(LPSTR s, DWORD length) { return s ? ConvertBuffer<LowerByte>(s, length) : 0; }
-char* _strupr(char* s) { return CharUpper(s); }
-char* _strlwr(char* s) { return CharLower(s); }
+LPSTR CharUpper(LPSTR s)
+{
+    return ConvertString<UpperByte>(s);
+}
+LPSTR CharLower(LPSTR s)
+{
+    return ConvertString<LowerByte>(s);
+}
+DWORD CharUpperBuff(LPSTR s, DWORD length)
+{
+    return s ? ConvertBuffer<UpperByte>(s, length) : 0;
+}
+DWORD CharLowerBuff(LPSTR s, DWORD length)
+{
+    return s ? ConvertBuffer<LowerByte>(s, length) : 0;
+}
+char* _strupr(char* s)
+{
+    return CharUpper(s);
+}
+char* _strlwr(char* s)
+{
+    return CharLower(s);
+}
 
 BOOL IsDBCSLeadByte(BYTE c)
 {
@@ -155,10 +195,22 @@ BOOL IsDBCSLeadByte(BYTE c)
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-BOOL IsCharUpper(CHAR c) { return LowerByte(BYTE(c)) != BYTE(c); }
-BOOL IsCharLower(CHAR c) { return UpperByte(BYTE(c)) != BYTE(c); }
-BOOL IsCharAlpha(CHAR c) { return IsCharUpper(c) || IsCharLower(c) || BYTE(c) == 0xDF; }
-BOOL IsCharAlphaNumeric(CHAR c) { return IsCharAlpha(c) || (c >= '0' && c <= '9'); }
+BOOL IsCharUpper(CHAR c)
+{
+    return LowerByte(BYTE(c)) != BYTE(c);
+}
+BOOL IsCharLower(CHAR c)
+{
+    return UpperByte(BYTE(c)) != BYTE(c);
+}
+BOOL IsCharAlpha(CHAR c)
+{
+    return IsCharUpper(c) || IsCharLower(c) || BYTE(c) == 0xDF;
+}
+BOOL IsCharAlphaNumeric(CHAR c)
+{
+    return IsCharAlpha(c) || (c >= '0' && c <= '9');
+}
 
 LPSTR CharNext(LPCSTR s)
 {
@@ -216,7 +268,9 @@ int wvsprintf(LPSTR out, LPCSTR format, va_list args)
         switch (kind) {
         case 'd':
         case 'i': {
-            long value = size == 'h' ? short(va_arg(args, int)) : size == 'l' ? long(va_arg(args, LONG)) : va_arg(args, int);
+            long value = size == 'h' ? short(va_arg(args, int))
+                : size == 'l'        ? long(va_arg(args, LONG))
+                                     : va_arg(args, int);
             std::snprintf(buffer, sizeof buffer, (spec + "ld").c_str(), value);
             break;
         }
@@ -224,8 +278,8 @@ int wvsprintf(LPSTR out, LPCSTR format, va_list args)
         case 'x':
         case 'X': {
             unsigned long value = size == 'h' ? (unsigned short)va_arg(args, unsigned)
-                : size == 'l' ? (unsigned long)va_arg(args, ULONG)
-                              : va_arg(args, unsigned);
+                : size == 'l'                 ? (unsigned long)va_arg(args, ULONG)
+                                              : va_arg(args, unsigned);
             std::snprintf(buffer, sizeof buffer, (spec + "l" + kind).c_str(), value);
             break;
         }

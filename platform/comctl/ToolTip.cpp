@@ -8,9 +8,9 @@
 
 #include "platform/comctl/CommCtrl.h"
 #include "platform/comctl/CommonControlClasses.h"
+#include "platform/kernel/Resources.h"
 #include "platform/raster/raster.h"
 #include "platform/text/text.h"
-#include "platform/kernel/Resources.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/WindowClassTable.h"
 #include "platform/user/user.h"

@@ -8,9 +8,9 @@
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/DialogSupport.h"
 #include "platform/framework/WindowMessageMap.h"
+#include "platform/kernel/kernel.h"
 #include "platform/raster/raster.h"
 #include "platform/text/text.h"
-#include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)

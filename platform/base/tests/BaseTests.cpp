@@ -19,8 +19,15 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsOnZeroOrOverflow)
     struct Case {
         int a, b, c, result;
     } cases[] = {
-        { 5, 1, 2, 3 }, { -5, 1, 2, -3 }, { 5, 1, -2, -3 }, { -5, -1, -2, -3 }, { 7, 3, 4, 5 },
-        { 1, 1, 0, -1 }, { 0x40000000, 8, 1, -1 }, { 100000, 100000, 100000, 100000 }, { 0, 5, 3, 0 },
+        { 5, 1, 2, 3 },
+        { -5, 1, 2, -3 },
+        { 5, 1, -2, -3 },
+        { -5, -1, -2, -3 },
+        { 7, 3, 4, 5 },
+        { 1, 1, 0, -1 },
+        { 0x40000000, 8, 1, -1 },
+        { 100000, 100000, 100000, 100000 },
+        { 0, 5, 3, 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
@@ -65,7 +72,8 @@ TEST(Strings, CaseConversionOnCodePage1252)
     CharLower(text);
     EXPECT_STREQ(text, "abc\xe9\xff\xf7z");
     // A pointer with zero upper bits carries one character.
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(CharUpper(reinterpret_cast<LPSTR>(uintptr_t('q')))), uintptr_t('Q'));
+    EXPECT_EQ(
+        reinterpret_cast<uintptr_t>(CharUpper(reinterpret_cast<LPSTR>(uintptr_t('q')))), uintptr_t('Q'));
     EXPECT_EQ(lstrcmpi("Hello", "hELLO"), 0);
     EXPECT_LT(lstrcmpi("apple", "Banana"), 0);
     char buffer[4];
@@ -76,7 +84,8 @@ TEST(Strings, CaseConversionOnCodePage1252)
 TEST(Strings, DoubleByteCodePageWalksCharacters)
 {
     UINT previous = platform::SetAnsiCodePage(932);
-    const char text[] = "a\x82\xa0" "b\x5c";
+    const char text[] = "a\x82\xa0"
+                        "b\x5c";
     EXPECT_EQ(CharNext(text), text + 1);
     EXPECT_EQ(CharNext(text + 1), text + 3);
     EXPECT_EQ(CharPrev(text, text + 3), text + 1);

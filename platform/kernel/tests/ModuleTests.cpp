@@ -67,8 +67,8 @@ TEST_F(ModuleTest, ResourcesComeFromTheModuleAsked)
     HRSRC generated = FindResource(m_module, MAKEINTRESOURCE(8), MAKEINTRESOURCE(4096));
     ASSERT_TRUE(generated);
     EXPECT_EQ(std::string(static_cast<const char*>(LockResource(LoadResource(m_module, generated))),
-                          SizeofResource(m_module, generated)),
-              "table from a file\n");
+                  SizeofResource(m_module, generated)),
+        "table from a file\n");
 }
 
 TEST_F(ModuleTest, FileNameIsAWindowsPath)
