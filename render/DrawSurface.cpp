@@ -40,10 +40,18 @@ POINT Limit(POINT p)
     return { Limit(p.x), Limit(p.y) };
 }
 
+double DeviceX(const DrawSurface* s, double x)
+{
+    return (x - s->windowOrg.x) / s->windowExt.x * s->viewportExt.x + s->viewportOrg.x;
+}
+double DeviceY(const DrawSurface* s, double y)
+{
+    return (y - s->windowOrg.y) / s->windowExt.y * s->viewportExt.y + s->viewportOrg.y;
+}
+
 POINT ToDevicePoint(const DrawSurface* s, POINT p)
 {
-    return { ToDevice(double(p.x - s->windowOrg.x) / s->windowExt.x * s->viewportExt.x + s->viewportOrg.x),
-        ToDevice(double(p.y - s->windowOrg.y) / s->windowExt.y * s->viewportExt.y + s->viewportOrg.y) };
+    return { ToDevice(DeviceX(s, p.x)), ToDevice(DeviceY(s, p.y)) };
 }
 
 POINT ToLogicalPoint(const DrawSurface* s, POINT p)
@@ -56,6 +64,23 @@ POINT ToDeviceSize(const DrawSurface* s, int width, int height)
 {
     return { ToDevice(double(width) / s->windowExt.x * s->viewportExt.x),
         ToDevice(double(height) / s->windowExt.y * s->viewportExt.y) };
+}
+
+LONG Difference(LONG to, LONG from)
+{
+    int64_t d = int64_t(to) - from;
+    return d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : LONG(d);
+}
+
+// The device size of a blit at (x, y): its far corner is converted as a point, so the blit covers
+// exactly the device rectangle its two corners convert to, as every invalidation of it does.
+POINT ToDeviceExtent(const DrawSurface* s, int x, int y, int width, int height)
+{
+    const double x0 = DeviceX(s, x), x1 = DeviceX(s, double(x) + width);
+    const double y0 = DeviceY(s, y), y1 = DeviceY(s, double(y) + height);
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return ToDeviceSize(s, width, height);
+    return { Difference(ToDevice(x1), ToDevice(x0)), Difference(ToDevice(y1), ToDevice(y0)) };
 }
 
 void ResetDeviceMapping(HDC dc)
@@ -302,7 +327,7 @@ BOOL DrawSurfacePatBlt(DrawSurface* s, int x, int y, int width, int height, DWOR
     if (!s)
         return FALSE;
     POINT origin = ToDevicePoint(s, { x, y });
-    POINT size = ToDeviceSize(s, width, height);
+    POINT size = ToDeviceExtent(s, x, y, width, height);
     int dx = origin.x, dy = origin.y, dw = size.x, dh = size.y;
     if (!ClipRectToCoordLimit(&dx, &dy, &dw, &dh))
         return FALSE;
@@ -319,7 +344,7 @@ bool PrepareBlit(DrawSurface* dest, int x, int y, int width, int height, DrawSur
     int sourceY, const POINT* sourceSize, DeviceBlit& b)
 {
     POINT origin = ToDevicePoint(dest, { x, y });
-    POINT size = ToDeviceSize(dest, width, height);
+    POINT size = ToDeviceExtent(dest, x, y, width, height);
     POINT sourceOrigin = source ? ToDevicePoint(source, { sourceX, sourceY }) : POINT { sourceX, sourceY };
     POINT sourceExtent = sourceSize ? *sourceSize : size;
     b = { origin.x, origin.y, size.x, size.y, sourceOrigin.x, sourceOrigin.y, sourceExtent.x,
@@ -343,8 +368,8 @@ BOOL DrawSurfaceStretchBlt(DrawSurface* dest, int x, int y, int width, int heigh
 {
     if (!dest)
         return FALSE;
-    POINT sourceSize
-        = source ? ToDeviceSize(source, sourceWidth, sourceHeight) : POINT { sourceWidth, sourceHeight };
+    POINT sourceSize = source ? ToDeviceExtent(source, sourceX, sourceY, sourceWidth, sourceHeight)
+                              : POINT { sourceWidth, sourceHeight };
     DeviceBlit b;
     if (!PrepareBlit(dest, x, y, width, height, source, sourceX, sourceY, &sourceSize, b))
         return FALSE;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render/DrawSurface.h"
 
 namespace {
@@ -147,5 +149,74 @@ TEST_F(DrawSurfaceTest, BlitsDrawInLogicalUnits)
     RECT box;
     EXPECT_NE(DrawSurfaceGetClipBox(s, &box), 0);
     EXPECT_EQ(box.right, 128);
+    DrawSurfaceDestroy(s);
+}
+
+namespace {
+
+// The black pixels of a 64 by 64 target, as a rectangle with exclusive far edges.
+RECT BlackArea(HDC dc)
+{
+    RECT area = { 64, 64, 0, 0 };
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (GetPixel(dc, x, y) == RGB(0, 0, 0)) {
+                area = { std::min<LONG>(area.left, x), std::min<LONG>(area.top, y),
+                    std::max<LONG>(area.right, x + 1), std::max<LONG>(area.bottom, y + 1) };
+            }
+    return area;
+}
+
+} // namespace
+
+TEST_F(DrawSurfaceTest, BlitsCoverTheDeviceRectangleTheirCornersConvertTo)
+{
+    // Ten logical units a pixel, y up from the bottom row, as a stage is mapped.
+    DrawSurface* s = DrawSurfaceCreate(m_dc);
+    DrawSurfaceSetMapMode(s, MM_ANISOTROPIC);
+    DrawSurfaceSetWindowExt(s, 10, -10, nullptr);
+    DrawSurfaceSetViewportExt(s, 1, 1, nullptr);
+    DrawSurfaceSetViewportOrg(s, 0, 64, nullptr);
+    HDC sourceDC = CreateCompatibleDC(nullptr);
+    HBITMAP sourceBitmap = CreateBitmap(1, 1, 1, 32, nullptr);
+    HGDIOBJ oldSource = SelectObject(sourceDC, sourceBitmap);
+    SetPixel(sourceDC, 0, 0, RGB(0, 0, 0));
+    DrawSurface* source = DrawSurfaceCreate(sourceDC);
+
+    struct Case {
+        int x, y, width, height;
+    } cases[] = {
+        { 6, 406, 16, -255 }, // edges at .6 and .2 of a pixel: sizes alone round to one more
+        { 4, 304, 27, -36 },
+        { 3, 203, 35, -13 },
+        { 100, 600, 200, -200 },
+        { 15, 455, 30, -310 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
+        POINT corners[2] = { { c.x, c.y }, { c.x + c.width, c.y + c.height } };
+        DrawSurfaceLogicalToDevice(s, corners, corners, 2);
+        const RECT expected = { std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+            std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y) };
+        for (int blit = 0; blit < 3; ++blit) {
+            SCOPED_TRACE(blit);
+            PatBlt(m_dc, 0, 0, 64, 64, WHITENESS);
+            if (blit == 0)
+                DrawSurfacePatBlt(s, c.x, c.y, c.width, c.height, BLACKNESS);
+            else if (blit == 1)
+                DrawSurfaceStretchBlt(s, c.x, c.y, c.width, c.height, source, 0, 0, 1, 1, SRCCOPY);
+            else
+                DrawSurfaceBitBlt(s, c.x, c.y, c.width, c.height, source, 0, 0, BLACKNESS);
+            const RECT got = BlackArea(m_dc);
+            EXPECT_EQ(got.left, expected.left);
+            EXPECT_EQ(got.top, expected.top);
+            EXPECT_EQ(got.right, expected.right);
+            EXPECT_EQ(got.bottom, expected.bottom);
+        }
+    }
+    DrawSurfaceDestroy(source);
+    SelectObject(sourceDC, oldSource);
+    DeleteObject(sourceBitmap);
+    DeleteDC(sourceDC);
     DrawSurfaceDestroy(s);
 }

@@ -19,12 +19,12 @@ struct PlayerRun {
 };
 
 // Runs the player on the test show with the script, headless; the output is stderr and stdout.
-PlayerRun RunPlayer(const std::string& script, const fs::path& dir)
+PlayerRun RunPlayer(const std::string& script, const fs::path& dir, const std::string& screen = "640x480x32")
 {
     fs::create_directories(dir);
     fs::path scriptFile = dir / "script.txt";
     std::ofstream(scriptFile) << script;
-    std::string command = "cd '" + dir.string() + "' && PLATFORM_BACKEND=headless PLATFORM_SCREEN=640x480x32"
+    std::string command = "cd '" + dir.string() + "' && PLATFORM_BACKEND=headless PLATFORM_SCREEN=" + screen
         + " PLATFORM_REGISTRY='" + (dir / "registry.txt").string() + "' PLATFORM_SCRIPT='"
         + scriptFile.string() + "' '" + PLAYER_PROGRAM + "' '" + SAMPLE_SHOW + "' 2>&1";
     PlayerRun run;
@@ -68,6 +68,32 @@ TEST(PlayerScript, PlaysToTheSecondScenePausesSnapshotsAndQuits)
     EXPECT_EQ(second.At(320, 8), 0x306030u);
     // Paused: five seconds later the second scene (four seconds long) still shows, between its panels.
     EXPECT_EQ(second.At(320, 240), 0x306030u);
+    fs::remove_all(dir.parent_path());
+}
+
+TEST(PlayerScript, AnItemThatEndsInTheLowerHalfLeavesNoRowOfItBehind)
+{
+    // At 1024x768 the left panel's edges fall at rows 81.6 and 686.3 of the stage.
+    fs::path dir = WorkDir("panel");
+    PlayerRun run = RunPlayer("# the middle scene starts at 3 s; its left panel lasts 2 s\n"
+                              "advance 4500\n"
+                              "snapshot shown.png\n"
+                              "advance 1500\n"
+                              "snapshot gone.png\n"
+                              "quit\n",
+        dir, "1024x768x32");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    platform::snapshot::Image shown, gone;
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "shown.png").string(), shown));
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "gone.png").string(), gone));
+    const uint32_t panel = shown.At(260, 400);
+    const uint32_t background = 0x306030u;
+    ASSERT_NE(panel, background);
+    for (int y = 0; y < 768; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(shown.At(260, y), (y >= 82 && y <= 685) ? panel : background);
+        ASSERT_EQ(gone.At(260, y), background);
+    }
     fs::remove_all(dir.parent_path());
 }
 
