@@ -545,7 +545,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     t.flags = flags;
     t.system = record->system;
     t.pressHeld = ((GetKeyState(VK_LBUTTON) | GetKeyState(VK_RBUTTON)) & 0x8000) != 0;
-    GetCursorPos(&t.pressPoint);
+    // Where the press was, not where the pointer is by now.
+    const DWORD pressPos = GetMessagePos();
+    t.pressPoint = { GET_X_LPARAM(pressPos), GET_Y_LPARAM(pressPos) };
     SendNotify(t, WM_INITMENU, WPARAM(menu), 0);
     Current() = &t;
     Open(t, menu, x, y, 0);

@@ -120,6 +120,47 @@ TEST_F(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
     DestroyMenu(menu);
 }
 
+TEST_F(Menus, APopupOpenedByAPressIgnoresTheReleaseOfThatPressUntilThePointerMoves)
+{
+    // Pressed in the screen's corner, the menu is pushed onto the screen under the pointer, which
+    // then rests on its last item, as in the player's hot corner.
+    const int right = GetSystemMetrics(SM_CXSCREEN), bottom = GetSystemMetrics(SM_CYSCREEN);
+    const POINT press { right - 12, bottom - 8 };
+    struct Case {
+        const char* what;
+        bool moveFirst;
+        int expected;
+    } cases[] = {
+        { "released where pressed", false, 0 },
+        { "moved within the last item, then released", true, 103 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND owner = Create(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, right, bottom });
+        SetFocus(owner);
+        HMENU menu = SampleMenu();
+        int chosen = -1;
+        React([&](HWND window, UINT m, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+            if (m != WM_LBUTTONDOWN)
+                return std::nullopt;
+            POINT p { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+            ClientToScreen(window, &p);
+            chosen = TrackPopupMenu(menu, TPM_RETURNCMD, p.x, p.y, 0, window, nullptr);
+            return 0;
+        });
+        const POINT release { press.x - (c.moveFirst ? 10 : 0), press.y - (c.moveFirst ? 1 : 0) };
+        headless::SendMouse(WM_LBUTTONDOWN, press.x, press.y, MK_LBUTTON);
+        if (c.moveFirst)
+            headless::SendMouse(WM_MOUSEMOVE, release.x, release.y, MK_LBUTTON);
+        headless::SendMouse(WM_LBUTTONUP, release.x, release.y, 0);
+        headless::PumpUntilIdle();
+        EXPECT_EQ(chosen, c.expected);
+        React([](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> { return std::nullopt; });
+        DestroyMenu(menu);
+        DestroyWindow(owner);
+    }
+}
+
 TEST_F(Menus, MenuBarClickOpensThePopupAndAClickChooses)
 {
     HMENU bar = CreateMenu();
