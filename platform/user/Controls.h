@@ -120,13 +120,16 @@
 #define EM_GETFIRSTVISIBLELINE 0x00CE
 
 // Edit notifications: the focus coming and going, and a changed text: EN_UPDATE before it is drawn,
-// EN_CHANGE after. EN_MAXTEXT when an insertion was cut short.
+// EN_CHANGE after. EN_MAXTEXT when an insertion was cut short. EN_HSCROLL and EN_VSCROLL when the
+// user scrolls a multi-line control.
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
 #define EN_UPDATE 0x0400
 #define EN_ERRSPACE 0x0500
 #define EN_MAXTEXT 0x0501
+#define EN_HSCROLL 0x0601
+#define EN_VSCROLL 0x0602
 
 // List box styles: WM_COMMAND notifications to the parent, strings kept in order (case ignored).
 #define LBS_NOTIFY 0x0001L

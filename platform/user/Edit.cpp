@@ -1,6 +1,7 @@
 // The "Edit" control, single line: a text with a caret and a selection (anchor and caret ends),
 // typed into, edited with the keys and the mouse, cut, copied and pasted through the clipboard.
 // A user's change sends EN_UPDATE and then EN_CHANGE to the parent, and so does WM_SETTEXT.
+// A control made with ES_MULTILINE is the multi-line one for its whole life.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Messages.h"
+#include "platform/user/MultiLineEdit.h"
 #include "platform/user/Painting.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/WindowClassTable.h"
@@ -538,11 +540,25 @@ namespace {
         return DefWindowProc(window, message, wParam, lParam);
     }
 
+    // The extra bytes after the state's pointer say whether the control is multi-line.
+    constexpr int KindOffset = ControlExtraBytes;
+
+    LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_NCCREATE) {
+            auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            SetWindowLongPtr(window, KindOffset, cs && (cs->style & ES_MULTILINE) ? 1 : 0);
+        }
+        if (GetWindowLongPtr(window, KindOffset))
+            return MultiLineEditProc(window, message, wParam, lParam);
+        return ControlProc<EditState>(window, message, wParam, lParam);
+    }
+
 } // namespace
 
 void RegisterEditClass()
 {
-    RegisterSystemClass("Edit", ControlProc<EditState>, CS_DBLCLKS, ControlExtraBytes,
+    RegisterSystemClass("Edit", EditProc, CS_DBLCLKS, ControlExtraBytes + int(sizeof(LONG_PTR)),
         LoadCursor(nullptr, IDC_IBEAM), nullptr);
 }
 

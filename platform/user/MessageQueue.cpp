@@ -1,7 +1,9 @@
 #include "platform/user/MessageQueue.h"
 
 #include <chrono>
+#include <vector>
 
+#include "platform/user/Input.h"
 #include "platform/user/Messages.h"
 #include "platform/user/WindowTree.h"
 
@@ -136,8 +138,20 @@ bool MessageQueue::HasMessages()
 
 void MessageQueue::Purge(HWND window)
 {
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_entries, [window](const Entry& e) { return e.msg.hwnd == window; });
+    std::vector<MSG> input;
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_entries, [window, &input](const Entry& e) {
+            if (e.msg.hwnd != window)
+                return false;
+            if (e.input)
+                input.push_back(e.msg);
+            return true;
+        });
+    }
+    // Keys and buttons released on the way still count as released.
+    for (const MSG& msg : input)
+        NoteRetrieved(msg);
 }
 
 } // namespace platform

@@ -28,7 +28,7 @@ public:
     // Blocks until something is posted, or timeoutMs of host time passes (INFINITE: no limit).
     void WaitForPost(DWORD timeoutMs);
     bool HasMessages();
-    // Drops queued messages for a destroyed window.
+    // Drops queued messages for a destroyed window (its input still moves the key state).
     void Purge(HWND window);
 
 private:

@@ -208,6 +208,9 @@ TEST_F(Mdi, CtrlF4AndCtrlF6AreTheDocumentWindowKeys)
     press(VK_F4);
     EXPECT_FALSE(IsWindow(one));
     EXPECT_EQ(Active(), two);
+    // The keys released after the window closed are up, though their messages went with it.
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_GE(GetKeyState(VK_F4), 0);
 }
 
 } // namespace
