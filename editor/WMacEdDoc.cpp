@@ -2,7 +2,10 @@
 
 #include "editor/EditorIds.h"
 #include "editor/EditorSettings.h"
+#include "editor/WMacEdView.h"
 #include "editor/WRectObject.h"
+
+#include <cstdlib>
 
 IMPLEMENT_DYNCREATE(WMacEdDoc, CDocument)
 
@@ -38,6 +41,7 @@ BOOL WMacEdDoc::OnOpenDocument(LPCTSTR lpszPathName)
 
 void WMacEdDoc::DeleteContents()
 {
+    LinesMoved();
     while (!m_lines.IsEmpty())
         delete static_cast<WMacEdLine*>(m_lines.RemoveHead());
     while (!m_undoList.IsEmpty())
@@ -71,14 +75,59 @@ void WMacEdDoc::Serialize(CArchive& ar)
 
 void WMacEdDoc::EnsureOneLine()
 {
-    if (m_lines.IsEmpty())
+    if (m_lines.IsEmpty()) {
         m_lines.AddTail(new WMacEdLine);
+        LinesMoved();
+    }
 }
 
 WMacEdLine* WMacEdDoc::GetLine(int line) const
 {
-    POSITION pos = m_lines.FindIndex(line);
+    POSITION pos = GetLinePosition(line);
     return pos ? static_cast<WMacEdLine*>(m_lines.GetAt(pos)) : nullptr;
+}
+
+POSITION WMacEdDoc::GetLinePosition(int line) const
+{
+    int count = m_lines.GetCount();
+    if (line < 0 || line >= count)
+        return nullptr;
+    // Walk from the nearest of the first line, the last line and the line found last: the views
+    // and the edits ask for the same neighbourhood again and again.
+    POSITION pos;
+    int at;
+    if (line < count - 1 - line) {
+        pos = m_lines.GetHeadPosition();
+        at = 0;
+    } else {
+        pos = m_lines.GetTailPosition();
+        at = count - 1;
+    }
+    if (m_nFoundLine >= 0 && std::abs(line - m_nFoundLine) < std::abs(line - at)) {
+        pos = m_foundPos;
+        at = m_nFoundLine;
+    }
+    while (at < line) {
+        m_lines.GetNext(pos);
+        ++at;
+    }
+    while (at > line) {
+        m_lines.GetPrev(pos);
+        --at;
+    }
+    m_foundPos = pos;
+    m_nFoundLine = line;
+    return pos;
+}
+
+WMacEdLine* WMacEdDoc::GetNextLine(POSITION& pos) const
+{
+    return static_cast<WMacEdLine*>(m_lines.GetNext(pos));
+}
+
+WMacEdView* WMacEdDoc::GetEditView() const
+{
+    return FindView<WMacEdView>();
 }
 
 CString WMacEdDoc::GetText() const

@@ -10,6 +10,8 @@
 #include "editor/WUndoRecord.h"
 #include "platform/framework/framework.h"
 
+class WMacEdView;
+
 // The document's lines in order, as WMacEdLine pointers the document owns.
 typedef CPtrList WLineList;
 // The undo records, oldest first, owned by the document.
@@ -37,6 +39,10 @@ public:
     int GetLineCount() const { return m_lines.GetCount(); }
     // The caller passes an index below the line count.
     WMacEdLine* GetLine(int line) const;
+    // Walking the lines: the position of a line (null past the last), and the line at a position,
+    // moving the position to the next line.
+    POSITION GetLinePosition(int line) const;
+    WMacEdLine* GetNextLine(POSITION& pos) const;
     // The whole script, each line followed by CR LF.
     CString GetText() const;
 
@@ -47,9 +53,14 @@ public:
     // Set and cleared by the engine bridge as a run of this document starts and ends.
     void SetRunActive(BOOL bRunActive) { m_bRunActive = bRunActive; }
 
+    // The first of the document's views of each kind, or null.
+    WMacEdView* GetEditView() const;
+
     // 0 when an edit may go ahead. While this document runs, asks whether to stop the run: OK
     // stops it (0), Cancel keeps it (1).
     BOOL IsEditLocked();
+    // Ends this document's run, if any.
+    void StopRun();
 
     // Editing primitives; each answers the new caret position.
     POINT InsertChar(int column, int line, TCHAR ch);
@@ -95,8 +106,15 @@ protected:
     void PushUndo(int kind, const CString& text, int startColumn, int startLine, int endColumn, int endLine);
 
 private:
-    // Stops this document's run.
-    void StopRun();
+    template <class T> T* FindView() const
+    {
+        for (POSITION pos = GetFirstViewPosition(); pos;)
+            if (auto* pView = dynamic_cast<T*>(GetNextView(pos)))
+                return pView;
+        return nullptr;
+    }
+    // The line list changed its shape: a remembered line position may be gone.
+    void LinesMoved() const { m_nFoundLine = -1; }
     // Sets the modified flag and tells the views.
     void Notify(int startColumn, int startLine, int endColumn, int endLine, BOOL bMargin, BOOL bText);
     int ClampLine(int line) const;
@@ -116,6 +134,9 @@ private:
     POINT ReplayRedo(const WUndoRecord& record);
 
     WLineList m_lines { 10 };
+    // The line GetLinePosition found last, -1 for none.
+    mutable int m_nFoundLine = -1;
+    mutable POSITION m_foundPos = nullptr;
     int m_nTabWidth;
     int m_nBreakpointCount = 0;
     BOOL m_bRunActive = 0;

@@ -70,7 +70,8 @@ POINT WMacEdDoc::DoInsertChar(int column, int line, TCHAR ch)
     if (ch == '\r') {
         auto* rest = new WMacEdLine(text->CString::Mid(index));
         *text = text->CString::Left(index);
-        m_lines.InsertAfter(m_lines.FindIndex(line), rest);
+        m_lines.InsertAfter(GetLinePosition(line), rest);
+        LinesMoved();
         Notify(0, line, EndOfLine, GetLineCount(), TRUE, TRUE);
         caret = POINT { 0, line + 1 };
     } else {
@@ -147,7 +148,8 @@ POINT WMacEdDoc::DoInsertText(int column, int line, const CString& text)
     int index = current->ColumnToIndex(column, m_nTabWidth);
     CString kept = current->CString::Mid(index);
     *current = current->CString::Left(index) + pieces[0];
-    POSITION pos = m_lines.FindIndex(line);
+    POSITION pos = GetLinePosition(line);
+    LinesMoved();
     int lastLine = line;
     for (size_t i = 1; i < pieces.size(); ++i) {
         current = new WMacEdLine(pieces[i]);
@@ -187,7 +189,8 @@ POINT WMacEdDoc::DoDeleteChar(int column, int line, BOOL bBackspace)
     if (column >= text->DisplayLength(m_nTabWidth)) {
         if (line == GetLineCount() - 1)
             return POINT { column, line };
-        POSITION nextPos = m_lines.FindIndex(line + 1);
+        POSITION nextPos = GetLinePosition(line + 1);
+        LinesMoved();
         auto* next = static_cast<WMacEdLine*>(m_lines.GetAt(nextPos));
         *text += *next;
         m_lines.RemoveAt(nextPos);
@@ -245,7 +248,8 @@ CString WMacEdDoc::DoExtractRange(int startColumn, int startLine, int endColumn,
     } else {
         first->ExtractColumns(part, startColumn, INT_MAX, m_nTabWidth, bRemove);
         text = part + "\r\n";
-        POSITION pos = m_lines.FindIndex(startLine + 1);
+        POSITION pos = GetLinePosition(startLine + 1);
+        LinesMoved();
         for (int line = startLine + 1; line < endLine; ++line) {
             POSITION linePos = pos;
             auto* middle = static_cast<WMacEdLine*>(m_lines.GetNext(pos));

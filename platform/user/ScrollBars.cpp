@@ -35,9 +35,11 @@ namespace {
         s.pos = std::max(s.min, std::min(s.pos, std::max(s.min, MaxPos(s))));
     }
 
+    // The bars lie in the non-client area: the client area's contents stay valid.
     void RedrawBar(HWND handle)
     {
-        RedrawWindow(handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        RECT none {};
+        RedrawWindow(handle, &none, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
     }
 
     void SetShown(Window& w, int bar, bool show)

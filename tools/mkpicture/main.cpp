@@ -2,6 +2,8 @@
 // picture. The description holds "colour C RRGGBB" lines naming a colour per character
 // ("transparent C" names a character that is see-through in a PNG), then "picture" and the rows of
 // the picture, one character per pixel, top row first; lines starting with '#' are comments.
+// With --mask it writes the picture's mask instead: white where the transparent character stands,
+// black elsewhere (a picture drawn over a background by AND with the mask, then OR with the image).
 #include "tools/BmpFile.h"
 
 #include <png.h>
@@ -123,10 +125,23 @@ bool EndsWith(const std::string& text, const std::string& end)
 
 } // namespace
 
+Picture Mask(const Picture& picture)
+{
+    Picture mask = picture;
+    for (auto& [c, rgb] : mask.colours)
+        rgb = c == picture.transparent ? 0xFFFFFF : 0;
+    return mask;
+}
+
 int main(int argc, char** argv)
 {
+    bool mask = argc == 4 && std::string(argv[1]) == "--mask";
+    if (mask) {
+        ++argv;
+        --argc;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: mkpicture DESCRIPTION OUTPUT.bmp|OUTPUT.png\n");
+        std::fprintf(stderr, "usage: mkpicture [--mask] DESCRIPTION OUTPUT.bmp|OUTPUT.png\n");
         return 2;
     }
     try {
@@ -134,6 +149,8 @@ int main(int argc, char** argv)
         if (!in)
             throw std::runtime_error(std::string("cannot read ") + argv[1]);
         Picture picture = ReadPicture(in);
+        if (mask)
+            picture = Mask(picture);
         if (EndsWith(argv[2], ".png"))
             WritePng(argv[2], picture);
         else

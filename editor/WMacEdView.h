@@ -1,0 +1,155 @@
+// The script text view: the lines of one script document in a fixed-pitch grid of character cells
+// right of a 22-pixel glyph margin (breakpoint, current-line and error-line marks), with the caret,
+// the selection, the scroll position, insert or overwrite mode and the editing keys and mouse.
+// The view changes no text itself: every edit is a primitive of the document, whose update hints
+// tell the view what to repaint.
+#pragma once
+
+#include "editor/WMacEdDoc.h"
+#include "platform/framework/framework.h"
+
+class WMacEdView : public CView {
+    DECLARE_DYNCREATE(WMacEdView)
+public:
+    WMacEdView();
+    ~WMacEdView() override;
+
+    static constexpr int MarginWidth = 22;
+    static constexpr int GlyphLeft = 2;
+    static constexpr int GlyphWidth = 18;
+    // The horizontal extent in display columns.
+    static constexpr int MaxColumns = 255;
+
+    WMacEdDoc* GetDocument() const { return static_cast<WMacEdDoc*>(m_pDocument); }
+
+    // Creates the window; once it exists, applies the font and colour settings.
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+        int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr) override;
+    using CView::CreateEx;
+    void OnInitialUpdate() override;
+    // Draws the lines inside the clip box.
+    void OnDraw(CDC* pDC) override;
+    // Repaints what a WRectObject hint names; anything else repaints the whole view.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+    // The run markers (-1 removes one); a line >= 0 is brought into view with the caret on it.
+    void SetCurrentLine(int line);
+    void SetErrorLine(int line);
+    int GetCurrentLine() const { return m_nExecutionLine; }
+    int GetErrorLine() const { return m_nErrorLine; }
+    // Brings a line into view (in the middle when it was outside), optionally with the caret at its
+    // start.
+    void GoToLine(int line, BOOL bMoveCaret);
+    // Places, shows or hides the system caret.
+    void UpdateCaret();
+    void EnsureCaretVisible();
+    // Vertical range 0 .. line count - 1, both bars shown.
+    void UpdateScrollRange();
+    CSize GetCharSize() const { return CSize(m_cxChar, m_cyChar); }
+    // Visible columns and the index of the last fully visible row.
+    CSize GetPageSize() const;
+
+    CString GetScriptText() const;
+    int GetBreakpointCount() const;
+    CString GetWordAtCaret() const;
+    CString GetFunctionAtCaret() const;
+
+    // The caret as (column, line), the first visible line and column.
+    CPoint GetCaret() const { return CPoint(m_nCaretColumn, m_nCaretLine); }
+    void SetCaret(int column, int line);
+    int GetTopLine() const { return m_nTopLine; }
+    int GetLeftColumn() const { return m_nLeftColumn; }
+    BOOL IsInsertMode() const { return m_bInsertMode; }
+    BOOL IsSelectionActive() const { return m_bSelectionActive; }
+    // Start column, start line, end column, end line.
+    CRect GetSelection() const { return m_selection; }
+
+    // Selection.
+    void StartSelection(int column, int line);
+    void ExtendSelection(int column, int line);
+    void ClearSelection();
+    void SetSelection(int startColumn, int startLine, int endColumn, int endLine, BOOL bCentre);
+    void ClampSelection();
+    void DeleteSelection();
+    // The text position under a client point.
+    CPoint PointToPosition(int x, int y) const;
+    // The rows showing text between the two positions.
+    void InvalidateTextRange(CPoint from, CPoint to);
+
+protected:
+    afx_msg LRESULT OnFontChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnColorsChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOptionsChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCloseUntitled(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg LRESULT OnHScrollMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnVScrollMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
+    afx_msg void OnUpdatePosition(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateOverwrite(CCmdUI* pCmdUI);
+
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnUndo();
+    afx_msg void OnRedo();
+    afx_msg void OnUpdateUndo(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateRedo(CCmdUI* pCmdUI);
+    afx_msg void OnDelete();
+    afx_msg void OnSelectAll();
+    afx_msg void OnInsertMode();
+    afx_msg void OnComment();
+    afx_msg void OnUncomment();
+    afx_msg void OnToggleBreakpoint();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The font from the settings, the face of string 1500 when the configured one cannot be made.
+    void ApplyFont();
+    void ApplyColors();
+    // The character cell of the font.
+    void MeasureFont();
+    // Scrolls to a new top line or left column (clamped), moving the window contents.
+    void ScrollToLine(int topLine);
+    void ScrollToColumn(int leftColumn);
+    int MaxLeftColumn() const;
+    int LastLine() const { return GetDocument()->GetLineCount() - 1; }
+    int LineLength(int line) const;
+    int TabWidth() const { return GetDocument()->GetTabWidth(); }
+    void DrawGlyph(CDC* pDC, int y, int glyph);
+    // The view's part of a key: the caret's new place for a movement key.
+    void MoveCaretForKey(UINT nChar, BOOL bCtrl);
+    // After an edit: the caret at the document's answer, the range, the caret in view.
+    void AfterEdit(POINT caret);
+
+    int m_nCaretLine = 0;
+    int m_nCaretColumn = 0;
+    int m_nTopLine = 0;
+    int m_nLeftColumn = 0;
+    BOOL m_bCaretShown = 0;
+    BOOL m_bMorePages = 0;
+    BOOL m_bSelectionActive = 0;
+    CRect m_selection { 0, 0, 0, 0 };
+    CPoint m_anchor { 0, 0 };
+    CPoint m_lastExtend { 0, 0 };
+    BOOL m_bInsertMode = 1;
+    int m_nExecutionLine = -1;
+    int m_nErrorLine = -1;
+    CFont m_font;
+    COLORREF m_crText = 0;
+    COLORREF m_crBackground = 0;
+    BOOL m_bInitialised = 0;
+
+    int m_cxChar = 8;
+    int m_cyChar = 16;
+    // Margin glyphs: image and mask of the breakpoint, current line and error line.
+    HBITMAP m_glyphs[3][2] {};
+};
