@@ -20,6 +20,7 @@
 #define ID_SCRIPT_CLOSE 32841
 #define ID_SCRIPT_SAVE 32843
 #define ID_SCRIPT_SAVE_AS 32844
+#define ID_SCRIPT_PRINT 57607
 
 // The script view's margin glyphs: images and their masks.
 #define IDB_BREAKPOINT 430
@@ -54,3 +55,33 @@
 #define ID_SCRIPT_SELECT_ALL 32857
 #define ID_SCRIPT_NEXT_MESSAGE 32872
 #define ID_SCRIPT_PREV_MESSAGE 32873
+
+// The engine bridge's texts: messages (IDP_), status-bar texts and values (IDS_).
+#define IDS_NO_VALUE 1556
+#define IDP_RUN_ERROR 1560
+#define IDP_RUN_ERROR_TEXT 1561
+#define IDP_RUN_NOT_STARTED 1562
+#define IDP_RUN_NOT_STARTED_TEXT 1563
+#define IDS_COMPILING 1564
+#define IDP_COMPILED 1567
+#define IDS_RUN_FINISHED 1569
+#define IDS_RUN_AT_BREAKPOINT 1570
+#define IDS_RUN_INTERRUPTED 1571
+#define IDP_OTHER_SCRIPT_RUNS 1583
+#define IDS_RUN_ERROR_STATUS 1594
+
+// The debug toolbar's bar id.
+#define IDW_DEBUG_TOOLBAR 2
+
+// The run and debug commands of the script document.
+#define ID_RUN_GO 32771
+#define ID_RUN_STOP 32772
+#define ID_RUN_STEP_OVER 32773
+#define ID_RUN_STEP_INTO 32775
+#define ID_RUN_CLEAR_BREAKPOINTS 32779
+#define ID_RUN_COMPILE 32789
+#define ID_RUN_ENGINE_OPTION 32790
+#define ID_RUN_STEP_OUT 32809
+#define ID_RUN_TO_CURSOR 32810
+#define ID_RUN_RESTART 32811
+#define ID_RUN_QUICK_WATCH 32825

@@ -4,6 +4,7 @@
 #include "editor/EditorSettings.h"
 #include "editor/WMacEdView.h"
 #include "editor/WRectObject.h"
+#include "editor/WWatchView.h"
 
 #include <cstdlib>
 
@@ -13,6 +14,20 @@ BEGIN_MESSAGE_MAP(WMacEdDoc, CDocument)
     ON_COMMAND(ID_SCRIPT_CLOSE, OnFileClose)
     ON_COMMAND(ID_SCRIPT_SAVE, OnFileSave)
     ON_COMMAND(ID_SCRIPT_SAVE_AS, OnFileSaveAs)
+    ON_COMMAND(ID_RUN_GO, OnGo)
+    ON_COMMAND(ID_RUN_STOP, OnStop)
+    ON_UPDATE_COMMAND_UI(ID_RUN_STOP, OnUpdateStop)
+    ON_COMMAND(ID_RUN_COMPILE, OnCompile)
+    ON_COMMAND(ID_RUN_STEP_INTO, OnStepInto)
+    ON_COMMAND(ID_RUN_STEP_OVER, OnStepOver)
+    ON_COMMAND(ID_RUN_STEP_OUT, OnStepOut)
+    ON_UPDATE_COMMAND_UI(ID_RUN_STEP_OUT, OnUpdatePaused)
+    ON_COMMAND(ID_RUN_TO_CURSOR, OnRunToCursor)
+    ON_COMMAND(ID_RUN_RESTART, OnRestart)
+    ON_UPDATE_COMMAND_UI(ID_RUN_RESTART, OnUpdatePaused)
+    ON_COMMAND(ID_RUN_ENGINE_OPTION, OnEngineOption)
+    ON_UPDATE_COMMAND_UI(ID_RUN_ENGINE_OPTION, OnUpdateEngineOption)
+    ON_COMMAND(ID_RUN_CLEAR_BREAKPOINTS, OnClearBreakpoints)
 END_MESSAGE_MAP()
 
 WMacEdDoc::WMacEdDoc()
@@ -130,6 +145,11 @@ WMacEdView* WMacEdDoc::GetEditView() const
     return FindView<WMacEdView>();
 }
 
+WWatchView* WMacEdDoc::GetWatchView() const
+{
+    return FindView<WWatchView>();
+}
+
 CString WMacEdDoc::GetText() const
 {
     CString text;
@@ -152,6 +172,7 @@ BOOL WMacEdDoc::IsEditLocked()
 
 void WMacEdDoc::StopRun()
 {
+    m_interface.Request(MacStop);
     m_bRunActive = FALSE;
 }
 

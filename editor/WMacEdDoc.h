@@ -7,10 +7,12 @@
 #pragma once
 
 #include "editor/WMacEdLine.h"
+#include "editor/WMacInterface.h"
 #include "editor/WUndoRecord.h"
 #include "platform/framework/framework.h"
 
 class WMacEdView;
+class WWatchView;
 
 // The document's lines in order, as WMacEdLine pointers the document owns.
 typedef CPtrList WLineList;
@@ -55,6 +57,17 @@ public:
 
     // The first of the document's views of each kind, or null.
     WMacEdView* GetEditView() const;
+    WWatchView* GetWatchView() const;
+
+    // The bridge to the script engine that runs this document.
+    WMacInterface& GetInterface() { return m_interface; }
+    // 1 when this document may run: no other document is running. Attaches the document to the
+    // engine bridge, which clears its output window.
+    BOOL CanRun();
+    // The print command of the document's first view, as from the menu.
+    void PrintFromCommandLine();
+    // Request 8 when the document may run; else 0.
+    BOOL RunFromCommandLine();
 
     // 0 when an edit may go ahead. While this document runs, asks whether to stop the run: OK
     // stops it (0), Cancel keeps it (1).
@@ -105,6 +118,21 @@ protected:
     // the limit.
     void PushUndo(int kind, const CString& text, int startColumn, int startLine, int endColumn, int endLine);
 
+    // The run and debug commands.
+    afx_msg void OnGo();
+    afx_msg void OnStop();
+    afx_msg void OnCompile();
+    afx_msg void OnStepInto();
+    afx_msg void OnStepOver();
+    afx_msg void OnStepOut();
+    afx_msg void OnRunToCursor();
+    afx_msg void OnRestart();
+    afx_msg void OnEngineOption();
+    afx_msg void OnClearBreakpoints();
+    afx_msg void OnUpdateStop(CCmdUI* pCmdUI);
+    afx_msg void OnUpdatePaused(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEngineOption(CCmdUI* pCmdUI);
+
 private:
     template <class T> T* FindView() const
     {
@@ -145,7 +173,8 @@ private:
     POSITION m_undoCursor = nullptr;
     // 0 after an undo, 1 after a redo, 2 after a record was added.
     int m_nUndoState = 2;
+    WMacInterface m_interface;
 
-    // Close, save and save as are the framework's.
+    // Close, save and save as are the framework's; the run and debug commands.
     DECLARE_MESSAGE_MAP()
 };

@@ -15,6 +15,12 @@ void ViewTest::SetUp()
 
 void ViewTest::TearDown()
 {
+    CloseViews();
+    EditorTest::TearDown();
+}
+
+void ViewTest::CloseViews()
+{
     if (m_pFrame)
         m_pFrame->DestroyWindow();
     m_pFrame = nullptr;
@@ -23,7 +29,6 @@ void ViewTest::TearDown()
     delete m_pDoc;
     m_pDoc = nullptr;
     App().OnIdle(1);
-    EditorTest::TearDown();
 }
 
 void ViewTest::Open(const std::vector<std::string>& lines, int width, int height)
@@ -31,7 +36,7 @@ void ViewTest::Open(const std::vector<std::string>& lines, int width, int height
     m_pDoc = new WMacEdDoc;
     m_pDoc->m_bAutoDelete = FALSE;
     Fill(*m_pDoc, lines);
-    m_pFrame = new CFrameWnd;
+    m_pFrame = static_cast<CFrameWnd*>(m_pFrameClass->CreateObject());
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(WMacEdView);
     context.m_pCurrentDoc = m_pDoc;

@@ -28,6 +28,8 @@ class ViewTest : public EditorTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Destroys the frame and deletes the document.
+    void CloseViews();
     // A frame whose view's client area is width x height, showing the lines.
     void Open(const std::vector<std::string>& lines, int width = 320, int height = 160);
     void Pump();
@@ -44,6 +46,8 @@ protected:
     // The view's text, lines joined by '|'.
     std::string Text() const;
 
+    // The frame Open makes: a CFrameWnd or a class derived from it.
+    CRuntimeClass* m_pFrameClass = RUNTIME_CLASS(CFrameWnd);
     WMacEdDoc* m_pDoc = nullptr;
     CFrameWnd* m_pFrame = nullptr;
     WMacEdView* m_pView = nullptr;

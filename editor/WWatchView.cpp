@@ -1,0 +1,3 @@
+#include "editor/WWatchView.h"
+
+IMPLEMENT_DYNAMIC(WWatchView, CView)

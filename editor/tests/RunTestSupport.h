@@ -1,0 +1,70 @@
+// Test support for script runs: a main window that records the status-bar texts and the document
+// being run, a script window that records its output pane being shown and hidden, and a watch view
+// that reads its variables through the engine at each refresh.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ViewTestSupport.h"
+
+#include "editor/WRunWindows.h"
+#include "editor/WWatchView.h"
+
+namespace editor_test {
+
+class RunMainFrame : public CFrameWnd, public WRunMainWindow {
+public:
+    BOOL IsAutoSave() const override { return m_bAutoSave; }
+    WMacEdDoc* GetDocumentBeingRun() const override { return m_pBeingRun; }
+    void SetDocumentBeingRun(WMacEdDoc* pDoc) override { m_pBeingRun = pDoc; }
+
+    BOOL m_bAutoSave = FALSE;
+    WMacEdDoc* m_pBeingRun = nullptr;
+    // The status-bar texts in order; "idle" for the framework's idle text.
+    std::vector<std::string> m_status;
+
+protected:
+    afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+};
+
+class RunScriptFrame : public CFrameWnd, public WOutputPaneFrame {
+    DECLARE_DYNCREATE(RunScriptFrame)
+public:
+    void ShowOutputPane(BOOL bShow) override { m_outputPane.push_back(bShow); }
+    CWnd* AddView(CCreateContext* pContext, UINT nID) { return CreateView(pContext, nID); }
+    std::vector<BOOL> m_outputPane;
+};
+
+class TestWatchView : public WWatchView {
+    DECLARE_DYNCREATE(TestWatchView)
+public:
+    void OnDraw(CDC*) override { }
+    // Queries the watched variables; each refresh adds one line "A=1 B=2".
+    void Refresh() override;
+    std::vector<std::pair<std::string, std::string>> m_watches;
+    std::vector<std::string> m_refreshes;
+};
+
+class RunTest : public ViewTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A script window on the lines with a watch view beside the script view.
+    void OpenScript(const std::vector<std::string>& lines);
+    // A command of the document, as the menus send it.
+    void Command(UINT nID);
+    // Lines of the named sample script.
+    static std::vector<std::string> Sample(const char* name);
+    // The prompts of the message boxes shown since the last call.
+    std::vector<std::string> TakeBoxes();
+    std::vector<std::string> TakeStatus();
+    // The temporary code files that exist.
+    static std::vector<std::string> CodeFiles();
+
+    RunMainFrame* m_pMain = nullptr;
+    TestWatchView* m_pWatch = nullptr;
+};
+
+} // namespace editor_test
