@@ -1,31 +1,28 @@
-// What the shared library calls in the shared UI framework: the host's instance handles and the
-// register and unregister operations of the framework's custom control window classes.
+// What the shared library takes from the shared UI framework: the host's two instance handles and
+// the framework's custom control window classes, which the library's start registers and its stop
+// unregisters. The framework's library context hands the classes over (LibContextInit).
 #pragma once
 
 #include "platform/base/WinTypes.h"
 
-// The record a host fills once at start-up (the framework defines it).
-struct LibInitInfo;
-
-// The host calls it once, before the library starts; answers 1.
-int LibContextInit(LibInitInfo* info);
 // The module the library loads its strings, bitmaps, cursors and dialog templates from: the
 // framework's resource instance, which the host makes its resource library.
 HINSTANCE LibGetResourceInstance();
 
-// Non-zero when the class was registered. The instance is the one the host asked window classes to
-// be registered under; some classes register under the resource instance whatever is passed.
-BOOL RegisterTabCtlClass(HINSTANCE classInstance);
-BOOL RegisterMoreBtnClass(HINSTANCE classInstance);
-BOOL RegisterUnitNumBoxClass(HINSTANCE classInstance);
-BOOL RegisterSliderClass(HINSTANCE classInstance);
-BOOL RegisterScrollSliderClass(HINSTANCE classInstance);
-BOOL RegisterCircleClass(HINSTANCE classInstance);
-BOOL RegisterArcballClass();
+// The instance under which the library's start registers the custom control classes; the host sets
+// it before it initialises the library context.
+void LibSetClassInstance(HINSTANCE instance);
+HINSTANCE LibGetClassInstance();
 
-void UnregisterTabCtlClass(HINSTANCE classInstance);
-BOOL UnregisterMoreBtnClass(HINSTANCE classInstance);
-BOOL UnregisterUnitNumBoxClass(HINSTANCE classInstance);
-BOOL UnregisterSliderClass(HINSTANCE classInstance);
-BOOL UnregisterScrollSliderClass(HINSTANCE classInstance);
-BOOL UnregisterCircleClass(HINSTANCE classInstance);
+// One custom control class: its register operation (non-zero on success; some classes register
+// under the resource instance whatever instance is passed) and its unregister operation.
+struct LibControlClass {
+    LPCSTR name;
+    BOOL (*Register)(HINSTANCE classInstance);
+    void (*Unregister)(HINSTANCE classInstance);
+};
+
+// The classes in registration order, ended by an entry without a register operation; null for none.
+// The table must outlive the library's use of it.
+void LibSetControlClasses(const LibControlClass* classes);
+const LibControlClass* LibGetControlClasses();

@@ -20,3 +20,14 @@
 
 // Unit names: three forms per unit code 0 to 15, at IDS_UNIT_NAMES + 3 * code + 0, 1 and 2.
 #define IDS_UNIT_NAMES 20854
+
+// Bitmaps: the pattern brush's picture and the menu check marks (off, on).
+#define IDB_PATTERN_BRUSH 0x5050
+#define IDB_MENU_CHECK_OFF 0x50A0
+#define IDB_MENU_CHECK_ON 0x50A1
+
+// The spin arrows' drag cursor over the middle strip.
+#define IDC_SPIN_DRAG 0x5010
+
+// The invisible dialog whose font the library's dialog font copies.
+#define IDD_FONT_TEMPLATE 0x5030

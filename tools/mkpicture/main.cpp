@@ -1,7 +1,9 @@
 // mkpicture DESCRIPTION OUTPUT.bmp|OUTPUT.png: writes a 24-bit BMP, or an RGBA PNG, from a text
 // picture. The description holds "colour C RRGGBB" lines naming a colour per character
 // ("transparent C" names a character that is see-through in a PNG), then "picture" and the rows of
-// the picture, one character per pixel, top row first; lines starting with '#' are comments.
+// the picture, one character per pixel, top row first; lines starting with '#' are comments. A
+// "palette" line makes the BMP an indexed one (1, 4 or 8 bits, by the number of colours) whose
+// colour table holds the colours in the order they are named.
 // With --mask it writes the picture's mask instead: white where the transparent character stands,
 // black elsewhere (a picture drawn over a background by AND with the mask, then OR with the image).
 #include "tools/BmpFile.h"
@@ -21,7 +23,9 @@ namespace {
 
 struct Picture {
     std::map<char, uint32_t> colours;
+    std::vector<char> order; // the colours' characters as named
     char transparent = 0;
+    bool indexed = false;
     std::vector<std::string> rows;
 };
 
@@ -52,10 +56,14 @@ Picture ReadPicture(std::istream& in)
         words >> keyword;
         if (keyword == "picture") {
             inRows = true;
+        } else if (keyword == "palette") {
+            picture.indexed = true;
         } else if (keyword == "colour" && line.size() >= 15) {
             std::string hex;
             char c = line[7];
             std::istringstream(line.substr(9)) >> hex;
+            if (!picture.colours.count(c))
+                picture.order.push_back(c);
             picture.colours[c] = uint32_t(std::stoul(hex, nullptr, 16));
         } else if (keyword == "transparent" && line.size() == 13) {
             picture.transparent = line[12];
@@ -69,8 +77,38 @@ Picture ReadPicture(std::istream& in)
     return picture;
 }
 
+// Rows of colour-table indices, packed from the high bits of each byte.
+std::vector<uint8_t> IndexedBitmap(const Picture& picture)
+{
+    const uint32_t width = uint32_t(picture.rows.front().size()), height = uint32_t(picture.rows.size());
+    const size_t count = picture.order.size();
+    if (count > 256)
+        throw std::runtime_error("more than 256 colours for a palette");
+    const uint16_t bits = count <= 2 ? 1 : count <= 16 ? 4 : 8;
+    const uint32_t entries = 1u << bits;
+    const uint32_t stride = ((width * bits + 31) / 32) * 4;
+    std::vector<uint8_t> out = BmpHeaders(width, height, bits, stride * height, entries);
+    std::map<char, uint32_t> index;
+    for (uint32_t i = 0; i < entries; ++i) {
+        PutLittle(out, i < count ? picture.colours.at(picture.order[i]) : 0, 4);
+        if (i < count)
+            index[picture.order[i]] = i;
+    }
+    for (uint32_t y = height; y-- > 0;) {
+        std::vector<uint8_t> row(stride, 0);
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t bit = x * bits;
+            row[bit / 8] |= uint8_t(index.at(picture.rows[y][x]) << (8 - bits - bit % 8));
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
 std::vector<uint8_t> Bitmap(const Picture& picture)
 {
+    if (picture.indexed)
+        return IndexedBitmap(picture);
     const uint32_t width = uint32_t(picture.rows.front().size()), height = uint32_t(picture.rows.size());
     const uint32_t stride = (width * 3 + 3) & ~3u;
     std::vector<uint8_t> out = BmpHeaders(width, height, 24, stride * height, 0);

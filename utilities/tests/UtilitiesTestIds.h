@@ -5,3 +5,9 @@
 #define IDS_TEST_LONG 100
 #define IDS_TEST_SHORT 101
 #define IDS_TEST_MISSING 102
+
+// Pictures drawn at build time from the descriptions in pictures/: a 16 x 16 button in the mapped
+// colours and red, and a two-colour checker.
+#define IDB_TEST_BUTTON 200
+#define IDB_TEST_CHECKER 201
+#define IDB_TEST_MISSING 202

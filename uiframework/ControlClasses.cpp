@@ -1,0 +1,16 @@
+#include "uiframework/ControlClasses.h"
+
+namespace {
+
+// One line per control, in registration order: PLM60_TabCtl, PLM60_MoreBtn, PLM60_UnitNumBox,
+// PLM60_Slider, PLM60_ScrollSlider, PLM60_Circle, PLM60_Arcball (those that exist).
+const LibControlClass g_classes[] = {
+    { nullptr, nullptr, nullptr },
+};
+
+} // namespace
+
+const LibControlClass* FrameworkControlClasses()
+{
+    return g_classes;
+}
