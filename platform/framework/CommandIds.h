@@ -8,6 +8,12 @@
 #define ID_FILE_SAVE_AS 0xE104
 #define ID_FILE_MRU_FILE1 0xE110
 #define ID_FILE_MRU_FILE16 0xE11F
+#define ID_EDIT_CLEAR 0xE120
+#define ID_EDIT_CLEAR_ALL 0xE121
+#define ID_EDIT_COPY 0xE122
+#define ID_EDIT_CUT 0xE123
+#define ID_EDIT_PASTE 0xE125
+#define ID_EDIT_SELECT_ALL 0xE12A
 #define ID_APP_EXIT 0xE141
 // The Help and Apply buttons of dialogs and property sheets.
 #define ID_HELP 0xE145

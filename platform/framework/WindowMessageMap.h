@@ -4,6 +4,7 @@
 
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CDC.h"
+#include "platform/framework/CScrollBar.h"
 #include "platform/framework/CWnd.h"
 #include "platform/user/WindowMessages.h"
 
@@ -58,6 +59,16 @@
                  return 0)
 #define ON_WM_HELPINFO()                                                                                     \
     AFX_WM_ENTRY(WM_HELP, return LRESULT(pThis->OnHelpInfo(reinterpret_cast<HELPINFO*>(call.lParam))))
+#define AFX_WM_SCROLL(handler)                                                                               \
+    pThis->handler(UINT(LOWORD(call.wParam)), UINT(HIWORD(call.wParam)),                                     \
+        dynamic_cast<CScrollBar*>(CWnd::FromHandlePermanent(HWND(call.lParam))));                            \
+    return 0
+#define ON_WM_HSCROLL() AFX_WM_ENTRY(WM_HSCROLL, AFX_WM_SCROLL(OnHScroll))
+#define ON_WM_VSCROLL() AFX_WM_ENTRY(WM_VSCROLL, AFX_WM_SCROLL(OnVScroll))
+#define ON_WM_MOUSEWHEEL()                                                                                   \
+    AFX_WM_ENTRY(WM_MOUSEWHEEL,                                                                              \
+        return LRESULT(pThis->OnMouseWheel(                                                                  \
+            UINT(LOWORD(call.wParam)), short(HIWORD(call.wParam)), AFX_WM_POINT(call.lParam))))
 #define ON_WM_SETCURSOR()                                                                                    \
     AFX_WM_ENTRY(WM_SETCURSOR,                                                                               \
         return LRESULT(pThis->OnSetCursor(                                                                   \

@@ -244,6 +244,9 @@ void FrameAppTest::TearDown()
     }
     m_app.m_pMainWnd = nullptr;
     platform::headless::PumpUntilIdle();
+    // The quit the main window's end posted would stop every pump of the next test.
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) { }
     // The temporary objects of the last paints go, as at the application's next idle time.
     m_app.OnIdle(1);
     DriveTest::TearDown();
