@@ -162,8 +162,58 @@ bool Region::operator==(const Region& other) const
     return true;
 }
 
+namespace {
+
+    bool Overlap(const RECT& a, const RECT& b)
+    {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
+
+    bool Within(const RECT& inner, const RECT& outer)
+    {
+        return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top
+            && inner.bottom <= outer.bottom;
+    }
+
+} // namespace
+
 Region Region::Combine(const Region& other, Op op) const
 {
+    // The cases the window manager meets most: an empty side, regions apart, single rectangles.
+    if (IsEmpty() || other.IsEmpty()) {
+        switch (op) {
+        case Op::And:
+            return Region();
+        case Op::Diff:
+            return *this;
+        case Op::Or:
+        case Op::Xor:
+            return IsEmpty() ? other : *this;
+        }
+    }
+    RECT mine = Bounds(), theirs = other.Bounds();
+    bool simple = Complexity() == SIMPLEREGION, otherSimple = other.Complexity() == SIMPLEREGION;
+    if (!Overlap(mine, theirs)) {
+        if (op == Op::And)
+            return Region();
+        if (op == Op::Diff)
+            return *this;
+    }
+    if (op == Op::And && simple && otherSimple) {
+        RECT both { std::max(mine.left, theirs.left), std::max(mine.top, theirs.top),
+            std::min(mine.right, theirs.right), std::min(mine.bottom, theirs.bottom) };
+        return Region(both);
+    }
+    if (op == Op::And && otherSimple && Within(mine, theirs))
+        return *this;
+    if (op == Op::And && simple && Within(theirs, mine))
+        return other;
+    if (op == Op::Or && simple && Within(theirs, mine))
+        return *this;
+    if (op == Op::Or && otherSimple && Within(mine, theirs))
+        return other;
+    if (op == Op::Diff && otherSimple && Within(mine, theirs))
+        return Region();
     std::vector<LONG> ys;
     for (const Band& band : m_bands) {
         ys.push_back(band.top);

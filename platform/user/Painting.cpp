@@ -110,11 +110,16 @@ void InvalidateScreenArea(const Region& screenArea)
 {
     if (screenArea.IsEmpty())
         return;
+    RECT bounds = screenArea.Bounds();
     std::vector<Window*> stack { &Desktop() };
     while (!stack.empty()) {
         Window* w = stack.back();
         stack.pop_back();
         if (!(w->style & WS_VISIBLE))
+            continue;
+        // A window away from the area has no part in it, nor have its children (clipped to it).
+        RECT over = WindowRectOnScreen(*w);
+        if (!IsDesktop(*w) && !IntersectRect(&over, &over, &bounds))
             continue;
         Region mine = VisibleRegion(*w, false, true).Combine(screenArea, Region::Op::And);
         if (!mine.IsEmpty()) {

@@ -130,20 +130,31 @@ Region VisibleRegion(const Window& window, bool clientOnly, bool clipChildren)
         if (!IsDesktop(parent))
             area = area.Intersect(ClientRectOnScreen(parent));
         if (IsDesktop(parent) || (node->style & WS_CLIPSIBLINGS)) {
+            RECT bounds = area.Bounds();
             for (const Window* sibling : parent.children) {
                 if (sibling == node)
                     break;
-                if (sibling->style & WS_VISIBLE)
+                if (!(sibling->style & WS_VISIBLE))
+                    continue;
+                // Only a window over the area takes from it.
+                RECT over = WindowRectOnScreen(*sibling);
+                if (IntersectRect(&over, &over, &bounds))
                     area = area.Combine(Region(WindowRectOnScreen(*sibling)), Region::Op::Diff);
             }
         }
         if (area.IsEmpty())
             return area;
     }
-    if (clipChildren)
-        for (const Window* child : window.children)
-            if (child->style & WS_VISIBLE)
+    if (clipChildren && !area.IsEmpty()) {
+        RECT bounds = area.Bounds();
+        for (const Window* child : window.children) {
+            if (!(child->style & WS_VISIBLE))
+                continue;
+            RECT over = WindowRectOnScreen(*child);
+            if (IntersectRect(&over, &over, &bounds))
                 area = area.Combine(Region(WindowRectOnScreen(*child)), Region::Op::Diff);
+        }
+    }
     ScreenFormat screen = CurrentScreenFormat();
     return area.Intersect(RECT { 0, 0, screen.width, screen.height });
 }
