@@ -192,7 +192,36 @@ void LinkAt(Window& window, Window& parent, HWND insertAfter)
         if (after != list.end())
             place = std::clamp(after + 1, bandStart, bandEnd);
     }
+    // An owned window stays above its owner.
+    if (topLevel && window.owner) {
+        auto owner = std::find_if(
+            list.begin(), list.end(), [&window](Window* w) { return w->handle == window.owner; });
+        if (owner != list.end() && place > owner && owner >= bandStart)
+            place = owner;
+    }
     list.insert(place, &window);
+    if (topLevel)
+        RaiseOwned(list, window);
+}
+
+void RaiseOwned(std::vector<Window*>& list, const Window& owner)
+{
+    auto at = std::find(list.begin(), list.end(), &owner);
+    if (at == list.end())
+        return;
+    bool band = owner.exStyle & WS_EX_TOPMOST;
+    std::vector<Window*> below;
+    for (auto it = at + 1; it != list.end(); ++it)
+        if ((*it)->owner == owner.handle && bool((*it)->exStyle & WS_EX_TOPMOST) == band)
+            below.push_back(*it);
+    if (below.empty())
+        return;
+    for (Window* w : below)
+        std::erase(list, w);
+    at = std::find(list.begin(), list.end(), &owner);
+    list.insert(at, below.begin(), below.end());
+    for (Window* w : below)
+        RaiseOwned(list, *w);
 }
 
 } // namespace platform

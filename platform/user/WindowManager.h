@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/raster/Region.h"
 #include "platform/user/NonClient.h"
@@ -39,6 +40,8 @@ Region VisibleRegion(const Window& window, bool clientOnly, bool clipChildren);
 // behind topmost ones unless they are topmost themselves.
 void Unlink(Window& window);
 void LinkAt(Window& window, Window& parent, HWND insertAfter);
+// Moves the owner's owned top-level windows (and theirs) from below it to just above it.
+void RaiseOwned(std::vector<Window*>& list, const Window& owner);
 
 } // namespace platform
 

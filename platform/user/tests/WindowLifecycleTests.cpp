@@ -216,6 +216,25 @@ TEST_F(Lifecycle, ZOrderKeepsTopmostWindowsInFront)
     EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
 }
 
+TEST_F(Lifecycle, OwnedWindowsStayAboveTheirOwner)
+{
+    HWND owner = Create(WS_POPUP | WS_VISIBLE);
+    HWND palette = Create(WS_POPUP | WS_VISIBLE, owner);
+    HWND sub = Create(WS_POPUP | WS_VISIBLE, palette);
+    HWND other = Create(WS_POPUP | WS_VISIBLE);
+    EXPECT_EQ(GetTopWindow(nullptr), other);
+    // The owner brought to the top takes what it owns with it, in their order.
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetTopWindow(nullptr), sub);
+    EXPECT_EQ(GetWindow(sub, GW_HWNDNEXT), palette);
+    EXPECT_EQ(GetWindow(palette, GW_HWNDNEXT), owner);
+    EXPECT_EQ(GetWindow(owner, GW_HWNDNEXT), other);
+    // An owned window sent to the bottom stops just above its owner.
+    SetWindowPos(palette, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(GetWindow(palette, GW_HWNDNEXT), owner);
+    EXPECT_EQ(GetWindow(sub, GW_HWNDNEXT), palette);
+}
+
 TEST_F(Lifecycle, SubclassChainCallsThroughCallWindowProc)
 {
     HWND w = Create(WS_POPUP);
