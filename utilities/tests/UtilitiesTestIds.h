@@ -11,3 +11,7 @@
 #define IDB_TEST_BUTTON 200
 #define IDB_TEST_CHECKER 201
 #define IDB_TEST_MISSING 202
+
+// A dialog id with a help map (a dialog-level context, then two controls) and one without.
+#define IDD_TEST_HELP 300
+#define IDD_TEST_NO_HELP 301
