@@ -7,6 +7,7 @@
 #include "editor/WWatchView.h"
 
 #include <cstdlib>
+#include <memory>
 
 IMPLEMENT_DYNCREATE(WMacEdDoc, CDocument)
 
@@ -74,9 +75,32 @@ void WMacEdDoc::Serialize(CArchive& ar)
         return;
     }
     DeleteContents();
+    // The file is read to its end, so it is taken in blocks.
+    struct BlockBytes {
+        explicit BlockBytes(CArchive& archive)
+            : ar(archive)
+        {
+        }
+        CArchive& ar;
+        char block[65536];
+        UINT at = 0;
+        UINT size = 0;
+        bool Next(char& byte)
+        {
+            if (at == size) {
+                size = ar.Read(block, sizeof block);
+                at = 0;
+                if (size == 0)
+                    return false;
+            }
+            byte = block[at++];
+            return true;
+        }
+    };
+    auto bytes = std::make_unique<BlockBytes>(ar);
     for (;;) {
         auto* line = new WMacEdLine;
-        line->Serialize(ar);
+        line->ReadFrom(*bytes);
         BOOL bEnd = line->m_bEndOfFile;
         // The empty line read at the end of the file is no line of the script.
         if (!bEnd || !line->IsEmpty())

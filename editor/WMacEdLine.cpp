@@ -299,18 +299,10 @@ void WMacEdLine::Serialize(CArchive& ar)
         ar.Write("\r\n", 2);
         return;
     }
-    std::string text;
-    m_bEndOfFile = 0;
-    char byte;
-    for (;;) {
-        if (ar.Read(&byte, 1) != 1) {
-            m_bEndOfFile = 1;
-            break;
-        }
-        if (byte == '\n')
-            break;
-        if (byte != '\r')
-            text += byte;
-    }
-    CString::operator=(CString(text.data(), int(text.size())));
+    // Byte by byte, so that nothing past the line leaves the archive.
+    struct ArchiveBytes {
+        CArchive& ar;
+        bool Next(char& byte) { return ar.Read(&byte, 1) == 1; }
+    } bytes { ar };
+    ReadFrom(bytes);
 }

@@ -69,7 +69,39 @@ public:
     // One line of a script file: the bytes and CR LF when storing; when loading, bytes up to a
     // LF with every CR dropped, setting m_bEndOfFile when the file ended during the line.
     void Serialize(CArchive& ar);
+    // Loading from a source of bytes whose Next(char&) answers false at the end of the file.
+    template <class ByteSource> void ReadFrom(ByteSource& source);
 
     BOOL m_bEndOfFile = 0;
     BOOL m_bBreakpoint = 0;
 };
+
+template <class ByteSource> void WMacEdLine::ReadFrom(ByteSource& source)
+{
+    char text[1024];
+    int length = 0;
+    CString longer;
+    m_bEndOfFile = 0;
+    char byte;
+    for (;;) {
+        if (!source.Next(byte)) {
+            m_bEndOfFile = 1;
+            break;
+        }
+        if (byte == '\n')
+            break;
+        if (byte == '\r')
+            continue;
+        if (length == int(sizeof text)) {
+            longer += CString(text, length);
+            length = 0;
+        }
+        text[length++] = byte;
+    }
+    if (longer.IsEmpty()) {
+        CString::operator=(CString(text, length));
+    } else {
+        longer += CString(text, length);
+        CString::operator=(longer);
+    }
+}
