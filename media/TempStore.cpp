@@ -32,9 +32,11 @@ constexpr char TestByte = 0x5A;
 
 std::string g_semaphoreName = "TovikTempStore";
 
+// The store works in the temporary directory without a configuration, so a missing one is not
+// reported: it would stop the show under a box at every start and stop of the store.
 bool ConfigFile(char* path)
 {
-    if (!CfgLocateConfigFile(1))
+    if (!CfgLocateConfigFile(0))
         return false;
     char directory[MAX_PATH];
     CfgGetConfigDir(directory, MAX_PATH);

@@ -17,6 +17,7 @@
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/Semaphore.h"
 #include "platform/kernel/TempFiles.h"
+#include "platform/user/MessageBox.h"
 #include "utilities/config.h"
 
 namespace fs = std::filesystem;
@@ -242,6 +243,22 @@ TEST_F(TempStoreTest, AWriteThatFillsTheDiskContinuesInTheNextDirectory)
     TempStoreCloseItem(item);
     TempStoreDeleteItem(number);
     EXPECT_TRUE(fs::is_empty(m_root / "drive/Extra"));
+}
+
+TEST_F(TempStoreTest, WithoutAConfigurationTheStoreWorksInTheTemporaryDirectoryWithoutABox)
+{
+    std::ofstream(m_root / "registry.txt") << "REGEDIT4\n";
+    utilities::ForgetConfigLookup();
+    platform::ClearMessageBoxLog();
+    ASSERT_TRUE(Start());
+    DWORD number = 0;
+    HMMIO item = TempStoreCreateItem(&number, 16);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(ItemName(number).rfind(TempPath(), 0), 0u) << ItemName(number);
+    TempStoreCloseItem(item);
+    TempStoreDeleteItem(number);
+    Stop();
+    EXPECT_TRUE(platform::MessageBoxesShown().empty());
 }
 
 TEST_F(TempStoreTest, CopiesComeShortWhenTheSourceDoes)

@@ -11,7 +11,9 @@ bool SdlAudioInput::Available() const
 {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
-    return SDL_GetNumAudioDevices(1) > 0;
+    // The count may be 0 or unknown where the default device still opens: a running driver is
+    // enough, and the open of the default device tells.
+    return SDL_GetCurrentAudioDriver() != nullptr;
 }
 
 bool SdlAudioInput::Open(const AudioFormat& format, AudioReceiver receiver)
