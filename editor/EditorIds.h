@@ -85,3 +85,16 @@
 #define ID_RUN_TO_CURSOR 32810
 #define ID_RUN_RESTART 32811
 #define ID_RUN_QUICK_WATCH 32825
+
+// The welcome screen's pictures (many, few and two colours) and the product's texts: 1700 product
+// and caption, 1701 version and title, 1702 alternate version, 1703 centred line and picture text,
+// 1704 and 1705 the line run.
+#define IDB_WELCOME_FEW_COLOURS 485
+#define IDB_WELCOME_MANY_COLOURS 486
+#define IDB_WELCOME_MONOCHROME 487
+#define IDB_WELCOME_RESERVED 488
+#define IDS_PRODUCT 1700
+#define IDS_VERSION 1701
+#define IDS_ALTERNATE_VERSION 1702
+#define IDS_CENTRED_LINE 1703
+#define IDS_PRODUCT_LINES 1704

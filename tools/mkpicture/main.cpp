@@ -3,7 +3,8 @@
 // ("transparent C" names a character that is see-through in a PNG), then "picture" and the rows of
 // the picture, one character per pixel, top row first; lines starting with '#' are comments. A
 // "palette" line makes the BMP an indexed one (1, 4 or 8 bits, by the number of colours) whose
-// colour table holds the colours in the order they are named.
+// colour table holds the colours in the order they are named. "scale N" draws each character as
+// N x N pixels.
 // With --mask it writes the picture's mask instead: white where the transparent character stands,
 // black elsewhere (a picture drawn over a background by AND with the mask, then OR with the image).
 #include "tools/BmpFile.h"
@@ -26,6 +27,7 @@ struct Picture {
     std::vector<char> order; // the colours' characters as named
     char transparent = 0;
     bool indexed = false;
+    int scale = 1;
     std::vector<std::string> rows;
 };
 
@@ -58,6 +60,9 @@ Picture ReadPicture(std::istream& in)
             inRows = true;
         } else if (keyword == "palette") {
             picture.indexed = true;
+        } else if (keyword == "scale") {
+            if (!(words >> picture.scale) || picture.scale < 1 || picture.scale > 16)
+                throw std::runtime_error("line " + std::to_string(number) + ": a scale of 1 to 16");
         } else if (keyword == "colour" && line.size() >= 15) {
             std::string hex;
             char c = line[7];
@@ -74,6 +79,16 @@ Picture ReadPicture(std::istream& in)
     }
     if (picture.rows.empty() || picture.rows.front().empty())
         throw std::runtime_error("no picture");
+    if (picture.scale > 1) {
+        std::vector<std::string> scaled;
+        for (const std::string& row : picture.rows) {
+            std::string wide;
+            for (char c : row)
+                wide.append(size_t(picture.scale), c);
+            scaled.insert(scaled.end(), size_t(picture.scale), wide);
+        }
+        picture.rows = scaled;
+    }
     return picture;
 }
 
