@@ -175,7 +175,7 @@ TEST_F(WelcomeScreenTest, LooksAsDrawn)
     WelcomeInfo info = EditorInfo();
     HWND screen = ShowWelcomeScreen(&info, SW_SHOWNORMAL);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(platform::snapshot::MatchGolden(WindowImage(screen), "golden/welcome_screen.png"), "");
+    EXPECT_EQ(platform::snapshot::MatchGolden(WindowImage(screen), "tests/golden/welcome_screen.png"), "");
 }
 
 } // namespace
