@@ -98,3 +98,48 @@
 #define IDS_ALTERNATE_VERSION 1702
 #define IDS_CENTRED_LINE 1703
 #define IDS_PRODUCT_LINES 1704
+
+// The main window: its menu, accelerators and title (428) and the context menus (443).
+#define IDR_MAINFRAME 428
+#define IDR_CONTEXT_MENUS 443
+
+// Messages of start-up and the main window: OLE missing, the engine's interface version, help
+// missing; the toolbar titles.
+#define IDP_OLE_INIT_FAILED 400
+#define IDP_ENGINE_VERSION 1562
+#define IDS_TOOLBAR_STANDARD 1585
+#define IDS_TOOLBAR_DEBUG 1586
+#define IDP_HELP_MISSING 1596
+
+// Status texts of a run, whose help the script view gives.
+#define IDS_RUN_FINISHED 1569
+#define IDS_RUN_AT_BREAKPOINT 1570
+#define IDS_RUN_INTERRUPTED 1571
+
+// Editor-wide changes sent to every window below the main frame, and a pane's resize to its frame.
+#define WM_EDITOR_FONTCHANGED 0x464
+#define WM_EDITOR_COLORSCHANGED 0x465
+#define WM_EDITOR_OPTIONSCHANGED 0x466
+#define WM_EDITOR_CLOSEUNTITLED 0x46e
+#define WM_EDITOR_PANESIZED 0x46f
+
+// The status pane of the caret position.
+#define ID_INDICATOR_POSITION 32838
+
+// Commands of the application, the main window and the script window.
+#define ID_VIEW_WATCH 32783
+#define ID_VIEW_OUTPUT 32784
+#define ID_ALWAYS_ON_TOP 32808
+#define ID_EDITOR_COLORS 32820
+#define ID_EDITOR_FONT 32821
+#define ID_EDITOR_OPTIONS 32826
+#define ID_TOOLBARS 32836
+#define ID_HELP_TOPICS 32837
+#define ID_FILE_NEW_SCRIPT 32839
+#define ID_FILE_OPEN_SCRIPT 32840
+#define ID_EDITOR_EXIT 32850
+#define ID_WINDOW_CASCADE_SCRIPTS 32860
+#define ID_WINDOW_TILE_SCRIPTS 32861
+#define ID_WINDOW_ARRANGE_SCRIPTS 32862
+#define ID_EDITOR_ABOUT 32865
+#define ID_EDITOR_PRINT_SETUP 57606

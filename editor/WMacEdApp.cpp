@@ -1,0 +1,209 @@
+#include "editor/WMacEdApp.h"
+
+#include <cctype>
+
+#include "editor/EditorIds.h"
+#include "editor/EditorSettings.h"
+#include "editor/ResourceLibrary.h"
+#include "editor/WMacEdDoc.h"
+#include "editor/WMainFrame.h"
+#include "editor/WPanePlaceholder.h"
+#include "editor/WSplitterFrame.h"
+#include "uiframework/WelcomeScreen.h"
+#include "utilities/config.h"
+
+BEGIN_MESSAGE_MAP(WMacEdApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW_SCRIPT, CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN_SCRIPT, OnFileOpen)
+    ON_COMMAND(ID_EDITOR_EXIT, CWinApp::OnAppExit)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr int RecentFiles = 4;
+constexpr DWORD SplashIdleMs = 1000;
+// Wakes the idle work when the welcome screen's first second is over.
+constexpr UINT_PTR SplashTimerId = 0x5A1;
+
+} // namespace
+
+WMacEdApp::WMacEdApp()
+{
+    CfgGetDirKey(m_szScriptsDir, sizeof m_szScriptsDir, "Scripts");
+    m_strProfilePath = CString(m_szScriptsDir) + "Lavrin.Ini";
+    m_pszProfileName = m_strProfilePath;
+}
+
+int WMacEdApp::ParseCommandLine(LPCSTR commandLine, CString& fileName, BOOL& bSplashEnabled)
+{
+    int mode = EditMode;
+    auto examine = [&](std::string piece) {
+        for (char& c : piece)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (piece == "/P")
+            mode = PrintMode;
+        else if (piece == "/R")
+            mode = RunMode;
+        else if (piece == "/N")
+            bSplashEnabled = FALSE;
+    };
+    std::string rest = commandLine ? commandLine : "";
+    size_t blank = rest.find(' ');
+    // A text without a blank is one piece, examined as a switch too; otherwise the piece after the
+    // last blank is only the file name.
+    if (blank == std::string::npos)
+        examine(rest);
+    for (; blank != std::string::npos; blank = rest.find(' ')) {
+        examine(rest.substr(0, blank));
+        rest.erase(0, blank + 1);
+    }
+    fileName = !rest.empty() && rest[0] == '/' ? "" : rest.c_str();
+    return mode;
+}
+
+int WMacEdApp::ParseCommandLine(CString& fileName)
+{
+    return ParseCommandLine(m_lpCmdLine, fileName, m_bSplashEnabled);
+}
+
+BOOL WMacEdApp::IsOleStart() const
+{
+    std::string line = m_lpCmdLine ? m_lpCmdLine : "";
+    for (char& c : line)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : { "embedding", "automation" })
+        for (char lead : { '/', '-' })
+            if (line.find(std::string(1, lead) + word) != std::string::npos)
+                return TRUE;
+    return FALSE;
+}
+
+BOOL WMacEdApp::InitInstance()
+{
+    WSplitterFrame::ReadPaneSettings();
+    ResourceInstances instances;
+    if (!LoadResourceLibrary(m_hInstance ? m_hInstance : ::GetModuleHandle(nullptr), instances))
+        return FALSE;
+
+    LoadStdProfileSettings(RecentFiles);
+    AddDocTemplate(new CMultiDocTemplate(IDR_SCRIPTTYPE, RUNTIME_CLASS(WMacEdDoc),
+        RUNTIME_CLASS(WSplitterFrame), RUNTIME_CLASS(WPanePlaceholder)));
+
+    CString fileName;
+    int mode = ParseCommandLine(fileName);
+    // A start without a show command of its own shows as a normal one.
+    if (m_nCmdShow == SW_SHOWDEFAULT)
+        m_nCmdShow = SW_SHOWNORMAL;
+    bool hidden = mode == PrintMode || mode == RunMode;
+    if (hidden)
+        m_nCmdShow = SW_HIDE;
+
+    auto* pMainFrame = new WMainFrame;
+    if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        delete pMainFrame;
+        return FALSE;
+    }
+    m_pMainWnd = pMainFrame;
+    pMainFrame->RestorePlacement(m_nCmdShow);
+
+    bool oleStart = IsOleStart();
+    if (!oleStart && m_bSplashEnabled)
+        ShowSplash(::GetDesktopWindow(), m_nCmdShow);
+
+    if (oleStart)
+        return TRUE;
+    // Start-up that leaves a hidden main window shows it, so the program never stays open unseen.
+    auto showWhenHidden = [&] {
+        if (hidden)
+            pMainFrame->ShowWindow(SW_SHOW);
+    };
+    if (fileName.IsEmpty()) {
+        ::SetCurrentDirectory(m_szScriptsDir);
+        OnFileNew();
+        ::DragAcceptFiles(pMainFrame->m_hWnd, TRUE);
+        showWhenHidden();
+        return TRUE;
+    }
+    if (!OpenDocumentFile(fileName)) {
+        ::DragAcceptFiles(pMainFrame->m_hWnd, TRUE);
+        showWhenHidden();
+        return TRUE;
+    }
+    ::DragAcceptFiles(pMainFrame->m_hWnd, TRUE);
+    showWhenHidden();
+    return TRUE;
+}
+
+BOOL WMacEdApp::OnIdle(LONG lCount)
+{
+    BOOL more = CWinApp::OnIdle(lCount);
+    if (m_hSplash && ::IsWindow(m_hSplash)) {
+        DWORD shown = ::GetTickCount() - m_dwSplashTick;
+        HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+        if (shown <= SplashIdleMs) {
+            // A timer ends the wait instead of idle calls one after another, so the program waits
+            // for its messages (and a clock that moves only then moves).
+            if (main)
+                ::SetTimer(main, SplashTimerId, SplashIdleMs + 1 - shown, nullptr);
+            return main ? more : TRUE;
+        }
+        if (main)
+            ::KillTimer(main, SplashTimerId);
+        CloseSplash();
+        if (auto* pMainFrame = dynamic_cast<WMainFrame*>(m_pMainWnd))
+            pMainFrame->ApplyAlwaysOnTop();
+    }
+    return more;
+}
+
+int WMacEdApp::ExitInstance()
+{
+    return CWinApp::ExitInstance();
+}
+
+CDocument* WMacEdApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    CDocument* pDoc = CWinApp::OpenDocumentFile(lpszFileName);
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->SendMessageToDescendants(WM_EDITOR_CLOSEUNTITLED, 0, 0, TRUE);
+    return pDoc;
+}
+
+void WMacEdApp::ShowSplash(HWND hParent, int nCmdShow)
+{
+    HINSTANCE library = AfxGetResourceHandle();
+    WelcomeInfo info;
+    info.owner = hParent;
+    info.bitmapInstance = library;
+    info.bitmapManyColours = IDB_WELCOME_MANY_COLOURS;
+    info.bitmapFewColours = IDB_WELCOME_FEW_COLOURS;
+    info.bitmapMonochrome = IDB_WELCOME_MONOCHROME;
+    info.reserved = IDB_WELCOME_RESERVED;
+    info.stringInstance = library;
+    info.pictureTextId = IDS_CENTRED_LINE;
+    info.captionId = IDS_PRODUCT;
+    info.titleId = IDS_VERSION;
+    info.firstLineId = IDS_PRODUCT_LINES;
+    info.lineCount = 2;
+    m_hSplash = ShowWelcomeScreen(&info, nCmdShow);
+    if (m_hSplash) {
+        ::ShowWindow(m_hSplash, SW_SHOWNOACTIVATE);
+        ::UpdateWindow(m_hSplash);
+    }
+    m_dwSplashTick = ::GetTickCount();
+}
+
+void WMacEdApp::CloseSplash()
+{
+    if (m_hSplash && ::IsWindow(m_hSplash)) {
+        m_hSplash = nullptr;
+        CloseWelcomeScreen();
+    }
+}
+
+void WMacEdApp::OnFileOpen()
+{
+    CString fileName;
+    if (DoPromptFileName(fileName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr))
+        OpenDocumentFile(fileName);
+}

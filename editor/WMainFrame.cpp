@@ -1,0 +1,192 @@
+#include "editor/WMainFrame.h"
+
+#include "editor/EditorIds.h"
+#include "editor/EditorSettings.h"
+#include "editor/WSplitterFrame.h"
+
+IMPLEMENT_DYNAMIC(WMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(WMainFrame, CMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_WM_CONTEXTMENU()
+    ON_COMMAND(ID_ALWAYS_ON_TOP, OnAlwaysOnTop)
+    ON_UPDATE_COMMAND_UI(ID_ALWAYS_ON_TOP, OnUpdateAlwaysOnTop)
+    ON_COMMAND(ID_EDITOR_FONT, OnEditorFont)
+    ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
+    ON_COMMAND(ID_WINDOW_CASCADE_SCRIPTS, OnWindowCascade)
+    ON_COMMAND(ID_WINDOW_TILE_SCRIPTS, OnWindowTile)
+    ON_COMMAND(ID_WINDOW_ARRANGE_SCRIPTS, OnWindowArrange)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE_SCRIPTS, OnUpdateWindowCommand)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_SCRIPTS, OnUpdateWindowCommand)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE_SCRIPTS, OnUpdateWindowCommand)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr int PositionPaneCharacters = 15;
+constexpr int MainContextSubmenu = 6;
+
+const UINT StatusIndicators[] = { ID_SEPARATOR, ID_INDICATOR_POSITION, ID_INDICATOR_OVR, ID_INDICATOR_CAPS,
+    ID_INDICATOR_NUM, ID_INDICATOR_SCRL };
+
+} // namespace
+
+WMainFrame::WMainFrame()
+    : m_bAutoSave(EditorSettings::ReadAutoSave())
+    , m_bAlwaysOnTop(EditorSettings::ReadAlwaysOnTop())
+{
+}
+
+int WMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    CreateStatusBar();
+    SendMessageToDescendants(WM_EDITOR_FONTCHANGED, 0, 0, TRUE);
+    return 0;
+}
+
+BOOL WMainFrame::CreateStatusBar()
+{
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR))
+        return FALSE;
+    m_wndStatusBar.SetIndicators(StatusIndicators, int(std::size(StatusIndicators)));
+    HDC dc = ::GetDC(m_wndStatusBar.m_hWnd);
+    HGDIOBJ old = nullptr;
+    if (HFONT font = HFONT(m_wndStatusBar.SendMessage(WM_GETFONT)))
+        old = ::SelectObject(dc, font);
+    TEXTMETRIC metrics {};
+    ::GetTextMetrics(dc, &metrics);
+    if (old)
+        ::SelectObject(dc, old);
+    ::ReleaseDC(m_wndStatusBar.m_hWnd, dc);
+    UINT id = 0, style = 0;
+    int width = 0;
+    m_wndStatusBar.GetPaneInfo(1, id, style, width);
+    m_wndStatusBar.SetPaneInfo(1, id, style, PositionPaneCharacters * metrics.tmAveCharWidth);
+    return TRUE;
+}
+
+void WMainFrame::RestorePlacement(int nCmdShow)
+{
+    WINDOWPLACEMENT placement {};
+    placement.length = sizeof placement;
+    if (EditorSettings::ReadWindowPlacement(&placement)) {
+        if (nCmdShow != SW_SHOWNORMAL)
+            placement.showCmd = UINT(nCmdShow);
+        ::SetWindowPlacement(m_hWnd, &placement);
+        nCmdShow = int(placement.showCmd);
+    }
+    ShowWindow(nCmdShow);
+    UpdateWindow();
+}
+
+void WMainFrame::OnClose()
+{
+    WINDOWPLACEMENT placement {};
+    placement.length = sizeof placement;
+    if (::GetWindowPlacement(m_hWnd, &placement)) {
+        placement.flags = ::IsZoomed(m_hWnd) ? WPF_RESTORETOMAXIMIZED : 0;
+        EditorSettings::WriteWindowPlacement(placement);
+    }
+    WSplitterFrame::WritePaneSettings();
+    CMDIFrameWnd::OnClose();
+}
+
+void WMainFrame::OnDestroy()
+{
+    CMDIFrameWnd::OnDestroy();
+}
+
+void WMainFrame::OnContextMenu(CWnd*, CPoint point)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_CONTEXT_MENUS))
+        return;
+    if (CMenu* pPopup = menu.GetSubMenu(MainContextSubmenu))
+        pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
+}
+
+void WMainFrame::ApplyAlwaysOnTop()
+{
+    ::SetWindowPos(
+        m_hWnd, m_bAlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void WMainFrame::OnAlwaysOnTop()
+{
+    m_bAlwaysOnTop = !m_bAlwaysOnTop;
+    ApplyAlwaysOnTop();
+    EditorSettings::WriteAlwaysOnTop(m_bAlwaysOnTop);
+}
+
+void WMainFrame::OnUpdateAlwaysOnTop(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_bAlwaysOnTop);
+}
+
+void WMainFrame::OnEditorFont()
+{
+    CString face = EditorSettings::ReadFontName();
+    LOGFONT font {};
+    font.lfHeight = -EditorSettings::ReadFontSize();
+    font.lfPitchAndFamily = FIXED_PITCH;
+    lstrcpyn(font.lfFaceName, face, LF_FACESIZE);
+    CFontDialog dialog(&font,
+        CF_SCREENFONTS | CF_PRINTERFONTS | CF_FIXEDPITCHONLY | CF_FORCEFONTEXIST | CF_LIMITSIZE
+            | CF_INITTOLOGFONTSTRUCT,
+        nullptr, this);
+    dialog.m_cf.nSizeMin = 2;
+    dialog.m_cf.nSizeMax = 100;
+    if (dialog.DoModal() != IDOK)
+        return;
+    LOGFONT chosen {};
+    dialog.GetCurrentFont(&chosen);
+    EditorSettings::WriteFontName(chosen.lfFaceName);
+    EditorSettings::WriteFontSize(-chosen.lfHeight);
+    SendMessageToDescendants(WM_EDITOR_FONTCHANGED, 0, 0, TRUE);
+}
+
+void WMainFrame::OnHelpTopics()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!::WinHelp(m_hWnd, pApp ? pApp->m_pszHelpFilePath : nullptr, HELP_FINDER, 0))
+        AfxMessageBox(IDP_HELP_MISSING, MB_OK | MB_ICONSTOP);
+}
+
+void WMainFrame::OnWindowCascade()
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, 0, 0);
+}
+
+void WMainFrame::OnWindowTile()
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+}
+
+void WMainFrame::OnWindowArrange()
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
+}
+
+void WMainFrame::OnUpdateWindowCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(MDIGetActive() != nullptr);
+}
+
+HMENU WMainFrame::GetWindowMenuPopup(HMENU hMenuBar)
+{
+    if (!hMenuBar)
+        return nullptr;
+    for (int i = ::GetMenuItemCount(hMenuBar) - 1; i >= 0; --i) {
+        HMENU popup = ::GetSubMenu(hMenuBar, i);
+        for (int j = 0; popup && j < ::GetMenuItemCount(popup); ++j) {
+            UINT id = ::GetMenuItemID(popup, j);
+            if (id >= ID_WINDOW_CASCADE_SCRIPTS && id <= ID_WINDOW_ARRANGE_SCRIPTS)
+                return popup;
+        }
+    }
+    return nullptr;
+}

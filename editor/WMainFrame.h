@@ -1,0 +1,54 @@
+// The script editor's main window: a multiple-document frame with the status bar, which restores and
+// saves its placement and the pane sizes, keeps the AutoSave and Always On Top settings at hand,
+// runs the font dialog and tells every window below it about editor-wide changes, and records the
+// document being run.
+#pragma once
+
+#include "platform/framework.h"
+
+class WMacEdDoc;
+
+class WMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNAMIC(WMainFrame)
+public:
+    WMainFrame();
+
+    // Shows the window once at start-up: with the stored placement when there is one (its show
+    // command unless the given one is other than the normal one), else with the given command.
+    void RestorePlacement(int nCmdShow);
+
+    BOOL IsAutoSave() const { return m_bAutoSave; }
+    WMacEdDoc* GetDocumentBeingRun() const { return m_pDocBeingRun; }
+    void SetDocumentBeingRun(WMacEdDoc* pDoc) { m_pDocBeingRun = pDoc; }
+    BOOL IsAlwaysOnTop() const { return m_bAlwaysOnTop; }
+    // Topmost or not, as the setting says, without moving or sizing.
+    void ApplyAlwaysOnTop();
+
+    // The document windows are listed in the popup that holds the window commands.
+    HMENU GetWindowMenuPopup(HMENU hMenuBar) override;
+
+    CStatusBar m_wndStatusBar;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnClose();
+    afx_msg void OnDestroy();
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnAlwaysOnTop();
+    afx_msg void OnUpdateAlwaysOnTop(CCmdUI* pCmdUI);
+    afx_msg void OnEditorFont();
+    afx_msg void OnHelpTopics();
+    afx_msg void OnWindowCascade();
+    afx_msg void OnWindowTile();
+    afx_msg void OnWindowArrange();
+    afx_msg void OnUpdateWindowCommand(CCmdUI* pCmdUI);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL CreateStatusBar();
+
+    WMacEdDoc* m_pDocBeingRun = nullptr;
+    BOOL m_bAutoSave;
+    BOOL m_bAlwaysOnTop;
+};

@@ -1,0 +1,145 @@
+// The editor program driven by PLATFORM_SCRIPT, as a user would drive it: each run has a home of
+// its own (drive D:) holding the suite configuration, whose scripts directory keeps Lavrin.Ini.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/ImageSnapshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::snapshot::Image;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+class LavrinProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() / ("lavrin_" + std::to_string(::getpid())) / test->name();
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        // The suite's configuration: its directory named in the registry, scripts in D:\.
+        std::ofstream(m_dir / "registry.txt") << "REGEDIT4\r\n\r\n"
+                                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tovik]\r\n"
+                                                 "\"UserName\"=\"Mira Okonde\"\r\n\r\n"
+                                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tovik\\Plumet\\6.0]\r\n"
+                                                 "\"ConfigDir\"=\"D:\\\\\"\r\n";
+        std::ofstream(m_dir / "tovikapp.ini") << "[Config]\r\nScriptsDir=D:\\\r\n";
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+
+    // Runs the editor with the script and the command line, headless on an 800 x 600 screen.
+    ProgramRun Lavrin(const std::string& script, const std::string& arguments = "")
+    {
+        std::ofstream(m_dir / "script.txt") << script;
+        std::string command = "cd '" + m_dir.string()
+            + "' && PLATFORM_BACKEND=headless PLATFORM_SCREEN=800x600x32 PLATFORM_DRIVES='C=/;D="
+            + m_dir.string() + "' PLATFORM_REGISTRY='" + (m_dir / "registry.txt").string()
+            + "' PLATFORM_SCRIPT=script.txt '" + LAVRIN_PROGRAM + "' " + arguments + " 2>&1";
+        ProgramRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        char buffer[256];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            run.output.append(buffer, n);
+        int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    Image Snapshot(const std::string& name) const
+    {
+        Image image;
+        EXPECT_TRUE(platform::snapshot::ReadPng((m_dir / name).string(), image)) << name;
+        return image;
+    }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_dir / name, std::ios::binary) << text;
+    }
+    static Image Crop(const Image& image, int left, int top, int right, int bottom)
+    {
+        Image part;
+        part.width = right - left;
+        part.height = bottom - top;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                part.pixels.push_back(image.At(x, y));
+        return part;
+    }
+
+    fs::path m_dir;
+};
+
+// File, then Exit: the menu by the mouse, in the main window's default place and maximized with a
+// maximized script window.
+const char* const ExitByMenu = "mouse down 21 31\nmouse up 21 31\nadvance 50\n"
+                               "mouse down 37 223\nmouse up 37 223\nadvance 50\n";
+const char* const ExitByMenuMaximized = "mouse down 37 27\nmouse up 37 27\nadvance 50\n"
+                                        "mouse down 53 219\nmouse up 53 219\nadvance 50\n";
+
+TEST_F(LavrinProgram, StartsWithTheWelcomeScreenThenAnUntitledScript)
+{
+    ProgramRun run
+        = Lavrin("advance 100\nsnapshot welcome.png\nadvance 1600\nwait-idle\nsnapshot main.png\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Image welcome = Snapshot("welcome.png"), main = Snapshot("main.png");
+    // The welcome screen sits in the middle of the screen, its picture above its title.
+    EXPECT_EQ(welcome.At(250, 200), 0x0A1C4Au);
+    EXPECT_NE(main.At(250, 200), 0x0A1C4Au);
+    EXPECT_EQ(platform::snapshot::MatchGolden(main, EDITOR_GOLDEN "/lavrin_main_window.png"), "");
+}
+
+TEST_F(LavrinProgram, NoWelcomeScreenWithSlashN)
+{
+    ProgramRun run = Lavrin("advance 100\nsnapshot start.png\nquit\n", "/N");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(Snapshot("start.png").At(250, 200), 0x0A1C4Au);
+}
+
+TEST_F(LavrinProgram, ExitWritesThePlacementAndPaneSizesTheNextStartRestores)
+{
+    ProgramRun first = Lavrin(std::string("advance 1600\nwait-idle\n") + ExitByMenu);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::string profile = Read("Lavrin.Ini");
+    EXPECT_NE(profile.find("WindowPos=0,1,"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("Watch Height=-1"), std::string::npos) << profile;
+
+    // A stored placement (maximized) and pane sizes: the window opens there, the panes as stored;
+    // closing it maximized stores flags 2.
+    Write("Lavrin.Ini",
+        "[Settings]\r\nWindowPos=0,3,-1,-1,-1,-1,40,30,640,480\r\nWatch Width=120\r\n"
+        "Watch Height=90\r\nMaximized=1\r\n");
+    ProgramRun second
+        = Lavrin(std::string("advance 1600\nwait-idle\nsnapshot restored.png\n") + ExitByMenuMaximized);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    profile = Read("Lavrin.Ini");
+    EXPECT_NE(profile.find("WindowPos=2,3,"), std::string::npos) << profile;
+    EXPECT_NE(profile.find(",40,30,640,480"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("Maximized=1"), std::string::npos) << profile;
+    EXPECT_EQ(
+        platform::snapshot::MatchGolden(Snapshot("restored.png"), EDITOR_GOLDEN "/lavrin_restored.png"), "");
+}
+
+} // namespace
