@@ -1,6 +1,7 @@
 # make test            deps, configure, build, run every test (build/); a failed test runs once more
 # make test SANITIZE=1 the same under AddressSanitizer and UndefinedBehaviorSanitizer (build-san/)
 # make play            build and play the sample show
+# make edit            build and open the script editor on a sample script
 JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-san
@@ -9,7 +10,7 @@ else
 BUILD ?= build
 endif
 
-.PHONY: deps configure build test bench play clean
+.PHONY: deps configure build test bench play edit clean
 
 deps:
 	@tools/deps
@@ -26,6 +27,11 @@ test: build
 # Full screen through SDL on the desktop's display; Esc stops the show.
 play: build
 	@PLATFORM_BACKEND=sdl $(BUILD)/bin/player $(BUILD)/samples/SAMPLE.SHW
+
+# In a window on the desktop, with a home of its own in the build folder (edit/).
+edit: build
+	@cd $(BUILD)/edit/scripts && PLATFORM_BACKEND=sdl PLATFORM_REGISTRY="$(abspath $(BUILD))/edit/registry.txt" \
+		../../bin/Lavrin hello.qvb
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

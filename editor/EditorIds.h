@@ -116,16 +116,6 @@
 #define IDS_RUN_AT_BREAKPOINT 1570
 #define IDS_RUN_INTERRUPTED 1571
 
-// Editor-wide changes sent to every window below the main frame, and a pane's resize to its frame.
-#define WM_EDITOR_FONTCHANGED 0x464
-#define WM_EDITOR_COLORSCHANGED 0x465
-#define WM_EDITOR_OPTIONSCHANGED 0x466
-#define WM_EDITOR_CLOSEUNTITLED 0x46e
-#define WM_EDITOR_PANESIZED 0x46f
-
-// The status pane of the caret position.
-#define ID_INDICATOR_POSITION 32838
-
 // Commands of the application, the main window and the script window.
 #define ID_VIEW_WATCH 32783
 #define ID_VIEW_OUTPUT 32784

@@ -7,7 +7,7 @@
 #include "editor/ResourceLibrary.h"
 #include "editor/WMacEdDoc.h"
 #include "editor/WMainFrame.h"
-#include "editor/WPanePlaceholder.h"
+#include "editor/WMacEdView.h"
 #include "editor/WSplitterFrame.h"
 #include "uiframework/WelcomeScreen.h"
 #include "utilities/config.h"
@@ -87,7 +87,7 @@ BOOL WMacEdApp::InitInstance()
 
     LoadStdProfileSettings(RecentFiles);
     AddDocTemplate(new CMultiDocTemplate(IDR_SCRIPTTYPE, RUNTIME_CLASS(WMacEdDoc),
-        RUNTIME_CLASS(WSplitterFrame), RUNTIME_CLASS(WPanePlaceholder)));
+        RUNTIME_CLASS(WSplitterFrame), RUNTIME_CLASS(WMacEdView)));
 
     CString fileName;
     int mode = ParseCommandLine(fileName);

@@ -39,8 +39,11 @@ protected:
     }
     void TearDown() override
     {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
+        if (HasFailure())
+            return;
+        fs::remove_all(m_dir);
+        std::error_code ignored;
+        fs::remove(m_dir.parent_path(), ignored);
     }
 
     // Runs the editor with the script and the command line, headless on an 800 x 600 screen.
@@ -123,8 +126,11 @@ TEST_F(LavrinProgram, ExitWritesThePlacementAndPaneSizesTheNextStartRestores)
     ProgramRun first = Lavrin(std::string("advance 1600\nwait-idle\n") + ExitByMenu);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     std::string profile = Read("Lavrin.Ini");
+    // The first start: the script view takes three quarters of the height, the watch a third of the
+    // width (of a 432 x 257 client area).
     EXPECT_NE(profile.find("WindowPos=0,1,"), std::string::npos) << profile;
-    EXPECT_NE(profile.find("Watch Height=-1"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("Watch Width=144"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("Watch Height=64"), std::string::npos) << profile;
 
     // A stored placement (maximized) and pane sizes: the window opens there, the panes as stored;
     // closing it maximized stores flags 2.
@@ -140,6 +146,23 @@ TEST_F(LavrinProgram, ExitWritesThePlacementAndPaneSizesTheNextStartRestores)
     EXPECT_NE(profile.find("Maximized=1"), std::string::npos) << profile;
     EXPECT_EQ(
         platform::snapshot::MatchGolden(Snapshot("restored.png"), EDITOR_GOLDEN "/lavrin_restored.png"), "");
+}
+
+TEST_F(LavrinProgram, OpensTheScriptOfTheCommandLineEditsAndSavesIt)
+{
+    fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "hello.qvb", m_dir / "hello.qvb");
+    std::string original = Read("hello.qvb");
+    ProgramRun run = Lavrin(std::string("advance 1600\nwait-idle\nsnapshot opened.png\n"
+                                        "type ' Edited\nkey Enter\nkey ctrl+S\nadvance 50\n")
+            + ExitByMenu,
+        "/N hello.qvb");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Read("hello.qvb"), "' Edited\r\n" + original);
+    Image opened = Snapshot("opened.png");
+    // The title names the file; the script view shows its text.
+    EXPECT_EQ(
+        platform::snapshot::MatchGolden(Crop(opened, 0, 0, 600, 450), EDITOR_GOLDEN "/lavrin_opened.png"),
+        "");
 }
 
 } // namespace
