@@ -6,8 +6,8 @@
 #include "editor/EditorSettings.h"
 #include "editor/ResourceLibrary.h"
 #include "editor/WMacEdDoc.h"
-#include "editor/WMainFrame.h"
 #include "editor/WMacEdView.h"
+#include "editor/WMainFrame.h"
 #include "editor/WSplitterFrame.h"
 #include "uiframework/WelcomeScreen.h"
 #include "utilities/config.h"
@@ -86,8 +86,8 @@ BOOL WMacEdApp::InitInstance()
         return FALSE;
 
     LoadStdProfileSettings(RecentFiles);
-    AddDocTemplate(new CMultiDocTemplate(IDR_SCRIPTTYPE, RUNTIME_CLASS(WMacEdDoc),
-        RUNTIME_CLASS(WSplitterFrame), RUNTIME_CLASS(WMacEdView)));
+    AddDocTemplate(new CMultiDocTemplate(
+        IDR_SCRIPTTYPE, RUNTIME_CLASS(WMacEdDoc), RUNTIME_CLASS(WSplitterFrame), RUNTIME_CLASS(WMacEdView)));
 
     CString fileName;
     int mode = ParseCommandLine(fileName);
