@@ -103,18 +103,12 @@
 #define IDR_MAINFRAME 428
 #define IDR_CONTEXT_MENUS 443
 
-// Messages of start-up and the main window: OLE missing, the engine's interface version, help
-// missing; the toolbar titles.
+// Messages of start-up and the main window: OLE missing, help missing; the toolbar titles. The
+// engine's other interface version is told with IDP_RUN_NOT_STARTED.
 #define IDP_OLE_INIT_FAILED 400
-#define IDP_ENGINE_VERSION 1562
 #define IDS_TOOLBAR_STANDARD 1585
 #define IDS_TOOLBAR_DEBUG 1586
 #define IDP_HELP_MISSING 1596
-
-// Status texts of a run, whose help the script view gives.
-#define IDS_RUN_FINISHED 1569
-#define IDS_RUN_AT_BREAKPOINT 1570
-#define IDS_RUN_INTERRUPTED 1571
 
 // Commands of the application, the main window and the script window.
 #define ID_VIEW_WATCH 32783

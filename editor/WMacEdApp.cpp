@@ -7,6 +7,7 @@
 #include "editor/ResourceLibrary.h"
 #include "editor/WMacEdDoc.h"
 #include "editor/WMacEdView.h"
+#include "editor/WMacInterface.h"
 #include "editor/WMainFrame.h"
 #include "editor/WSplitterFrame.h"
 #include "uiframework/WelcomeScreen.h"
@@ -110,6 +111,10 @@ BOOL WMacEdApp::InitInstance()
     if (!oleStart && m_bSplashEnabled)
         ShowSplash(::GetDesktopWindow(), m_nCmdShow);
 
+    if (!InitScriptEngine(pMainFrame->m_hWnd)) {
+        AfxMessageBox(IDP_RUN_NOT_STARTED, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
     if (oleStart)
         return TRUE;
     // Start-up that leaves a hidden main window shows it, so the program never stays open unseen.
@@ -124,13 +129,27 @@ BOOL WMacEdApp::InitInstance()
         showWhenHidden();
         return TRUE;
     }
-    if (!OpenDocumentFile(fileName)) {
+    auto* pDoc = dynamic_cast<WMacEdDoc*>(OpenDocumentFile(fileName));
+    if (!pDoc) {
         ::DragAcceptFiles(pMainFrame->m_hWnd, TRUE);
         showWhenHidden();
         return TRUE;
     }
+    if (mode == PrintMode) {
+        pDoc->PrintFromCommandLine();
+        pMainFrame->PostMessage(WM_CLOSE);
+        return TRUE;
+    }
+    if (mode == RunMode) {
+        // Closed once the run has ended or paused; a run that could not compile, start or save
+        // leaves the window open.
+        if (pDoc->RunFromCommandLine())
+            pMainFrame->PostMessage(WM_CLOSE);
+        else
+            showWhenHidden();
+        return TRUE;
+    }
     ::DragAcceptFiles(pMainFrame->m_hWnd, TRUE);
-    showWhenHidden();
     return TRUE;
 }
 
@@ -158,6 +177,7 @@ BOOL WMacEdApp::OnIdle(LONG lCount)
 
 int WMacEdApp::ExitInstance()
 {
+    ShutdownScriptEngine();
     return CWinApp::ExitInstance();
 }
 

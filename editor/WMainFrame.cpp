@@ -89,6 +89,10 @@ void WMainFrame::OnClose()
     placement.length = sizeof placement;
     if (::GetWindowPlacement(m_hWnd, &placement)) {
         placement.flags = ::IsZoomed(m_hWnd) ? WPF_RESTORETOMAXIMIZED : 0;
+        // A window that was never shown (a print or run from the command line) is stored as a
+        // normal one, so that the next start shows it.
+        if (placement.showCmd == SW_HIDE)
+            placement.showCmd = SW_SHOWNORMAL;
         EditorSettings::WriteWindowPlacement(placement);
     }
     WSplitterFrame::WritePaneSettings();

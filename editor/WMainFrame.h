@@ -4,11 +4,12 @@
 // document being run.
 #pragma once
 
+#include "editor/WRunWindows.h"
 #include "platform/framework.h"
 
 class WMacEdDoc;
 
-class WMainFrame : public CMDIFrameWnd {
+class WMainFrame : public CMDIFrameWnd, public WRunMainWindow {
     DECLARE_DYNAMIC(WMainFrame)
 public:
     WMainFrame();
@@ -17,9 +18,9 @@ public:
     // command unless the given one is other than the normal one), else with the given command.
     void RestorePlacement(int nCmdShow);
 
-    BOOL IsAutoSave() const { return m_bAutoSave; }
-    WMacEdDoc* GetDocumentBeingRun() const { return m_pDocBeingRun; }
-    void SetDocumentBeingRun(WMacEdDoc* pDoc) { m_pDocBeingRun = pDoc; }
+    BOOL IsAutoSave() const override { return m_bAutoSave; }
+    WMacEdDoc* GetDocumentBeingRun() const override { return m_pDocBeingRun; }
+    void SetDocumentBeingRun(WMacEdDoc* pDoc) override { m_pDocBeingRun = pDoc; }
     BOOL IsAlwaysOnTop() const { return m_bAlwaysOnTop; }
     // Topmost or not, as the setting says, without moving or sizing.
     void ApplyAlwaysOnTop();

@@ -1,6 +1,5 @@
-// A placeholder pane of the script window, standing where a window that has not been built yet will
-// go (the watch window, the output window until it lands): an empty view that reports its resizes
-// to its frame as the real panes do.
+// The output pane's placeholder until the output window is built: an empty view that reports its
+// resizes to its frame as the real panes do.
 #pragma once
 
 #include "platform/framework.h"

@@ -3,6 +3,7 @@
 #include "editor/EditorIds.h"
 #include "editor/EditorSettings.h"
 #include "editor/WPanePlaceholder.h"
+#include "editor/WWatchPlaceholder.h"
 
 IMPLEMENT_DYNCREATE(WSplitterFrame, CMDIChildWnd)
 

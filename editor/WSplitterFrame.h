@@ -4,9 +4,10 @@
 // remembers them, program-wide, for the next frames and the next start.
 #pragma once
 
+#include "editor/WRunWindows.h"
 #include "platform/framework.h"
 
-class WSplitterFrame : public CMDIChildWnd {
+class WSplitterFrame : public CMDIChildWnd, public WOutputPaneFrame {
     DECLARE_DYNCREATE(WSplitterFrame)
 public:
     WSplitterFrame() = default;
@@ -23,7 +24,7 @@ public:
     static void WritePaneSettings();
 
     void ShowWatchPane(BOOL bShow);
-    void ShowOutputPane(BOOL bShow);
+    void ShowOutputPane(BOOL bShow) override;
     BOOL IsWatchPaneVisible() const;
     BOOL IsOutputPaneVisible() const;
 

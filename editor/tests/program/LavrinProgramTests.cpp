@@ -165,4 +165,45 @@ TEST_F(LavrinProgram, OpensTheScriptOfTheCommandLineEditsAndSavesIt)
         "");
 }
 
+TEST_F(LavrinProgram, SlashRRunsTheScriptAndClosesOnceItHasEnded)
+{
+    fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "hello.qvb", m_dir / "hello.qvb");
+    // The program closes by itself: the script's later actions never run.
+    ProgramRun run = Lavrin("advance 5000\nsnapshot still-open.png\n", "/R hello.qvb");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(m_dir / "still-open.png"));
+    // The hidden window's placement is stored as a normal one.
+    std::string profile = Read("Lavrin.Ini");
+    EXPECT_NE(profile.find("WindowPos=0,1,"), std::string::npos) << profile;
+}
+
+TEST_F(LavrinProgram, SlashRWithAScriptThatDoesNotCompileShowsTheWindowAndStays)
+{
+    Write("broken.qvb", "Sub Main\r\n    x = (1 +\r\nEnd Sub\r\n");
+    ProgramRun run = Lavrin("advance 1600\nwait-idle\nsnapshot shown.png\nquit\n", "/R /N broken.qvb");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Image shown = Snapshot("shown.png");
+    // The main window's caption is there, in the caption colour.
+    EXPECT_EQ(shown.At(300, 10), 0x000080u);
+}
+
+TEST_F(LavrinProgram, BreakpointRunAndStep)
+{
+    fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "debugging.qvb", m_dir / "debugging.qvb");
+    // A breakpoint on the line "w = 2.5" (the 18th), run to it, one step over, then stop.
+    ProgramRun run = Lavrin("advance 100\nkey ctrl+Home\n"
+                            "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n"
+                            "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n"
+                            "key Down\nkey Down\nkey Down\nkey Down\nkey Down\n"
+                            "key F9\nkey F5\nadvance 100\nwait-idle\nsnapshot at-breakpoint.png\n"
+                            "key shift+F8\nadvance 100\nwait-idle\nsnapshot stepped.png\n"
+                            "key shift+F5\nadvance 100\nwait-idle\nsnapshot stopped.png\nquit\n",
+        "/N debugging.qvb");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : { "at-breakpoint", "stepped", "stopped" })
+        EXPECT_EQ(platform::snapshot::MatchGolden(Crop(Snapshot(std::string(name) + ".png"), 0, 0, 600, 450),
+                      EDITOR_GOLDEN "/lavrin_" + std::string(name) + ".png"),
+            "");
+}
+
 } // namespace
