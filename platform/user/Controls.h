@@ -13,9 +13,12 @@
 #define SS_RIGHT 0x00000002L
 #define SS_ICON 0x00000003L
 #define SS_NOPREFIX 0x00000080L
+#define SS_REALSIZECONTROL 0x00000040L
+#define SS_CENTERIMAGE 0x00000200L
 
-// An SS_ICON static shows the icon given by STM_SETICON (wParam), which answers the one before;
-// the control does not own it.
+// An SS_ICON static shows the icon its text names in the creating module (a dialog's ICON item),
+// or the one STM_SETICON gives (wParam), which answers the one before; the control does not own
+// it. It takes the icon's size, unless SS_CENTERIMAGE or SS_REALSIZECONTROL keep its own.
 #define STM_SETICON 0x0170
 #define STM_GETICON 0x0171
 
@@ -242,10 +245,12 @@ struct COMPAREITEMSTRUCT {
 typedef COMPAREITEMSTRUCT* LPCOMPAREITEMSTRUCT;
 
 // Notifications in WM_COMMAND to the parent: (control id, code) in wParam, the control in lParam.
-// A list box with LBS_NOTIFY tells a selection the user made. A combo box tells when its list
-// drops and closes, and a selection the user made: with the list closed at once, from the list
+// A list box with LBS_NOTIFY tells a selection the user made and a double click (a second press
+// within the double-click time and distance, LBN_DBLCLK after the first press's notice). A combo box tells
+// when its list drops and closes, and a selection the user made: with the list closed at once, from the list
 // after CBN_CLOSEUP.
 #define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
 #define CBN_SELCHANGE 1
 #define CBN_DROPDOWN 7
 #define CBN_CLOSEUP 8

@@ -6,10 +6,12 @@
 #include "platform/raster/Regions.h"
 #include "platform/raster/StockObjects.h"
 #include "platform/raster/SystemColors.h"
+#include "platform/user/ContextHelpMode.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Focus.h"
 #include "platform/user/FrameTracking.h"
 #include "platform/user/Help.h"
+#include "platform/user/Icons.h"
 #include "platform/user/Input.h"
 #include "platform/user/Menus.h"
 #include "platform/user/MessageBox.h"
@@ -155,6 +157,7 @@ namespace {
             TrackMenuBar(w, UINT(wParam & 0xFFF0), lParam);
             return 0;
         case SC_CONTEXTHELP:
+            RunContextHelpMode(w);
             return 0;
         }
         return 0;
@@ -181,6 +184,10 @@ namespace {
         case HTCLOSE:
             if (TrackCaptionButton(w, HTCLOSE))
                 SendMessage(w.handle, WM_SYSCOMMAND, SC_CLOSE, lParam);
+            return 0;
+        case HTHELP:
+            if (TrackCaptionButton(w, HTHELP))
+                SendMessage(w.handle, WM_SYSCOMMAND, SC_CONTEXTHELP, lParam);
             return 0;
         case HTMENU:
             SendMessage(w.handle, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam);
@@ -261,6 +268,20 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return CopyText(w, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return LRESULT(w.text.size());
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? w.bigIcon : w.smallIcon;
+        HICON previous = slot;
+        slot = HICON(lParam);
+        if ((w.style & WS_CAPTION) == WS_CAPTION)
+            RedrawWindow(handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        return LRESULT(previous);
+    }
+    case WM_GETICON:
+        if (wParam == ICON_BIG)
+            return LRESULT(w.bigIcon);
+        if (wParam == ICON_SMALL2 && !w.smallIcon)
+            return LRESULT(w.bigIcon);
+        return LRESULT(w.smallIcon);
     case WM_CLOSE:
         DestroyWindow(handle);
         return 0;

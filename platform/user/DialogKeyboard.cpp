@@ -16,17 +16,36 @@ namespace platform {
 
 namespace {
 
-    std::vector<HWND> Controls(HWND dialog)
-    {
-        std::vector<HWND> controls;
-        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            controls.push_back(c);
-        return controls;
-    }
-
     LONG StyleOf(HWND window)
     {
         return GetWindowLong(window, GWL_STYLE);
+    }
+
+    // A shown and enabled WS_EX_CONTROLPARENT child with children (a property page) stands for its
+    // controls: the keyboard walks into them as if they were the dialog's own.
+    bool WalkedInto(HWND child)
+    {
+        LONG style = StyleOf(child);
+        return (GetWindowLong(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && (style & WS_VISIBLE)
+            && !(style & WS_DISABLED) && GetWindow(child, GW_CHILD);
+    }
+
+    void AddControls(HWND parent, std::vector<HWND>& controls)
+    {
+        for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (WalkedInto(c))
+                AddControls(c, controls);
+            else
+                controls.push_back(c);
+        }
+    }
+
+    // The dialog's controls in order, those of control parents in their place.
+    std::vector<HWND> Controls(HWND dialog)
+    {
+        std::vector<HWND> controls;
+        AddControls(dialog, controls);
+        return controls;
     }
 
     bool Reachable(HWND control)
@@ -45,15 +64,26 @@ namespace {
         return code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
     }
 
-    // The direct child of the dialog that holds window, or null.
+    // The control of the dialog (a child, or a child of a control parent) that holds window, or null.
     HWND ControlHolding(HWND dialog, HWND window)
     {
-        while (window && GetParent(window) != dialog) {
+        while (window && window != dialog) {
+            HWND parent = GetParent(window);
+            if (parent == dialog)
+                return window;
             if (!(StyleOf(window) & WS_CHILD))
                 return nullptr;
-            window = GetParent(window);
+            if (WalkedInto(parent)) {
+                // A control of a control parent, unless that parent lies outside the dialog's walk.
+                HWND up = parent;
+                while (up != dialog && up && WalkedInto(up))
+                    up = GetParent(up);
+                if (up == dialog)
+                    return window;
+            }
+            window = parent;
         }
-        return window;
+        return nullptr;
     }
 
     void PressButton(HWND dialog, int id, HWND button)
@@ -246,6 +276,8 @@ using namespace platform;
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
+    if (HWND held = control ? ControlHolding(dialog, control) : nullptr)
+        control = held;
     std::vector<HWND> controls = Controls(dialog);
     if (controls.empty())
         return nullptr;
@@ -259,6 +291,8 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 {
+    if (HWND held = control ? ControlHolding(dialog, control) : nullptr)
+        control = held;
     std::vector<HWND> controls = Controls(dialog);
     if (controls.empty())
         return nullptr;

@@ -165,6 +165,8 @@ namespace {
         DWORD exStyle = t.exStyle;
         if (style & DS_MODALFRAME)
             exStyle |= WS_EX_DLGMODALFRAME;
+        if (style & DS_CONTEXTHELP)
+            exStyle |= WS_EX_CONTEXTHELP;
         if (style & DS_CONTROL) {
             style &= ~(WS_CAPTION | WS_SYSMENU);
             exStyle |= WS_EX_CONTROLPARENT;

@@ -14,8 +14,13 @@ void DrawCaptionText(Window& window, HDC dc, const RECT& captionBar, bool active
 {
     RECT box = captionBar;
     box.left += 4;
-    RECT close = CloseButtonRect(window);
-    if (close.left > box.left)
+    RECT icon = CaptionIconRect(window);
+    if (icon.right > 0)
+        box.left = icon.right + 3;
+    RECT close = CloseButtonRect(window), help = HelpButtonRect(window);
+    if (help.left > box.left)
+        box.right = help.left - 2;
+    else if (close.left > box.left)
         box.right = close.left - 2;
     DrawUserText(
         dc, window.text, box, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT), false);

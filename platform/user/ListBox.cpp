@@ -338,8 +338,14 @@ namespace {
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
+            // The first press chose the row and told it; the second one tells the double click.
+            if (GetFocus() != window)
+                SetFocus(window);
+            if (IsLiveWindow(window) && (GetWindowLong(window, GWL_STYLE) & LBS_NOTIFY))
+                NotifyParent(window, LBN_DBLCLK);
+            return 0;
+        case WM_LBUTTONDOWN:
             if (GetFocus() != window)
                 SetFocus(window);
             if (!IsLiveWindow(window) || s.items.Count() == 0)

@@ -1,5 +1,7 @@
 #include "platform/user/NonClient.h"
 
+#include <algorithm>
+
 #include "platform/base/Rect.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/GdiConstants.h"
@@ -10,7 +12,9 @@
 #include "platform/raster/SystemColors.h"
 #include "platform/user/Edges.h"
 #include "platform/user/FrameParts.h"
+#include "platform/user/Icons.h"
 #include "platform/user/SystemMetrics.h"
+#include "platform/user/WindowClassTable.h"
 #include "platform/user/WindowManager.h"
 #include "platform/user/WindowMessages.h"
 
@@ -93,6 +97,18 @@ namespace {
         DeleteObject(pen);
     }
 
+    // A question mark of two-pixel strokes.
+    void DrawHelpGlyph(HDC dc, const RECT& box)
+    {
+        HBRUSH brush = GetSysColorBrush(COLOR_BTNTEXT);
+        int x = (box.left + box.right) / 2 - 3, y = box.top + (box.bottom - box.top - 10) / 2;
+        const RECT strokes[] = { { x + 1, y, x + 5, y + 1 }, { x, y + 1, x + 2, y + 3 },
+            { x + 4, y + 1, x + 6, y + 4 }, { x + 3, y + 4, x + 5, y + 5 }, { x + 2, y + 5, x + 4, y + 7 },
+            { x + 2, y + 8, x + 4, y + 10 } };
+        for (const RECT& r : strokes)
+            FillRect(dc, &r, brush);
+    }
+
     void DrawCaption(Window& window, HDC dc, bool active)
     {
         RECT caption = CaptionRect(window);
@@ -101,12 +117,22 @@ namespace {
         FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         RECT line { caption.left, caption.bottom - 1, caption.right, caption.bottom };
         FillRect(dc, &line, GetSysColorBrush(COLOR_3DFACE));
+        if (HICON icon = CaptionIcon(window)) {
+            RECT r = CaptionIconRect(window);
+            DrawIconEx(dc, r.left, r.top, icon, r.right - r.left, r.bottom - r.top, 0, nullptr, DI_NORMAL);
+        }
         DrawCaptionText(window, dc, bar, active);
         if (window.style & WS_SYSMENU) {
             RECT close = CloseButtonRect(window);
             RECT face = close;
             DrawEdge(dc, &face, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
             DrawCloseGlyph(dc, close);
+        }
+        RECT help = HelpButtonRect(window);
+        if (!IsRectEmpty(&help)) {
+            RECT face = help;
+            DrawEdge(dc, &face, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+            DrawHelpGlyph(dc, help);
         }
     }
 
@@ -156,6 +182,41 @@ RECT CloseButtonRect(const Window& window)
     return ButtonAt(caption, 0);
 }
 
+RECT HelpButtonRect(const Window& window)
+{
+    if (!(window.exStyle & WS_EX_CONTEXTHELP) || (window.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)))
+        return RECT {};
+    RECT close = CloseButtonRect(window);
+    if (IsRectEmpty(&close))
+        return RECT {};
+    OffsetRect(&close, -(close.right - close.left) - 2, 0);
+    return close;
+}
+
+HICON CaptionIcon(const Window& window)
+{
+    if (!(window.style & WS_SYSMENU) || LayoutOf(window).caption == 0
+        || (window.exStyle & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME)))
+        return nullptr;
+    if (window.smallIcon)
+        return window.smallIcon;
+    if (window.windowClass && window.windowClass->smallIcon)
+        return window.windowClass->smallIcon;
+    if (window.bigIcon)
+        return window.bigIcon;
+    return window.windowClass ? window.windowClass->icon : nullptr;
+}
+
+RECT CaptionIconRect(const Window& window)
+{
+    if (!CaptionIcon(window))
+        return RECT {};
+    RECT caption = CaptionRect(window);
+    int size = std::min<int>(GetSystemMetrics(SM_CXSMICON), caption.bottom - caption.top - 2);
+    int top = caption.top + (caption.bottom - 1 - caption.top - size) / 2;
+    return RECT { caption.left + 2, top, caption.left + 2 + size, top + size };
+}
+
 RECT ScrollBarRect(const Window& window, int bar)
 {
     FrameLayout f = LayoutOf(window);
@@ -198,9 +259,13 @@ int FrameHitTest(const Window& window, POINT screen)
     }
     RECT caption = CaptionRect(window);
     if (PtInRect(&caption, p)) {
-        RECT close = CloseButtonRect(window);
+        RECT close = CloseButtonRect(window), help = HelpButtonRect(window), icon = CaptionIconRect(window);
         if (PtInRect(&close, p))
             return HTCLOSE;
+        if (PtInRect(&help, p))
+            return HTHELP;
+        if (PtInRect(&icon, p))
+            return HTSYSMENU;
         return HTCAPTION;
     }
     RECT menu = MenuBarRect(window);

@@ -23,6 +23,11 @@ RECT ClientRectFor(const Window& window, const RECT& windowRect);
 RECT CaptionRect(const Window& window);
 RECT MenuBarRect(const Window& window);
 RECT CloseButtonRect(const Window& window);
+// The "?" button of WS_EX_CONTEXTHELP windows with a system menu and no minimize or maximize box.
+RECT HelpButtonRect(const Window& window);
+// The small icon at the caption's left (WM_SETICON, else the class's icon); null when none shows.
+HICON CaptionIcon(const Window& window);
+RECT CaptionIconRect(const Window& window);
 RECT ScrollBarRect(const Window& window, int bar);
 int FrameHitTest(const Window& window, POINT screenPoint);
 // Draws the frame on a DC of the whole window.

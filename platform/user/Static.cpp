@@ -1,7 +1,9 @@
 // The "Static" control: its window text in its font, aligned by SS_LEFT, SS_CENTER or SS_RIGHT and
-// broken between words, on the brush its parent gives. Clicks pass through it to the parent.
+// broken between words, on the brush its parent gives; or, with SS_ICON, the icon its text names
+// (or STM_SETICON gives), the control sized to it. Clicks pass through it to the parent.
 #include <string>
 
+#include "platform/kernel/Modules.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Rects.h"
@@ -10,6 +12,7 @@
 #include "platform/user/ControlSupport.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Cursors.h"
+#include "platform/user/Icons.h"
 #include "platform/user/Messages.h"
 #include "platform/user/Painting.h"
 #include "platform/user/SystemClasses.h"
@@ -27,7 +30,17 @@ namespace {
         HFONT font = nullptr;
         HICON icon = nullptr; // SS_ICON: the icon given by STM_SETICON, not owned
 
-        static StaticState* Create(HWND, const CREATESTRUCT*) { return new StaticState; }
+        static StaticState* Create(HWND, const CREATESTRUCT* cs)
+        {
+            auto* s = new StaticState;
+            // The creating module's icon (the program's for none), else a system icon of that id.
+            if (cs && (cs->style & AlignmentMask) == SS_ICON && cs->lpszName && cs->lpszName[0]) {
+                s->icon = LoadIcon(cs->hInstance ? cs->hInstance : GetModuleHandle(nullptr), cs->lpszName);
+                if (!s->icon)
+                    s->icon = LoadIcon(nullptr, cs->lpszName);
+            }
+            return s;
+        }
         static void FontChanged(HWND window, StaticState&, bool redraw);
         static LRESULT Handle(HWND window, StaticState& s, UINT message, WPARAM wParam, LPARAM lParam);
     };
@@ -49,7 +62,15 @@ namespace {
         if (style & SS_NOPREFIX)
             format |= DT_NOPREFIX;
         if ((style & AlignmentMask) == SS_ICON) {
-            // No text; the platform draws no icons yet.
+            SIZE size {};
+            if (s.icon && IconSize(s.icon, size)) {
+                int x = 0, y = 0;
+                if (style & SS_CENTERIMAGE) {
+                    x = (client.right - size.cx) / 2;
+                    y = (client.bottom - size.cy) / 2;
+                }
+                DrawIconEx(dc, x, y, s.icon, 0, 0, 0, nullptr, DI_NORMAL);
+            }
             SelectObject(dc, oldFont);
             EndPaint(window, &ps);
             return;
@@ -65,6 +86,17 @@ namespace {
         EndPaint(window, &ps);
     }
 
+    // An icon static takes the size of its icon unless it centres the icon in its own size.
+    void FitIcon(HWND window, const StaticState& s)
+    {
+        SIZE size {};
+        LONG style = GetWindowLong(window, GWL_STYLE);
+        if ((style & AlignmentMask) != SS_ICON || (style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) || !s.icon
+            || !IconSize(s.icon, size))
+            return;
+        SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
     void StaticState::FontChanged(HWND window, StaticState&, bool redraw)
     {
         if (redraw)
@@ -74,12 +106,16 @@ namespace {
     LRESULT StaticState::Handle(HWND window, StaticState& s, UINT message, WPARAM wParam, LPARAM lParam)
     {
         switch (message) {
+        case WM_CREATE:
+            FitIcon(window, s);
+            return 0;
         case WM_PAINT:
             Paint(window, s);
             return 0;
         case STM_SETICON: {
             HICON previous = s.icon;
             s.icon = HICON(wParam);
+            FitIcon(window, s);
             InvalidateRect(window, nullptr, TRUE);
             return LRESULT(previous);
         }

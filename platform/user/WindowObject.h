@@ -41,6 +41,8 @@ struct Window {
     std::vector<BYTE> extra;
     std::map<std::string, HANDLE> properties;
     DWORD contextHelpId = 0;
+    HICON bigIcon = nullptr; // WM_SETICON
+    HICON smallIcon = nullptr;
 
     // Window rectangle in the parent's client coordinates (screen coordinates for top-level
     // windows) and the client rectangle relative to the window rectangle's top-left corner.

@@ -14,6 +14,7 @@
 #include "platform/user/Focus.h"
 #include "platform/user/Help.h"
 #include "platform/user/Hooks.h"
+#include "platform/user/Icons.h"
 #include "platform/user/Input.h"
 #include "platform/user/MdiClient.h"
 #include "platform/user/Menus.h"

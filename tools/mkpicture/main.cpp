@@ -1,10 +1,10 @@
-// mkpicture DESCRIPTION OUTPUT.bmp|OUTPUT.png: writes a 24-bit BMP, or an RGBA PNG, from a text
-// picture. The description holds "colour C RRGGBB" lines naming a colour per character
-// ("transparent C" names a character that is see-through in a PNG), then "picture" and the rows of
-// the picture, one character per pixel, top row first; lines starting with '#' are comments. A
-// "palette" line makes the BMP an indexed one (1, 4 or 8 bits, by the number of colours) whose
-// colour table holds the colours in the order they are named. "scale N" draws each character as
-// N x N pixels.
+// mkpicture DESCRIPTION OUTPUT.bmp|OUTPUT.png|OUTPUT.ico: writes a 24-bit BMP, an RGBA PNG, or an
+// icon file of one 24-bit image with its mask, from a text picture. The description holds
+// "colour C RRGGBB" lines naming a colour per character ("transparent C" names a character that is
+// see-through in a PNG or an icon), then "picture" and the rows of the picture, one character per
+// pixel, top row first; lines starting with '#' are comments. A "palette" line makes the BMP an
+// indexed one (1, 4 or 8 bits, by the number of colours) whose colour table holds the colours in
+// the order they are named. "scale N" draws each character as N x N pixels.
 // With --mask it writes the picture's mask instead: white where the transparent character stands,
 // black elsewhere (a picture drawn over a background by AND with the mask, then OR with the image).
 #include "tools/BmpFile.h"
@@ -137,6 +137,45 @@ std::vector<uint8_t> Bitmap(const Picture& picture)
     return out;
 }
 
+// An icon file: the directory of one entry, then the image as a DIB of twice the height holding
+// the colour rows and the mask rows (1 where the picture is see-through), both bottom-up.
+std::vector<uint8_t> Icon(const Picture& picture)
+{
+    const uint32_t width = uint32_t(picture.rows.front().size()), height = uint32_t(picture.rows.size());
+    if (width > 256 || height > 256)
+        throw std::runtime_error("an icon is at most 256 pixels wide and high");
+    const uint32_t stride = (width * 3 + 3) & ~3u, maskStride = ((width + 31) / 32) * 4;
+    const uint32_t imageSize = 40 + (stride + maskStride) * height;
+    std::vector<uint8_t> out;
+    PutLittle(out, 0, 2);
+    PutLittle(out, 1, 2);
+    PutLittle(out, 1, 2);
+    out.push_back(uint8_t(width & 0xFF));
+    out.push_back(uint8_t(height & 0xFF));
+    out.push_back(0);
+    out.push_back(0);
+    PutLittle(out, 1, 2);
+    PutLittle(out, 24, 2);
+    PutLittle(out, imageSize, 4);
+    PutLittle(out, 6 + 16, 4);
+    std::vector<uint8_t> dib = BmpHeaders(width, height * 2, 24, (stride + maskStride) * height, 0);
+    out.insert(out.end(), dib.begin() + 14, dib.end());
+    for (uint32_t y = height; y-- > 0;) {
+        const size_t start = out.size();
+        for (char c : picture.rows[y])
+            PutLittle(out, c == picture.transparent ? 0 : picture.colours.at(c), 3);
+        out.resize(start + stride, 0);
+    }
+    for (uint32_t y = height; y-- > 0;) {
+        std::vector<uint8_t> row(maskStride, 0);
+        for (uint32_t x = 0; x < width; ++x)
+            if (picture.rows[y][x] == picture.transparent)
+                row[x / 8] |= uint8_t(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
 void WritePng(const char* path, const Picture& picture)
 {
     const uint32_t width = uint32_t(picture.rows.front().size()), height = uint32_t(picture.rows.size());
@@ -194,7 +233,7 @@ int main(int argc, char** argv)
         --argc;
     }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: mkpicture [--mask] DESCRIPTION OUTPUT.bmp|OUTPUT.png\n");
+        std::fprintf(stderr, "usage: mkpicture [--mask] DESCRIPTION OUTPUT.bmp|OUTPUT.png|OUTPUT.ico\n");
         return 2;
     }
     try {
@@ -206,6 +245,8 @@ int main(int argc, char** argv)
             picture = Mask(picture);
         if (EndsWith(argv[2], ".png"))
             WritePng(argv[2], picture);
+        else if (EndsWith(argv[2], ".ico"))
+            WriteBytes(argv[2], Icon(picture));
         else
             WriteBytes(argv[2], Bitmap(picture));
         return 0;

@@ -235,7 +235,27 @@ TEST_F(Controls, ListBoxClicksAndKeysSelectAndNotify)
         << "one notice, on the button's release";
     Log().clear();
     Click(20, 10 + m_row + 2);
+    EXPECT_EQ(Notifications(ListId), std::vector<int>({ LBN_DBLCLK })) << "a second click at once";
+    headless::AdvanceClock(1000);
+    Log().clear();
+    Click(20, 10 + m_row + 2);
     EXPECT_TRUE(Notifications(ListId).empty()) << "the row already selected";
+    headless::AdvanceClock(1000);
+    Log().clear();
+    Click(20, 10 + 2 * m_row + 2);
+    Click(20, 10 + 2 * m_row + 2);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Notifications(ListId), std::vector<int>({ LBN_SELCHANGE, LBN_DBLCLK }));
+    headless::AdvanceClock(1000);
+    Log().clear();
+    Click(20, 10 + m_row + 2);
+    Click(20, 10 + 3 * m_row + 2);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(Notifications(ListId), std::vector<int>({ LBN_SELCHANGE, LBN_SELCHANGE }))
+        << "a press on another row is no double click";
+    headless::AdvanceClock(1000);
+    Click(20, 10 + m_row + 2);
+    Log().clear();
     Key(VK_DOWN);
     Key(VK_DOWN);
     Key(VK_DOWN);
