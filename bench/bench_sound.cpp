@@ -20,8 +20,7 @@
 #include "media/TempStore.h"
 #include "media/WaveClip.h"
 #include "media/WaveSound.h"
-#include "platform/backend/headless.h"
-#include "platform/kernel/HostPath.h"
+#include "platform/testing/Testing.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <ft2build.h>
 #include <string>
 #include FT_FREETYPE_H
+#include "platform/testing/Testing.h"
 #include <unistd.h>
 
 namespace {

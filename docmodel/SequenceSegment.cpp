@@ -12,7 +12,7 @@ namespace {
 // The next number of the runtime's generator mapped onto 0 .. count - 1.
 long long RandomIndex(long long count)
 {
-    double draw = double(std::rand()) * double(count) * (1.0 / double(platform::RandMax + 1));
+    double draw = double(std::rand()) * double(count) * (1.0 / double(RAND_MAX + 1));
     return static_cast<long long>(draw);
 }
 

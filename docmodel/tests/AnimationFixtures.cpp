@@ -1,6 +1,6 @@
 #include "AnimationFixtures.h"
 
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "render/DrawRequest.h"
 
 namespace model_test {

@@ -19,8 +19,8 @@
 #include "docmodel/RootGroup.h"
 #include "docmodel/VisualKind9.h"
 #include "modelcore/Ref.h"
-#include "platform/kernel/AnsiText.h"
 #include "platform/storage/StgFunctions.h"
+#include "platform/testing/Testing.h"
 
 namespace show_test {
 

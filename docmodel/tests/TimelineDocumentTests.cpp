@@ -11,6 +11,7 @@
 #include "docmodel/TimelineDocument.h"
 #include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
+#include "platform/testing/Testing.h"
 #include "platform/user/MessageBox.h"
 #include "render/DibImage.h"
 

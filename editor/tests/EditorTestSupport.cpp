@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "editor/ResourceLibrary.h"
-#include "platform/kernel/HostPath.h"
 #include "platform/kernel/Modules.h"
+#include "platform/testing/Testing.h"
 
 namespace editor_test {
 

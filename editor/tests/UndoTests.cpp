@@ -7,6 +7,7 @@
 
 #include "EditorTestSupport.h"
 #include "editor/WMacEdDoc.h"
+#include "platform/testing/Testing.h"
 #include "platform/user/MessageBox.h"
 
 using namespace editor_test;

@@ -4,7 +4,7 @@
 #include "fonts/MemoryFontReader.h"
 #include "fonts/tests/EngineFixture.h"
 #include "fonts/tests/TrueTypeCheck.h"
-#include "platform/kernel/HostPath.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 #include "tools/pfrbuild/TrueTypeImport.h"
 

@@ -12,8 +12,8 @@
 #include "docmodel/TimelineDocument.h"
 #include "fuzz/HexInput.h"
 #include "modelcore/PlayCommand.h"
-#include "platform/kernel/AnsiText.h"
 #include "platform/storage/StgFunctions.h"
+#include "platform/testing/Testing.h"
 #include "render/DrawRequest.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "platform/framework.h"
-#include "platform/kernel/AnsiText.h"
 #include "platform/storage/StgFunctions.h"
+#include "platform/testing/Testing.h"
 #include "tools/mkshow/ShowDescription.h"
 #include "tools/pfrbuild/PfrDescription.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "media/BlockAllocation.h"
+#include "platform/testing/Testing.h"
 
 TEST(BlockAllocation, ShrinkingAllocationTriesSmallerSizes)
 {

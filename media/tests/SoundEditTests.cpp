@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "media/tests/SoundFixture.h"
+#include "platform/testing/Testing.h"
 
 using namespace soundfixture;
 

@@ -19,8 +19,7 @@
 #include "media/WaveClip.h"
 #include "media/WaveSound.h"
 #include "media/tests/WaveFixtures.h"
-#include "platform/backend/headless.h"
-#include "platform/kernel/HostPath.h"
+#include "platform/testing/Testing.h"
 #include "utilities/config.h"
 
 namespace soundfixture {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "media/tests/SoundFixture.h"
+#include "platform/testing/Testing.h"
 
 using namespace soundfixture;
 

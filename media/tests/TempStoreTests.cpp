@@ -12,12 +12,12 @@
 #include "media/TempStore.h"
 #include "platform/kernel/Directories.h"
 #include "platform/kernel/Disk.h"
-#include "platform/kernel/HostPath.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/Semaphore.h"
 #include "platform/kernel/TempFiles.h"
 #include "platform/user/MessageBox.h"
+#include "platform/testing/Testing.h"
 #include "utilities/config.h"
 
 namespace fs = std::filesystem;

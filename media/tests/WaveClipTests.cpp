@@ -12,7 +12,7 @@
 #include "platform/framework/CArchive.h"
 #include "platform/framework/CMemFile.h"
 #include "platform/framework/Exceptions.h"
-#include "platform/kernel/HostPath.h"
+#include "platform/testing/Testing.h"
 #include "utilities/config.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "media/WaveOutDevice.h"
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "platform/user/Messages.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowClass.h"

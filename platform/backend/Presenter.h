@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/base/WinTypes.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
 #include "platform/base/Clock.h"
+#include "platform/base/ClockInternal.h"
 
 #include <chrono>
 #include <ctime>

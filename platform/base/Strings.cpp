@@ -1,4 +1,5 @@
 #include "platform/base/Strings.h"
+#include "platform/base/TestHooks.h"
 
 #include <algorithm>
 #include <cstdio>

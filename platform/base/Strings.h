@@ -59,8 +59,3 @@ char* _strupr(char* s);
 char* _strlwr(char* s);
 int _stricmp(const char* a, const char* b);
 int _strnicmp(const char* a, const char* b, size_t n);
-
-namespace platform {
-// Selects the ANSI code page (1252 or 932); answers the previous one.
-UINT SetAnsiCodePage(UINT codePage);
-}

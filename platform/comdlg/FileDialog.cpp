@@ -11,6 +11,7 @@
 #include "platform/comdlg/CommDlg.h"
 #include "platform/comdlg/CommonDialogError.h"
 #include "platform/comdlg/TemplateBuilder.h"
+#include "platform/kernel/HostPath.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 

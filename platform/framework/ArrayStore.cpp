@@ -4,7 +4,7 @@
 
 #include "platform/framework/CString.h"
 
-namespace platform {
+namespace framework {
 
 template <typename T> void ArrayStore<T>::SetSize(int nNewSize, int nGrowBy)
 {
@@ -105,4 +105,4 @@ template class ArrayStore<WORD>;
 template class ArrayStore<BYTE>;
 template class ArrayStore<CString>;
 
-} // namespace platform
+} // namespace framework

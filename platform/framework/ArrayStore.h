@@ -7,7 +7,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CObject.h"
 
-namespace platform {
+namespace framework {
 
 template <typename T> class ArrayStore : public CObject {
 public:
@@ -50,4 +50,4 @@ private:
     int m_nGrowBy = 0;
 };
 
-} // namespace platform
+} // namespace framework

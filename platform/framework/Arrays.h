@@ -5,39 +5,39 @@
 #include "platform/framework/ArrayStore.h"
 #include "platform/framework/CString.h"
 
-class CObArray : public platform::ArrayStore<CObject*> {
+class CObArray : public framework::ArrayStore<CObject*> {
     DECLARE_SERIAL(CObArray)
 public:
     void Serialize(CArchive& ar) override;
 };
 
-class CPtrArray : public platform::ArrayStore<void*> {
+class CPtrArray : public framework::ArrayStore<void*> {
     DECLARE_DYNAMIC(CPtrArray)
 };
 
-class CDWordArray : public platform::ArrayStore<DWORD> {
+class CDWordArray : public framework::ArrayStore<DWORD> {
     DECLARE_SERIAL(CDWordArray)
 public:
     void Serialize(CArchive& ar) override;
 };
 
-class CUIntArray : public platform::ArrayStore<UINT> {
+class CUIntArray : public framework::ArrayStore<UINT> {
     DECLARE_DYNAMIC(CUIntArray)
 };
 
-class CWordArray : public platform::ArrayStore<WORD> {
+class CWordArray : public framework::ArrayStore<WORD> {
     DECLARE_SERIAL(CWordArray)
 public:
     void Serialize(CArchive& ar) override;
 };
 
-class CByteArray : public platform::ArrayStore<BYTE> {
+class CByteArray : public framework::ArrayStore<BYTE> {
     DECLARE_SERIAL(CByteArray)
 public:
     void Serialize(CArchive& ar) override;
 };
 
-class CStringArray : public platform::ArrayStore<CString> {
+class CStringArray : public framework::ArrayStore<CString> {
     DECLARE_SERIAL(CStringArray)
 public:
     void Serialize(CArchive& ar) override;

@@ -4,6 +4,7 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/framework/HandleMap.h"
 #include "platform/metafile/metafile.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/raster.h"
 #include "platform/text/text.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/framework/CString.h"
 
-namespace platform {
+namespace framework {
 
 template <typename T> ListStore<T>::~ListStore()
 {
@@ -205,4 +205,4 @@ template class ListStore<CObject*>;
 template class ListStore<void*>;
 template class ListStore<CString>;
 
-} // namespace platform
+} // namespace framework

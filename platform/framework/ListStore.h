@@ -9,7 +9,7 @@
 #include "platform/framework/CObject.h"
 #include "platform/framework/Position.h"
 
-namespace platform {
+namespace framework {
 
 template <typename T> class ListStore : public CObject {
 public:
@@ -77,4 +77,4 @@ private:
     int m_nBlockSize;
 };
 
-} // namespace platform
+} // namespace framework

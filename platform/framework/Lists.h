@@ -5,7 +5,7 @@
 #include "platform/framework/CString.h"
 #include "platform/framework/ListStore.h"
 
-class CObList : public platform::ListStore<CObject*> {
+class CObList : public framework::ListStore<CObject*> {
     DECLARE_SERIAL(CObList)
 public:
     explicit CObList(int nBlockSize = 10)
@@ -15,7 +15,7 @@ public:
     void Serialize(CArchive& ar) override;
 };
 
-class CPtrList : public platform::ListStore<void*> {
+class CPtrList : public framework::ListStore<void*> {
     DECLARE_DYNAMIC(CPtrList)
 public:
     explicit CPtrList(int nBlockSize = 10)
@@ -24,7 +24,7 @@ public:
     }
 };
 
-class CStringList : public platform::ListStore<CString> {
+class CStringList : public framework::ListStore<CString> {
     DECLARE_SERIAL(CStringList)
 public:
     explicit CStringList(int nBlockSize = 10)

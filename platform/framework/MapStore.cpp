@@ -1,6 +1,6 @@
 #include "platform/framework/MapStore.h"
 
-namespace platform {
+namespace framework {
 
 UINT MapKey<CString>::Hash(Arg key)
 {
@@ -141,4 +141,4 @@ template class MapStore<CString, void*>;
 template class MapStore<CString, CObject*>;
 template class MapStore<CString, CString>;
 
-} // namespace platform
+} // namespace framework

@@ -12,7 +12,7 @@
 #include "platform/framework/CString.h"
 #include "platform/framework/Position.h"
 
-namespace platform {
+namespace framework {
 
 // How a map takes, hashes and compares its keys.
 template <typename Key> struct MapKey {
@@ -78,4 +78,4 @@ private:
     int m_nBlockSize;
 };
 
-} // namespace platform
+} // namespace framework

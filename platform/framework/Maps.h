@@ -4,7 +4,7 @@
 
 #include "platform/framework/MapStore.h"
 
-class CMapPtrToPtr : public platform::MapStore<void*, void*> {
+class CMapPtrToPtr : public framework::MapStore<void*, void*> {
     DECLARE_DYNAMIC(CMapPtrToPtr)
 public:
     explicit CMapPtrToPtr(int nBlockSize = 10)
@@ -13,7 +13,7 @@ public:
     }
 };
 
-class CMapWordToPtr : public platform::MapStore<WORD, void*> {
+class CMapWordToPtr : public framework::MapStore<WORD, void*> {
     DECLARE_DYNAMIC(CMapWordToPtr)
 public:
     explicit CMapWordToPtr(int nBlockSize = 10)
@@ -22,7 +22,7 @@ public:
     }
 };
 
-class CMapStringToPtr : public platform::MapStore<CString, void*> {
+class CMapStringToPtr : public framework::MapStore<CString, void*> {
     DECLARE_DYNAMIC(CMapStringToPtr)
 public:
     explicit CMapStringToPtr(int nBlockSize = 10)
@@ -31,7 +31,7 @@ public:
     }
 };
 
-class CMapStringToOb : public platform::MapStore<CString, CObject*> {
+class CMapStringToOb : public framework::MapStore<CString, CObject*> {
     DECLARE_DYNAMIC(CMapStringToOb)
 public:
     explicit CMapStringToOb(int nBlockSize = 10)
@@ -40,7 +40,7 @@ public:
     }
 };
 
-class CMapStringToString : public platform::MapStore<CString, CString> {
+class CMapStringToString : public framework::MapStore<CString, CString> {
     DECLARE_DYNAMIC(CMapStringToString)
 public:
     explicit CMapStringToString(int nBlockSize = 10)

@@ -14,6 +14,7 @@
 #include "platform/kernel/DriveSpace.h"
 #include "platform/kernel/HostFiles.h"
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace {
 

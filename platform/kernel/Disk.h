@@ -31,16 +31,3 @@ BOOL GetDiskFreeSpaceA(LPCSTR root, LPDWORD sectorsPerCluster, LPDWORD bytesPerS
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeBytesAvailable, PULARGE_INTEGER totalBytes,
     PULARGE_INTEGER totalFreeBytes);
 #define GetDiskFreeSpaceEx GetDiskFreeSpaceExA
-
-namespace platform {
-
-// Drive kinds the host cannot tell, as "A=removable;E=cdrom" (removable, fixed, remote, cdrom,
-// ramdisk); PLATFORM_DRIVE_TYPES gives the starting table, an empty string clears it.
-void SetDriveTypes(const std::string& table);
-
-// Test hook: gives a drive a fixed amount of free space. GetDiskFreeSpace(Ex) answer it, and
-// writes that grow files opened on that drive use it up: a write that does not fit writes what
-// fits and fails with ERROR_DISK_FULL. nullopt gives the drive back the host's own figures.
-void SetDriveFreeSpace(char drive, std::optional<ULONGLONG> bytes);
-
-} // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/HostFiles.h"
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/KernelObjectInternal.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/KernelObjectInternal.h"
 
 namespace platform {
 

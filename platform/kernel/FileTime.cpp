@@ -1,6 +1,7 @@
 #include "platform/kernel/FileTime.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/ClockInternal.h"
 #include "platform/base/LastError.h"
 
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime)

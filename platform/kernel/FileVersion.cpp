@@ -11,6 +11,7 @@
 #include "platform/kernel/AnsiText.h"
 #include "platform/kernel/HostPath.h"
 #include "platform/kernel/Modules.h"
+#include "platform/kernel/ModulesInternal.h"
 #include "platform/kernel/Resources.h"
 
 namespace {

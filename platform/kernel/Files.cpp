@@ -11,6 +11,7 @@
 #include "platform/kernel/FileObject.h"
 #include "platform/kernel/HostFiles.h"
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/KernelObjectInternal.h"
 
 namespace {
 

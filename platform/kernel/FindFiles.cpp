@@ -12,9 +12,11 @@
 
 #include "platform/base/LastError.h"
 #include "platform/base/Strings.h"
+#include "platform/kernel/FindFilesInternal.h"
 #include "platform/kernel/HostFiles.h"
 #include "platform/kernel/HostPath.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/KernelObjectInternal.h"
 
 namespace {
 

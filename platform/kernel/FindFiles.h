@@ -33,10 +33,3 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data);
 #define FindNextFile FindNextFileA
 BOOL FindClose(HANDLE search);
-
-namespace platform {
-
-// Whether a file name matches a search pattern by the rules above.
-bool MatchesFilePattern(const std::string& pattern, const std::string& name);
-
-} // namespace platform

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/base/LastError.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace {
 

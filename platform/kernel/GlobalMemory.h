@@ -34,18 +34,3 @@ SIZE_T GlobalSize(HGLOBAL block);
 UINT GlobalFlags(HGLOBAL block);
 // The handle of the block that starts at the address (as GlobalLock answered it).
 HGLOBAL GlobalHandle(LPCVOID memory);
-
-namespace platform {
-
-// Test hook: called before every allocation the memory functions make (GlobalAlloc, and
-// GlobalReAlloc when it needs new memory) with the bytes asked; answering true fails it as when
-// memory runs out. The hook must not allocate blocks itself. An empty hook removes it.
-using AllocationHook = std::function<bool(SIZE_T bytes)>;
-void SetAllocationHook(AllocationHook hook);
-
-// Hooks for the common cases: fail only the nth allocation from now (1 = the next one), or fail
-// every allocation of more than the given bytes.
-AllocationHook FailNthAllocation(unsigned n);
-AllocationHook FailAllocationsAbove(SIZE_T bytes);
-
-} // namespace platform

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/kernel/TestHooks.h"
+
 namespace platform {
 
 // The host path for a Windows path; nullopt for an unmapped drive or an empty path. Windows paths
@@ -32,8 +34,5 @@ bool SetCurrentDirectoryPath(const std::string& windowsPath);
 
 // The host directory of a drive letter (either case); nullopt when the letter is not mapped.
 std::optional<std::string> DriveDirectory(char letter);
-
-// Replaces the drive table ("C=/x;D=/y"); an empty string restores the default.
-void SetDriveTable(const std::string& table);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/base/LastError.h"
+#include "platform/kernel/KernelObjectInternal.h"
 
 namespace platform {
 

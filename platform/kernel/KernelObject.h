@@ -15,26 +15,3 @@
 
 BOOL CloseHandle(HANDLE handle);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
-
-namespace platform {
-
-class KernelObject {
-public:
-    virtual ~KernelObject() = default;
-    // Waits until the object is signalled; objects that cannot be waited on fail.
-    virtual DWORD Wait(DWORD milliseconds);
-};
-
-// Enters an object and answers its new handle (never NULL, never INVALID_HANDLE_VALUE).
-HANDLE InsertKernelObject(std::shared_ptr<KernelObject> object);
-std::shared_ptr<KernelObject> LookupKernelObject(HANDLE handle);
-
-template <class T> std::shared_ptr<T> KernelObjectAs(HANDLE handle)
-{
-    return std::dynamic_pointer_cast<T>(LookupKernelObject(handle));
-}
-
-// Number of open kernel handles, for leak checks in tests.
-size_t KernelHandleCount();
-
-} // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/LastError.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace {
 

@@ -21,10 +21,3 @@ typedef DWORD LCTYPE;
 // size needed. A buffer too small answers 0 (ERROR_INSUFFICIENT_BUFFER).
 int GetLocaleInfo(LCID locale, LCTYPE type, LPSTR buffer, int size);
 #define GetLocaleInfoA GetLocaleInfo
-
-namespace platform {
-// Replaces one field of the user locale; a null value makes the field unreadable.
-void SetLocaleInfoValue(LCTYPE type, const char* value);
-// Restores every field to its US English value.
-void ResetLocaleInfo();
-} // namespace platform

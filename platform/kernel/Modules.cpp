@@ -18,6 +18,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/ModulesInternal.h"
 
 namespace fs = std::filesystem;
 

@@ -37,14 +37,3 @@ LPSTR GetCommandLine();
 #define GetModuleHandleA GetModuleHandle
 #define GetModuleFileNameA GetModuleFileName
 #define GetCommandLineA GetCommandLine
-
-namespace platform {
-
-// The module that holds an address, or NULL.
-HMODULE ModuleOfAddress(const void* address);
-// Whether the handle names a module loaded in the process.
-bool IsModule(HMODULE module);
-// The loaded module whose file is the given host file, or NULL.
-HMODULE LoadedModuleOfFile(const std::string& hostPath);
-
-} // namespace platform

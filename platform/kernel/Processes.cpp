@@ -18,6 +18,8 @@
 #include "platform/kernel/HostFiles.h"
 #include "platform/kernel/HostPath.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/KernelObjectInternal.h"
+#include "platform/kernel/ProcessesInternal.h"
 
 extern char** environ;
 

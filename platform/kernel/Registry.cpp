@@ -10,6 +10,7 @@
 
 #include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/KernelObjectInternal.h"
 #include "platform/kernel/RegistryDocument.h"
 #include "platform/kernel/UserDirectories.h"
 

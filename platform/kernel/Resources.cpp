@@ -9,6 +9,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/AnsiText.h"
 #include "platform/kernel/Modules.h"
+#include "platform/kernel/ModulesInternal.h"
 #include "platform/kernel/ResourceTable.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/base/LastError.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace {
 

@@ -77,18 +77,3 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status);
 // Writes the text to standard error when PLATFORM_DEBUG is set (and not empty); else nothing.
 void OutputDebugString(LPCSTR text);
 #define OutputDebugStringA OutputDebugString
-
-namespace platform {
-
-struct HostMemory {
-    uint64_t totalPhysical;
-    uint64_t availablePhysical;
-    uint64_t totalSwap;
-    uint64_t availableSwap;
-};
-// Fixes the memory figures GlobalMemoryStatus reports; nullopt returns to the host's.
-void SetHostMemory(std::optional<HostMemory> memory);
-// Fixes the processor count GetSystemInfo reports; nullopt returns to the host's.
-void SetProcessorCount(std::optional<DWORD> count);
-
-} // namespace platform

@@ -13,7 +13,6 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FindFiles.h"
 #include "platform/kernel/GlobalMemory.h"
-#include "platform/kernel/HostPath.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Locale.h"
 #include "platform/kernel/Modules.h"

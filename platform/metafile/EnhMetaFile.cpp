@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "platform/base/LastError.h"
+#include "platform/metafile/EnhMetaFileInternal.h"
 #include "platform/metafile/MetafileRecordKinds.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 
 #include "platform/raster/Bitmap.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Dib.h"
 #include "platform/raster/DibFormat.h"
 #include "platform/raster/GdiConstants.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/raster/GdiTypes.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 

@@ -5,10 +5,14 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/AnsiText.h"
 #include "platform/metafile/EnhMetaFile.h"
+#include "platform/metafile/EnhMetaFileInternal.h"
 #include "platform/metafile/MetafileRecorder.h"
 #include "platform/raster/DeviceCaps.h"
+#include "platform/raster/DeviceCapsInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Screen.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 

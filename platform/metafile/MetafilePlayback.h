@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "platform/metafile/EnhMetaFile.h"
+#include "platform/metafile/EnhMetaFileInternal.h"
 #include "platform/metafile/MetafileRecordKinds.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/Region.h"
 
 namespace platform {
 

@@ -6,10 +6,16 @@
 #include <cmath>
 
 #include "platform/base/LastError.h"
+#include "platform/metafile/EnhMetaFileInternal.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceCaps.h"
+#include "platform/raster/DeviceCapsInternal.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Lines.h"
+#include "platform/raster/Region.h"
 #include "platform/raster/Regions.h"
+#include "platform/raster/RegionsInternal.h"
 #include "platform/raster/StockObjects.h"
 #include "platform/text/TextOut.h"
 

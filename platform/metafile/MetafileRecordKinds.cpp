@@ -6,6 +6,7 @@
 #include "platform/metafile/MetafilePlayback.h"
 #include "platform/metafile/MetafileRecordChecks.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/text/TextOut.h"
 
 namespace platform {

@@ -5,12 +5,20 @@
 
 #include "platform/metafile/MetafileBitmaps.h"
 #include "platform/raster/Brush.h"
+#include "platform/raster/BrushInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/Palette.h"
+#include "platform/raster/PaletteInternal.h"
 #include "platform/raster/Pen.h"
+#include "platform/raster/PenInternal.h"
 #include "platform/raster/StockObjects.h"
+#include "platform/raster/StockObjectsInternal.h"
+#include "platform/raster/Surface.h"
 #include "platform/text/Font.h"
+#include "platform/text/FontInternal.h"
 
 namespace platform {
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/metafile/MetafileRecords.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiObject.h"
+#include "platform/raster/GdiObjectInternal.h"
 
 namespace platform {
 

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "platform/metafile/MetafileRecords.h"
+#include "platform/raster/BrushInternal.h"
+#include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/GdiObjectInternal.h"
+#include "platform/raster/Region.h"
 
 namespace platform {
 

@@ -4,10 +4,16 @@
 #include <cstring>
 
 #include "platform/base/LastError.h"
+#include "platform/raster/BitmapInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Dib.h"
+#include "platform/raster/DibInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/StockObjects.h"
+#include "platform/raster/StockObjectsInternal.h"
+#include "platform/raster/Surface.h"
 #include "platform/raster/SystemPalette.h"
 
 namespace platform {

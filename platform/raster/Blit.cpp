@@ -8,11 +8,18 @@
 
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/BitRows.h"
+#include "platform/raster/BlitInternal.h"
 #include "platform/raster/Colors.h"
+#include "platform/raster/ColorsInternal.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/Paint.h"
+#include "platform/raster/PixelConverter.h"
 #include "platform/raster/RasterOps.h"
+#include "platform/raster/Region.h"
 #include "platform/raster/Surface.h"
 
 namespace platform {

@@ -4,7 +4,11 @@
 
 #include "platform/base/LastError.h"
 #include "platform/raster/Bitmap.h"
+#include "platform/raster/BitmapInternal.h"
+#include "platform/raster/BrushInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 

@@ -5,7 +5,6 @@
 
 #include "platform/raster/GdiObject.h"
 #include "platform/raster/GdiTypes.h"
-#include "platform/raster/Surface.h"
 
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
@@ -13,20 +12,3 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 // colour of the DC it is used in.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
-
-namespace platform {
-
-class BrushObject : public GdiObject {
-public:
-    DWORD Type() const override;
-    int Describe(int size, void* buffer) const override;
-
-    LOGBRUSH m_log {};
-    std::shared_ptr<Surface> m_pattern;
-    HBITMAP m_patternHandle = nullptr;
-};
-
-std::shared_ptr<BrushObject> LookupBrush(HGDIOBJ handle);
-std::shared_ptr<BrushObject> MakeSolidBrush(COLORREF color);
-
-} // namespace platform

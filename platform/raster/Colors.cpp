@@ -1,7 +1,11 @@
 #include "platform/raster/Colors.h"
 
+#include "platform/raster/ColorsInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Palette.h"
+#include "platform/raster/PaletteInternal.h"
+#include "platform/raster/Surface.h"
 #include "platform/raster/SystemPalette.h"
 
 namespace platform {

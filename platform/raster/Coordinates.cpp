@@ -7,8 +7,11 @@
 #include <cstdlib>
 
 #include "platform/metafile/MetafileRecording.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceCaps.h"
+#include "platform/raster/DeviceCapsInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 
 namespace platform {

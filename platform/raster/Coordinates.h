@@ -22,20 +22,3 @@ BOOL GetViewportExtEx(HDC dc, LPSIZE extent);
 BOOL ScaleViewportExtEx(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE previous);
 BOOL LPtoDP(HDC dc, LPPOINT points, int count);
 BOOL DPtoLP(HDC dc, LPPOINT points, int count);
-
-namespace platform {
-
-struct DcAttributes;
-class DeviceContext;
-
-POINT LogicalToDevice(const DcAttributes& a, POINT p);
-POINT DeviceToLogical(const DcAttributes& a, POINT p);
-// Logical to surface pixels (device units plus the DC's origin).
-POINT LogicalToSurface(const DeviceContext& dc, POINT p);
-// A logical rectangle in surface pixels, normalised.
-RECT LogicalRectToSurface(const DeviceContext& dc, const RECT& r);
-// A logical length along x or y in device units (for pen widths and radii).
-LONG LogicalWidthToDevice(const DcAttributes& a, LONG width);
-LONG LogicalHeightToDevice(const DcAttributes& a, LONG height);
-
-} // namespace platform

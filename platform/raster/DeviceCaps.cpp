@@ -1,6 +1,8 @@
 #include "platform/raster/DeviceCaps.h"
 
+#include "platform/raster/DeviceCapsInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Screen.h"
 

@@ -5,22 +5,3 @@
 #include "platform/base/WinTypes.h"
 
 int GetDeviceCaps(HDC dc, int index);
-
-namespace platform {
-
-class DeviceContext;
-
-struct DeviceMetrics {
-    int horzRes;
-    int vertRes;
-    int horzSize; // millimetres
-    int vertSize;
-    int bitsPerPixel;
-    int logPixelsX;
-    int logPixelsY;
-};
-
-// The metrics every DC reports: those of the screen (memory DCs answer for their device).
-DeviceMetrics MetricsOf(const DeviceContext& dc);
-
-} // namespace platform

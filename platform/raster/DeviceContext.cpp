@@ -7,13 +7,19 @@
 #include "platform/base/LastError.h"
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Bitmap.h"
+#include "platform/raster/BitmapInternal.h"
 #include "platform/raster/Brush.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/Palette.h"
 #include "platform/raster/Pen.h"
+#include "platform/raster/Region.h"
 #include "platform/raster/Regions.h"
 #include "platform/raster/Screen.h"
 #include "platform/raster/StockObjects.h"
+#include "platform/raster/StockObjectsInternal.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/WinTypes.h"
 #include "platform/raster/GdiObject.h"
-#include "platform/raster/Region.h"
-#include "platform/raster/Surface.h"
+#include "platform/raster/GdiTypes.h"
 
 HDC CreateCompatibleDC(HDC dc);
 // Only the display: CreateDC("DISPLAY", NULL, NULL, NULL) draws on the whole screen.
@@ -38,87 +38,3 @@ BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL GetBrushOrgEx(HDC dc, LPPOINT origin);
 // Drawing is immediate, so there is never anything to flush.
 BOOL GdiFlush();
-
-namespace platform {
-
-class BitmapObject;
-class MetafileRecorder;
-
-// A scale and offset applied to logical points before the mapping: x' = xScale * x + xOffset.
-// Metafile playback places pictures with it; it is the identity otherwise.
-struct WorldTransform {
-    double xScale = 1;
-    double yScale = 1;
-    double xOffset = 0;
-    double yOffset = 0;
-    bool Identity() const { return xScale == 1 && yScale == 1 && xOffset == 0 && yOffset == 0; }
-};
-
-// The state SaveDC keeps.
-struct DcAttributes {
-    COLORREF bkColor = RGB(255, 255, 255);
-    COLORREF textColor = RGB(0, 0, 0);
-    int bkMode = 2; // OPAQUE
-    int rop2 = 13; // R2_COPYPEN
-    int polyFillMode = 1; // ALTERNATE
-    int stretchMode = 1; // BLACKONWHITE
-    int mapMode = 1; // MM_TEXT
-    POINT windowOrg { 0, 0 };
-    SIZE windowExt { 1, 1 };
-    POINT viewportOrg { 0, 0 };
-    SIZE viewportExt { 1, 1 };
-    POINT brushOrg { 0, 0 };
-    POINT currentPosition { 0, 0 };
-    UINT textAlign = 0; // TA_LEFT | TA_TOP | TA_NOUPDATECP
-    WorldTransform world;
-    std::shared_ptr<GdiObject> pen;
-    std::shared_ptr<GdiObject> brush;
-    std::shared_ptr<GdiObject> font;
-    std::shared_ptr<GdiObject> palette;
-    std::shared_ptr<BitmapObject> bitmap;
-    // The clip region in device units of this DC, when one is selected.
-    std::optional<Region> clip;
-};
-
-class DeviceContext : public GdiObject {
-public:
-    ~DeviceContext() override;
-    DWORD Type() const override;
-
-    // The surface drawn on: the screen, or the bitmap selected into a memory DC.
-    Surface& Target() const;
-    std::shared_ptr<Surface> TargetShared() const;
-    // Where drawing may go, in surface pixels: the surface, the visible region and the clip.
-    Region DrawableRegion() const;
-    // Reports drawing inside this rectangle of surface pixels (screen DCs tell the damage hook).
-    void Touched(const RECT& surfaceRect) const;
-
-    bool m_memory = false;
-    bool m_screen = false;
-    // Surface position of device point (0, 0), and the visible part of the surface (screen DCs).
-    POINT m_origin { 0, 0 };
-    std::optional<Region> m_visible;
-    // The surface of a DC that is not a memory DC: the screen's (or a device's page).
-    std::shared_ptr<Surface> m_deviceSurface;
-    DcAttributes m_attributes;
-    // The selected palette realizes into the entries the foreground palette left free.
-    bool m_backgroundPalette = false;
-    std::vector<DcAttributes> m_saved;
-    // A metafile DC records its calls here instead of drawing (see MetafileRecording.h).
-    std::shared_ptr<MetafileRecorder> m_recorder;
-};
-
-std::shared_ptr<DeviceContext> LookupDC(HDC dc);
-bool IsBitmapSelected(HGDIOBJ bitmap);
-
-// A DC on the screen surface (GetDC(NULL); window DCs set an origin and a visible region).
-HDC CreateScreenDC();
-void SetDCOrigin(HDC dc, POINT originOnScreen);
-POINT GetDCOrigin(HDC dc);
-// The visible part of the screen in screen pixels; without one the whole screen is visible.
-void SetDCVisibleRegion(HDC dc, const Region& visible);
-void ClearDCVisibleRegion(HDC dc);
-// Hands a stock font to new DCs (the text engine registers the stock fonts).
-void SetDefaultFont(std::shared_ptr<GdiObject> font);
-
-} // namespace platform

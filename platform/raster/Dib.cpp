@@ -5,12 +5,19 @@
 
 #include "platform/base/LastError.h"
 #include "platform/raster/Bitmap.h"
+#include "platform/raster/BitmapInternal.h"
 #include "platform/raster/Colors.h"
+#include "platform/raster/ColorsInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/DibFormat.h"
+#include "platform/raster/DibInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/Palette.h"
+#include "platform/raster/PaletteInternal.h"
 #include "platform/raster/PixelConverter.h"
+#include "platform/raster/Surface.h"
 #include "platform/raster/SystemPalette.h"
 
 namespace platform {

@@ -18,11 +18,3 @@ HBITMAP CreateDIBitmap(
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 int SetDIBits(
     HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
-
-namespace platform {
-
-class BitmapObject;
-
-BITMAPINFOHEADER DescribeDibSection(const BitmapObject& bitmap);
-
-} // namespace platform

@@ -6,10 +6,14 @@
 #include "platform/base/LastError.h"
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Blit.h"
+#include "platform/raster/BlitInternal.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/DibFormat.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/Paint.h"
 #include "platform/raster/RasterOps.h"
 
 namespace {

@@ -4,9 +4,13 @@
 #include <cstring>
 
 #include "platform/raster/Bitmap.h"
+#include "platform/raster/BitmapInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Palette.h"
+#include "platform/raster/PaletteInternal.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 

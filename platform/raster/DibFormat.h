@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiTypes.h"
 #include "platform/raster/Surface.h"
 

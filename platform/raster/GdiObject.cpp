@@ -5,7 +5,9 @@
 
 #include "platform/base/LastError.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
 
 namespace platform {
 

@@ -2,7 +2,9 @@
 
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Stroke.h"
 
 namespace {

@@ -4,10 +4,14 @@
 
 #include "platform/raster/BitRows.h"
 #include "platform/raster/Brush.h"
+#include "platform/raster/BrushInternal.h"
 #include "platform/raster/Colors.h"
+#include "platform/raster/ColorsInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/RasterOps.h"
+#include "platform/raster/Region.h"
 #include "platform/raster/Surface.h"
 
 namespace platform {

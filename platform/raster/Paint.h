@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/raster/Region.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 

@@ -6,9 +6,14 @@
 #include "platform/base/LastError.h"
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Colors.h"
+#include "platform/raster/ColorsInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
+#include "platform/raster/PaletteInternal.h"
 #include "platform/raster/Screen.h"
+#include "platform/raster/Surface.h"
 #include "platform/raster/SystemPalette.h"
 
 namespace platform {

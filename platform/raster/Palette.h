@@ -17,20 +17,3 @@ UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEEN
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, LPPALETTEENTRY entries);
 UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
 #define CLR_INVALID_INDEX 0xFFFFFFFF
-
-namespace platform {
-
-class PaletteObject : public GdiObject {
-public:
-    DWORD Type() const override;
-    int Describe(int size, void* buffer) const override;
-    COLORREF Color(UINT index) const;
-    UINT Nearest(COLORREF color) const;
-
-    std::vector<PALETTEENTRY> m_entries;
-    // System palette index of each entry, valid after realization on a palette device.
-    std::vector<UINT> m_mapping;
-    bool m_realized = false;
-};
-
-} // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/base/LastError.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
+#include "platform/raster/PenInternal.h"
 
 namespace platform {
 

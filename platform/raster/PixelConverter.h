@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/WinTypes.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 

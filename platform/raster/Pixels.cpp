@@ -2,9 +2,13 @@
 
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Colors.h"
+#include "platform/raster/ColorsInternal.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/Surface.h"
 
 namespace {
 

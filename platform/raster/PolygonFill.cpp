@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/Region.h"
 
 namespace platform {
 

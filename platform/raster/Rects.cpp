@@ -2,12 +2,19 @@
 
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Blit.h"
+#include "platform/raster/BlitInternal.h"
 #include "platform/raster/Brush.h"
+#include "platform/raster/BrushInternal.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/Paint.h"
 #include "platform/raster/RasterOps.h"
+#include "platform/raster/Region.h"
 #include "platform/raster/SystemColors.h"
+#include "platform/raster/SystemColorsInternal.h"
 
 namespace {
 

@@ -6,9 +6,14 @@
 #include "platform/base/Rect.h"
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/PolygonFill.h"
+#include "platform/raster/Region.h"
+#include "platform/raster/RegionsInternal.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 // RectVisible. Regions are in device units; clip rectangles given in logical units are mapped.
 #pragma once
 
+#include "platform/base/WinTypes.h"
 #include "platform/raster/GdiObject.h"
-#include "platform/raster/Region.h"
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
@@ -22,15 +22,3 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 // The bounds of what the DC may draw on, in logical units.
 int GetClipBox(HDC dc, LPRECT box);
 BOOL RectVisible(HDC dc, const RECT* rect);
-
-namespace platform {
-
-class RegionObject : public GdiObject {
-public:
-    DWORD Type() const override;
-    Region m_region;
-};
-
-std::shared_ptr<RegionObject> LookupRegion(HGDIOBJ handle);
-
-} // namespace platform

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/backend/Backend.h"
+#include "platform/raster/Surface.h"
 #include "platform/raster/SystemPalette.h"
 
 namespace platform {

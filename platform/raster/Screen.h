@@ -8,23 +8,15 @@
 #include <memory>
 
 #include "platform/raster/Surface.h"
+#include "platform/raster/TestHooks.h"
 
 namespace platform {
-
-struct ScreenFormat {
-    int width = 1024;
-    int height = 768;
-    int bitsPerPixel = 32;
-};
 
 // Parses "WIDTHxHEIGHTxDEPTH"; anything else gives the default format.
 ScreenFormat ParseScreenFormat(const char* text);
 
 // The screen surface, made on first use from PLATFORM_SCREEN.
 std::shared_ptr<Surface> ScreenSurface();
-ScreenFormat CurrentScreenFormat();
-// Replaces the screen with a fresh one of this format; device contexts made later draw on it.
-void SetScreenFormat(const ScreenFormat& format);
 // An 8-bit screen is a palette device with a system palette; the others are not.
 bool ScreenIsPaletteDevice();
 

@@ -6,12 +6,16 @@
 
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Paint.h"
 #include "platform/raster/Pen.h"
+#include "platform/raster/PenInternal.h"
 #include "platform/raster/PolygonFill.h"
 #include "platform/raster/RasterOps.h"
+#include "platform/raster/Region.h"
 #include "platform/raster/Stroke.h"
 
 namespace platform {

@@ -5,10 +5,16 @@
 
 #include "platform/base/LastError.h"
 #include "platform/raster/Bitmap.h"
+#include "platform/raster/BitmapInternal.h"
 #include "platform/raster/Brush.h"
+#include "platform/raster/BrushInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/Palette.h"
+#include "platform/raster/PaletteInternal.h"
 #include "platform/raster/Pen.h"
+#include "platform/raster/PenInternal.h"
+#include "platform/raster/StockObjectsInternal.h"
 #include "platform/raster/SystemPalette.h"
 
 namespace platform {

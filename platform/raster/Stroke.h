@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/PenInternal.h"
 #include "platform/raster/PolygonFill.h"
 
 namespace platform {

@@ -4,6 +4,9 @@
 #include <mutex>
 
 #include "platform/raster/Brush.h"
+#include "platform/raster/BrushInternal.h"
+#include "platform/raster/GdiObjectInternal.h"
+#include "platform/raster/SystemColorsInternal.h"
 
 namespace platform {
 

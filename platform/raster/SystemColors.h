@@ -39,11 +39,3 @@
 DWORD GetSysColor(int index);
 // A stock brush of the entry's current colour; never deleted.
 HBRUSH GetSysColorBrush(int index);
-
-namespace platform {
-
-constexpr int SystemColorCount = 25;
-// Sets one entry; its brush follows.
-void SetSystemColor(int index, COLORREF color);
-
-} // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Palette.h"
+#include "platform/raster/PaletteInternal.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 

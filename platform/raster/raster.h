@@ -23,7 +23,6 @@
 #include "platform/raster/Pixels.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/Regions.h"
-#include "platform/raster/Screen.h"
 #include "platform/raster/Shapes.h"
 #include "platform/raster/StockObjects.h"
 #include "platform/raster/SystemColors.h"

@@ -4,6 +4,7 @@
 
 #include "platform/base/Rect.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/shell/DragDropInternal.h"
 #include "platform/user/Messages.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"

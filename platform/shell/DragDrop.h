@@ -21,11 +21,3 @@ BOOL DragQueryPoint(HDROP drop, LPPOINT point);
 void DragFinish(HDROP drop);
 
 #define DragQueryFileA DragQueryFile
-
-namespace platform {
-
-// A backend delivers files dropped at a screen point: the window there, or the nearest ancestor
-// that accepts files, gets WM_DROPFILES. Answers whether one took them.
-bool DeliverFileDrop(POINT screen, const std::vector<std::string>& files);
-
-} // namespace platform

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/base/ClockInternal.h"
 #include "platform/storage/StorageTypes.h"
 
 namespace platform::cfb {

@@ -1,4 +1,5 @@
 #include "platform/testing/Canvases.h"
+#include "platform/raster/Screen.h"
 
 #include <filesystem>
 

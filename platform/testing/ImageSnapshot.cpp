@@ -7,6 +7,9 @@
 #include <png.h>
 
 #include "platform/backend/headless/PngWriter.h"
+#include "platform/raster/BitmapInternal.h"
+#include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/Surface.h"
 
 namespace platform::snapshot {
 

@@ -7,9 +7,16 @@
 #include "platform/base/LastError.h"
 #include "platform/base/Strings.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/StockObjects.h"
+#include "platform/raster/StockObjectsInternal.h"
+#include "platform/text/FontCatalog.h"
+#include "platform/text/FontInternal.h"
+#include "platform/text/FontMapper.h"
 #include "platform/text/GlyphCache.h"
 
 namespace platform {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "platform/text/FontFace.h"
 #include "platform/text/FontTypes.h"
 
 namespace platform {

@@ -9,8 +9,13 @@
 #include "platform/base/LastError.h"
 #include "platform/base/Strings.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
+#include "platform/text/FontCatalog.h"
+#include "platform/text/FontFace.h"
+#include "platform/text/FontMapper.h"
 #include "platform/text/GlyphCache.h"
 #include "platform/text/TextMetrics.h"
+#include "platform/text/TextMetricsInternal.h"
 
 namespace platform {
 

@@ -1,4 +1,6 @@
 #include "platform/text/FontMapper.h"
+#include "platform/text/FontCatalog.h"
+#include "platform/text/FontFace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "platform/text/GlyphCache.h"
+#include "platform/text/FontMapper.h"
 
 #include <cmath>
 #include <list>

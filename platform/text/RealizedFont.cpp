@@ -1,4 +1,5 @@
 #include "platform/text/RealizedFont.h"
+#include "platform/text/FontFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

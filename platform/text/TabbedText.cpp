@@ -8,7 +8,9 @@
 #include "platform/base/Rect.h"
 #include "platform/raster/Coordinates.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/text/TabbedTextInternal.h"
 #include "platform/text/TextMetrics.h"
 #include "platform/text/TextOut.h"
 

@@ -5,8 +5,13 @@
 
 #include "platform/base/LastError.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/text/Font.h"
+#include "platform/text/FontFace.h"
+#include "platform/text/FontInternal.h"
+#include "platform/text/FontMapper.h"
 #include "platform/text/GlyphCache.h"
+#include "platform/text/TextMetricsInternal.h"
 #include "platform/text/TextRender.h"
 
 namespace platform {

@@ -20,13 +20,3 @@ int GetTextFace(HDC dc, int count, LPSTR name);
 #define GetCharWidth32A GetCharWidth32
 #define GetCharWidthA GetCharWidth
 #define GetTextFaceA GetTextFace
-
-namespace platform {
-
-struct FontChoice;
-struct FontMetrics;
-
-// The text metrics of a realized font in device units.
-TEXTMETRICA DeviceTextMetrics(const FontChoice& choice, const FontMetrics& metrics, const LOGFONTA& log);
-
-} // namespace platform

@@ -5,10 +5,14 @@
 #include "platform/base/LastError.h"
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Paint.h"
+#include "platform/raster/Region.h"
 #include "platform/text/Font.h"
+#include "platform/text/FontInternal.h"
 #include "platform/text/TextRender.h"
 
 namespace platform {

@@ -5,9 +5,14 @@
 #include <cstdlib>
 
 #include "platform/raster/Colors.h"
+#include "platform/raster/ColorsInternal.h"
 #include "platform/raster/Coordinates.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/Region.h"
 #include "platform/raster/Surface.h"
+#include "platform/text/FontInternal.h"
 #include "platform/text/TextOut.h"
 
 namespace platform {

@@ -5,8 +5,10 @@
 
 #include <vector>
 
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Region.h"
 #include "platform/text/Font.h"
+#include "platform/text/FontInternal.h"
 #include "platform/text/RealizedFont.h"
 
 namespace platform {

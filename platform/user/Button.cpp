@@ -6,6 +6,7 @@
 #include "platform/base/Rect.h"
 #include "platform/raster/Brush.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Lines.h"
 #include "platform/raster/Pen.h"

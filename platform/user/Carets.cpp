@@ -2,8 +2,11 @@
 
 #include "platform/raster/Bitmap.h"
 #include "platform/raster/Blit.h"
+#include "platform/raster/BlitInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/GdiObject.h"
+#include "platform/raster/GdiObjectInternal.h"
+#include "platform/user/CaretsInternal.h"
 #include "platform/user/Painting.h"
 #include "platform/user/Timers.h"
 #include "platform/user/WindowObject.h"

@@ -1,9 +1,9 @@
 // The caret: one per program, owned by a window, blinking on the platform clock.
+// bitmap: NULL for a solid caret, (HBITMAP)1 for a grey one, or a bitmap whose size is used.
 #pragma once
 
 #include "platform/user/UserTypes.h"
 
-// bitmap: NULL for a solid caret, (HBITMAP)1 for a grey one, or a bitmap whose size is used.
 BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
 BOOL DestroyCaret();
 // Hiding nests: the caret shows again after as many ShowCaret calls.
@@ -13,14 +13,3 @@ BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(LPPOINT point);
 UINT GetCaretBlinkTime();
 BOOL SetCaretBlinkTime(UINT milliseconds);
-
-namespace platform {
-
-// BeginPaint hides the window's caret and EndPaint shows it again.
-void HideCaretForPaint(HWND window);
-void ShowCaretAfterPaint(HWND window);
-void ForgetCaretOwner(HWND window);
-// Whether the caret is drawn now, and where (client coordinates of its owner).
-bool CaretDrawn(RECT& where);
-
-} // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/kernel/Atom.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/raster/GdiObject.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/user/Messages.h"
 #include "platform/user/UserErrors.h"
 #include "platform/user/WindowManager.h"

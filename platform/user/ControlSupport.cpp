@@ -1,6 +1,7 @@
 #include "platform/user/ControlSupport.h"
 
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/StockObjects.h"

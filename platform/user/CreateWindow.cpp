@@ -4,6 +4,7 @@
 #include "platform/base/Rect.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Hooks.h"
+#include "platform/user/HooksInternal.h"
 #include "platform/user/Menus.h"
 #include "platform/user/Messages.h"
 #include "platform/user/SystemMetrics.h"

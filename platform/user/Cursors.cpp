@@ -5,6 +5,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/Resources.h"
+#include "platform/user/CursorsInternal.h"
 #include "platform/user/UserErrors.h"
 
 namespace platform {

@@ -30,17 +30,3 @@ BOOL DestroyCursor(HCURSOR cursor);
 HCURSOR CopyCursor(HCURSOR cursor);
 
 #define LoadCursorA LoadCursor
-
-namespace platform {
-
-struct CursorImage {
-    int width = 0;
-    int height = 0;
-    POINT hotSpot {};
-    UINT_PTR systemId = 0; // 32512... for system cursors
-};
-
-// What the backend draws: the current cursor, or none when hidden.
-bool CurrentCursorImage(CursorImage& image);
-
-} // namespace platform

@@ -2,11 +2,13 @@
 
 #include "platform/base/Rect.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/Regions.h"
 #include "platform/raster/StockObjects.h"
 #include "platform/raster/SystemColors.h"
 #include "platform/user/ContextHelpMode.h"
+#include "platform/raster/SystemColorsInternal.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Focus.h"
 #include "platform/user/FrameTracking.h"

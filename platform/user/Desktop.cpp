@@ -1,6 +1,7 @@
 #include "platform/user/Desktop.h"
 
 #include "platform/raster/Rects.h"
+#include "platform/raster/Region.h"
 #include "platform/raster/Screen.h"
 #include "platform/raster/SystemColors.h"
 #include "platform/user/Cursors.h"

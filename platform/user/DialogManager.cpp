@@ -11,6 +11,7 @@
 #include "platform/kernel/Resources.h"
 #include "platform/raster/DeviceCaps.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/StockObjects.h"

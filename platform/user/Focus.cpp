@@ -1,5 +1,6 @@
 #include "platform/user/Focus.h"
 
+#include "platform/user/FocusInternal.h"
 #include "platform/user/Input.h"
 #include "platform/user/Messages.h"
 #include "platform/user/WindowManager.h"

@@ -7,6 +7,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/FileManagement.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/TestHooks.h"
 
 namespace platform {
 

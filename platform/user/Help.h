@@ -40,24 +40,6 @@ typedef HELPINFO* LPHELPINFO;
 #define HELP_SETPOPUP_POS 0x000DL
 
 // Records the request; fails (ERROR_FILE_NOT_FOUND) for a missing help file, or always while
-// platform::SetWinHelpAvailable(false).
+// a test has made help unavailable (user/TestHooks.h).
 BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data);
 #define WinHelpA WinHelp
-
-namespace platform {
-
-struct WinHelpRequest {
-    HWND window;
-    std::string helpFile;
-    UINT command;
-    ULONG_PTR data;
-    // HELP_WM_HELP and HELP_CONTEXTMENU: the control id / context id pairs up to the 0, 0 end.
-    std::vector<DWORD> pairs;
-    std::string key; // HELP_KEY, HELP_PARTIALKEY, HELP_COMMAND
-};
-
-std::vector<WinHelpRequest> WinHelpRequests();
-void ClearWinHelpRequests();
-void SetWinHelpAvailable(bool available);
-
-} // namespace platform

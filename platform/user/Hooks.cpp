@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/LastError.h"
+#include "platform/user/HooksInternal.h"
 #include "platform/user/Messages.h"
 
 namespace platform {

@@ -28,10 +28,3 @@ BOOL CallMsgFilter(LPMSG msg, int code);
 
 #define SetWindowsHookExA SetWindowsHookEx
 #define CallMsgFilterA CallMsgFilter
-
-namespace platform {
-
-// Runs the WH_CBT chain; a nonzero answer forbids the operation.
-LRESULT CallCbtHooks(int code, WPARAM wParam, LPARAM lParam);
-
-} // namespace platform

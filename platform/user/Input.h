@@ -1,12 +1,12 @@
 // Keyboard and mouse input: virtual-key codes, key state, capture, the cursor position, and the
 // entry points the backends feed (keys to the focus window, mouse messages to the window under
 // the cursor or the capture window).
+// The key state as of the last message retrieved: the high bit while down, bit 0 toggled.
 #pragma once
 
 #include "platform/user/UserTypes.h"
 #include "platform/user/VirtualKeys.h"
 
-// The key state as of the last message retrieved: the high bit while down, bit 0 toggled.
 SHORT GetKeyState(int vk);
 // The key state as the input arrived.
 SHORT GetAsyncKeyState(int vk);
@@ -28,26 +28,3 @@ BOOL SetCursorPos(int x, int y);
 BOOL ClipCursor(const RECT* rect);
 BOOL GetClipCursor(LPRECT rect);
 BOOL DragDetect(HWND window, POINT point);
-
-namespace platform {
-
-struct Window;
-
-// Input from a backend. Mouse messages are WM_MOUSEMOVE, WM_xBUTTONDOWN/UP and WM_MOUSEWHEEL
-// (the delta in the high word of keys) at a screen point; key messages carry the virtual key.
-void InjectKey(UINT vk, bool down);
-void InjectChar(char c);
-void InjectMouse(UINT message, POINT screen, WPARAM keys);
-POINT CursorPosition();
-// The window a screen point falls on (WM_NCHITTEST asked; HTTRANSPARENT passes beneath),
-// and the hit-test code it gave.
-Window* WindowUnderPoint(POINT screen, int& hit);
-// Key state follows retrieved key and button messages.
-void NoteRetrieved(const MSG& msg);
-// The character a key gives with the current shift state, or 0.
-char CharacterForKey(UINT vk, bool shift, bool capsLock, bool control);
-// A disabled window loses the focus and the capture.
-void WindowDisabled(Window& window);
-void ForgetInputWindow(Window& window);
-
-} // namespace platform

@@ -2,8 +2,10 @@
 #include <mutex>
 
 #include "platform/base/Clock.h"
+#include "platform/base/ClockInternal.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
+#include "platform/user/InputInternal.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Messages.h"
 

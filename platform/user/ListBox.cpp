@@ -9,6 +9,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FindFiles.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Rects.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/Controls.h"

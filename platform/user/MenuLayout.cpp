@@ -4,8 +4,10 @@
 
 #include "platform/base/Rect.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/GdiObject.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/Lines.h"
 #include "platform/raster/Pen.h"
 #include "platform/raster/Rects.h"

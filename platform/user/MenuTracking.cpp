@@ -6,6 +6,7 @@
 #include "platform/base/LastError.h"
 #include "platform/base/Rect.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/SystemColors.h"
 #include "platform/user/Edges.h"

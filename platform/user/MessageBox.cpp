@@ -18,6 +18,7 @@
 #include "platform/user/Painting.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/SystemMetrics.h"
+#include "platform/user/TestHooks.h"
 #include "platform/user/UserText.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowClassTable.h"

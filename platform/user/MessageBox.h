@@ -50,20 +50,3 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define MessageBoxA MessageBox
 // Records the beep (there is no speaker to sound).
 BOOL MessageBeep(UINT type);
-
-namespace platform {
-
-struct MessageBoxRecord {
-    HWND owner;
-    std::string text;
-    std::string caption;
-    UINT type;
-    int answer;
-};
-
-// Every box shown and every beep since the last clear, for tests.
-std::vector<MessageBoxRecord> MessageBoxesShown();
-std::vector<UINT> MessageBeeps();
-void ClearMessageBoxLog();
-
-} // namespace platform

@@ -3,10 +3,13 @@
 #include <set>
 
 #include "platform/base/Clock.h"
+#include "platform/base/ClockInternal.h"
 #include "platform/base/Rect.h"
 #include "platform/raster/Screen.h"
 #include "platform/user/Focus.h"
+#include "platform/user/FocusInternal.h"
 #include "platform/user/Input.h"
+#include "platform/user/InputInternal.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Messages.h"
 #include "platform/user/SystemMetrics.h"

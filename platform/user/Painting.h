@@ -66,18 +66,3 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
 // Stops drawing in the window (and its children) until unlocked with NULL; DCs made with
 // DCX_LOCKWINDOWUPDATE still draw. Only one window may be locked.
 BOOL LockWindowUpdate(HWND window);
-
-namespace platform {
-
-struct Window;
-class Region;
-
-// Invalidates every window where the screen area shows it (after a window moved or went away).
-void InvalidateScreenArea(const Region& screenArea);
-// Frame and client, with erase, and the children.
-void InvalidateWholeWindow(Window& window);
-// The first visible window needing paint under this filter (see MessagePasses).
-Window* WindowNeedingPaint(HWND filter);
-void ReleaseWindowDCs(Window& window);
-
-} // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/kernel/Modules.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/SystemColors.h"

@@ -5,6 +5,7 @@
 #include "platform/base/LastError.h"
 #include "platform/raster/Screen.h"
 #include "platform/raster/SystemColors.h"
+#include "platform/raster/SystemColorsInternal.h"
 #include "platform/user/Messages.h"
 #include "platform/user/WindowStyles.h"
 

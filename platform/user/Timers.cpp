@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/base/ClockInternal.h"
 #include "platform/base/LastError.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/TimerTable.h"

@@ -4,6 +4,7 @@
 
 #include "platform/raster/Brush.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/Regions.h"

@@ -3,8 +3,12 @@
 #include <map>
 
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/Region.h"
 #include "platform/raster/Regions.h"
+#include "platform/raster/RegionsInternal.h"
 #include "platform/user/Painting.h"
+#include "platform/user/PaintingInternal.h"
 #include "platform/user/WindowClassTable.h"
 #include "platform/user/WindowManager.h"
 #include "platform/user/WindowTree.h"

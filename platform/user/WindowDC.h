@@ -1,6 +1,7 @@
 // Device contexts of windows: screen DCs with the window's origin and visible region.
 #pragma once
 
+#include "platform/raster/Region.h"
 #include "platform/user/WindowObject.h"
 
 namespace platform {

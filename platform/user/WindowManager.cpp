@@ -5,6 +5,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/base/Rect.h"
+#include "platform/raster/Region.h"
 #include "platform/raster/Screen.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Messages.h"

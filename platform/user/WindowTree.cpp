@@ -5,6 +5,7 @@
 #include "platform/base/LastError.h"
 #include "platform/base/Rect.h"
 #include "platform/user/Input.h"
+#include "platform/user/InputInternal.h"
 #include "platform/user/Messages.h"
 #include "platform/user/Painting.h"
 #include "platform/user/WindowClassTable.h"

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "PlaybackTestSupport.h"
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "player/PlaybackApp.h"
 #include "player/PlayerIds.h"
 #include "render/DisplayPalette.h"

@@ -4,7 +4,7 @@
 
 #include "PlaybackTestSupport.h"
 #include "docmodel/PlaySettings.h"
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "player/HotCornerMenu.h"
 #include "player/PenStroke.h"
 

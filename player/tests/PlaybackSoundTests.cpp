@@ -6,7 +6,7 @@
 #include "docmodel/SoundItem.h"
 #include "media/tests/SoundFixture.h"
 #include "modelcore/Ref.h"
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 
 using namespace playback_test;
 using namespace soundfixture;

@@ -6,7 +6,7 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
 #include "modelcore/Ref.h"
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "render/DrawRequest.h"
 #include "render/RenderContext.h"
 

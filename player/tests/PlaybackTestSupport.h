@@ -10,7 +10,7 @@
 
 #include "docmodel/ItemGroup.h"
 #include "docmodel/TimelineDocument.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 #include "player/PlaybackWindow.h"
 
 namespace playback_test {

@@ -6,7 +6,7 @@
 
 #include "PlaybackTestSupport.h"
 #include "docmodel/RunningShow.h"
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "render/DibImage.h"
 #include "render/RenderContext.h"
 #include "render/tests/TransitionTestSupport.h"

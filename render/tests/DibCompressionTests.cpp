@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/testing/Testing.h"
 #include "render/DibRleCodec.h"
 
 namespace {

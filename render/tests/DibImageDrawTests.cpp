@@ -3,6 +3,7 @@
 #include "ImageTestSupport.h"
 #include "modelcore/Ref.h"
 #include "platform/raster/GdiObject.h"
+#include "platform/testing/Testing.h"
 #include "render/MaskedImage.h"
 
 using namespace image_test;

@@ -4,7 +4,7 @@
 
 #include "ImageTestSupport.h"
 #include "modelcore/Ref.h"
-#include "platform/raster/Screen.h"
+#include "platform/testing/Testing.h"
 #include "render/MaskedImage.h"
 
 using namespace image_test;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/testing/Testing.h"
 #include "render/DisplayPalette.h"
 #include "render/MaskedImage.h"
 #include "render/SharedPalette.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 #include "render/DibImage.h"
 #include "render/DrawRequest.h"
 #include "render/RenderContext.h"

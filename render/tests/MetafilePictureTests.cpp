@@ -4,6 +4,7 @@
 
 #include "ImageTestSupport.h"
 #include "modelcore/Ref.h"
+#include "platform/testing/Testing.h"
 #include "render/MaskedImage.h"
 #include "render/MetafilePicture.h"
 

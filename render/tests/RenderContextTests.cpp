@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "modelcore/TimeValue.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 #include "render/DrawRequest.h"
 #include "render/RenderContext.h"
 #include "render/SharedPalette.h"

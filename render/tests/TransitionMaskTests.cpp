@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TransitionTestSupport.h"
+#include "platform/testing/Testing.h"
 
 using namespace transition_test;
 

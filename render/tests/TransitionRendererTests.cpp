@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "TransitionTestSupport.h"
+#include "platform/testing/Testing.h"
 
 using namespace transition_test;
 

@@ -1,5 +1,6 @@
 #include "TransitionTestSupport.h"
 
+#include "platform/testing/Testing.h"
 #include <filesystem>
 
 namespace transition_test {

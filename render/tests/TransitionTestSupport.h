@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 #include "render/MaskedImage.h"
 #include "render/TransitionRenderer.h"
 

@@ -8,8 +8,7 @@
 #include "docmodel/EmbeddedFontList.h"
 #include "docmodel/TimelineDocument.h"
 #include "modelcore/TimeValue.h"
-#include "platform/backend/headless.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 #include "player/PlaybackWindow.h"
 
 namespace {

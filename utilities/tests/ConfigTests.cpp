@@ -6,8 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/kernel/HostPath.h"
-#include "platform/raster/Screen.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 #include "utilities/config.h"
 

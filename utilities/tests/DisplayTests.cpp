@@ -5,7 +5,7 @@
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/GdiObject.h"
 #include "platform/raster/Palette.h"
-#include "platform/raster/Screen.h"
+#include "platform/testing/Testing.h"
 #include "utilities/display.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 #include "utilities/listman.h"
 #include "utilities/msgbox.h"

@@ -5,7 +5,7 @@
 
 #include "platform/kernel/Directories.h"
 #include "platform/kernel/Disk.h"
-#include "platform/kernel/HostPath.h"
+#include "platform/testing/Testing.h"
 #include "utilities/ioutils.h"
 
 namespace fs = std::filesystem;

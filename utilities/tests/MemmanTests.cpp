@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/testing/Testing.h"
 #include "utilities/memman.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/kernel/Locale.h"
+#include "platform/testing/Testing.h"
 #include "utilities/units.h"
 
 namespace {

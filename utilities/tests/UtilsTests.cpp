@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/base/Strings.h"
-#include "platform/kernel/HostPath.h"
+#include "platform/testing/Testing.h"
 #include "utilities/utils.h"
 
 namespace fs = std::filesystem;

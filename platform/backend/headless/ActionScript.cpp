@@ -13,6 +13,7 @@
 #include "platform/user/Dialogs.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
+#include "platform/user/InputInternal.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Messages.h"
 #include "platform/user/WindowClass.h"

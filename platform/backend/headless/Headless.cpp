@@ -6,6 +6,7 @@
 #include "platform/backend/headless/PngWriter.h"
 #include "platform/raster/Screen.h"
 #include "platform/user/Input.h"
+#include "platform/user/InputInternal.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/TimerTable.h"
 #include "platform/user/WindowManager.h"

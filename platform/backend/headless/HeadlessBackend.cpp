@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/backend/StopSignals.h"
+#include "platform/base/ClockInternal.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/TimerTable.h"
 

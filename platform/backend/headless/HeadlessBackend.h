@@ -11,6 +11,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/headless/ActionScript.h"
 #include "platform/base/Clock.h"
+#include "platform/base/ClockInternal.h"
 
 namespace platform {
 

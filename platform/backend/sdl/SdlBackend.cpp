@@ -16,8 +16,10 @@
 #include "platform/base/Rect.h"
 #include "platform/raster/Screen.h"
 #include "platform/shell/DragDrop.h"
+#include "platform/shell/DragDropInternal.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
+#include "platform/user/InputInternal.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Messages.h"
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/base/ClockInternal.h"
+#include "platform/base/TestHooks.h"
 #include "platform/win32.h"
 
 TEST(Random, FollowsThePlatformRuntimeSequence)

@@ -12,6 +12,7 @@
 #include "platform/kernel/HostPath.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/ImageSnapshot.h"
+#include "platform/user/TestHooks.h"
 #include "platform/win32.h"
 
 namespace headless = platform::headless;

@@ -7,6 +7,7 @@
 #include "platform/backend/headless.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/ImageSnapshot.h"
+#include "platform/user/TestHooks.h"
 #include "platform/win32.h"
 
 namespace headless = platform::headless;

@@ -4,6 +4,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/testing/ImageSnapshot.h"
+#include "platform/user/TestHooks.h"
 
 using namespace frame_test;
 

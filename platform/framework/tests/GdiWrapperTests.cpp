@@ -2,6 +2,7 @@
 
 #include "platform/framework/framework.h"
 #include "platform/metafile/metafile.h"
+#include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/raster.h"
 #include "platform/text/text.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/framework.h"
+#include "platform/user/TestHooks.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/Directories.h"
+#include "platform/kernel/HostPath.h"
 #include "platform/kernel/tests/TempDrive.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/Disk.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/TestHooks.h"
 #include "platform/kernel/tests/TempDrive.h"
 
 namespace {

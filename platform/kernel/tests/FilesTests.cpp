@@ -6,6 +6,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/KernelObjectInternal.h"
 #include "platform/kernel/tests/TempDrive.h"
 
 namespace {

@@ -8,7 +8,9 @@
 #include "platform/kernel/FileTime.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FindFiles.h"
+#include "platform/kernel/HostPath.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/KernelObjectInternal.h"
 #include "platform/kernel/tests/TempDrive.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace {
 

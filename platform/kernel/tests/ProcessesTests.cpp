@@ -4,7 +4,9 @@
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/KernelObjectInternal.h"
 #include "platform/kernel/Processes.h"
+#include "platform/kernel/ProcessesInternal.h"
 #include "platform/kernel/tests/TempDrive.h"
 
 namespace {

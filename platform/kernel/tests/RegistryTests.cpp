@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/KernelObjectInternal.h"
 #include "platform/kernel/Registry.h"
 
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/KernelObjectInternal.h"
 #include "platform/kernel/Semaphore.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/Locale.h"
 #include "platform/kernel/SystemInfo.h"
+#include "platform/kernel/TestHooks.h"
 
 TEST(SystemInfoTest, VersionIsWindowsNt4AndNeedsTheRecordSize)
 {

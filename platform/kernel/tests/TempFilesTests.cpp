@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/base/ClockInternal.h"
 #include "platform/base/LastError.h"
 #include "platform/kernel/TempFiles.h"
 #include "platform/kernel/tests/TempDrive.h"

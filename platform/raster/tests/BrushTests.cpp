@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/testing/Canvases.h"
 #include "platform/testing/ImageSnapshot.h"
 #include "platform/win32.h"

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/GdiObjectInternal.h"
+#include "platform/raster/Region.h"
+#include "platform/raster/Screen.h"
 #include "platform/testing/Canvases.h"
 #include "platform/win32.h"
 

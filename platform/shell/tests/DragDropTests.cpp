@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless.h"
+#include "platform/shell/DragDropInternal.h"
 #include "platform/win32.h"
 
 namespace {

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/testing/Canvases.h"
+#include "platform/text/FontInternal.h"
 #include "platform/text/GlyphCache.h"
 #include "platform/win32.h"
 

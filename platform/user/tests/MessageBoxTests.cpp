@@ -1,6 +1,8 @@
 #include "RecordingWindow.h"
 
 #include "platform/backend/headless.h"
+#include "platform/user/CaretsInternal.h"
+#include "platform/user/TestHooks.h"
 
 using namespace usertest;
 namespace headless = platform::headless;

@@ -1,7 +1,7 @@
 // MsgBox shows a message box owned by the window the run was started with and answers the button.
 #include <gtest/gtest.h>
 
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "platform/user/MessageBox.h"
 #include "suite/scriptengine/tests/ScriptHost.h"
 
