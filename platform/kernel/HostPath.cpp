@@ -1,6 +1,7 @@
 #include "platform/kernel/HostPath.h"
 
 #include "platform/kernel/AnsiText.h"
+#include "platform/kernel/TestHooks.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,6 +5,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/KernelObjectInternal.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Screen.h"
+#include "platform/raster/TestHooks.h"
 
 namespace platform {
 

@@ -8,6 +8,7 @@
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/GdiObjectInternal.h"
+#include "platform/raster/TestHooks.h"
 
 namespace platform {
 

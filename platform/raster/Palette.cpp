@@ -15,6 +15,7 @@
 #include "platform/raster/Screen.h"
 #include "platform/raster/Surface.h"
 #include "platform/raster/SystemPalette.h"
+#include "platform/raster/TestHooks.h"
 
 namespace platform {
 

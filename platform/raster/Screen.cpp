@@ -7,6 +7,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/raster/Surface.h"
 #include "platform/raster/SystemPalette.h"
+#include "platform/raster/TestHooks.h"
 
 namespace platform {
 

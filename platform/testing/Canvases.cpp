@@ -1,5 +1,6 @@
 #include "platform/testing/Canvases.h"
 #include "platform/raster/Screen.h"
+#include "platform/raster/TestHooks.h"
 
 #include <filesystem>
 

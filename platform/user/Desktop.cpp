@@ -4,6 +4,7 @@
 #include "platform/raster/Region.h"
 #include "platform/raster/Screen.h"
 #include "platform/raster/SystemColors.h"
+#include "platform/raster/TestHooks.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Messages.h"
 #include "platform/user/SystemClasses.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/user/Input.h"
+#include "platform/user/InputInternal.h"
 #include "platform/user/Messages.h"
 #include "platform/user/WindowTree.h"
 

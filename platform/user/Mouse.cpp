@@ -6,6 +6,7 @@
 #include "platform/base/ClockInternal.h"
 #include "platform/base/Rect.h"
 #include "platform/raster/Screen.h"
+#include "platform/raster/TestHooks.h"
 #include "platform/user/Focus.h"
 #include "platform/user/FocusInternal.h"
 #include "platform/user/Input.h"

@@ -9,6 +9,7 @@
 #include "platform/base/Rect.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/SystemColors.h"

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/text/TabbedText.h"
+#include "platform/text/TabbedTextInternal.h"
 #include "platform/user/EditText.h"
 #include "platform/user/UserTypes.h"
 

@@ -2,9 +2,11 @@
 
 #include "platform/base/Rect.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/SystemColors.h"
+#include "platform/text/TabbedTextInternal.h"
 #include "platform/text/TextMetrics.h"
 #include "platform/user/Carets.h"
 #include "platform/user/ControlSupport.h"

@@ -6,6 +6,7 @@
 #include "platform/raster/Screen.h"
 #include "platform/raster/SystemColors.h"
 #include "platform/raster/SystemColorsInternal.h"
+#include "platform/raster/TestHooks.h"
 #include "platform/user/Messages.h"
 #include "platform/user/WindowStyles.h"
 

@@ -7,6 +7,7 @@
 #include "platform/base/Rect.h"
 #include "platform/raster/Region.h"
 #include "platform/raster/Screen.h"
+#include "platform/raster/TestHooks.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Messages.h"
 

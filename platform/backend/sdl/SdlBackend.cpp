@@ -15,6 +15,7 @@
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/base/Rect.h"
 #include "platform/raster/Screen.h"
+#include "platform/raster/TestHooks.h"
 #include "platform/shell/DragDrop.h"
 #include "platform/shell/DragDropInternal.h"
 #include "platform/user/Focus.h"

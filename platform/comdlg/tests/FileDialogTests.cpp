@@ -10,6 +10,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/TestHooks.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/ImageSnapshot.h"
 #include "platform/user/TestHooks.h"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace app_test {
 

@@ -7,6 +7,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/TestHooks.h"
 #include "platform/storage/storage.h"
 
 using namespace archive_test;

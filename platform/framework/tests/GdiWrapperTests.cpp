@@ -3,6 +3,7 @@
 #include "platform/framework/framework.h"
 #include "platform/metafile/metafile.h"
 #include "platform/raster/GdiObjectInternal.h"
+#include "platform/raster/TestHooks.h"
 #include "platform/raster/raster.h"
 #include "platform/text/text.h"
 

@@ -7,6 +7,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/KernelObjectInternal.h"
+#include "platform/kernel/TestHooks.h"
 #include "platform/kernel/tests/TempDrive.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/kernel/HostPath.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/KernelObjectInternal.h"
+#include "platform/kernel/TestHooks.h"
 #include "platform/kernel/tests/TempDrive.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace fs = std::filesystem;
 

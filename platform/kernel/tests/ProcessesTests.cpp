@@ -7,6 +7,7 @@
 #include "platform/kernel/KernelObjectInternal.h"
 #include "platform/kernel/Processes.h"
 #include "platform/kernel/ProcessesInternal.h"
+#include "platform/kernel/TestHooks.h"
 #include "platform/kernel/tests/TempDrive.h"
 
 namespace {

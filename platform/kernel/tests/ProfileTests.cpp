@@ -10,6 +10,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/HostPath.h"
 #include "platform/kernel/Profile.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace fs = std::filesystem;
 

@@ -8,6 +8,7 @@
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/KernelObjectInternal.h"
 #include "platform/kernel/Registry.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace fs = std::filesystem;
 

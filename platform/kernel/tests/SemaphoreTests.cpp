@@ -11,6 +11,7 @@
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/KernelObjectInternal.h"
 #include "platform/kernel/Semaphore.h"
+#include "platform/kernel/TestHooks.h"
 
 namespace {
 

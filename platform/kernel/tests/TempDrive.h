@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/TestHooks.h"
 
 class TempDriveTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/TestHooks.h"
 #include "platform/mm/Mmio.h"
 
 namespace {

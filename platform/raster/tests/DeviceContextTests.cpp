@@ -6,6 +6,7 @@
 #include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/Region.h"
 #include "platform/raster/Screen.h"
+#include "platform/raster/TestHooks.h"
 #include "platform/testing/Canvases.h"
 #include "platform/win32.h"
 

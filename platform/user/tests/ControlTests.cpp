@@ -6,6 +6,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/kernel/HostPath.h"
+#include "platform/kernel/TestHooks.h"
 #include "platform/testing/ImageSnapshot.h"
 
 using namespace usertest;
