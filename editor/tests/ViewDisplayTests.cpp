@@ -6,7 +6,7 @@
 
 #include "editor/EditorIds.h"
 #include "editor/WRectObject.h"
-#include "platform/testing/Canvases.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 
 namespace {

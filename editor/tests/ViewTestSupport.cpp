@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "editor/EditorIds.h"
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 
 namespace editor_test {

@@ -9,7 +9,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/WMacEdView.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 
 #include <ostream>
 
