@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 
 namespace editor_test {
