@@ -4,8 +4,7 @@
 #include <string>
 
 #include "UtilitiesTestIds.h"
-#include "platform/testing/Canvases.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 #include "utilities/bmpcache.h"
 #include "utilities/btnbmp.h"
