@@ -14,7 +14,7 @@
 #include "editor/WMacEdDoc.h"
 #include "editor/WMacEdView.h"
 #include "platform/framework.h"
-#include "platform/raster/Screen.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UtilitiesTestIds.h"
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 #include "utilities/help.h"
 

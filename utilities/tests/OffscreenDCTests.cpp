@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/framework.h"
-#include "platform/testing/Canvases.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 #include "utilities/OffscreenDC.h"
 

@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless.h"
-#include "platform/testing/Canvases.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 #include "utilities/libstart.h"
 #include "utilities/spinarrows.h"
