@@ -16,8 +16,8 @@
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/Semaphore.h"
 #include "platform/kernel/TempFiles.h"
-#include "platform/user/MessageBox.h"
 #include "platform/testing/Testing.h"
+#include "platform/user/MessageBox.h"
 #include "utilities/config.h"
 
 namespace fs = std::filesystem;
