@@ -5,8 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "editor/EditorIds.h"
-#include "platform/backend/headless.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 #include "uiframework/FrameworkIds.h"
 #include "uiframework/WelcomeScreen.h"
 #include "utilities/display.h"
