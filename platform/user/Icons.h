@@ -39,10 +39,3 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // DI_MASK or DI_IMAGE alone copies that bitmap. A brush fills the rectangle first.
 BOOL DrawIconEx(
     HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH background, UINT flags);
-
-namespace platform {
-
-// The icon's own size; false for a handle that is no icon.
-bool IconSize(HICON icon, SIZE& size);
-
-} // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/user/Controls.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Icons.h"
+#include "platform/user/IconsInternal.h"
 #include "platform/user/Messages.h"
 #include "platform/user/Painting.h"
 #include "platform/user/SystemClasses.h"

@@ -2,8 +2,11 @@
 
 #include "platform/raster/Brush.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/GdiObject.h"
+#include "platform/raster/GdiObjectInternal.h"
+#include "platform/raster/Paint.h"
 #include "platform/raster/Pen.h"
 #include "platform/raster/Rects.h"
 #include "platform/raster/Shapes.h"

@@ -5,6 +5,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/testing/ImageSnapshot.h"
+#include "platform/user/IconsInternal.h"
 
 using namespace usertest;
 namespace headless = platform::headless;
