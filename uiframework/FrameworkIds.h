@@ -36,3 +36,21 @@
 // answers 4592 by storing 0 where lParam points.
 #define WM_ABOUTBOX_NOTIFY 20624
 #define WM_WELCOME_QUERY 4592
+
+// Toolbars: the messages about the configuration file: the prefix, the path, a middle part by failure and
+// a tail; the captions when loading and saving.
+#define IDS_BARSCFG_PREFIX 21662
+#define IDS_BARSCFG_CANNOT_OPEN 21663
+#define IDS_BARSCFG_NOT_VALID 21664
+#define IDS_BARSCFG_READ_ONLY 21665
+#define IDS_BARSCFG_DEFAULTS_USED 21666
+#define IDS_BARSCFG_NOT_SAVED_LATER 21667
+#define IDS_BARSCFG_NOT_SAVED 21668
+#define IDS_BARSCFG_LOADING 21669
+#define IDS_BARSCFG_SAVING 21670
+#define IDS_BARSCFG_OTHER_VERSION 21671
+// The bars context menu's two labels, separated by a newline.
+#define IDS_BARS_MENU_LABELS 21764
+// The framework's own button images (larger and smaller cells).
+#define IDB_FRAMEWORK_LARGER 21519
+#define IDB_FRAMEWORK_SMALLER 21520

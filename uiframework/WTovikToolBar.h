@@ -1,0 +1,149 @@
+// The framework's dockable toolbar: a control bar holding an ordered array of items laid out in
+// wrapping rows, docked on any side of its host frame or floating in a mini frame, dragged between
+// them by a modal capture loop with an xor frame, and carrying the fields "bars.cfg" keeps.
+#pragma once
+
+#include <vector>
+
+#include "platform/framework.h"
+#include "uiframework/ToolBarLayout.h"
+
+class ToolBarItem;
+
+class WTovikToolBar : public CControlBar {
+    DECLARE_DYNAMIC(WTovikToolBar)
+public:
+    WTovikToolBar();
+    ~WTovikToolBar() override;
+
+    // A child of the frame (class "AfxControlBar", empty rectangle), entered in the frame's
+    // toolbar list, owned by the list's owner. 0 when the window cannot be made.
+    virtual int Create(CFrameWnd* frame, int barId, DWORD style, UINT controlId);
+    // 0 and no change when another bar of the frame has the id.
+    int SetBarId(int barId);
+    int GetBarId() const { return m_barId; }
+
+    // Items.
+    ToolBarItem* InsertItem(int index, UINT commandId, CArchive* archive);
+    void CreateItemsFromIds(const UINT* ids, int count);
+    void CreateItemsFromArchive(CArchive& archive, int count);
+    void ClearItems();
+    int ResetToDefault();
+    // Switches items to their horizontal (1) or vertical (0) variants after a change of position.
+    void SetOrientation(int horizontal, BOOL force);
+    ToolBarItem* ItemFromPoint(int x, int y);
+    int IndexOfItem(ToolBarItem* item);
+    void CaptureItem(ToolBarItem* item);
+    void ReleaseItemCapture();
+    ToolBarItem* GetCapturedItem() const { return m_capturedItem; }
+    const std::vector<ToolBarItem*>& Items() const { return m_items; }
+
+    // Row layout and sizes.
+    int LayoutRow(int continueRow, int& next, CRect& row, BOOL place, int position);
+    void LayoutRows(CRect& rect, BOOL place, int position);
+    CSize CalcSize(int position);
+    void RecalcSizes();
+    void SetWrapWidth(int width);
+    void SetButtonSize(int size);
+    int GetButtonSize() const { return m_buttonSize; }
+    void FitToHeight(CRect& rect);
+    void FitToWidth(CRect& rect);
+
+    // Placement.
+    int SetPosition(UINT dockId);
+    void RememberPlacement();
+    int GetPosition() const { return m_position; }
+    int GetPreviousPosition() const { return m_previousPosition; }
+    void SetPreviousPosition(int position) { m_previousPosition = position; }
+
+    // The bar drag.
+    virtual void BeginBarDrag(int x, int y);
+    int BarDragLoop();
+    virtual void EndBarDrag();
+    virtual void MoveBarDrag(int x, int y);
+    virtual void CancelBarDrag();
+    int DragTargetFromPoint();
+    void DrawDragFrame(BOOL erase);
+    void ToggleDockFloat();
+
+    // The bars context menu at a screen point: the frame's bars (at most 15) to show or hide, and
+    // the labels of string 21764 that open the toolbars dialog. The caller destroys the menu.
+    HMENU BuildBarsMenu();
+    // Applies a choice of that menu: 1 asks for the toolbars dialog (answers 1); a bar's item shows
+    // or hides it.
+    int ApplyBarsMenuChoice(HMENU menu, UINT choice);
+
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    void DoPaint(CDC* pDC) override;
+
+    // Fields kept by the configuration file and the dock layout.
+    int m_listedWhenVisible = 0;
+    int m_builtIn = 0;
+    int m_locked = 0;
+    int m_pressTracking = 0;
+    CFrameWnd* m_frame = nullptr;
+    int m_wrapWidth = 0x7FFFFFFF;
+    CRect m_dockedRect;
+    CPoint m_floatingPoint { 100, 100 };
+    CSize m_floatingSize { 300, 60 };
+    CSize m_horizontalSize { 300, 30 };
+    CSize m_verticalSize { 30, 150 };
+    int m_visibleToRestore = 1;
+    // Loaded placement, consumed by the dock layout.
+    UINT m_loadedDockId = 0;
+    int m_loadedPreviousPosition = 0;
+    CRect m_loadedRect;
+    CPoint m_loadedPoint;
+
+protected:
+    std::vector<LayoutCell> Cells();
+    void ApplyCells(const std::vector<LayoutCell>& cells);
+    void PlaceItemsInClient();
+    // The item a mouse message goes to: the captured one, else the enabled one under the point.
+    ToolBarItem* MouseTarget(CPoint point);
+
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpWndPos);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpWndPos);
+    afx_msg LRESULT OnEraseBkgndMessage(WPARAM, LPARAM);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnHelpHitTestMessage(WPARAM, LPARAM);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+    DECLARE_MESSAGE_MAP()
+
+    int m_barId = 0;
+    int m_buttonSize = 0;
+    int m_position = PosTop;
+    int m_previousPosition = PosFloating;
+    std::vector<ToolBarItem*> m_items;
+    ToolBarItem* m_capturedItem = nullptr;
+
+    // Drag state.
+    BOOL m_dragging = FALSE;
+    HDC m_dragDC = nullptr;
+    BOOL m_startSquare = FALSE;
+    CPoint m_dragStart;
+    CPoint m_dragLast;
+    CRect m_lastFrame;
+    CSize m_lastBorders;
+    BOOL m_lastDithered = FALSE;
+    int m_ctrl = 0;
+    CRect m_dragHorizontal;
+    CRect m_dragVertical;
+    CRect m_dragFloating;
+    CRect m_savedClip;
+    int m_dragTarget = PosTop;
+};
+
+// The screen point of a mouse message taken by a capture loop (client or non-client message).
+CPoint LoopPoint(const MSG& msg);
+
+// Removes a bar that is not built-in from its frame's list and destroys it; 0 for a built-in bar.
+int DeleteToolBar(WTovikToolBar* bar);
