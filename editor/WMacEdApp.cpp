@@ -10,8 +10,10 @@
 #include "editor/WMacInterface.h"
 #include "editor/WMainFrame.h"
 #include "editor/WSplitterFrame.h"
+#include "uiframework/LibContext.h"
 #include "uiframework/WelcomeScreen.h"
 #include "utilities/config.h"
+#include "utilities/uiservices.h"
 
 BEGIN_MESSAGE_MAP(WMacEdApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW_SCRIPT, CWinApp::OnFileNew)
@@ -85,6 +87,17 @@ BOOL WMacEdApp::InitInstance()
     ResourceInstances instances;
     if (!LoadResourceLibrary(m_hInstance ? m_hInstance : ::GetModuleHandle(nullptr), instances))
         return FALSE;
+    LibSetClassInstance(instances.windowClasses);
+
+    LibInitInfo library;
+    library.profilePath = m_strProfilePath;
+    library.barsDirectory = m_szScriptsDir;
+    library.secondDirectory = nullptr;
+    library.fileNamePrefix = "qvb";
+    library.productName = "Tovik Zintar";
+    library.versionString = "6.00";
+    library.iconId = IDR_SCRIPTTYPE;
+    LibContextInit(&library);
 
     LoadStdProfileSettings(RecentFiles);
     AddDocTemplate(new CMultiDocTemplate(

@@ -3,6 +3,7 @@
 #include "editor/EditorIds.h"
 #include "editor/EditorSettings.h"
 #include "editor/WSplitterFrame.h"
+#include "utilities/libstart.h"
 
 IMPLEMENT_DYNAMIC(WMainFrame, CMDIFrameWnd)
 
@@ -41,7 +42,7 @@ WMainFrame::WMainFrame()
 
 int WMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1 || !LibStartup())
         return -1;
     CreateStatusBar();
     SendMessageToDescendants(WM_EDITOR_FONTCHANGED, 0, 0, TRUE);
@@ -102,6 +103,7 @@ void WMainFrame::OnClose()
 void WMainFrame::OnDestroy()
 {
     CMDIFrameWnd::OnDestroy();
+    LibShutdown();
 }
 
 void WMainFrame::OnContextMenu(CWnd*, CPoint point)
