@@ -10,6 +10,7 @@
 #include "editor/WMacInterface.h"
 #include "editor/WMainFrame.h"
 #include "editor/WSplitterFrame.h"
+#include "uiframework/AboutBox.h"
 #include "uiframework/LibContext.h"
 #include "uiframework/WelcomeScreen.h"
 #include "utilities/config.h"
@@ -19,6 +20,7 @@ BEGIN_MESSAGE_MAP(WMacEdApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW_SCRIPT, CWinApp::OnFileNew)
     ON_COMMAND(ID_FILE_OPEN_SCRIPT, OnFileOpen)
     ON_COMMAND(ID_EDITOR_EXIT, CWinApp::OnAppExit)
+    ON_COMMAND(ID_EDITOR_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
 namespace {
@@ -232,6 +234,24 @@ void WMacEdApp::CloseSplash()
         m_hSplash = nullptr;
         CloseWelcomeScreen();
     }
+}
+
+void WMacEdApp::OnAppAbout()
+{
+    HINSTANCE library = AfxGetResourceHandle();
+    AboutBoxInfo info;
+    info.owner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    info.iconInstance = library;
+    info.iconId = IDR_MAINFRAME;
+    info.stringInstance = library;
+    info.centredLineId = IDS_CENTRED_LINE;
+    info.captionArgumentId = AFX_IDS_APP_TITLE;
+    info.productId = IDS_PRODUCT;
+    info.versionId = IDS_VERSION;
+    info.alternateVersionId = IDS_ALTERNATE_VERSION;
+    info.firstLineId = IDS_PRODUCT_LINES;
+    info.lineCount = 2;
+    ShowAboutBox(&info);
 }
 
 void WMacEdApp::OnFileOpen()

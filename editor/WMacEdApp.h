@@ -32,6 +32,7 @@ public:
     LPCSTR GetScriptsDirectory() const { return m_szScriptsDir; }
 
 protected:
+    afx_msg void OnAppAbout();
     afx_msg void OnFileOpen();
 
     DECLARE_MESSAGE_MAP()

@@ -165,6 +165,24 @@ TEST_F(LavrinProgram, OpensTheScriptOfTheCommandLineEditsAndSavesIt)
         "");
 }
 
+TEST_F(LavrinProgram, HelpAboutShowsTheAboutBox)
+{
+    ProgramRun run = Lavrin("advance 100\nmouse down 238 31\nmouse up 238 31\nadvance 50\n"
+                            "mouse down 278 79\nmouse up 278 79\nadvance 50\nsnapshot about.png\n"
+                            "key Enter\nadvance 50\nsnapshot closed.png\nquit\n",
+        "/N");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Image about = Snapshot("about.png");
+    // The free disk space is the host's: its row is left out of the comparison.
+    Image compared = about;
+    for (int y = 260; y < 286; ++y)
+        for (int x = 150; x < 510; ++x)
+            compared.pixels[size_t(y) * size_t(compared.width) + size_t(x)] = 0;
+    EXPECT_EQ(platform::snapshot::MatchGolden(compared, EDITOR_GOLDEN "/lavrin_about_box.png"), "");
+    // Enter closes it.
+    EXPECT_NE(Snapshot("closed.png").pixels, about.pixels);
+}
+
 TEST_F(LavrinProgram, SlashRRunsTheScriptAndClosesOnceItHasEnded)
 {
     fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "hello.qvb", m_dir / "hello.qvb");
