@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "platform/testing/DialogScript.h"
+#include "platform/testing/Testing.h"
 #include "uiframework/AboutBox.h"
 #include "uiframework/FrameworkIds.h"
 #include "utilities/winutils.h"

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "platform/backend/headless.h"
-#include "platform/testing/DialogScript.h"
+#include "platform/testing/Testing.h"
 #include "uiframework/FrameworkIds.h"
 #include "uiframework/WProdDialog.h"
 
