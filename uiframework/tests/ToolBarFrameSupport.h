@@ -11,7 +11,7 @@
 
 #include "ToolBarTestFrame.h"
 
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "platform/user/MessageBox.h"
 #include "uiframework/ToolBarButton.h"
 #include "uiframework/ToolBarFramework.h"
