@@ -110,6 +110,18 @@
 #define IDS_TOOLBAR_DEBUG 1586
 #define IDP_HELP_MISSING 1596
 
+// The editor's toolbar pictures, larger and smaller.
+#define IDB_TOOLBAR_LARGER 446
+#define IDB_TOOLBAR_SMALLER 447
+#define IDW_STANDARD_TOOLBAR 1
+
+// Clipboard and search commands of the script view.
+#define ID_SCRIPT_CUT 32853
+#define ID_SCRIPT_COPY 32854
+#define ID_SCRIPT_PASTE 32855
+#define ID_SCRIPT_REPLACE 32859
+#define ID_SCRIPT_FIND 32863
+
 // Commands of the application, the main window and the script window.
 #define ID_VIEW_WATCH 32783
 #define ID_VIEW_OUTPUT 32784

@@ -3,11 +3,15 @@
 #include "editor/EditorIds.h"
 #include "editor/EditorSettings.h"
 #include "editor/WSplitterFrame.h"
+#include "uiframework/BarsCfgFile.h"
+#include "uiframework/ToolBarButton.h"
+#include "uiframework/ToolBarFramework.h"
+#include "uiframework/ToolBarItem.h"
 #include "utilities/libstart.h"
 
-IMPLEMENT_DYNAMIC(WMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNAMIC(WMainFrame, WTovikMDIFrameWnd)
 
-BEGIN_MESSAGE_MAP(WMainFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(WMainFrame, WTovikMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
@@ -32,6 +36,54 @@ constexpr int MainContextSubmenu = 6;
 const UINT StatusIndicators[] = { ID_SEPARATOR, ID_INDICATOR_POSITION, ID_INDICATOR_OVR, ID_INDICATOR_CAPS,
     ID_INDICATOR_NUM, ID_INDICATOR_SCRL };
 
+// The button table handed to the toolbar framework: rows below 1000 are rows of the editor's own
+// strips, 1000 and above rows of the framework's.
+const ToolBarButtonDesc Buttons[] = {
+    { 0, 0, CreateToolBarItem, 0, 0 },
+    { ID_FILE_NEW_SCRIPT, 0, CreateToolBarButton, 1005, 0 },
+    { ID_FILE_OPEN_SCRIPT, 0, CreateToolBarButton, 1005, 1 },
+    { ID_SCRIPT_SAVE, 0, CreateToolBarButton, 1005, 2 },
+    { ID_SCRIPT_SAVE_AS, 0, CreateToolBarButton, 1005, 2 },
+    { 0, 0, CreateToolBarItem, 0, 0 },
+    { ID_SCRIPT_CUT, 0, CreateToolBarButton, 1006, 1 },
+    { ID_SCRIPT_COPY, 0, CreateToolBarButton, 1006, 2 },
+    { ID_SCRIPT_PASTE, 0, CreateToolBarButton, 1006, 3 },
+    { ID_SCRIPT_PRINT, 0, CreateToolBarButton, 1005, 6 },
+    { ID_CONTEXT_HELP, 0, CreateToolBarButton, 1021, 6 },
+    { ID_SCRIPT_UNDO, 0, CreateToolBarButton, 1005, 8 },
+    { ID_SCRIPT_REDO, 0, CreateToolBarButton, 1005, 9 },
+    { ID_SCRIPT_FIND, 0, CreateToolBarButton, 1006, 8 },
+    { ID_SCRIPT_REPLACE, 0, CreateToolBarButton, 1006, 9 },
+    { ID_RUN_GO, 0, CreateToolBarButton, 0, 0 },
+    { ID_RUN_RESTART, 0, CreateToolBarButton, 0, 1 },
+    { ID_RUN_STOP, 0, CreateToolBarButton, 0, 2 },
+    { ID_RUN_COMPILE, 0, CreateToolBarButton, 0, 3 },
+    { ID_RUN_STEP_INTO, 0, CreateToolBarButton, 0, 4 },
+    { ID_RUN_STEP_OVER, 0, CreateToolBarButton, 0, 5 },
+    { ID_RUN_STEP_OUT, 0, CreateToolBarButton, 0, 6 },
+    { ID_RUN_TO_CURSOR, 0, CreateToolBarButton, 0, 7 },
+    { ID_VIEW_WATCH, 0, CreateToolBarButton, 0, 8 },
+    { ID_VIEW_OUTPUT, 0, CreateToolBarButton, 0, 9 },
+    { ID_SCRIPT_TOGGLE_BREAKPOINT, 0, CreateToolBarButton, 0, 10 },
+};
+
+// The debug bar (2) and the standard bar (1); 0 is a separator.
+const UINT DebugBar[] = { ID_RUN_GO, ID_RUN_COMPILE, ID_RUN_RESTART, ID_RUN_STOP, 0, ID_RUN_STEP_INTO,
+    ID_RUN_STEP_OVER, ID_RUN_STEP_OUT, ID_RUN_TO_CURSOR, 0, ID_SCRIPT_TOGGLE_BREAKPOINT, 0, ID_VIEW_WATCH,
+    ID_VIEW_OUTPUT };
+const UINT StandardBar[] = { ID_FILE_NEW_SCRIPT, ID_FILE_OPEN_SCRIPT, ID_SCRIPT_SAVE, ID_SCRIPT_PRINT, 0,
+    ID_SCRIPT_CUT, ID_SCRIPT_COPY, ID_SCRIPT_PASTE, 0, ID_SCRIPT_UNDO, ID_SCRIPT_REDO, 0, ID_SCRIPT_FIND,
+    ID_SCRIPT_REPLACE, 0, ID_CONTEXT_HELP };
+
+constexpr int WholeRow = 0x7FFFFFFF;
+
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
 } // namespace
 
 WMainFrame::WMainFrame()
@@ -42,9 +94,10 @@ WMainFrame::WMainFrame()
 
 int WMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1 || !LibStartup())
+    if (WTovikMDIFrameWnd::OnCreate(lpCreateStruct) == -1 || !LibStartup())
         return -1;
     CreateStatusBar();
+    CreateToolBars();
     SendMessageToDescendants(WM_EDITOR_FONTCHANGED, 0, 0, TRUE);
     return 0;
 }
@@ -68,6 +121,20 @@ BOOL WMainFrame::CreateStatusBar()
     m_wndStatusBar.GetPaneInfo(1, id, style, width);
     m_wndStatusBar.SetPaneInfo(1, id, style, PositionPaneCharacters * metrics.tmAveCharWidth);
     return TRUE;
+}
+
+void WMainFrame::CreateToolBars()
+{
+    EnableDocking(CBRS_ALIGN_ANY);
+    // The editor offers no toolbar customization.
+    g_toolBarCustomization = 0;
+    InitToolBarFramework(Buttons, int(std::size(Buttons)), IDB_TOOLBAR_LARGER, IDB_TOOLBAR_SMALLER, 0, 0, "",
+        nullptr, 0, 0, 1);
+    AddDefaultToolBar(LoadText(IDS_TOOLBAR_DEBUG), IDW_DEBUG_TOOLBAR, DebugBar, int(std::size(DebugBar)),
+        ToolBarVisible, nullptr, WholeRow);
+    AddDefaultToolBar(LoadText(IDS_TOOLBAR_STANDARD), IDW_STANDARD_TOOLBAR, StandardBar,
+        int(std::size(StandardBar)), ToolBarVisible, nullptr, WholeRow);
+    LoadToolBars(this, nullptr);
 }
 
 void WMainFrame::RestorePlacement(int nCmdShow)
@@ -96,13 +163,16 @@ void WMainFrame::OnClose()
             placement.showCmd = SW_SHOWNORMAL;
         EditorSettings::WriteWindowPlacement(placement);
     }
+    SaveToolBars(this);
     WSplitterFrame::WritePaneSettings();
-    CMDIFrameWnd::OnClose();
+    WTovikMDIFrameWnd::OnClose();
 }
 
 void WMainFrame::OnDestroy()
 {
-    CMDIFrameWnd::OnDestroy();
+    WTovikMDIFrameWnd::OnDestroy();
+    DestroyFrameToolBars(this);
+    TermToolBarFramework();
     LibShutdown();
 }
 

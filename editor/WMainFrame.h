@@ -1,4 +1,5 @@
-// The script editor's main window: a multiple-document frame with the status bar, which restores and
+// The script editor's main window: a multiple-document frame with the status bar and the standard
+// and debug toolbars (their layout kept in "bars.cfg"), which restores and
 // saves its placement and the pane sizes, keeps the AutoSave and Always On Top settings at hand,
 // runs the font dialog and tells every window below it about editor-wide changes, and records the
 // document being run.
@@ -6,10 +7,11 @@
 
 #include "editor/WRunWindows.h"
 #include "platform/framework.h"
+#include "uiframework/FrameBases.h"
 
 class WMacEdDoc;
 
-class WMainFrame : public CMDIFrameWnd, public WRunMainWindow {
+class WMainFrame : public WTovikMDIFrameWnd, public WRunMainWindow {
     DECLARE_DYNAMIC(WMainFrame)
 public:
     WMainFrame();
@@ -48,6 +50,7 @@ protected:
 
 private:
     BOOL CreateStatusBar();
+    void CreateToolBars();
 
     WMacEdDoc* m_pDocBeingRun = nullptr;
     BOOL m_bAutoSave;

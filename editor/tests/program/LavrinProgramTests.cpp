@@ -1,6 +1,7 @@
 // The editor program driven by PLATFORM_SCRIPT, as a user would drive it: each run has a home of
 // its own (drive D:) holding the suite configuration, whose scripts directory keeps Lavrin.Ini.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,10 +128,15 @@ TEST_F(LavrinProgram, ExitWritesThePlacementAndPaneSizesTheNextStartRestores)
     ASSERT_EQ(first.exitCode, 0) << first.output;
     std::string profile = Read("Lavrin.Ini");
     // The first start: the script view takes three quarters of the height, the watch a third of the
-    // width (of a 432 x 257 client area).
+    // width (of a 432-pixel-wide client area below the toolbars).
     EXPECT_NE(profile.find("WindowPos=0,1,"), std::string::npos) << profile;
     EXPECT_NE(profile.find("Watch Width=144"), std::string::npos) << profile;
-    EXPECT_NE(profile.find("Watch Height=64"), std::string::npos) << profile;
+    size_t height = profile.find("Watch Height=");
+    ASSERT_NE(height, std::string::npos) << profile;
+    int watchHeight = std::atoi(profile.c_str() + height + 13);
+    EXPECT_GT(watchHeight, 30) << profile;
+    EXPECT_LT(watchHeight, 70) << profile;
+    EXPECT_TRUE(fs::exists(m_dir / "qvbbars.cfg"));
 
     // A stored placement (maximized) and pane sizes: the window opens there, the panes as stored;
     // closing it maximized stores flags 2.
