@@ -109,12 +109,14 @@ void SpinArrowsTimer(HWND control, HWND owner, UINT_PTR timerId, SpinArrowsState
 
 void SpinArrowsMouseMove(HWND control, HWND owner, POINT point, SpinArrowsState* state)
 {
-    if (!g_dragCursor)
-        g_dragCursor = LoadCursor(LibGetResourceInstance(), MAKEINTRESOURCE(IDC_SPIN_DRAG));
     if (!g_arrowCursor)
         g_arrowCursor = LoadCursor(nullptr, IDC_ARROW);
+    if (!g_dragCursor)
+        g_dragCursor = LoadCursor(LibGetResourceInstance(), MAKEINTRESOURCE(IDC_SPIN_DRAG));
+    // A host without the drag cursor keeps the arrow rather than no cursor at all.
+    HCURSOR dragCursor = g_dragCursor ? g_dragCursor : g_arrowCursor;
     if (state->dragging) {
-        SetCursor(g_dragCursor);
+        SetCursor(dragCursor);
         const int half = std::max(1, int(state->middle.bottom - state->middle.top) / 2);
         const int step = (point.y - state->dragStart.y) / half;
         if (step != state->dragStep) {
@@ -125,7 +127,7 @@ void SpinArrowsMouseMove(HWND control, HWND owner, POINT point, SpinArrowsState*
                 SendScroll(owner, control, SB_ENDSCROLL);
         }
     } else if (GetCapture() != control) {
-        SetCursor(PtInRect(&state->middle, point) ? g_dragCursor : g_arrowCursor);
+        SetCursor(PtInRect(&state->middle, point) ? dragCursor : g_arrowCursor);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/testing/Canvases.h"
 #include "platform/win32.h"
 #include "utilities/langfont.h"
 #include "utilities/libgdi.h"
@@ -185,4 +186,30 @@ TEST(LangFontTest, TheLanguageCodeFromTheLocaleSettings)
     EXPECT_STREQ(LangGetFontFace(), "") << "no Hangeul face is installed";
     ::unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(root);
+}
+
+TEST_F(LibStartupTest, MenuCheckMarksAndTheDialogFontOnChildren)
+{
+    ASSERT_EQ(LibStartup(), 1);
+    // The on mark (12 x 10, its tick's lowest point at (5, 7)) centred in a 20 x 20 rectangle.
+    DibCanvas canvas(20, 20);
+    PatBlt(canvas.dc, 0, 0, 20, 20, BLACKNESS);
+    RECT r = { 0, 0, 20, 20 };
+    DrawMenuCheck(canvas.dc, &r, 1);
+    EXPECT_EQ(canvas.At(3, 4), 0u) << "the mark starts at (4, 5)";
+    EXPECT_EQ(canvas.At(4, 5), 0xFFFFFFu);
+    EXPECT_EQ(canvas.At(9, 12), 0u) << "the tick";
+    EXPECT_EQ(canvas.At(9, 11), 0xFFFFFFu);
+    DrawMenuCheck(canvas.dc, &r, 0);
+    EXPECT_EQ(canvas.At(9, 12), 0xFFFFFFu) << "the off mark has no tick";
+    BITMAP mark {};
+    ASSERT_TRUE(GetObject(GetMenuCheckMarkBitmap(), sizeof mark, &mark));
+    EXPECT_EQ(mark.bmBitsPixel, 1);
+    EXPECT_EQ(DWORD(MAKELONG(mark.bmWidth, mark.bmHeight)), DWORD(GetMenuCheckMarkDimensions()));
+
+    HWND parent = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindow("STATIC", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    SetDialogFontOnChildren(parent, TRUE);
+    EXPECT_EQ(HFONT(SendMessage(child, WM_GETFONT, 0, 0)), GetDialogFont());
+    DestroyWindow(parent);
 }
