@@ -238,23 +238,23 @@ TEST_F(ConfigTest, UserLines)
     EXPECT_EQ(CfgFormatAboutUserLine(line, sizeof line), 0) << "no key";
     EXPECT_STREQ(line, "");
     Registry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tovik]\n\"UserName\"=\"Ann Example\"\n");
-    EXPECT_EQ(CfgFormatAboutUserLine(line, sizeof line), 25);
+    EXPECT_EQ(CfgFormatAboutUserLine(line, sizeof line), 39);
+    EXPECT_STREQ(line, "This copy is registered to Ann Example.");
+    EXPECT_EQ(CfgFormatWelcomeUserLine(line, sizeof line), 25);
     EXPECT_STREQ(line, "Registered to Ann Example");
-    EXPECT_EQ(CfgFormatWelcomeUserLine(line, sizeof line), 20);
-    EXPECT_STREQ(line, "Welcome, Ann Example");
     Registry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tovik]\n");
-    EXPECT_EQ(CfgFormatAboutUserLine(line, sizeof line), 31);
-    EXPECT_STREQ(line, "Registered to Unregistered user");
+    EXPECT_EQ(CfgFormatAboutUserLine(line, sizeof line), 43);
+    EXPECT_STREQ(line, "This copy is registered to an unnamed user.");
 }
 
 TEST_F(ConfigTest, AUserLineThatDoesNotFitIsEmpty)
 {
     Registry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tovik]\n\"UserName\"=\"Ann Example\"\n");
     char line[64] = "untouched";
-    // The format (16) and the name (11) must fit, although the line has only 25 characters.
-    EXPECT_EQ(CfgFormatAboutUserLine(line, 26), 0);
+    // The format (30) and the name (11) must fit, although the line has only 39 characters.
+    EXPECT_EQ(CfgFormatAboutUserLine(line, 40), 0);
     EXPECT_STREQ(line, "");
-    EXPECT_EQ(CfgFormatAboutUserLine(line, 27), 25);
+    EXPECT_EQ(CfgFormatAboutUserLine(line, 41), 39);
     Registry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tovik]\n\"UserName\"=\"" + std::string(100, 'n') + "\"\n");
-    EXPECT_EQ(CfgFormatAboutUserLine(line, sizeof line), 31) << "a name too long to read is no name";
+    EXPECT_EQ(CfgFormatAboutUserLine(line, sizeof line), 43) << "a name too long to read is no name";
 }
