@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/testing/Canvases.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 #include "utilities/langfont.h"
 #include "utilities/libgdi.h"
