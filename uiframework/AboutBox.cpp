@@ -115,6 +115,8 @@ void Layout(HWND box, const AboutBoxInfo& info)
     wsprintf(caption, format, argument.c_str());
     SetWindowText(box, caption);
 
+    if (HICON icon = LoadIcon(info.iconInstance, MAKEINTRESOURCE(LOWORD(info.iconId))))
+        SendDlgItemMessage(box, IDC_ABOUT_ICON, STM_SETICON, WPARAM(icon), 0);
     SetDlgItemText(box, IDC_ABOUT_PRODUCT, LoadText(info.stringInstance, info.productId).c_str());
     std::string version = LoadText(info.stringInstance, info.alternateVersionId);
     if (version.empty())
@@ -205,6 +207,8 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_DESTROY: {
+        if (HICON icon = HICON(SendDlgItemMessage(box, IDC_ABOUT_ICON, STM_SETICON, 0, 0)))
+            DestroyIcon(icon);
         AboutState* state = StateOf(box);
         SetWindowLongPtr(box, DWLP_USER, 0);
         if (state)

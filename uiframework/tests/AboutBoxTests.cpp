@@ -180,3 +180,13 @@ TEST_F(AboutBoxTest, TheOwnerIsToldWithTheUserValue)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AboutBoxIcon, TheResourceLibraryHoldsTheEditorsIcon)
+{
+    ASSERT_NE(ui_test::Resources(), nullptr);
+    EXPECT_NE(::LoadIcon(ui_test::Resources(), MAKEINTRESOURCE(428)), nullptr);
+}
+
+} // namespace
