@@ -125,13 +125,15 @@ TEST_F(PlayerProgram, AStartWithoutAShowLeavesLaterRelativeNamesAlone)
 
 TEST_F(PlayerProgram, SigtermAndSigintEndTheShowAsEscDoes)
 {
+    // A copy of its own: a show open in another test's player refuses a second writer.
+    fs::copy_file(LOOPING_SHOW, m_dir / "SCENES.SHW");
     for (int signal : { SIGTERM, SIGINT }) {
         SCOPED_TRACE(signal);
         // The looping show would play for ever; the signal ends it.
         std::ostringstream command;
         command << "cd " << Quoted(m_dir)
                 << " && (env PLATFORM_BACKEND=headless PLATFORM_REGISTRY=" << Quoted(m_dir / "registry.txt")
-                << ' ' << Quoted(PLAYER_PROGRAM) << ' ' << Quoted(LOOPING_SHOW)
+                << ' ' << Quoted(PLAYER_PROGRAM) << ' ' << Quoted(m_dir / "SCENES.SHW")
                 << " & pid=$!; sleep 1; kill -" << signal << " $pid; wait $pid; echo status=$?)";
         PlayerRun run = RunCommand(command.str());
         EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;

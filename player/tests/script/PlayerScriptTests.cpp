@@ -22,11 +22,14 @@ struct PlayerRun {
 PlayerRun RunPlayer(const std::string& script, const fs::path& dir, const std::string& screen = "640x480x32")
 {
     fs::create_directories(dir);
+    // A copy of its own: a show open in another test's player refuses a second writer.
+    fs::path show = dir / "SCENES.SHW";
+    fs::copy_file(SAMPLE_SHOW, show);
     fs::path scriptFile = dir / "script.txt";
     std::ofstream(scriptFile) << script;
     std::string command = "cd '" + dir.string() + "' && PLATFORM_BACKEND=headless PLATFORM_SCREEN=" + screen
         + " PLATFORM_REGISTRY='" + (dir / "registry.txt").string() + "' PLATFORM_SCRIPT='"
-        + scriptFile.string() + "' '" + PLAYER_PROGRAM + "' '" + SAMPLE_SHOW + "' 2>&1";
+        + scriptFile.string() + "' '" + PLAYER_PROGRAM + "' '" + show.string() + "' 2>&1";
     PlayerRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
