@@ -320,6 +320,9 @@ void CSplitterWnd::StartTracking(int hit, CPoint pt)
         m_rectLimit.bottom = m_rectTracker.bottom + m_rows[size_t(row + 1)].nCurSize - m_cySplitterGap;
     }
     SetCapture();
+    // The keys come here while the bar moves: Escape cancels.
+    m_hWndFocusBefore = ::GetFocus();
+    SetFocus();
     ::LockWindowUpdate(m_hWnd);
     m_hTrackDC = ::GetDCEx(m_hWnd, nullptr, DCX_CACHE | DCX_LOCKWINDOWUPDATE);
     InvertTracker(m_rectTracker);
@@ -337,6 +340,10 @@ void CSplitterWnd::StopTracking(BOOL bAccept)
     ::LockWindowUpdate(nullptr);
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
+    HWND focus = m_hWndFocusBefore;
+    m_hWndFocusBefore = nullptr;
+    if (focus && focus != m_hWnd && ::IsWindow(focus) && ::GetFocus() == m_hWnd)
+        ::SetFocus(focus);
     if (!bAccept)
         return;
     // The pane before the bar takes the new size; the last pane takes the rest as before.

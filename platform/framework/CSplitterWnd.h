@@ -58,6 +58,7 @@ protected:
     CRect m_rectLimit;
     CPoint m_ptTrackOffset;
     HDC m_hTrackDC = nullptr;
+    HWND m_hWndFocusBefore = nullptr; // given back when the tracking ends
 
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -19,6 +19,9 @@ POINT CursorPosition();
 Window* WindowUnderPoint(POINT screen, int& hit);
 // Key state follows retrieved key and button messages.
 void NoteRetrieved(const MSG& msg);
+// A mouse message queued before a window took the capture goes to the capturing window when it is
+// taken, as a client message at the same screen point.
+void RouteToCapture(MSG& msg);
 // The character a key gives with the current shift state, or 0.
 char CharacterForKey(UINT vk, bool shift, bool capsLock, bool control);
 // A disabled window loses the focus and the capture.

@@ -53,6 +53,8 @@ bool RetrieveMessage(MSG& msg, HWND filter, UINT filterMin, UINT filterMax, bool
     CurrentBackend().Poll();
     DeliverStopRequest();
     if (Queue().Take(msg, filter, filterMin, filterMax, remove)) {
+        if (!filter)
+            RouteToCapture(msg);
         if (remove)
             Retrieved(msg);
         return true;

@@ -176,8 +176,11 @@ void InjectMouse(UINT message, POINT screen, WPARAM keys)
         Window* under = WindowUnderPoint(screen, hit);
         target = under ? FindWindowRecord(under->handle) : nullptr;
     }
-    if (!target)
+    if (!target) {
+        // Over no window: a window that takes the capture before this is read still gets it.
+        Queue().Post(MSG { nullptr, message, keys, screenParam, time, screen }, true);
         return;
+    }
     HWND handle = target->handle;
     if (!m.capture) {
         Window* top = TopLevelOf(target.get());
@@ -272,6 +275,41 @@ HWND GetCapture()
 {
     return Mouse().capture;
 }
+
+namespace platform {
+
+void RouteToCapture(MSG& msg)
+{
+    HWND capture = Mouse().capture;
+    if (!capture || msg.hwnd == capture)
+        return;
+    UINT message = msg.message;
+    bool client = message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL;
+    bool nonClient = message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK;
+    if (!client && !nonClient)
+        return;
+    if (nonClient) {
+        msg.message = message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+        WPARAM keys = 0;
+        if (GetAsyncKeyState(VK_LBUTTON) < 0)
+            keys |= MK_LBUTTON;
+        if (GetAsyncKeyState(VK_RBUTTON) < 0)
+            keys |= MK_RBUTTON;
+        if (GetAsyncKeyState(VK_MBUTTON) < 0)
+            keys |= MK_MBUTTON;
+        if (GetAsyncKeyState(VK_SHIFT) < 0)
+            keys |= MK_SHIFT;
+        if (GetAsyncKeyState(VK_CONTROL) < 0)
+            keys |= MK_CONTROL;
+        msg.wParam = keys;
+    }
+    POINT point = msg.pt;
+    ScreenToClient(capture, &point);
+    msg.hwnd = capture;
+    msg.lParam = MAKELPARAM(point.x, point.y);
+}
+
+} // namespace platform
 
 BOOL GetCursorPos(LPPOINT point)
 {

@@ -225,4 +225,55 @@ TEST_F(Docking, SplitterPanesFollowTheirRowAndColumnSizes)
     EXPECT_EQ(cxRight, whole.Width() - splitter.m_cxSplitterGap);
 }
 
+TEST_F(Docking, SplitterBarsMoveWhenDraggedWithTheMouse)
+{
+    TestChildFrame* pChild = NewDocument();
+    ASSERT_NE(pChild, nullptr);
+    CSplitterWnd& splitter = pChild->m_splitter;
+    auto column = [&splitter]() {
+        int cx = 0, cxMin = 0;
+        splitter.GetColumnInfo(0, cx, cxMin);
+        return cx;
+    };
+    CRect leftPane = ScreenRect(splitter.GetPane(0, 0));
+    CRect rightPane = ScreenRect(splitter.GetPane(0, 1));
+    CPoint bar(leftPane.right + splitter.m_cxSplitterGap / 2, leftPane.top + 40);
+    // Dragged 60 pixels right: the left column grows by as much once the button is released.
+    platform::headless::SendMouse(WM_MOUSEMOVE, bar.x, bar.y, 0);
+    platform::headless::SendMouse(WM_LBUTTONDOWN, bar.x, bar.y, MK_LBUTTON);
+    platform::headless::SendMouse(WM_MOUSEMOVE, bar.x + 30, bar.y, MK_LBUTTON);
+    platform::headless::SendMouse(WM_MOUSEMOVE, bar.x + 60, bar.y + 10, MK_LBUTTON);
+    Pump();
+    EXPECT_EQ(::GetCapture(), splitter.m_hWnd);
+    EXPECT_EQ(column(), 150) << "the panes stay while the bar is tracked";
+    platform::headless::SendMouse(WM_LBUTTONUP, bar.x + 60, bar.y + 10, 0);
+    Pump();
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(column(), 210);
+    EXPECT_EQ(ScreenRect(splitter.GetPane(0, 1)).left, rightPane.left + 60);
+
+    // Escape ends a drag with the panes as they were.
+    bar.x += 60;
+    platform::headless::SendMouse(WM_LBUTTONDOWN, bar.x, bar.y, MK_LBUTTON);
+    platform::headless::SendMouse(WM_MOUSEMOVE, bar.x - 100, bar.y, MK_LBUTTON);
+    Pump();
+    platform::headless::SendKey(VK_ESCAPE, true);
+    platform::headless::SendKey(VK_ESCAPE, false);
+    platform::headless::SendMouse(WM_LBUTTONUP, bar.x - 100, bar.y, 0);
+    Pump();
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(column(), 210);
+
+    // The bar stops at the far edge of the next pane (a second later: no double click).
+    platform::headless::AdvanceClock(1000);
+    platform::headless::SendMouse(WM_LBUTTONDOWN, bar.x, bar.y, MK_LBUTTON);
+    platform::headless::SendMouse(WM_MOUSEMOVE, bar.x + 2000, bar.y, MK_LBUTTON);
+    platform::headless::SendMouse(WM_LBUTTONUP, bar.x + 2000, bar.y, 0);
+    Pump();
+    CRect whole;
+    splitter.GetClientRect(&whole);
+    EXPECT_EQ(column(), whole.Width());
+    EXPECT_FALSE(splitter.GetPane(0, 1)->IsWindowVisible() && ScreenRect(splitter.GetPane(0, 1)).Width() > 0);
+}
+
 } // namespace
