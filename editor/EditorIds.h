@@ -139,3 +139,15 @@
 #define ID_WINDOW_ARRANGE_SCRIPTS 32862
 #define ID_EDITOR_ABOUT 32865
 #define ID_EDITOR_PRINT_SETUP 57606
+
+// The output window's context menu: sub-menu 5 of the context menus.
+#define IDM_OUTPUT_CONTEXT 5
+// The help topic of the output window.
+#define IDH_OUTPUT_WINDOW 4696
+
+// Commands of the output window.
+#define ID_OUTPUT_CLEAR 57633
+#define ID_SCRIPT_COPY 32854
+#define ID_SCRIPT_HELP 32866
+#define ID_OUTPUT_GO_TO_MESSAGE 32869
+#define ID_OUTPUT_HIDE 32870

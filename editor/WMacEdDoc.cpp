@@ -3,6 +3,7 @@
 #include "editor/EditorIds.h"
 #include "editor/EditorSettings.h"
 #include "editor/WMacEdView.h"
+#include "editor/WOutputView.h"
 #include "editor/WRectObject.h"
 #include "editor/WWatchView.h"
 
@@ -172,6 +173,11 @@ WMacEdView* WMacEdDoc::GetEditView() const
 WWatchView* WMacEdDoc::GetWatchView() const
 {
     return FindView<WWatchView>();
+}
+
+WOutputView* WMacEdDoc::GetOutputView() const
+{
+    return FindView<WOutputView>();
 }
 
 CString WMacEdDoc::GetText() const

@@ -12,6 +12,7 @@
 #include "platform/framework/framework.h"
 
 class WMacEdView;
+class WOutputView;
 class WWatchView;
 
 // The document's lines in order, as WMacEdLine pointers the document owns.
@@ -58,6 +59,7 @@ public:
     // The first of the document's views of each kind, or null.
     WMacEdView* GetEditView() const;
     WWatchView* GetWatchView() const;
+    WOutputView* GetOutputView() const;
 
     // The bridge to the script engine that runs this document.
     WMacInterface& GetInterface() { return m_interface; }

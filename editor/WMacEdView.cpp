@@ -2,11 +2,10 @@
 // creation, sizing and the status panes.
 #include "editor/WMacEdView.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "editor/EditorFont.h"
 #include "editor/EditorIds.h"
 #include "editor/EditorSettings.h"
+#include "editor/WOutputView.h"
 #include "platform/win32.h"
 
 IMPLEMENT_DYNCREATE(WMacEdView, CView)
@@ -42,6 +41,10 @@ BEGIN_MESSAGE_MAP(WMacEdView, CView)
     ON_COMMAND(ID_SCRIPT_COMMENT, OnComment)
     ON_COMMAND(ID_SCRIPT_UNCOMMENT, OnUncomment)
     ON_COMMAND(ID_SCRIPT_TOGGLE_BREAKPOINT, OnToggleBreakpoint)
+    ON_COMMAND(ID_SCRIPT_NEXT_MESSAGE, OnNextMessage)
+    ON_COMMAND(ID_SCRIPT_PREV_MESSAGE, OnPrevMessage)
+    ON_UPDATE_COMMAND_UI(ID_SCRIPT_NEXT_MESSAGE, OnUpdateMessages)
+    ON_UPDATE_COMMAND_UI(ID_SCRIPT_PREV_MESSAGE, OnUpdateMessages)
 END_MESSAGE_MAP()
 
 WMacEdView::WMacEdView()
@@ -85,21 +88,7 @@ void WMacEdView::OnInitialUpdate()
 void WMacEdView::ApplyFont()
 {
     m_font.DeleteObject();
-    CString face = EditorSettings::ReadFontName();
-    int size = EditorSettings::ReadFontSize();
-    CString charsetText;
-    charsetText.LoadString(IDS_FONT_CHARSET);
-    auto charset = DWORD(std::atoi(charsetText));
-    auto make = [&](LPCSTR faceName) {
-        return ::CreateFont(-size, 0, 0, 0, 0, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, faceName);
-    };
-    HFONT font = make(face);
-    if (!font) {
-        CString fallback;
-        fallback.LoadString(IDS_DEFAULT_FONT_FACE);
-        font = make(fallback);
-    }
+    HFONT font = CreateEditorFont();
     m_font.Attach(font);
     MeasureFont();
     if (GetFocus() == this) {
@@ -276,4 +265,22 @@ void WMacEdView::SetCaret(int column, int line)
 {
     m_nCaretColumn = column;
     m_nCaretLine = line;
+}
+
+void WMacEdView::OnNextMessage()
+{
+    if (WOutputView* pOutput = GetDocument()->GetOutputView())
+        SetErrorLine(pOutput->NextMessage());
+}
+
+void WMacEdView::OnPrevMessage()
+{
+    if (WOutputView* pOutput = GetDocument()->GetOutputView())
+        SetErrorLine(pOutput->PrevMessage());
+}
+
+void WMacEdView::OnUpdateMessages(CCmdUI* pCmdUI)
+{
+    WOutputView* pOutput = GetDocument()->GetOutputView();
+    pCmdUI->Enable(pOutput && pOutput->HasText());
 }

@@ -108,6 +108,9 @@ protected:
     afx_msg void OnComment();
     afx_msg void OnUncomment();
     afx_msg void OnToggleBreakpoint();
+    afx_msg void OnNextMessage();
+    afx_msg void OnPrevMessage();
+    afx_msg void OnUpdateMessages(CCmdUI* pCmdUI);
 
     DECLARE_MESSAGE_MAP()
 

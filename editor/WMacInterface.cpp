@@ -6,6 +6,7 @@
 #include "editor/EditorIds.h"
 #include "editor/WMacEdDoc.h"
 #include "editor/WMacEdView.h"
+#include "editor/WOutputView.h"
 #include "editor/WRunWindows.h"
 #include "editor/WWatchView.h"
 #include "platform/win32.h"
@@ -412,6 +413,14 @@ void WMacInterface::SetDocumentBeingRun(WMacEdDoc* pDoc)
         pMain->SetDocumentBeingRun(pDoc);
 }
 
-void WMacInterface::ClearOutput() { }
+void WMacInterface::ClearOutput()
+{
+    if (WOutputView* pOutput = m_pDocument ? m_pDocument->GetOutputView() : nullptr)
+        pOutput->Clear();
+}
 
-void WMacInterface::AppendOutput(const CString&) { }
+void WMacInterface::AppendOutput(const CString& text)
+{
+    if (WOutputView* pOutput = m_pDocument ? m_pDocument->GetOutputView() : nullptr)
+        pOutput->AppendText(text);
+}

@@ -2,6 +2,7 @@
 
 #include "editor/EditorIds.h"
 #include "editor/EditorSettings.h"
+#include "editor/WOutputView.h"
 #include "editor/WPanePlaceholder.h"
 #include "editor/WWatchPlaceholder.h"
 
@@ -73,8 +74,8 @@ BOOL WSplitterFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     // The watch window is not built yet: a placeholder pane stands in its place.
     return m_wndInner.CreateView(
                0, 0, RUNTIME_CLASS(WPanePlaceholder), CSize(watchWidth, bottomHeight), pContext)
-        && m_wndInner.CreateView(0, 1, RUNTIME_CLASS(WPanePlaceholder),
-            CSize(client.Width() - watchWidth, bottomHeight), pContext);
+        && m_wndInner.CreateView(
+            0, 1, RUNTIME_CLASS(WOutputView), CSize(client.Width() - watchWidth, bottomHeight), pContext);
 }
 
 int WSplitterFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)

@@ -95,6 +95,11 @@ void RunTest::OpenScript(const std::vector<std::string>& lines)
         static_cast<RunScriptFrame*>(m_pFrame)->AddView(&context, AFX_IDW_PANE_FIRST + 1));
     ASSERT_NE(m_pWatch, nullptr);
     m_pWatch->ShowWindow(SW_HIDE);
+    context.m_pNewViewClass = RUNTIME_CLASS(WOutputView);
+    m_pOutput = static_cast<WOutputView*>(
+        static_cast<RunScriptFrame*>(m_pFrame)->AddView(&context, AFX_IDW_PANE_FIRST + 2));
+    ASSERT_NE(m_pOutput, nullptr);
+    ::SetWindowPos(*m_pOutput, HWND_TOP, 0, 200, 480, 120, 0);
     m_pView->SetFocus();
     Pump();
 }

@@ -8,6 +8,7 @@
 
 #include "ViewTestSupport.h"
 
+#include "editor/WOutputView.h"
 #include "editor/WRunWindows.h"
 #include "editor/WWatchView.h"
 
@@ -51,7 +52,7 @@ class RunTest : public ViewTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // A script window on the lines with a watch view beside the script view.
+    // A script window on the lines with a watch view and an output window beside the script view.
     void OpenScript(const std::vector<std::string>& lines);
     // A command of the document, as the menus send it.
     void Command(UINT nID);
@@ -65,6 +66,7 @@ protected:
 
     RunMainFrame* m_pMain = nullptr;
     TestWatchView* m_pWatch = nullptr;
+    WOutputView* m_pOutput = nullptr;
 };
 
 } // namespace editor_test
