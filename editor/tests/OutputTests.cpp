@@ -151,6 +151,9 @@ TEST_F(OutputTest, ARightClickWithoutASelectionMovesTheCaretThere)
     edit.SetSel(0, 0);
     CPoint point(200, 30);
     m_pOutput->ClientToScreen(&point);
+    // Esc closes the context menu again.
+    platform::headless::SendKey(VK_ESCAPE, true);
+    platform::headless::SendKey(VK_ESCAPE, false);
     m_pOutput->SendMessage(WM_CONTEXTMENU, WPARAM(m_pOutput->m_hWnd), MAKELPARAM(point.x, point.y));
     Pump();
     int start = 0, end = 0;
