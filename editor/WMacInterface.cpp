@@ -10,6 +10,7 @@
 #include "editor/WRunWindows.h"
 #include "editor/WWatchView.h"
 #include "platform/win32.h"
+#include "uiframework/ToolBarFramework.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ BOOL WMacInterface::Request(int kind)
         }
     }
     if (kind != MacCompileOnly) {
+        ShowToolBarById(IDW_DEBUG_TOOLBAR, TRUE, nullptr);
         if (RunLoop(kind))
             return TRUE;
     }
