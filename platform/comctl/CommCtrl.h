@@ -1,16 +1,20 @@
-// The common controls: tooltips ("tooltips_class32") and the tab control ("SysTabControl32"),
-// registered by InitCommonControls. They tell of changes with WM_NOTIFY (an NMHDR first, codes
-// below 0).
+// The common controls: tooltips ("tooltips_class32"), the tab control ("SysTabControl32") and the
+// list view ("SysListView32", ListView.h), registered by InitCommonControls; image lists. They
+// tell of changes with WM_NOTIFY (an NMHDR first, codes below 0).
 #pragma once
 
 #include "platform/user/UserTypes.h"
 #include "platform/user/WindowMessages.h"
+
+#include "platform/comctl/ImageList.h"
+#include "platform/comctl/ListView.h"
 
 struct INITCOMMONCONTROLSEX {
     DWORD dwSize;
     DWORD dwICC;
 };
 typedef INITCOMMONCONTROLSEX* LPINITCOMMONCONTROLSEX;
+#define ICC_LISTVIEW_CLASSES 0x00000001
 #define ICC_TAB_CLASSES 0x00000008
 #define ICC_WIN95_CLASSES 0x000000FF
 

@@ -5,5 +5,6 @@ namespace platform {
 
 void RegisterToolTipClass();
 void RegisterTabControlClass();
+void RegisterListViewClass();
 
 } // namespace platform

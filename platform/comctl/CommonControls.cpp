@@ -13,6 +13,7 @@ void InitCommonControls()
     std::call_once(registered, [] {
         RegisterToolTipClass();
         RegisterTabControlClass();
+        RegisterListViewClass();
     });
 }
 

@@ -225,7 +225,45 @@ BOOL CControlBar::DestroyWindow()
 
 BOOL CControlBar::PreTranslateMessage(MSG* pMsg)
 {
+    bool mouse = pMsg->message == WM_MOUSEMOVE
+        || (pMsg->message >= WM_LBUTTONDOWN && pMsg->message <= WM_MBUTTONDBLCLK);
+    if ((m_dwStyle & CBRS_TOOLTIPS) && mouse && m_hWnd
+        && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
+        FilterToolTipMessage(pMsg);
     return CWnd::PreTranslateMessage(pMsg);
+}
+
+void CControlBar::FilterToolTipMessage(MSG* pMsg)
+{
+    if (!m_pToolTip) {
+        m_pToolTip = new CToolTipCtrl;
+        if (!m_pToolTip->Create(this, TTS_ALWAYSTIP)) {
+            delete m_pToolTip;
+            m_pToolTip = nullptr;
+            return;
+        }
+    }
+    CPoint point(pMsg->pt);
+    ScreenToClient(&point);
+    TOOLINFO ti {};
+    ti.cbSize = sizeof ti;
+    INT_PTR nHit = OnToolHitTest(point, &ti);
+    if (!ti.hwnd)
+        ti.hwnd = m_hWnd;
+    // The tool changes with the item under the mouse.
+    if (nHit != m_nLastToolHit || ti.hwnd != m_lastTool.hwnd || ti.uId != m_lastTool.uId
+        || !::EqualRect(&ti.rect, &m_lastTool.rect)) {
+        if (m_nLastToolHit != -1)
+            m_pToolTip->SendMessage(TTM_DELTOOL, 0, LPARAM(&m_lastTool));
+        if (nHit != -1)
+            m_pToolTip->SendMessage(TTM_ADDTOOL, 0, LPARAM(&ti));
+        m_nLastToolHit = nHit;
+        m_lastTool = ti;
+    }
+    MSG relay = *pMsg;
+    relay.hwnd = m_hWnd;
+    relay.lParam = MAKELPARAM(point.x, point.y);
+    m_pToolTip->RelayEvent(&relay);
 }
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -350,6 +388,12 @@ int CControlBar::OnCreate(LPCREATESTRUCT lpcs)
 
 void CControlBar::OnDestroy()
 {
+    if (m_pToolTip) {
+        m_pToolTip->DestroyWindow();
+        delete m_pToolTip;
+        m_pToolTip = nullptr;
+        m_nLastToolHit = -1;
+    }
     if (m_pDockBar)
         m_pDockBar->RemoveControlBar(this);
     m_pDockBar = nullptr;

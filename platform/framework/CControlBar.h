@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CToolTipCtrl.h"
 #include "platform/framework/Geometry.h"
 
 class CDC;
@@ -44,6 +45,8 @@ public:
     // Applies a delayed show or hide in the layout's batch; answers the style it will have.
     DWORD RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout);
     BOOL DestroyWindow() override;
+    // With CBRS_TOOLTIPS the bar's mouse messages reach its tooltip, whose tool is the one
+    // OnToolHitTest finds under the mouse.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     BOOL m_bAutoDelete = FALSE;
@@ -61,6 +64,7 @@ public:
 
     enum StateFlags { delayHide = 1, delayShow = 2, tempHide = 4, statusSet = 8 };
     UINT m_nStateFlags = 0;
+    CToolTipCtrl* m_pToolTip = nullptr;
 
 protected:
     CControlBar() = default;
@@ -78,6 +82,9 @@ protected:
     afx_msg void OnPaint();
     afx_msg LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnWindowPosChanging(WINDOWPOS* lpWndPos);
+    void FilterToolTipMessage(MSG* pMsg);
+    INT_PTR m_nLastToolHit = -1;
+    TOOLINFO m_lastTool {};
 
     DECLARE_MESSAGE_MAP()
 

@@ -112,9 +112,12 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     int newline = title.Find('\n');
     m_strTitle = newline >= 0 ? title.Left(newline) : title;
     HINSTANCE hInst = AfxGetResourceHandle();
-    // The platform has no icons from resources yet; the class goes without one.
+    // The icon of the same id is the class's, which the caption shows.
+    HICON hIcon = ::LoadIcon(hInst, MAKEINTRESOURCE(nIDResource));
+    if (!hIcon && hInst != AfxGetInstanceHandle())
+        hIcon = ::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(nIDResource));
     LPCTSTR lpszClass
-        = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), HBRUSH(COLOR_WINDOW + 1));
+        = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), HBRUSH(COLOR_WINDOW + 1), hIcon);
     if (!Create(lpszClass, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCE(nIDResource),
             0, pContext))
         return FALSE;
@@ -367,6 +370,31 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
         return TRUE;
     CWinApp* pApp = AfxGetApp();
     return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (CWnd::OnNotify(wParam, lParam, pResult))
+        return TRUE;
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header || header->code != TTN_NEEDTEXT)
+        return FALSE;
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    UINT_PTR nID = header->idFrom;
+    if (info->uFlags & TTF_IDISHWND)
+        nID = UINT_PTR(::GetDlgCtrlID(HWND(nID)));
+    if (!nID)
+        return FALSE;
+    CString full = AfxFrameworkString(UINT(nID));
+    int newline = full.Find('\n');
+    CString tip = newline >= 0 ? full.Mid(newline + 1) : CString();
+    if (int next = tip.Find('\n'); next >= 0)
+        tip = tip.Left(next);
+    std::snprintf(info->szText, sizeof info->szText, "%s", static_cast<LPCTSTR>(tip));
+    info->lpszText = info->szText;
+    if (pResult)
+        *pResult = 0;
+    return TRUE;
 }
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -125,6 +125,9 @@ protected:
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
     void PostNcDestroy() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // TTN_NEEDTEXT that no handler answered: the tip part (after the newline) of the string of
+    // the tool's command id.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     // Whether the frame's client area is taken by its views (FALSE while a bar is being laid).
     BOOL m_bInRecalcLayout = FALSE;
     CString m_strTitle;

@@ -1,4 +1,5 @@
 #include "platform/framework/CMDIFrameWnd.h"
+#include "platform/framework/ResourceHandle.h"
 
 #include "platform/framework/CDocTemplate.h"
 #include "platform/framework/CDocument.h"
@@ -6,6 +7,7 @@
 #include "platform/framework/CView.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/FrameworkStrings.h"
+#include "platform/framework/ResourceHandle.h"
 #include "platform/framework/WindowMessageMap.h"
 #include "platform/win32.h"
 
@@ -333,8 +335,12 @@ BOOL CMDIChildWnd::LoadFrame(
             m_hAccelTable = pTemplate->m_hAccelTable;
         }
     }
+    HINSTANCE hInst = AfxGetResourceHandle();
+    HICON hIcon = ::LoadIcon(hInst, MAKEINTRESOURCE(nIDResource));
+    if (!hIcon && hInst != AfxGetInstanceHandle())
+        hIcon = ::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(nIDResource));
     LPCTSTR lpszClass
-        = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), HBRUSH(COLOR_WINDOW + 1));
+        = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), HBRUSH(COLOR_WINDOW + 1), hIcon);
     return Create(lpszClass, title, dwDefaultStyle | WS_CHILD, rectDefault,
         dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext);
 }

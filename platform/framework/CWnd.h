@@ -18,6 +18,8 @@ class CFrameWnd;
 class CDataExchange;
 class CMenu;
 
+struct TOOLINFO;
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
 public:
@@ -133,6 +135,9 @@ public:
     CFrameWnd* GetParentFrame() const;
     CFrameWnd* GetTopLevelFrame() const;
     virtual BOOL IsFrameWnd() const { return FALSE; }
+    // The tool under a client point for a tooltip: a visible child (enabled or not) with its id,
+    // as a tool of this window whose text the owner gives; -1 when there is none.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
     // A child (or deeper descendant) with that id.
     CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
     // The window rectangle around a client rectangle, for this window's styles.

@@ -1,8 +1,24 @@
-// CWnd's side of frames: the framework owner, the parent frames, descendants by id and the
-// layout of control bars along the client edges.
+// CWnd's side of frames: the framework owner, the parent frames, descendants by id, the layout of
+// control bars along the client edges and the tools of bar tooltips.
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/FrameConstants.h"
 #include "platform/win32.h"
+
+INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    HWND child = m_hWnd ? ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE) : nullptr;
+    if (!child || child == m_hWnd)
+        return -1;
+    if (pTI) {
+        pTI->hwnd = m_hWnd;
+        pTI->uId = UINT_PTR(child);
+        pTI->uFlags |= TTF_IDISHWND;
+        pTI->lpszText = LPSTR_TEXTCALLBACK;
+        if (!(::SendMessage(child, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON))
+            pTI->uFlags |= TTF_CENTERTIP;
+    }
+    return ::GetDlgCtrlID(child);
+}
 
 CWnd* CWnd::GetOwner() const
 {

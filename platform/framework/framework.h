@@ -46,6 +46,7 @@
 #include "platform/framework/CStatic.h"
 #include "platform/framework/CStatusBar.h"
 #include "platform/framework/CString.h"
+#include "platform/framework/CToolBar.h"
 #include "platform/framework/CToolTipCtrl.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWaitCursor.h"
