@@ -7,6 +7,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/raster/raster.h"
+#include "platform/user/IconsInternal.h"
 #include "platform/user/user.h"
 
 struct ImageListObject {

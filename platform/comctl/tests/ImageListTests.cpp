@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 
 namespace {

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 
 namespace headless = platform::headless;

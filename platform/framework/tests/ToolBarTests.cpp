@@ -3,8 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/backend/headless.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 
 using namespace frame_test;
 

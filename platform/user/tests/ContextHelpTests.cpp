@@ -3,8 +3,7 @@
 #include "DialogTestIds.h"
 #include "RecordingWindow.h"
 
-#include "platform/backend/headless.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 #include "platform/user/NonClient.h"
 #include "platform/user/WindowObject.h"
 

@@ -3,7 +3,7 @@
 #include "DialogTestIds.h"
 #include "RecordingWindow.h"
 
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 
 using namespace usertest;
 namespace headless = platform::headless;
