@@ -3,8 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/kernel/HostPath.h"
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 
 namespace toolbar_test {
 

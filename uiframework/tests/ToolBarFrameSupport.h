@@ -12,7 +12,6 @@
 #include "ToolBarTestFrame.h"
 
 #include "platform/testing/Testing.h"
-#include "platform/user/MessageBox.h"
 #include "uiframework/ToolBarButton.h"
 #include "uiframework/ToolBarFramework.h"
 #include "uiframework/WTovikToolBar.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/Testing.h"
 
 namespace {
 
