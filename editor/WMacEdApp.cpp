@@ -192,6 +192,12 @@ BOOL WMacEdApp::OnIdle(LONG lCount)
 
 int WMacEdApp::ExitInstance()
 {
+    // A program told to end while its windows stand (a quit message, a stop signal) takes them down
+    // with their documents and toolbars.
+    if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd))
+        m_pMainWnd->DestroyWindow();
+    // The temporary window and DC objects the last messages made.
+    CWinApp::OnIdle(1);
     ShutdownScriptEngine();
     return CWinApp::ExitInstance();
 }

@@ -51,10 +51,20 @@ CRect DockRow::OwnRect(WTovikToolBar* bar, int mode) const
     return m_horizontal ? rect : TransposeRect(rect);
 }
 
+namespace {
+
+// A bar loaded without a position has no height in its row yet.
+int Thickness(const CRect& rect)
+{
+    return rect.top == NoBarPosition ? 0 : rect.Height();
+}
+
+} // namespace
+
 void DockRow::AddBar(WTovikToolBar* bar, int mode)
 {
     CRect own = OwnRect(bar, mode);
-    m_thickness = std::max(m_thickness, own.Height());
+    m_thickness = std::max(m_thickness, Thickness(own));
     auto at = std::find_if(m_bars.begin(), m_bars.end(),
         [&](WTovikToolBar* other) { return OwnRect(other, mode).left > own.left; });
     m_bars.insert(at, bar);
@@ -65,7 +75,7 @@ BOOL DockRow::RemoveBar(WTovikToolBar* bar, int mode)
     m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
     m_thickness = 0;
     for (WTovikToolBar* other : m_bars)
-        m_thickness = std::max(m_thickness, OwnRect(other, mode).Height());
+        m_thickness = std::max(m_thickness, Thickness(OwnRect(other, mode)));
     return !m_bars.empty();
 }
 
