@@ -5,7 +5,7 @@
 #include "RunTestSupport.h"
 
 #include "editor/EditorIds.h"
-#include "platform/backend/headless.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "UiTestSupport.h"
-#include "editor/EditorIds.h"
 #include "platform/testing/Testing.h"
 #include "uiframework/FrameworkIds.h"
 #include "uiframework/WelcomeScreen.h"
@@ -13,6 +12,11 @@
 namespace {
 
 using namespace ui_test;
+
+// The script editor's resource library (LAVINTL) holds the pictures and texts under these numbers.
+constexpr UINT IDB_WELCOME_FEW_COLOURS = 485, IDB_WELCOME_MANY_COLOURS = 486, IDB_WELCOME_MONOCHROME = 487,
+               IDB_WELCOME_RESERVED = 488;
+constexpr UINT IDS_PRODUCT = 1700, IDS_VERSION = 1701, IDS_CENTRED_LINE = 1703, IDS_PRODUCT_LINES = 1704;
 
 // The record the script editor fills.
 WelcomeInfo EditorInfo()
