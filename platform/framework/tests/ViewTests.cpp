@@ -105,6 +105,11 @@ TEST_F(Views, EditViewIsTheDocumentsTextWithTheClipboardCommands)
     view->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
     view->GetWindowText(text);
     EXPECT_EQ(std::string(text), "Xfirst\r\nsecond\r\nthird");
+    // The clipboard gives up what the view put there.
+    if (::OpenClipboard(nullptr)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
     std::remove(clipboard.c_str());
 }
 
