@@ -497,3 +497,8 @@ void TimelineItem::ReleaseEffects()
     m_pInEffect = nullptr;
     m_pOutEffect = nullptr;
 }
+
+void TimelineItem::SetThumbnail(ImageResource* thumbnail)
+{
+    m_pThumbnail = Ref<ImageResource>(thumbnail);
+}

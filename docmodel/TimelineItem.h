@@ -167,6 +167,8 @@ public:
     TransitionEffect* GetInEffect() const { return m_pInEffect; }
     TransitionEffect* GetOutEffect() const { return m_pOutEffect; }
     ImageResource* GetThumbnail() const { return m_pThumbnail; }
+    // The picture the open dialog previews for the scene; the item keeps one reference of it.
+    void SetThumbnail(ImageResource* thumbnail);
     const CPoint& GetOwnerAnchor() const { return m_ownerAnchor; }
     const CSize& GetOwnerSize() const { return m_ownerSize; }
     LONG GetOwnerAngle() const { return m_nOwnerAngle; }

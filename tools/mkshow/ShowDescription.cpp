@@ -353,6 +353,8 @@ namespace {
                 m_pending = PendingDrawing { words[1], false };
             } else if (command == "background") {
                 Background(words);
+            } else if (command == "thumbnail") {
+                Thumbnail(words);
             } else if (command == "in" || command == "out") {
                 Effect(words);
             } else if (command == "position" || command == "scale") {
@@ -505,6 +507,21 @@ namespace {
                 throw std::invalid_argument("cannot make a picture of that size");
             }
             Last()->SetCache(image);
+        }
+
+        // thumbnail W H 0xRRGGBB | thumbnail png PATH: the scene's picture in the open dialog's preview.
+        void Thumbnail(const std::vector<std::string>& words)
+        {
+            VisualItem* scene = CurrentScene();
+            DibImage* image = nullptr;
+            if (words.size() == 3 && words[1] == "png")
+                image = ReadPngPicture(FindFile(words[2]));
+            else if (words.size() == 4)
+                image = SolidImage(Number(words[1]), Number(words[2]), Number(words[3]));
+            else
+                throw std::invalid_argument("thumbnail takes W H 0xRRGGBB or png FILE");
+            scene->SetThumbnail(image);
+            image->Release();
         }
 
         // background W H 0xRRGGBB | background png PATH | background drawing W H ... end

@@ -1,0 +1,151 @@
+#include "player/PreviewReader.h"
+
+#include <string>
+
+#include "docmodel/PlaySettings.h"
+#include "docmodel/TimelineDocument.h"
+#include "platform/framework/COleStreamFile.h"
+#include "platform/kernel/AnsiText.h"
+#include "platform/storage/StgFunctions.h"
+#include "platform/storage/StorageTypes.h"
+#include "render/DibImage.h"
+
+IMPLEMENT_DYNAMIC(PreviewReader, CObject)
+
+namespace {
+
+constexpr UINT ArchiveBufferSize = 512;
+// The header's kind flag of a show the player plays.
+constexpr LONG PlayableKind = 1;
+constexpr DWORD StreamMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
+// Read-only, beside a document that holds the file open for playing or editing.
+constexpr DWORD StorageMode = STGM_TRANSACTED | STGM_READ | STGM_SHARE_DENY_NONE;
+
+// A loading archive over one named stream of the storage, without a document.
+class StreamReader {
+public:
+    StreamReader(LPSTORAGE storage, LPCTSTR name)
+    {
+        CFileException error;
+        if (!m_stream.OpenStream(storage, name, StreamMode, &error))
+            AfxThrowFileException(error.m_cause, error.m_lOsError, name);
+        m_archive = new CArchive(&m_stream, CArchive::load | CArchive::bNoFlushOnDelete, ArchiveBufferSize);
+    }
+    ~StreamReader()
+    {
+        if (m_archive) {
+            m_archive->Abort();
+            delete m_archive;
+        }
+        m_stream.Abort();
+    }
+    StreamReader(const StreamReader&) = delete;
+    StreamReader& operator=(const StreamReader&) = delete;
+
+    CArchive& Archive() { return *m_archive; }
+    void Close()
+    {
+        m_archive->Close();
+        delete m_archive;
+        m_archive = nullptr;
+        m_stream.Close();
+    }
+
+private:
+    COleStreamFile m_stream;
+    CArchive* m_archive = nullptr;
+};
+
+} // namespace
+
+PreviewReader::~PreviewReader()
+{
+    ReleaseStorage();
+    delete m_pSettings;
+    for (DibImage* frame : m_frames)
+        frame->Release();
+    m_frames.clear();
+    m_frameStreams.RemoveAll();
+}
+
+void PreviewReader::ReleaseStorage()
+{
+    if (m_pStorage)
+        m_pStorage->Release();
+    m_pStorage = nullptr;
+}
+
+DibImage* PreviewReader::GetFrame(int index) const
+{
+    return index >= 0 && index < int(m_frames.size()) ? m_frames[size_t(index)] : nullptr;
+}
+
+void PreviewReader::Open(LPCTSTR path, BOOL loadFrames)
+{
+    ReleaseStorage();
+    std::u16string name = platform::WideFromAnsi(path ? path : "");
+    IStorage* storage = nullptr;
+    HRESULT sc = StgOpenStorage(
+        reinterpret_cast<const WCHAR*>(name.c_str()), nullptr, StorageMode, nullptr, 0, &storage);
+    if (FAILED(sc) || !storage)
+        AfxThrowOleException(FAILED(sc) ? sc : E_FAIL);
+    m_pStorage = storage;
+    ReadHeader();
+    if (loadFrames) {
+        ReadFrameList();
+        LoadFrames();
+    }
+    ReleaseStorage();
+}
+
+void PreviewReader::ReadHeader()
+{
+    StreamReader reader(m_pStorage, ShowHeaderStreamName);
+    delete m_pSettings;
+    m_pSettings = new PlaySettings;
+    try {
+        LONG kind = 0;
+        reader.Archive() >> kind;
+        if (kind != PlayableKind)
+            AfxThrowUserException();
+        m_pSettings->Serialize(reader.Archive());
+        reader.Close();
+    } catch (CException*) {
+        delete m_pSettings;
+        m_pSettings = nullptr;
+        throw;
+    }
+}
+
+void PreviewReader::ReadFrameList()
+{
+    StreamReader reader(m_pStorage, ShowListStreamName);
+    m_frameStreams.RemoveAll();
+    m_frameStreams.Serialize(reader.Archive());
+    reader.Close();
+}
+
+void PreviewReader::LoadFrames()
+{
+    for (INT_PTR i = 0; i < m_frameStreams.GetSize(); ++i) {
+        const LONG number = LONG(m_frameStreams[i]);
+        if (number == -1)
+            continue;
+        if (DibImage* frame = LoadFrame(ShowImageStreamName(number)))
+            m_frames.push_back(frame);
+    }
+}
+
+DibImage* PreviewReader::LoadFrame(LPCTSTR name)
+{
+    StreamReader reader(m_pStorage, name);
+    auto* image = new DibImage;
+    try {
+        image->LoadRecord(reader.Archive());
+        reader.Close();
+    } catch (CException*) {
+        image->Release();
+        throw;
+    }
+    return image;
+}
