@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "docmodel/TimelineDocument.h"
+#include "player/OpenPreviewDialog.h"
 #include "player/PlaybackWindow.h"
 #include "player/PlayerIds.h"
 #include "render/DisplayPalette.h"
@@ -91,7 +92,7 @@ BOOL PlaybackApp::InitInstance()
 
     const BOOL bound = IsShowBound(*m_pBoundShow);
     if (startPath.IsEmpty() && !bound)
-        return ReportNoShow();
+        return RunOpenDialog();
 
     CString path = startPath;
     if (bound) {
@@ -120,10 +121,22 @@ BOOL PlaybackApp::InitInstance()
     return TRUE;
 }
 
-BOOL PlaybackApp::ReportNoShow()
+BOOL PlaybackApp::RunOpenDialog()
 {
-    AfxMessageBox(IDP_NO_SHOW_NAMED, MB_ICONINFORMATION);
-    m_nFailureStatus = 1;
+    InitCommonControls();
+    CString types;
+    types.LoadString(IDR_SHOWTYPE);
+    const int end = types.Find('\n');
+    const CString title = end < 0 ? types : types.Left(end);
+    CString filter;
+    filter.LoadString(IDS_SHOW_FILTER);
+    {
+        OpenPreviewDialog dialog(
+            TRUE, title, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter, nullptr);
+        m_pMainWnd = &dialog;
+        dialog.DoModal();
+        m_pMainWnd = nullptr;
+    }
     delete m_pDocument;
     m_pDocument = nullptr;
     char directory[MAX_PATH + 1] = {};

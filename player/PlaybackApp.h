@@ -1,6 +1,7 @@
 // The player's application: prepares the framework, restores the directory the user browsed
 // last, registers the show document type, builds the palettes, creates the one show document and
-// plays the show bound into the executable, else the file named on the command line.
+// plays the show bound into the executable, else the file named on the command line, else the
+// shows the user chooses in the open dialog.
 #pragma once
 
 #include "platform/framework.h"
@@ -46,8 +47,9 @@ public:
     const BoundShowFields* m_pBoundShow = &g_boundShow;
 
 private:
-    // No show named: reported, and the program ends.
-    BOOL ReportNoShow();
+    // No show named: the open dialog is the main window until the user closes it; then the program
+    // ends, keeping the directory the dialog showed last.
+    BOOL RunOpenDialog();
 
     CPalette* m_pDisplayPalette = nullptr;
     HPALETTE m_hDisplayPalette = nullptr;

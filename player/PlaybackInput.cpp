@@ -3,6 +3,7 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/TimelineDocument.h"
 #include "player/HotCornerMenu.h"
+#include "player/InfoSheet.h"
 #include "player/PenStroke.h"
 #include "player/PlaybackWindow.h"
 
@@ -175,6 +176,8 @@ BOOL PlaybackWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         m_nPenWidth = LONG(2 + 4 * (id - PenWidthCommandFirst));
         if (settings)
             settings->m_nPenWidth = m_nPenWidth;
+    } else if (id == InfoSheetCommand) {
+        RunInfoSheet(this);
     }
     return CWnd::OnCommand(wParam, lParam);
 }

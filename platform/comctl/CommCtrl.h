@@ -103,6 +103,33 @@ typedef NMTTDISPINFO TOOLTIPTEXT;
 typedef NMTTDISPINFO TOOLTIPTEXTA;
 typedef NMTTDISPINFO* LPNMTTDISPINFO;
 
+// ---- Trackbar ----------------------------------------------------------------------------------
+// A horizontal slider over a range of positions. The mouse (a click beside the thumb pages, a drag
+// moves it) and the keys (arrows, Page Up/Down, Home, End) move the position and tell the parent
+// by WM_HSCROLL (the TB_ code, with the trackbar's handle); a set position tells nobody.
+#define TRACKBAR_CLASS "msctls_trackbar32"
+#define TRACKBAR_CLASSA TRACKBAR_CLASS
+
+#define TBM_GETPOS (WM_USER)
+#define TBM_GETRANGEMIN (WM_USER + 1)
+#define TBM_GETRANGEMAX (WM_USER + 2)
+#define TBM_SETPOS (WM_USER + 5)
+#define TBM_SETRANGE (WM_USER + 6)
+#define TBM_SETRANGEMIN (WM_USER + 7)
+#define TBM_SETRANGEMAX (WM_USER + 8)
+#define TBM_SETPAGESIZE (WM_USER + 21)
+#define TBM_GETPAGESIZE (WM_USER + 22)
+
+#define TB_LINEUP 0
+#define TB_LINEDOWN 1
+#define TB_PAGEUP 2
+#define TB_PAGEDOWN 3
+#define TB_THUMBPOSITION 4
+#define TB_THUMBTRACK 5
+#define TB_TOP 6
+#define TB_BOTTOM 7
+#define TB_ENDTRACK 8
+
 // ---- Tab control -------------------------------------------------------------------------------
 // One row of tabs along the top; the rest of the window is the display area (TCM_ADJUSTRECT).
 // A click or Ctrl+Tab / the arrow keys choose a tab: TCN_SELCHANGING first (a non-zero answer

@@ -6,5 +6,6 @@ namespace platform {
 void RegisterToolTipClass();
 void RegisterTabControlClass();
 void RegisterListViewClass();
+void RegisterTrackbarClass();
 
 } // namespace platform

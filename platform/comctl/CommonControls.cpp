@@ -14,6 +14,7 @@ void InitCommonControls()
         RegisterToolTipClass();
         RegisterTabControlClass();
         RegisterListViewClass();
+        RegisterTrackbarClass();
     });
 }
 

@@ -43,6 +43,7 @@
 #include "platform/framework/CRecentFileList.h"
 #include "platform/framework/CScrollView.h"
 #include "platform/framework/CSplitterWnd.h"
+#include "platform/framework/CSliderCtrl.h"
 #include "platform/framework/CStatic.h"
 #include "platform/framework/CStatusBar.h"
 #include "platform/framework/CString.h"

@@ -121,14 +121,14 @@ TEST(BoundShowTest, TheBoundNameIsTakenFromTheProgramsDirectory)
     EXPECT_EQ(BoundShowPath("C:\\P.EXE", Fields(std::string(128, 'A'), "MARK")).GetLength(), 3 + 128);
 }
 
-TEST_F(PlaybackAppTest, WithoutABoundShowOrACommandLineItReportsThatThereIsNoShowAndEnds)
+TEST_F(PlaybackAppTest, WithoutABoundShowOrACommandLineTheOpenDialogRunsUntilClosedAndTheProgramEnds)
 {
+    // Nothing is scripted: the dialog's modal loop ends at once, as when the user closes it.
     EXPECT_FALSE(Init(""));
     EXPECT_EQ(m_app.m_pMainWnd, nullptr);
     EXPECT_EQ(m_app.GetDocument(), nullptr);
-    const auto boxes = platform::MessageBoxesShown();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, std::string(LoadText(IDP_NO_SHOW_NAMED)));
+    EXPECT_TRUE(platform::MessageBoxesShown().empty());
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
     // The directory the user was in is kept for the next start.
     char directory[MAX_PATH] = {};
     ::GetCurrentDirectory(MAX_PATH, directory);

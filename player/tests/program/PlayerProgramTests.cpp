@@ -88,7 +88,6 @@ TEST_F(PlayerProgram, AFailedStartEndsWithStatusOneAndSaysWhatHappenedToTheNamed
         const char* arguments;
         const char* message;
     } cases[] = {
-        { "", "No show to play." },
         { "Missing.shw", "Missing.shw\nCannot find this file." },
         { "Folder.shw", "Folder.shw\nThis is a folder, not a show." },
         { "Empty.shw", "Empty.shw\nThis file is not a show." },
@@ -118,7 +117,8 @@ TEST_F(PlayerProgram, AStartWithoutAShowLeavesLaterRelativeNamesAlone)
 {
     fs::create_directories(m_dir / "elsewhere");
     fs::copy_file(ONCE_SHOW, m_dir / "ONCE.SHW");
-    EXPECT_EQ(Player(m_dir / "elsewhere", "").exitCode, 1);
+    // Without a show the open dialog runs; with nothing to drive it, it closes at once.
+    EXPECT_EQ(Player(m_dir / "elsewhere", "").exitCode, 0);
     PlayerRun run = Player(m_dir, "ONCE.SHW");
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }

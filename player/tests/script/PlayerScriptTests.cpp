@@ -19,17 +19,22 @@ struct PlayerRun {
 };
 
 // Runs the player on the test show with the script, headless; the output is stderr and stdout.
-PlayerRun RunPlayer(const std::string& script, const fs::path& dir, const std::string& screen = "640x480x32")
+PlayerRun RunPlayer(const std::string& script, const fs::path& dir, const std::string& screen = "640x480x32",
+    const std::string& show = SAMPLE_SHOW)
 {
     fs::create_directories(dir);
     // A copy of its own: a show open in another test's player refuses a second writer.
-    fs::path show = dir / "SCENES.SHW";
-    fs::copy_file(SAMPLE_SHOW, show);
+    std::string played;
+    if (!show.empty()) {
+        played = (dir / "SCENES.SHW").string();
+        fs::copy_file(show, played, fs::copy_options::overwrite_existing);
+    }
     fs::path scriptFile = dir / "script.txt";
     std::ofstream(scriptFile) << script;
     std::string command = "cd '" + dir.string() + "' && PLATFORM_BACKEND=headless PLATFORM_SCREEN=" + screen
         + " PLATFORM_REGISTRY='" + (dir / "registry.txt").string() + "' PLATFORM_SCRIPT='"
-        + scriptFile.string() + "' '" + PLAYER_PROGRAM + "' '" + show.string() + "' 2>&1";
+        + scriptFile.string() + "' '" + PLAYER_PROGRAM + "' " + (played.empty() ? "" : "'" + played + "'")
+        + " 2>&1";
     PlayerRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -97,6 +102,54 @@ TEST(PlayerScript, AnItemThatEndsInTheLowerHalfLeavesNoRowOfItBehind)
         EXPECT_EQ(shown.At(260, y), (y >= 82 && y <= 685) ? panel : background);
         ASSERT_EQ(gone.At(260, y), background);
     }
+    fs::remove_all(dir.parent_path());
+}
+
+std::string GoldenPath(const char* name)
+{
+    return (fs::path(__FILE__).parent_path().parent_path() / "golden" / name).string();
+}
+
+TEST(PlayerScript, WithoutAShowTheOpenDialogPreviewsTheChosenShowAndPlaysItWithTheOptionsChosen)
+{
+    fs::path dir = WorkDir("dialog");
+    fs::create_directories(dir);
+    fs::copy_file(SAMPLE_SHOW, dir / "SCENES.SHW");
+    // At 800x600 the dialog's first file row is at (200, 151), the preview's play button at
+    // (215, 498), the loop box at (330, 402) and the dialog's Play button at (587, 302).
+    PlayerRun run = RunPlayer("advance 100\n"
+                              "snapshot empty.png\n"
+                              "mouse down 200 151\n"
+                              "mouse up 200 151\n"
+                              "advance 100\n"
+                              "snapshot chosen.png\n"
+                              "mouse down 215 498\n"
+                              "mouse up 215 498\n"
+                              "advance 600\n"
+                              "snapshot stepped.png\n"
+                              "# the show loops; the user turns looping off\n"
+                              "mouse down 330 402\n"
+                              "mouse up 330 402\n"
+                              "mouse down 587 302\n"
+                              "mouse up 587 302\n"
+                              "advance 1000\n"
+                              "snapshot playing.png\n"
+                              "# the show's scenes last 9 s; without looping it ends and the dialog is back\n"
+                              "advance 10000\n"
+                              "snapshot ended.png\n"
+                              "quit\n",
+        dir, "800x600x32", "");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* shot : { "empty.png", "chosen.png", "stepped.png", "ended.png" }) {
+        SCOPED_TRACE(shot);
+        platform::snapshot::Image image;
+        ASSERT_TRUE(platform::snapshot::ReadPng((dir / shot).string(), image));
+        EXPECT_EQ(
+            platform::snapshot::MatchGolden(image, GoldenPath((std::string("dialog_") + shot).c_str())), "");
+    }
+    platform::snapshot::Image playing;
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "playing.png").string(), playing));
+    EXPECT_EQ(playing.At(400, 8), 0x203060u);
     fs::remove_all(dir.parent_path());
 }
 
