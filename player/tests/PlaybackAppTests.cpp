@@ -123,8 +123,13 @@ TEST(BoundShowTest, TheBoundNameIsTakenFromTheProgramsDirectory)
 
 TEST_F(PlaybackAppTest, WithoutABoundShowOrACommandLineTheOpenDialogRunsUntilClosedAndTheProgramEnds)
 {
-    // Nothing is scripted: the dialog's modal loop ends at once, as when the user closes it.
+    bool opened = false;
+    platform::testing::WhenDialogOpens([&opened](HWND dialog) {
+        opened = true;
+        ::PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
     EXPECT_FALSE(Init(""));
+    EXPECT_TRUE(opened);
     EXPECT_EQ(m_app.m_pMainWnd, nullptr);
     EXPECT_EQ(m_app.GetDocument(), nullptr);
     EXPECT_TRUE(platform::MessageBoxesShown().empty());

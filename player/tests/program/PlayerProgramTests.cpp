@@ -117,8 +117,9 @@ TEST_F(PlayerProgram, AStartWithoutAShowLeavesLaterRelativeNamesAlone)
 {
     fs::create_directories(m_dir / "elsewhere");
     fs::copy_file(ONCE_SHOW, m_dir / "ONCE.SHW");
-    // Without a show the open dialog runs; with nothing to drive it, it closes at once.
-    EXPECT_EQ(Player(m_dir / "elsewhere", "").exitCode, 0);
+    // Without a show the open dialog runs until the user closes it.
+    std::ofstream(m_dir / "close.txt") << "answer IDCANCEL\n";
+    EXPECT_EQ(Player(m_dir / "elsewhere", "", "PLATFORM_SCRIPT=" + Quoted(m_dir / "close.txt")).exitCode, 0);
     PlayerRun run = Player(m_dir, "ONCE.SHW");
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
