@@ -5,7 +5,6 @@
 #include "docmodel/PlaySettings.h"
 #include "docmodel/TimelineDocument.h"
 #include "platform/framework/COleStreamFile.h"
-#include "platform/kernel/AnsiText.h"
 #include "platform/storage/StgFunctions.h"
 #include "platform/storage/StorageTypes.h"
 #include "render/DibImage.h"
@@ -56,6 +55,20 @@ private:
     CArchive* m_archive = nullptr;
 };
 
+// The platform's ANSI text (code page 1252) as the wide name the storage functions take.
+std::u16string WideName(const char* text)
+{
+    static const char16_t high[32] = { 0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+        0x2030, 0x0160, 0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178 };
+    std::u16string wide;
+    for (const char* p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        wide += c >= 0x80 && c < 0xA0 ? high[c - 0x80] : char16_t(c);
+    }
+    return wide;
+}
+
 } // namespace
 
 PreviewReader::~PreviewReader()
@@ -83,7 +96,7 @@ DibImage* PreviewReader::GetFrame(int index) const
 void PreviewReader::Open(LPCTSTR path, BOOL loadFrames)
 {
     ReleaseStorage();
-    std::u16string name = platform::WideFromAnsi(path ? path : "");
+    std::u16string name = WideName(path ? path : "");
     IStorage* storage = nullptr;
     HRESULT sc = StgOpenStorage(
         reinterpret_cast<const WCHAR*>(name.c_str()), nullptr, StorageMode, nullptr, 0, &storage);

@@ -12,9 +12,9 @@
 
 #include "docmodel/PlaySettings.h"
 #include "docmodel/TimelineDocument.h"
-#include "platform/kernel/AnsiText.h"
 #include "platform/storage/StgFunctions.h"
 #include "platform/storage/StorageTypes.h"
+#include "platform/testing/Testing.h"
 #include "player/PreviewReader.h"
 #include "render/DibImage.h"
 #include "tools/mkshow/ShowDescription.h"
