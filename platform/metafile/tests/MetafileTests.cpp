@@ -630,6 +630,53 @@ TEST(Metafile, DamagedPicturesAreRefused)
     EXPECT_EQ(SetEnhMetaFileBits(0, nullptr), nullptr);
 }
 
+// The shortest valid forms of the point records: one point, in both widths, taken and drawn.
+TEST(Metafile, OnePointRecordsOfBothWidthsAreTaken)
+{
+    struct Case {
+        const char* name;
+        DWORD type;
+        bool narrow;
+        bool polyPoly;
+        size_t size;
+    };
+    const Case cases[] = {
+        { "polyline", EMR_POLYLINE, false, false, 36 },
+        { "16-bit polyline", EMR_POLYLINE16, true, false, 32 },
+        { "16-bit polyline to", EMR_POLYLINETO16, true, false, 32 },
+        { "poly-polyline", EMR_POLYPOLYLINE, false, true, 44 },
+        { "16-bit poly-polyline", EMR_POLYPOLYLINE16, true, true, 40 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> point = c.narrow ? BytesOf(std::vector<POINTS> { { 5, 5 } })
+                                           : BytesOf(std::vector<POINTL> { { 5, 5 } });
+        PictureWriter writer(10, 10);
+        if (c.polyPoly) {
+            std::vector<BYTE> extra = BytesOf(std::vector<DWORD> { 1 });
+            extra.insert(extra.end(), point.begin(), point.end());
+            if (c.narrow)
+                writer.Add(c.type, EMRPOLYPOLYLINE16 { {}, {}, 1, 1 }, extra);
+            else
+                writer.Add(c.type, EMRPOLYPOLYLINE { {}, {}, 1, 1 }, extra);
+            ASSERT_EQ(sizeof(EMRPOLYPOLYLINE) + extra.size(), c.size);
+        } else {
+            if (c.narrow)
+                writer.Add(c.type, EMRPOLYLINE16 { {}, {}, 1 }, point);
+            else
+                writer.Add(c.type, EMRPOLYLINE { {}, {}, 1 }, point);
+            ASSERT_EQ(sizeof(EMRPOLYLINE) + point.size(), c.size);
+        }
+        std::vector<BYTE> bytes = writer.Finish();
+        HENHMETAFILE picture = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+        ASSERT_NE(picture, nullptr);
+        DibCanvas canvas(10, 10);
+        RECT all { 0, 0, 10, 10 };
+        EXPECT_TRUE(PlayEnhMetaFile(canvas.dc, picture, &all));
+        DeleteEnhMetaFile(picture);
+    }
+}
+
 // Records our DC does not write but other programs do: 16-bit polygons and curves, wide text,
 // world transforms, stock objects, comments and record types not known at all.
 TEST(Metafile, RecordsOtherProgramsWrite)
