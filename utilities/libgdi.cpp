@@ -1,5 +1,7 @@
 #include "utilities/libgdi.h"
 
+#include <initializer_list>
+
 #include "platform/win32.h"
 #include "utilities/ctl3d.h"
 #include "utilities/uiservices.h"

@@ -1,5 +1,7 @@
 #include "utilities/menucheck.h"
 
+#include <initializer_list>
+
 #include "platform/win32.h"
 #include "utilities/uiservices.h"
 #include "utilities/utilres.h"

@@ -7,8 +7,6 @@
 #include "platform/framework/CDockBar.h"
 #include "platform/framework/CFrameWnd.h"
 
-#include <vector>
-
 class CMiniFrameWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CMiniFrameWnd)
 public:

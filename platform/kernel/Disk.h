@@ -2,9 +2,6 @@
 // file systems.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "platform/base/WinTypes.h"
 
 #define DRIVE_UNKNOWN 0

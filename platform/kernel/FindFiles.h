@@ -5,8 +5,6 @@
 // Entries come in name order, without regard to case; "." and ".." appear except at a drive root.
 #pragma once
 
-#include <string>
-
 #include "platform/base/WinTypes.h"
 
 struct WIN32_FIND_DATAA {

@@ -3,8 +3,6 @@
 // may move, so callers that keep a stale pointer are caught. Invalid handles fail, never crash.
 #pragma once
 
-#include <functional>
-
 #include "platform/base/WinTypes.h"
 
 #define GMEM_FIXED 0x0000

@@ -3,8 +3,6 @@
 // when its last handle is closed.
 #pragma once
 
-#include <memory>
-
 #include "platform/base/WinTypes.h"
 
 #define INFINITE 0xFFFFFFFF

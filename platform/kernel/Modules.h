@@ -9,8 +9,6 @@
 // and GetProcAddress(module, MAKEINTRESOURCE(17)) answers the entry.
 #pragma once
 
-#include <string>
-
 #include "platform/base/WinTypes.h"
 
 typedef INT_PTR(WINAPI* FARPROC)();

@@ -4,9 +4,6 @@
 // and thread handles are kernel handles: WaitForSingleObject waits for the end of the process.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/Files.h"
 

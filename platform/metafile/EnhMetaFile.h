@@ -3,9 +3,6 @@
 // damaged picture), and what can be read from them.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "platform/metafile/MetafileRecords.h"
 #include "platform/raster/GdiObject.h"
 

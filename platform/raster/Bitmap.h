@@ -3,8 +3,6 @@
 // padded to 16 bits, top row first. A 0 width or height gives the stock 1 x 1 monochrome bitmap.
 #pragma once
 
-#include <memory>
-
 #include "platform/raster/GdiObject.h"
 #include "platform/raster/GdiTypes.h"
 

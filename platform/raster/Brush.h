@@ -1,8 +1,6 @@
 // Brushes: solid, hatched, pattern and system-colour brushes.
 #pragma once
 
-#include <memory>
-
 #include "platform/raster/GdiObject.h"
 #include "platform/raster/GdiTypes.h"
 

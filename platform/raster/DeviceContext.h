@@ -3,10 +3,6 @@
 // the screen with an origin and a visible region).
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include "platform/base/WinTypes.h"
 #include "platform/raster/GdiObject.h"
 #include "platform/raster/GdiTypes.h"

@@ -3,8 +3,6 @@
 // has an object selected keeps it alive after DeleteObject took its handle away.
 #pragma once
 
-#include <memory>
-
 #include "platform/base/WinTypes.h"
 
 BOOL DeleteObject(HGDIOBJ object);

@@ -1,8 +1,6 @@
 // Logical palettes: creation, entries, selection into device contexts and realization.
 #pragma once
 
-#include <vector>
-
 #include "platform/raster/GdiObject.h"
 #include "platform/raster/GdiTypes.h"
 

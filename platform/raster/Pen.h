@@ -1,8 +1,6 @@
 // Pens: CreatePen and CreatePenIndirect.
 #pragma once
 
-#include <memory>
-
 #include "platform/raster/GdiObject.h"
 #include "platform/raster/GdiTypes.h"
 

@@ -2,9 +2,6 @@
 // zero-separated file names and a final zero), for windows with WS_EX_ACCEPTFILES.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/base/WinTypes.h"
 
 struct DROPFILES {

@@ -3,9 +3,6 @@
 // DEFAULT_GUI_FONT), and the font a device context draws with.
 #pragma once
 
-#include <memory>
-#include <mutex>
-
 #include "platform/base/WinTypes.h"
 #include "platform/raster/GdiObject.h"
 #include "platform/text/FontTypes.h"

@@ -6,8 +6,6 @@
 // height in the high word; 0 on failure.
 #pragma once
 
-#include <vector>
-
 #include "platform/base/WinTypes.h"
 
 LONG TabbedTextOut(

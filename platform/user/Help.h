@@ -2,9 +2,6 @@
 // the host does not have (on a desktop it tells the user so).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/user/UserTypes.h"
 
 #define HELPINFO_WINDOW 0x0001

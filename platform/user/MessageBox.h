@@ -3,9 +3,6 @@
 // platform::headless::AnswerMessageBox is taken, or the default button without one.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/user/UserTypes.h"
 
 #define MB_OK 0x00000000L
