@@ -4,6 +4,7 @@
 // start.
 #include "ToolBarFrameSupport.h"
 
+#include "platform/testing/Testing.h"
 #include "uiframework/FloatingFrames.h"
 
 using namespace toolbar_test;
