@@ -5,6 +5,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -55,17 +56,26 @@ public:
         return nullptr;
     }
     void SetPermanent(Handle handle, Object* object) { m_permanent[handle] = object; }
-    // Forgets the handle in both maps; a temporary wrapper of it is not deleted here.
+    // Forgets the handle in both maps; a temporary wrapper of it stays valid until the temporary
+    // objects are deleted.
     void RemoveHandle(Handle handle)
     {
         m_permanent.erase(handle);
-        m_temporary.erase(handle);
+        auto found = m_temporary.find(handle);
+        if (found != m_temporary.end()) {
+            m_retired.push_back(found->second);
+            m_temporary.erase(found);
+        }
     }
     void DeleteTemporary()
     {
         auto temporary = std::move(m_temporary);
+        auto retired = std::move(m_retired);
         m_temporary.clear();
-        for (auto& [handle, object] : temporary) {
+        m_retired.clear();
+        for (auto& [handle, object] : temporary)
+            retired.push_back(object);
+        for (Object* object : retired) {
             m_releaseTemporary(object);
             delete object;
         }
@@ -76,6 +86,7 @@ private:
     void (*m_releaseTemporary)(Object*);
     std::unordered_map<Handle, Object*> m_permanent;
     std::unordered_map<Handle, Object*> m_temporary;
+    std::vector<Object*> m_retired; // temporaries of handles forgotten since
 };
 
 } // namespace platform

@@ -232,6 +232,14 @@ public:
         OnFileNew();
         return TRUE;
     }
+    int ExitInstance() override
+    {
+        // A script's quit leaves the windows standing: take them down with their documents.
+        if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd))
+            m_pMainWnd->DestroyWindow();
+        CWinApp::OnIdle(1);
+        return CWinApp::ExitInstance();
+    }
     int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override
     {
         Note(std::string("prompt ") + lpszPrompt);
