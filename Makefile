@@ -33,8 +33,10 @@ edit: build
 	@cd $(BUILD)/edit/scripts && PLATFORM_BACKEND=sdl PLATFORM_REGISTRY="$(abspath $(BUILD))/edit/registry.txt" \
 		../../bin/Lavrin hello.qvb
 
+# Every benchmark, then one table of the ratios against their targets (bench/targets.txt), also
+# written to $(BUILD)/bench/results.json.
 bench: build
-	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@tools/bench-table $(BUILD)
 
 clean:
 	rm -rf build build-san
