@@ -5,17 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <sstream>
 
-#include "docmodel/AttributeRecord.h"
 #include "docmodel/ItemGroup.h"
-#include "docmodel/PlaySettings.h"
-#include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
 #include "modelcore/ModelUnits.h"
 #include "platform/win32.h"
 #include "player/PlaybackWindow.h"
 #include "render/DrawRequest.h"
 #include "render/RenderContext.h"
+#include "tools/mkshow/ShowDescription.h"
 
 namespace {
 
@@ -48,27 +47,16 @@ private:
     COLORREF m_colour;
 };
 
-template <typename Group = ItemGroup> Group* AddGroup(ItemGroup* parent)
-{
-    auto* group = new Group;
-    parent->InsertChild(group, nullptr, TRUE);
-    group->Release();
-    return group;
-}
-
 // One scene of an hour with overlapping rectangles over a stage the size of the screen.
 void FillShow(TimelineDocument& document, int width, int height)
 {
     const LONG stageWidth = width * UnitsPerInch / 96, stageHeight = height * UnitsPerInch / 96;
-    auto* root = new RootGroup;
-    AuxGroup* scenes = AddGroup<AuxGroup>(root);
-    root->SetSceneGroup(scenes);
-    root->SetShowGroup(AddGroup(root));
-    for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
-        root->SetWorkGroup(i, AddGroup<AuxGroup>(root));
-    ItemGroup* scene = AddGroup(scenes);
-    TimeValue end(1, 0, 0);
-    scene->SetEndTime(&end);
+    std::ostringstream description;
+    description << "stage " << stageWidth << " " << stageHeight << "\nsettings autoadvance 1\n"
+                << "scene Scene\n  times 0 " << 3600 * FramesPerSecond << "\n";
+    std::istringstream in(description.str());
+    mkshow::BuildShow(in, ".", document);
+    auto* scene = static_cast<ItemGroup*>(document.GetSceneGroup()->ChildAt(0));
     for (int i = 0; i < ItemsPerScene; ++i) {
         const LONG inset = i * stageWidth / (4 * ItemsPerScene);
         CRect bounds(-stageWidth / 2 + inset, stageHeight / 2 - inset, stageWidth / 2 - inset,
@@ -77,17 +65,6 @@ void FillShow(TimelineDocument& document, int width, int height)
         scene->InsertChild(item, nullptr, TRUE);
         item->Release();
     }
-    document.SetRootGroup(root);
-    auto* settings = new PlaySettings;
-    settings->m_nAutoAdvance = 1;
-    document.SetPlaySettings(settings);
-    auto* record = new AttributeRecord;
-    record->m_nWidth = stageWidth;
-    record->m_nHeight = stageHeight;
-    auto* stage = new AttributeHolder(record);
-    record->Release();
-    document.SetStageHolder(stage);
-    stage->Release();
 }
 
 void BM_PlaybackTickAndRepaint(benchmark::State& state)

@@ -12,15 +12,13 @@
 #endif
 
 #include <filesystem>
+#include <sstream>
 #include <unistd.h>
 
-#include "docmodel/AttributeRecord.h"
-#include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
-#include "docmodel/VisualKind9.h"
-#include "modelcore/Ref.h"
 #include "platform/storage/StgFunctions.h"
 #include "platform/testing/Testing.h"
+#include "tools/mkshow/ShowDescription.h"
 
 namespace show_test {
 
@@ -36,13 +34,14 @@ namespace {
         return reinterpret_cast<const WCHAR*>(text.c_str());
     }
 
-    template <typename Group> Group* AddChildGroup(ItemGroup* parent, const char* name)
+    // The show's description: a stage, looping play settings and the named scenes.
+    std::string Description(const std::vector<const char*>& sceneNames, LONG width, LONG height)
     {
-        auto* group = new Group;
-        group->SetName(name);
-        parent->InsertChild(group, nullptr, TRUE);
-        group->Release();
-        return group;
+        std::string text = "stage " + std::to_string(width) + " " + std::to_string(height) + "\n"
+            + "settings loop 1 penwidth 3\n";
+        for (const char* name : sceneNames)
+            text += std::string("scene \"") + name + "\"\n";
+        return text;
     }
 
 } // namespace
@@ -64,30 +63,17 @@ TempShowPath::~TempShowPath()
 
 RootGroup* NewShowRoot(const std::vector<const char*>& sceneNames)
 {
-    auto* root = new RootGroup;
-    auto* scenes = AddChildGroup<AuxGroup>(root, "Scenes");
-    root->SetSceneGroup(scenes);
-    root->SetShowGroup(AddChildGroup<ItemGroup>(root, "Show"));
-    for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
-        root->SetWorkGroup(i, AddChildGroup<AuxGroup>(root, "Work"));
-    for (const char* name : sceneNames)
-        AddChildGroup<VisualKind9>(scenes, name);
+    TimelineDocument document;
+    FillShow(document, sceneNames);
+    RootGroup* root = document.GetRootGroup();
+    root->AddRef();
     return root;
 }
 
 void FillShow(TimelineDocument& document, const std::vector<const char*>& sceneNames, LONG width, LONG height)
 {
-    document.SetRootGroup(NewShowRoot(sceneNames));
-    auto* settings = new PlaySettings;
-    settings->m_nLoop = 1;
-    settings->m_nPenWidth = 3;
-    document.SetPlaySettings(settings);
-    auto record = adopt(new AttributeRecord);
-    record->m_nWidth = width;
-    record->m_nHeight = height;
-    auto stage = adopt(new AttributeHolder(record));
-    record = nullptr;
-    document.SetStageHolder(stage);
+    std::istringstream description(Description(sceneNames, width, height));
+    mkshow::BuildShow(description, ".", document);
 }
 
 BOOL AbandonedOpen(TimelineDocument& document, const char* path)

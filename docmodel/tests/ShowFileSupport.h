@@ -1,5 +1,5 @@
-// Show files for the document's tests: a small model built in code, temporary paths, and the
-// streams of a stored file read back raw.
+// Show files for the document's tests: a small model built from a show description, temporary
+// paths, and the streams of a stored file read back raw.
 #pragma once
 
 #include <string>

@@ -131,7 +131,8 @@ TEST(TimelineDocumentTest, ANewDocumentStoresAnEmptyNumberingWithTenFreeEntries)
 {
     TempShowPath path("numbering");
     TimelineDocument document;
-    FillShow(document, { "A" });
+    // Without scenes, whose pages would store the stage's holder first.
+    FillShow(document, {});
     ASSERT_TRUE(document.OnSaveDocument(path.c_str()));
     Bytes numbering;
     model_test::AppendLongs(numbering, { 0, -1 });

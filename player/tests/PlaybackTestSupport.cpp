@@ -1,14 +1,14 @@
 #include "PlaybackTestSupport.h"
 
 #include <filesystem>
+#include <sstream>
 
-#include "docmodel/AttributeRecord.h"
-#include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
 #include "modelcore/Ref.h"
 #include "platform/testing/Testing.h"
 #include "render/DrawRequest.h"
 #include "render/RenderContext.h"
+#include "tools/mkshow/ShowDescription.h"
 
 namespace playback_test {
 
@@ -21,15 +21,6 @@ namespace {
     LONG FramesOrNone(const TimeValue* time)
     {
         return time ? time->GetFrames() : -1;
-    }
-
-    template <typename Group = ItemGroup> Group* AddGroup(ItemGroup* parent, const char* name)
-    {
-        auto* group = new Group;
-        group->SetName(name);
-        parent->InsertChild(group, nullptr, TRUE);
-        group->Release();
-        return group;
     }
 
     void SetSpan(TimelineItem* item, LONG startFrame, LONG endFrame)
@@ -104,43 +95,29 @@ void ColourItem::Serialize(CArchive& ar)
 TestShow::TestShow(
     const std::vector<SceneSpec>& scenes, LONG autoAdvance, LONG loop, LONG stageWidth, LONG stageHeight)
 {
-    auto* root = new RootGroup;
-    AuxGroup* sceneGroup = AddGroup<AuxGroup>(root, "Scenes");
-    root->SetSceneGroup(sceneGroup);
-    ItemGroup* showGroup = AddGroup(root, "Show");
-    root->SetShowGroup(showGroup);
-    for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
-        root->SetWorkGroup(i, AddGroup<AuxGroup>(root, "Work"));
+    std::ostringstream description;
+    description << "stage " << stageWidth << " " << stageHeight << "\n"
+                << "settings autoadvance " << autoAdvance << " loop " << loop << " cursor 1\n";
+    for (const SceneSpec& spec : scenes)
+        description << "scene Scene\n  times 0 " << spec.endFrame << "\n"
+                    << (spec.enabled ? "" : "  disabled\n");
+    std::istringstream in(description.str());
+    mkshow::BuildShow(in, ".", m_document);
 
     const CRect middle(-stageWidth / 4, stageHeight / 4, stageWidth / 4, -stageHeight / 4);
-    for (const SceneSpec& spec : scenes) {
-        ItemGroup* scene = AddGroup(sceneGroup, "Scene");
-        SetSpan(scene, 0, spec.endFrame);
-        scene->SetEnabled(spec.enabled);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const SceneSpec& spec = scenes[i];
+        TimelineItem* scene = Scene(int(i));
         scene->SetEffects(spec.inEffect, spec.outEffect);
-        const std::string tag = "scene" + std::to_string(&spec - scenes.data());
-        auto* item = new ColourItem(tag.c_str(), spec.colour, middle, spec.itemStart,
-            spec.itemEnd < 0 ? spec.endFrame : spec.itemEnd);
-        scene->InsertChild(item, nullptr, TRUE);
-        item->Release();
+        const std::string tag = "scene" + std::to_string(i);
+        auto item = adopt(new ColourItem(tag.c_str(), spec.colour, middle, spec.itemStart,
+            spec.itemEnd < 0 ? spec.endFrame : spec.itemEnd));
+        static_cast<ItemGroup*>(scene)->InsertChild(item, nullptr, TRUE);
     }
     const CRect corner(-stageWidth / 2, stageHeight / 2, -stageWidth / 4, stageHeight / 4);
-    m_pShowItem = new ColourItem("show", RGB(0, 0, 200), corner, 0, 10000);
-    showGroup->InsertChild(m_pShowItem, nullptr, TRUE);
-    m_pShowItem->Release();
-    m_document.SetRootGroup(root);
-
-    auto* settings = new PlaySettings;
-    settings->m_nAutoAdvance = autoAdvance;
-    settings->m_nLoop = loop;
-    settings->m_nShowCursor = 1;
-    m_document.SetPlaySettings(settings);
-    auto record = adopt(new AttributeRecord);
-    record->m_nWidth = stageWidth;
-    record->m_nHeight = stageHeight;
-    auto stage = adopt(new AttributeHolder(record));
-    record = nullptr;
-    m_document.SetStageHolder(stage);
+    auto showItem = adopt(new ColourItem("show", RGB(0, 0, 200), corner, 0, 10000));
+    m_document.GetShowGroup()->InsertChild(showItem, nullptr, TRUE);
+    m_pShowItem = showItem;
 }
 
 TimelineItem* TestShow::Scene(int index) const

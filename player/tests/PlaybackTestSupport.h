@@ -1,5 +1,5 @@
-// Test support for the playback window: shows built in code with coloured items that record what
-// the window asks of them, ticks of the virtual clock and pictures of the screen.
+// Test support for the playback window: shows built from a show description, with coloured items
+// that record what the window asks of them; ticks of the virtual clock and pictures of the screen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -61,8 +61,8 @@ struct SceneSpec {
     TransitionEffect* outEffect = nullptr;
 };
 
-// A document with a scene group of the scenes (each holding one ColourItem across the middle of
-// the stage), a show group holding one ColourItem, and play settings.
+// A show described with its scenes and play settings; each scene holds one ColourItem across the
+// middle of the stage, the show group one ColourItem in the top-left corner.
 class TestShow {
 public:
     TestShow(const std::vector<SceneSpec>& scenes, LONG autoAdvance, LONG loop,
