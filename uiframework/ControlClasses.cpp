@@ -1,10 +1,13 @@
 #include "uiframework/ControlClasses.h"
 
+#include "uiframework/CircleControl.h"
+
 namespace {
 
 // One line per control, in registration order: PLM60_TabCtl, PLM60_MoreBtn, PLM60_UnitNumBox,
-// PLM60_Slider, PLM60_ScrollSlider, PLM60_Circle, PLM60_Arcball (those that exist).
+// PLM60_Slider, PLM60_ScrollSlider, PLM60_Circle, PLM60_Arcball.
 const LibControlClass g_classes[] = {
+    { "PLM60_Circle", RegisterCircleClass, [](HINSTANCE instance) { UnregisterCircleClass(instance); } },
     { nullptr, nullptr, nullptr },
 };
 

@@ -1,0 +1,10 @@
+// Resource and notification numbers of the framework's custom controls: the pictures, icons,
+// cursors, texts, menus and templates they load from the host's resource library by id.
+#pragma once
+
+// The circle control: its dials for a full circle, a half and a quarter, and the needle-end glyphs.
+#define IDB_CIRCLE_DIAL 20608
+#define IDB_CIRCLE_DIAL_HALF 20609
+#define IDB_CIRCLE_DIAL_QUARTER 20610
+#define IDI_CIRCLE_NEEDLE 20496
+#define IDI_CIRCLE_NEEDLE_ALT 20497
