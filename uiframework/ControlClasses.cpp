@@ -1,12 +1,17 @@
 #include "uiframework/ControlClasses.h"
 
 #include "uiframework/CircleControl.h"
+#include "uiframework/MoreButton.h"
+#include "uiframework/TabControl.h"
 
 namespace {
 
 // One line per control, in registration order: PLM60_TabCtl, PLM60_MoreBtn, PLM60_UnitNumBox,
 // PLM60_Slider, PLM60_ScrollSlider, PLM60_Circle, PLM60_Arcball.
 const LibControlClass g_classes[] = {
+    { "PLM60_TabCtl", RegisterTabCtlClass, [](HINSTANCE instance) { UnregisterTabCtlClass(instance); } },
+    { "PLM60_MoreBtn", [](HINSTANCE instance) -> BOOL { return RegisterMoreBtnClass(instance) != 0; },
+        [](HINSTANCE instance) { UnregisterMoreBtnClass(instance); } },
     { "PLM60_Circle", RegisterCircleClass, [](HINSTANCE instance) { UnregisterCircleClass(instance); } },
     { nullptr, nullptr, nullptr },
 };

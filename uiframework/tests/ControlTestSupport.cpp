@@ -39,7 +39,7 @@ namespace {
 
 } // namespace
 
-void ControlTest::SetUp()
+void ControlHost::Start()
 {
     Resources();
     LibSetClassInstance(GetModuleHandle(nullptr));
@@ -57,7 +57,7 @@ void ControlTest::SetUp()
     g_told.clear();
 }
 
-void ControlTest::TearDown()
+void ControlHost::Stop()
 {
     DestroyWindow(m_parent);
     platform::headless::PumpUntilIdle();
@@ -66,15 +66,16 @@ void ControlTest::TearDown()
     g_told.clear();
 }
 
-HWND ControlTest::MakeControl(LPCSTR className, DWORD style, int x, int y, int width, int height, int id)
+HWND ControlHost::MakeControl(
+    LPCSTR className, DWORD style, int x, int y, int width, int height, int id, HINSTANCE instance)
 {
     HWND control = CreateWindow(className, "", WS_CHILD | WS_VISIBLE | style, x, y, width, height, m_parent,
-        HMENU(INT_PTR(id)), GetModuleHandle(nullptr), nullptr);
+        HMENU(INT_PTR(id)), instance ? instance : GetModuleHandle(nullptr), nullptr);
     platform::headless::PumpUntilIdle();
     return control;
 }
 
-void ControlTest::Mouse(HWND window, UINT message, int x, int y, WPARAM keys)
+void ControlHost::Mouse(HWND window, UINT message, int x, int y, WPARAM keys)
 {
     POINT p = { x, y };
     ClientToScreen(window, &p);
@@ -82,19 +83,19 @@ void ControlTest::Mouse(HWND window, UINT message, int x, int y, WPARAM keys)
     platform::headless::PumpUntilIdle();
 }
 
-void ControlTest::Key(UINT vk, bool down)
+void ControlHost::Key(UINT vk, bool down)
 {
     platform::headless::SendKey(vk, down);
     platform::headless::PumpUntilIdle();
 }
 
-void ControlTest::Press(UINT vk)
+void ControlHost::Press(UINT vk)
 {
     Key(vk, true);
     Key(vk, false);
 }
 
-void ControlTest::Type(const char* text)
+void ControlHost::Type(const char* text)
 {
     // Each character typed, then its key let go (digits and capitals are their own virtual keys).
     for (; *text; ++text) {
@@ -105,11 +106,25 @@ void ControlTest::Type(const char* text)
     }
 }
 
-std::vector<std::string> ControlTest::Told()
+std::vector<std::string> ControlHost::Told()
 {
     std::vector<std::string> told;
     told.swap(g_told);
     return told;
+}
+
+platform::snapshot::Image ControlHost::Picture(int width, int height) const
+{
+    HDC dc = GetDC(m_parent);
+    BitmapCanvas canvas(width, height, GetDeviceCaps(dc, BITSPIXEL));
+    BitBlt(canvas.dc, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    ReleaseDC(m_parent, dc);
+    return platform::snapshot::CaptureDC(canvas.dc);
+}
+
+std::string ControlPaintTest::Golden(const char* family) const
+{
+    return GoldenPath((std::string(family) + "-" + std::to_string(GetParam()) + ".png").c_str());
 }
 
 } // namespace ui_test
