@@ -14,10 +14,10 @@ function(tovik_tests name)
     PROPERTIES ENVIRONMENT "PLATFORM_BACKEND=headless")
 endfunction()
 
-# tovik_fuzz(NAME SOURCES... LIBS... CORPUS dir): a libFuzzer target. Without TOVIK_FUZZ it is built
-# with a replay driver and CTest runs it over its seed corpus.
+# tovik_fuzz(NAME SOURCES... LIBS... CORPUS dirs...): a libFuzzer target. Without TOVIK_FUZZ it is
+# built with a replay driver and CTest runs it over its seed corpus folders.
 function(tovik_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
   if(TOVIK_FUZZ)
     add_executable(${name} ${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -34,12 +34,19 @@ function(tovik_fuzz name)
   set_tests_properties(${name}_corpus PROPERTIES ENVIRONMENT "PLATFORM_BACKEND=headless")
 endfunction()
 
-# tovik_fuzz_seeds(NAME WRITER source LIBS... OUTPUT file COMMENT text): fuzz target NAME's seed
-# corpus, written at build time into corpus/ of the build folder by a program of our own built from
-# the source; OUTPUT is one of the files it writes.
+# tovik_fuzz_seeds(NAME WRITER source LIBS... OUTPUT file COMMENT text [DESCRIPTIONS dir]): fuzz
+# target NAME's seed corpus, written at build time into corpus/ of the build folder by a seed writer
+# (fuzz/SeedWriter.h) built from the source; OUTPUT is one of the files it writes. A writer of seeds
+# from readable descriptions is given their folder, and runs again when one changes.
 function(tovik_fuzz_seeds name)
-  cmake_parse_arguments(S "" "WRITER;OUTPUT;COMMENT" "LIBS" ${ARGN})
+  cmake_parse_arguments(S "" "WRITER;OUTPUT;COMMENT;DESCRIPTIONS" "LIBS" ${ARGN})
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+  set(arguments ${corpus})
+  set(descriptions)
+  if(S_DESCRIPTIONS)
+    set(arguments ${S_DESCRIPTIONS} ${corpus})
+    file(GLOB descriptions CONFIGURE_DEPENDS ${S_DESCRIPTIONS}/*)
+  endif()
   add_executable(${name}_seed_writer ${S_WRITER})
   target_include_directories(${name}_seed_writer PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name}_seed_writer PRIVATE ${S_LIBS})
@@ -48,8 +55,8 @@ function(tovik_fuzz_seeds name)
   endif()
   add_custom_command(OUTPUT ${corpus}/${S_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${corpus}
-    COMMAND ${CMAKE_COMMAND} -E env PLATFORM_BACKEND=headless $<TARGET_FILE:${name}_seed_writer> ${corpus}
-    DEPENDS ${name}_seed_writer
+    COMMAND ${CMAKE_COMMAND} -E env PLATFORM_BACKEND=headless $<TARGET_FILE:${name}_seed_writer> ${arguments}
+    DEPENDS ${name}_seed_writer ${descriptions}
     COMMENT ${S_COMMENT})
   add_custom_target(${name}_seeds ALL DEPENDS ${corpus}/${S_OUTPUT})
   add_dependencies(${name} ${name}_seeds)

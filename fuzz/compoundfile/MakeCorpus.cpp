@@ -1,7 +1,7 @@
 // Writes the seed corpus: small compound files of the shapes the fuzz target walks.
-#include <cstdio>
 #include <string>
 
+#include "fuzz/SeedWriter.h"
 #include "platform/storage/storage.h"
 
 namespace {
@@ -20,13 +20,13 @@ void Put(IStorage* storage, const char16_t* name, size_t size)
     stream->Release();
 }
 
-IStorage* New(const std::string& dir, const char* file)
+IStorage* New(SeedWriter& seeds, const char* file)
 {
-    std::string path = dir;
-    path.append("/").append(file);
+    std::string path = (seeds.Corpus() / file).string();
     std::u16string name(path.begin(), path.end());
     IStorage* root = nullptr;
-    StgCreateDocfile(name.c_str(), Create, 0, &root);
+    if (FAILED(StgCreateDocfile(name.c_str(), Create, 0, &root)))
+        seeds.Fail(file, "cannot create " + path);
     return root;
 }
 
@@ -34,19 +34,19 @@ IStorage* New(const std::string& dir, const char* file)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-        return 2;
-    std::string dir = argv[1];
-    if (IStorage* root = New(dir, "empty.stg"))
+    SeedWriter seeds(argc, argv);
+    if (!seeds.Usable())
+        return seeds.Result();
+    if (IStorage* root = New(seeds, "empty.stg"))
         root->Release();
-    if (IStorage* root = New(dir, "show.stg")) {
+    if (IStorage* root = New(seeds, "show.stg")) {
         Put(root, u"Contents", 300);
         Put(root, u"Header", 24);
         Put(root, u"List", 12);
         Put(root, u"Image 0", 5000);
         root->Release();
     }
-    if (IStorage* root = New(dir, "nested.stg")) {
+    if (IStorage* root = New(seeds, "nested.stg")) {
         IStorage* sub = nullptr;
         if (SUCCEEDED(root->CreateStorage(u"Sub", Create, 0, 0, &sub))) {
             Put(sub, u"Inner", 70);
@@ -58,5 +58,5 @@ int main(int argc, char** argv)
         }
         root->Release();
     }
-    return 0;
+    return seeds.Result();
 }

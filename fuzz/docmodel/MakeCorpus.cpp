@@ -1,8 +1,4 @@
 // Writes the seed corpus: the stored forms of the model's classes, one object per file.
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "docmodel/AnimationController.h"
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/AuxGroup.h"
@@ -19,39 +15,17 @@
 #include "docmodel/VisualKind13.h"
 #include "docmodel/VisualKind15.h"
 #include "docmodel/VisualKind9.h"
+#include "fuzz/ArchiveBytes.h"
+#include "fuzz/SeedWriter.h"
 #include "modelcore/ChangeHistoryList.h"
 #include "modelcore/ChangeStep.h"
 #include "modelcore/KeyMap.h"
 
-namespace {
-
-bool Write(const std::string& dir, const char* name, const CObject* object)
-{
-    CMemFile memory;
-    {
-        CArchive ar(&memory, CArchive::store);
-        ar.WriteObject(object);
-        ar.Close();
-    }
-    std::vector<BYTE> bytes(memory.GetLength());
-    memory.SeekToBegin();
-    memory.Read(bytes.data(), UINT(bytes.size()));
-    std::string path = dir + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-        return 2;
-    std::string dir = argv[1];
-    bool ok = true;
+    SeedWriter seeds(argc, argv);
+    if (!seeds.Usable())
+        return seeds.Result();
 
     auto* owner = new TimelineItem;
     auto* item = new TimelineItem;
@@ -60,26 +34,26 @@ int main(int argc, char** argv)
     item->SetBounds(CRect(-100, 50, 100, -50), nullptr);
     TimeValue end(0, 0, 12, 5);
     item->SetEndTime(&end);
-    ok &= Write(dir, "item.bin", item);
+    seeds.Write("item.bin", StoredObject(item));
 
     // Lists do not own their elements, so the seed holds none the target would have to free.
     ObjectList list;
     list.Add(nullptr);
     list.Add(nullptr);
-    ok &= Write(dir, "list.bin", &list);
+    seeds.Write("list.bin", StoredObject(&list));
 
     KeyMap keys;
     keys.SetValue(1, 1);
     keys.SetValue(300, -7);
-    ok &= Write(dir, "keys.bin", &keys);
+    seeds.Write("keys.bin", StoredObject(&keys));
 
     ChangeHistoryList history;
     history.AddTail(new ChangeStep);
     history.AddTail(new ChangeStep);
-    ok &= Write(dir, "history.bin", &history);
+    seeds.Write("history.bin", StoredObject(&history));
 
     TimeValue time(1, 2, 3, 4);
-    ok &= Write(dir, "time.bin", &time);
+    seeds.Write("time.bin", StoredObject(&time));
 
     // An animated item: position and scale keys, pausing on, a stored parameter behaviour.
     auto* animated = new TimelineItem;
@@ -90,10 +64,10 @@ int main(int argc, char** argv)
     controller->SetPauseMode(AnimationController::PauseAtStart);
     animated->SetController(controller, TRUE);
     controller->Release();
-    ok &= Write(dir, "animated.bin", animated);
+    seeds.Write("animated.bin", StoredObject(animated));
     animated->Release();
     auto* parameters = new ParamBehaviour;
-    ok &= Write(dir, "parameters.bin", parameters);
+    seeds.Write("parameters.bin", StoredObject(parameters));
     parameters->Release();
 
     // Cel sequences of every selection kind and play mode, and an explicit table.
@@ -109,27 +83,27 @@ int main(int argc, char** argv)
     stretch->SetStepMode(0);
     stretch->SetPlayMode(PlayReverse);
     cels.AppendSegment(stretch);
-    ok &= Write(dir, "cels.bin", &cels);
+    seeds.Write("cels.bin", StoredObject(&cels));
     FrameToCelTable fixed;
     fixed.SetExplicitCels({ 0, 2, 1 });
-    ok &= Write(dir, "fixedcels.bin", &fixed);
+    seeds.Write("fixedcels.bin", StoredObject(&fixed));
 
     auto* shapes = new RectGroup;
     auto* shape = new RectShape;
     shape->SetRect(CRect(0, 100, 100, 0));
     shapes->InsertAfter(shape, nullptr);
     shapes->SetPivot(5, 5);
-    ok &= Write(dir, "shapes.bin", shapes);
+    seeds.Write("shapes.bin", StoredObject(shapes));
     shapes->Release();
 
     PlaySettings settings;
     settings.m_texts[0] = "first";
-    ok &= Write(dir, "settings.bin", &settings);
+    seeds.Write("settings.bin", StoredObject(&settings));
     auto* record = new AttributeRecord;
     record->m_nWidth = 254000;
     auto* stage = new AttributeHolder(record);
     record->Release();
-    ok &= Write(dir, "stage.bin", stage);
+    seeds.Write("stage.bin", StoredObject(stage));
     stage->Release();
 
     // A scene: an item, a nested group and a selection of the item; and a selection alone.
@@ -143,8 +117,8 @@ int main(int argc, char** argv)
     scene->InsertChild(nested, nullptr, TRUE);
     scene->GetSelection()->Select(title);
     scene->SetValues(1, 2, 3);
-    ok &= Write(dir, "group.bin", scene);
-    ok &= Write(dir, "selection.bin", scene->GetSelection());
+    seeds.Write("group.bin", StoredObject(scene));
+    seeds.Write("selection.bin", StoredObject(scene->GetSelection()));
 
     // Cels moving along a frame path motion, following a table of cel numbers.
     auto* strip = new CelGroup;
@@ -160,7 +134,7 @@ int main(int argc, char** argv)
         strip->InsertChild(cel, nullptr, TRUE);
         cel->Release();
     }
-    ok &= Write(dir, "celgroup.bin", strip);
+    seeds.Write("celgroup.bin", StoredObject(strip));
     strip->Release();
 
     // Scenes in a plain group: one drawn over a background and a shared master page with a page
@@ -191,8 +165,8 @@ int main(int argc, char** argv)
     }
     auto* own = new VisualKind13;
     pages->InsertChild(own, nullptr, TRUE);
-    ok &= Write(dir, "pages.bin", pages);
-    ok &= Write(dir, "scene.bin", sized);
+    seeds.Write("pages.bin", StoredObject(pages));
+    seeds.Write("scene.bin", StoredObject(sized));
     own->Release();
     sized->Release();
     master->Release();
@@ -204,5 +178,5 @@ int main(int argc, char** argv)
     scene->Release();
     item->Release();
     owner->Release();
-    return ok ? 0 : 1;
+    return seeds.Result();
 }

@@ -2,20 +2,20 @@
 // metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes and a
 // picture played inside another), and one of records that other programs write.
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fuzz/SeedWriter.h"
 #include "platform/win32.h"
 
 namespace {
 
-void Save(const std::string& path, HENHMETAFILE picture)
+std::vector<BYTE> Bits(HENHMETAFILE picture)
 {
     std::vector<BYTE> bits(GetEnhMetaFileBits(picture, 0, nullptr));
     GetEnhMetaFileBits(picture, UINT(bits.size()), bits.data());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bits.data()), std::streamsize(bits.size()));
+    return bits;
 }
 
 template <class F> HENHMETAFILE Picture(F draw)
@@ -185,22 +185,26 @@ std::vector<BYTE> Foreign()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-        return 2;
-    std::string dir = argv[1];
+    SeedWriter seeds(argc, argv);
+    if (!seeds.Usable())
+        return seeds.Result();
     HENHMETAFILE figures = Picture(Figures);
-    Save(dir + "/shapes.emf", figures);
-    Save(dir + "/text.emf", Picture(Text));
-    Save(dir + "/blits.emf", Picture(Blits));
-    Save(dir + "/clipping.emf", Picture(Clipping));
-    Save(dir + "/palettes.emf", Picture(Palettes));
-    Save(dir + "/mapping.emf", Picture(Mapping));
-    Save(dir + "/nested.emf", Picture([&](HDC dc) {
+    seeds.Write("shapes.emf", Bits(figures));
+    using Drawing = void (*)(HDC);
+    const std::pair<const char*, Drawing> drawings[] = { { "text.emf", Text }, { "blits.emf", Blits },
+        { "clipping.emf", Clipping }, { "palettes.emf", Palettes }, { "mapping.emf", Mapping } };
+    for (const auto& [name, draw] : drawings) {
+        HENHMETAFILE picture = Picture(draw);
+        seeds.Write(name, Bits(picture));
+        DeleteEnhMetaFile(picture);
+    }
+    HENHMETAFILE nested = Picture([&](HDC dc) {
         RECT half { 5, 5, 25, 30 };
         PlayEnhMetaFile(dc, figures, &half);
-    }));
-    std::vector<BYTE> foreign = Foreign();
-    std::ofstream(dir + "/foreign.emf", std::ios::binary)
-        .write(reinterpret_cast<const char*>(foreign.data()), std::streamsize(foreign.size()));
-    return 0;
+    });
+    seeds.Write("nested.emf", Bits(nested));
+    DeleteEnhMetaFile(nested);
+    DeleteEnhMetaFile(figures);
+    seeds.Write("foreign.emf", Foreign());
+    return seeds.Result();
 }
