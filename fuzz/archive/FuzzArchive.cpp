@@ -1,7 +1,10 @@
 // Reads objects from arbitrary bytes through CArchive::ReadObject, with a few registered classes
-// that hold references, strings, arrays and lists. Every object a load made is freed after the input.
+// that hold references, strings, arrays and lists, twice: the second load reads the same objects.
+// Every object a load made is freed after it.
 #include <cstdint>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "fuzz/HexInput.h"
@@ -54,9 +57,12 @@ IMPLEMENT_SERIAL(FuzzRecord, FuzzObject, VERSIONABLE_SCHEMA | 2)
 
 using fuzz_archive::FuzzObject;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+// The objects a load reads, described by their values and shapes.
+std::vector<std::string> Load(const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes = FuzzInputBytes(data, size);
+    std::vector<std::string> read;
     CMemFile file;
     if (!bytes.empty())
         file.Write(bytes.data(), UINT(bytes.size()));
@@ -64,13 +70,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 512);
         try {
-            for (int i = 0; i < 64; ++i)
-                ar.ReadObject(i % 2 ? RUNTIME_CLASS(FuzzObject) : nullptr);
+            for (int i = 0; i < 64; ++i) {
+                CObject* object = ar.ReadObject(i % 2 ? RUNTIME_CLASS(FuzzObject) : nullptr);
+                std::ostringstream text;
+                text << (object ? object->GetRuntimeClass()->m_lpszClassName : "null");
+                if (auto* node = dynamic_cast<fuzz_archive::FuzzNode*>(object))
+                    text << " " << node->m_value << (node->m_pNext ? " next" : "");
+                if (auto* record = dynamic_cast<fuzz_archive::FuzzRecord*>(object))
+                    text << " " << LPCSTR(record->m_name) << " " << record->m_words.GetSize() << " "
+                         << record->m_objects.GetSize() << " " << record->m_list.GetCount();
+                read.push_back(text.str());
+            }
         } catch (CException* e) {
             e->Delete();
+            read.push_back("failed");
         }
     }
     while (!FuzzObject::Live().empty())
         delete *FuzzObject::Live().begin();
+    return read;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // A load keeps nothing of an earlier one: the same bytes read as the same objects.
+    std::vector<uint8_t> bytes = FuzzInputBytes(data, size);
+    if (Load(bytes) != Load(bytes))
+        __builtin_trap();
     return 0;
 }

@@ -1,7 +1,10 @@
-// Reads one model object from arbitrary bytes and lets it go again. Objects that the archive made
+// Reads one model object from arbitrary bytes, checks that its stored form loads again and stores
+// as many bytes, plays with it as a show would and lets it go again. Objects that the archive made
 // before a load failed are not reached by anyone, as with every archive of the framework; run
 // libFuzzer with -detect_leaks=0 to look for crashes only.
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "docmodel/AnimationController.h"
 #include "docmodel/AttributeRecord.h"
@@ -17,6 +20,7 @@
 #include "docmodel/VisualKind13.h"
 #include "docmodel/VisualKind15.h"
 #include "docmodel/VisualKind9.h"
+#include "fuzz/ArchiveBytes.h"
 #include "modelcore/ChangeHistoryList.h"
 #include "modelcore/KeyMap.h"
 #include "modelcore/PlayCommand.h"
@@ -97,34 +101,74 @@ void Probe(CObject* object)
     }
 }
 
-} // namespace
+// Reference-counted objects come with no reference: one is held while they are used, and dropping
+// it frees them.
+void Hold(CObject* object, const std::function<void(CObject*)>& use)
+{
+    if (object->IsKindOf(RUNTIME_CLASS(ChangeNotifier))) {
+        auto* notifier = static_cast<ChangeNotifier*>(object);
+        notifier->AddRef();
+        use(object);
+        notifier->Release();
+    } else {
+        use(object);
+        delete object;
+    }
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+CObject* Load(const uint8_t* data, size_t size)
 {
     CMemFile file;
     if (size)
         file.Write(data, UINT(size));
     file.SeekToBegin();
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 512);
+    return ar.ReadObject(nullptr);
+}
+
+// The stored form of what the bytes load as; a stored form that does not load again is a fault.
+std::vector<BYTE> Restored(const std::vector<BYTE>& stored)
+{
+    CObject* reloaded = nullptr;
+    try {
+        reloaded = Load(stored.data(), stored.size());
+    } catch (CException* e) {
+        e->Delete();
+        __builtin_trap();
+    }
+    if (!reloaded)
+        __builtin_trap();
+    std::vector<BYTE> bytes;
+    Hold(reloaded, [&](CObject* again) { bytes = StoredObject(again); });
+    return bytes;
+}
+
+// What an object stores loads again, to an object that stores as many bytes: the same form but for
+// the objects' session numbers, which every new object draws afresh, and the order of key map
+// entries that share a bucket, which a load reverses.
+void CheckResave(CObject* object)
+{
+    const std::vector<BYTE> stored = StoredObject(object);
+    if (Restored(stored).size() != stored.size())
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     CObject* object = nullptr;
     try {
-        object = ar.ReadObject(nullptr);
+        object = Load(data, size);
     } catch (CException* e) {
         e->Delete();
         return 0;
     }
     if (!object)
         return 0;
-    // Reference-counted objects come with no reference: one is held while they are probed, and
-    // dropping it frees them.
-    if (object->IsKindOf(RUNTIME_CLASS(ChangeNotifier))) {
-        auto* notifier = static_cast<ChangeNotifier*>(object);
-        notifier->AddRef();
-        Probe(object);
-        notifier->Release();
-    } else {
-        Probe(object);
-        delete object;
-    }
+    Hold(object, [](CObject* loaded) {
+        CheckResave(loaded);
+        Probe(loaded);
+    });
     return 0;
 }

@@ -1,6 +1,6 @@
 // Enhanced metafiles from outside input: SetEnhMetaFileBits checks every record, and a picture it
-// accepts is read back (header, palette, bits) and played into a small true-colour bitmap, once
-// at its own size and once stretched and mirrored.
+// accepts is read back (header, palette, bits; a picture made from those bits gives them back) and played
+// into a small true-colour bitmap, once at its own size and once stretched and mirrored.
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GetEnhMetaFilePaletteEntries(picture, UINT(palette.size()), palette.data());
     std::vector<BYTE> bits(GetEnhMetaFileBits(picture, 0, nullptr));
     GetEnhMetaFileBits(picture, UINT(bits.size()), bits.data());
+    // The picture made from a picture's bits gives the same bits back.
+    HENHMETAFILE copy = SetEnhMetaFileBits(UINT(bits.size()), bits.data());
+    if (!copy)
+        __builtin_trap();
+    std::vector<BYTE> copyBits(GetEnhMetaFileBits(copy, 0, nullptr));
+    GetEnhMetaFileBits(copy, UINT(copyBits.size()), copyBits.data());
+    DeleteEnhMetaFile(copy);
+    if (copyBits != bits)
+        __builtin_trap();
 
     BITMAPINFO info {};
     info.bmiHeader = BITMAPINFOHEADER { sizeof(BITMAPINFOHEADER), 64, -64, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };

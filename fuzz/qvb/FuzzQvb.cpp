@@ -1,4 +1,5 @@
-// Feeds the script engine arbitrary source text and arbitrary code files through its interface.
+// Feeds the script engine arbitrary source text and arbitrary code files through its interface; text
+// that compiles must compile to the same code a second time.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -121,6 +122,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WriteCode };
     if (MacCompile(&compile) != 0)
         return 0;
+    // A compile keeps nothing of an earlier one: the same text compiles to the same code.
+    const std::vector<uint8_t> first = g_code;
+    g_sourcePos = 0;
+    g_code.clear();
+    g_codePos = 0;
+    MacCompileBlock again { MAC_INTERFACE_VERSION, static_cast<DWORD>(size), ReadSource, CompileMessage,
+        WriteCode };
+    if (MacCompile(&again) != 0 || g_code != first)
+        __builtin_trap();
     RunCode();
     // The same code with a few of its bytes replaced by bytes of the input.
     const std::vector<uint8_t> compiled = g_code;

@@ -1,5 +1,6 @@
 // Compiles arbitrary script text. Every fault must come back as a ScriptError with a location;
-// anything else (a crash, another exception) is a finding.
+// anything else (a crash, another exception) is a finding, and so is a second compile of the same
+// script that emits another table.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -82,7 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     files.Add("/fuzz/script.rc", std::string(reinterpret_cast<const char*>(data), size));
     try {
         rc::CompiledScript compiled = rc::CompileScript(files, "/fuzz/script.rc", { "/fuzz" });
-        rc::EmitTable(compiled.resources, "script.rc");
+        const std::string table = rc::EmitTable(compiled.resources, "script.rc");
+        // A compile keeps nothing of an earlier one: the same script compiles to the same table.
+        rc::CompiledScript again = rc::CompileScript(files, "/fuzz/script.rc", { "/fuzz" });
+        if (rc::EmitTable(again.resources, "script.rc") != table
+            || again.dependencies != compiled.dependencies)
+            __builtin_trap();
     } catch (const rc::ScriptError&) {
     }
     return 0;

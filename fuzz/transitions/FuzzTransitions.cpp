@@ -1,11 +1,35 @@
-// Loads a transition effect from arbitrary bytes (as an item's effect is read from a show) and,
-// when it is a renderer, restarts it and draws a few of its steps on a small rectangle. Objects
+// Loads a transition effect from arbitrary bytes (as an item's effect is read from a show), checks
+// that its stored form reloads and stores again to the same bytes and, when it is a renderer,
+// restarts it and draws a few of its steps on a small rectangle. Objects
 // that the archive made before a load failed are not reached by anyone; run libFuzzer with
 // -detect_leaks=0 to look for crashes only.
 #include <cstdint>
 
+#include "fuzz/ArchiveBytes.h"
 #include "fuzz/HexInput.h"
+#include "modelcore/Ref.h"
 #include "render/TransitionRenderer.h"
+
+namespace {
+
+// The effect a stored form of one loads as; none when the load fails.
+Ref<TransitionEffect> Reloaded(const std::vector<BYTE>& bytes)
+{
+    CMemFile file;
+    file.Write(bytes.data(), UINT(bytes.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 512);
+    TransitionEffect* effect = nullptr;
+    try {
+        ReadTransitionEffect(ar, effect);
+    } catch (CException* e) {
+        e->Delete();
+        __builtin_trap();
+    }
+    return Ref(effect);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!effect)
         return 0;
     effect->AddRef();
+    // A re-save of what the first save stores is the same bytes.
+    const std::vector<BYTE> stored = StoredObject(effect);
+    if (StoredObject(Reloaded(stored)) != stored)
+        __builtin_trap();
     effect->Restart();
     RECT rect { 0, 0, 23, 17 };
     for (LONG frames : { 0, 1, 5, 40 }) {

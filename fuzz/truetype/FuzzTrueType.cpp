@@ -1,5 +1,6 @@
 // The TrueType writer on arbitrary PFR bytes: every logical font (and the instance the writer makes
-// by its name) written into memory; and the font manager adding and removing the font.
+// by its name) written into memory, each font written whole with its tables inside it; and the font manager
+// adding and removing the font.
 #include "fonts/EmbeddedFontManager.h"
 #include "fonts/MemoryFontReader.h"
 #include "fonts/TrueTypeWriter.h"
@@ -45,6 +46,31 @@ void* Grant(uint32_t, uint32_t, uint32_t full, uint32_t* granted, void*)
     return g_block.data();
 }
 
+uint32_t BigEndian(const std::vector<uint8_t>& bytes, size_t at, int count)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[at + i];
+    return value;
+}
+
+// A written font's table directory and every table it lists lie inside the font.
+bool TablesInside(const std::vector<uint8_t>& font)
+{
+    if (font.size() < 12)
+        return false;
+    const size_t tables = BigEndian(font, 4, 2);
+    if (12 + 16 * tables > font.size())
+        return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t record = 12 + 16 * i;
+        const uint64_t offset = BigEndian(font, record + 8, 4), length = BigEndian(font, record + 12, 4);
+        if (offset + length > font.size())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -72,8 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     g_output.clear();
                     g_position = 0;
                     const int32_t identity[4] = { 0x10000, 0, 0, 0x10000 };
-                    if (!TTWriteSetup(context, Write, Seek, Tell, identity, 0))
+                    if (!TTWriteSetup(context, Write, Seek, Tell, identity, 0)) {
                         TTWriteFont(context, name.data(), nullptr);
+                        if (TTWriteLastError() == 0 && !TablesInside(g_output))
+                            __builtin_trap();
+                    }
                     TTWriteRelease();
                 }
                 FontEngineClose(context);
