@@ -1,8 +1,11 @@
 #include "docmodel/AnimationController.h"
 
+#include <vector>
+
 #include "docmodel/ArchiveKindFlag.h"
 #include "docmodel/RunningShow.h"
 #include "docmodel/TimelineItem.h"
+#include "modelcore/Ref.h"
 #include "render/DrawRequest.h"
 #include "render/TransitionEffect.h"
 
@@ -127,9 +130,12 @@ void AnimationController::ClearContents()
 
 void AnimationController::ReleaseItems()
 {
+    // The lists are empty before the items' references go, so a notice sent on a release finds
+    // no item listed.
+    std::vector<Ref<TimelineItem>> released;
     for (ChildList* items : { &m_firstItems, &m_secondItems }) {
         for (int i = 0; i < items->GetCount(); ++i)
-            static_cast<TimelineItem*>(items->GetAt(i))->Release();
+            released.push_back(adopt(static_cast<TimelineItem*>(items->GetAt(i))));
         items->RemoveAll();
     }
 }

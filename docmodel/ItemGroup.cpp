@@ -168,6 +168,7 @@ BOOL ItemGroup::InsertChild(TimelineItem* child, TimelineItem* before, BOOL atta
     // A group inside the child would be drawn inside itself.
     if (child->IsKindOf(RUNTIME_CLASS(ItemGroup)) && IsInside(static_cast<ItemGroup*>(child)))
         return FALSE;
+    // The list's entry holds a reference of its own.
     int index = IndexOfChild(before);
     if (index < 0)
         m_pChildren->Add(child);
@@ -187,13 +188,14 @@ BOOL ItemGroup::RemoveChild(TimelineItem* child)
     int index = IndexOfChild(child);
     if (index < 0)
         return FALSE;
+    // The entry's reference, let go once the child is out of the group.
+    Ref<TimelineItem> removed = adopt(child);
     m_pChildren->RemoveAt(index);
     m_bRelayoutNeeded = TRUE;
     if (child->GetContainer() == this)
         child->SetContainer(nullptr);
     if (m_pSelection)
         m_pSelection->Deselect(child);
-    child->Release();
     return TRUE;
 }
 

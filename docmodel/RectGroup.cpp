@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "docmodel/PropertyLists.h"
 #include "modelcore/ChangeCode.h"
+#include "modelcore/Ref.h"
 
 IMPLEMENT_SERIAL(RectGroup, RectShape, 1)
 
@@ -252,9 +254,12 @@ void RectGroup::Serialize(CArchive& ar)
         return;
     }
     ar >> m_bOwnsChildren >> m_bPivotSet >> m_pivot.x >> m_pivot.y;
+    // The list is empty before the old children's references go.
+    std::vector<Ref<RectShape>> previous;
     for (POSITION position = m_children.GetHeadPosition(); position;)
-        static_cast<RectShape*>(m_children.GetNext(position))->Release();
+        previous.push_back(adopt(static_cast<RectShape*>(m_children.GetNext(position))));
     m_children.RemoveAll();
+    previous.clear();
     CObList loaded(10);
     loaded.Serialize(ar);
     for (POSITION position = loaded.GetHeadPosition(); position;) {

@@ -91,7 +91,7 @@ void RootGroup::Serialize(CArchive& ar)
         ObserveSceneGroup(TRUE);
         return;
     }
-    AuxGroup* aside[WorkGroupCount] {};
+    Ref<AuxGroup> aside[WorkGroupCount];
     SetWorkGroupsAside(aside);
     try {
         ItemGroup::Serialize(ar);
@@ -124,31 +124,27 @@ void RootGroup::SerializeReferences(CArchive& ar)
     SerializeReference(ar, m_pWorkGroups[1], auxGroup);
 }
 
-void RootGroup::SetWorkGroupsAside(AuxGroup* (&aside)[WorkGroupCount])
+void RootGroup::SetWorkGroupsAside(Ref<AuxGroup> (&aside)[WorkGroupCount])
 {
     for (int i = 0; i < WorkGroupCount; ++i) {
-        AuxGroup* live = m_pWorkGroups[i];
-        if (!live)
+        if (!m_pWorkGroups[i])
             continue;
-        live->AddRef();
-        RemoveChild(live);
-        aside[i] = live;
+        aside[i] = Ref(m_pWorkGroups[i]);
+        RemoveChild(aside[i]);
         Ref<AuxGroup> empty = adopt(new AuxGroup);
         InsertChild(empty, nullptr, TRUE);
         m_pWorkGroups[i] = empty;
     }
 }
 
-void RootGroup::RestoreWorkGroups(AuxGroup* (&aside)[WorkGroupCount])
+void RootGroup::RestoreWorkGroups(Ref<AuxGroup> (&aside)[WorkGroupCount])
 {
     for (int i = 0; i < WorkGroupCount; ++i) {
-        AuxGroup* live = aside[i];
-        if (!live)
+        if (!aside[i])
             continue;
         RemoveChild(m_pWorkGroups[i]);
-        InsertChild(live, nullptr, TRUE);
-        live->Release();
-        m_pWorkGroups[i] = live;
+        InsertChild(aside[i], nullptr, TRUE);
+        m_pWorkGroups[i] = aside[i];
         aside[i] = nullptr;
     }
 }

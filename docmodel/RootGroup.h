@@ -76,8 +76,8 @@ private:
     void ObserveSceneGroup(BOOL observe);
     void SerializeReferences(CArchive& ar);
     // Work groups swapped for empty ones while the group is stored, and back.
-    void SetWorkGroupsAside(AuxGroup* (&aside)[WorkGroupCount]);
-    void RestoreWorkGroups(AuxGroup* (&aside)[WorkGroupCount]);
+    void SetWorkGroupsAside(Ref<AuxGroup> (&aside)[WorkGroupCount]);
+    void RestoreWorkGroups(Ref<AuxGroup> (&aside)[WorkGroupCount]);
     void RelayToViews(LONG hint, CObject* hintObject);
 
     ItemGroup* m_pShowGroup = nullptr;
