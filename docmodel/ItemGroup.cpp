@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "docmodel/ArchiveKindFlag.h"
+#include "docmodel/ImageRefItem.h"
 #include "docmodel/ItemSelection.h"
 #include "docmodel/LoadedObjects.h"
 #include "docmodel/ObjectList.h"
@@ -168,6 +169,8 @@ BOOL ItemGroup::InsertChild(TimelineItem* child, TimelineItem* before, BOOL atta
     // A group inside the child would be drawn inside itself.
     if (child->IsKindOf(RUNTIME_CLASS(ItemGroup)) && IsInside(static_cast<ItemGroup*>(child)))
         return FALSE;
+    if (attach && ImageRefItem::Shows(child, this))
+        return FALSE;
     // The list's entry holds a reference of its own.
     int index = IndexOfChild(before);
     if (index < 0)
@@ -188,6 +191,8 @@ BOOL ItemGroup::RemoveChild(TimelineItem* child)
     int index = IndexOfChild(child);
     if (index < 0)
         return FALSE;
+    if (m_bAttachChildren)
+        ForgetObject(child);
     // The entry's reference, let go once the child is out of the group.
     Ref<TimelineItem> removed = adopt(child);
     m_pChildren->RemoveAt(index);
@@ -197,6 +202,12 @@ BOOL ItemGroup::RemoveChild(TimelineItem* child)
     if (m_pSelection)
         m_pSelection->Deselect(child);
     return TRUE;
+}
+
+BOOL ItemGroup::ForgetObject(DocumentObject* object)
+{
+    ItemGroup* container = GetContainer();
+    return container ? container->ForgetObject(object) : TRUE;
 }
 
 BOOL ItemGroup::RemoveAllChildren()

@@ -54,10 +54,14 @@ public:
     void OnNotify(ChangeNotifier* subject, int code, LONG argument, ChangeNotifier* source) override;
 
     // Before the sibling when it is in the list, else at the end; with attach the child gets the
-    // group as its container. Refuses the group itself and the groups it lies in.
+    // group as its container. Refuses the group itself, the groups it lies in and anything that
+    // shows the group through an image reference.
     virtual BOOL InsertChild(TimelineItem* child, TimelineItem* before, BOOL attach);
-    // 0 when the child is not in the list.
+    // 0 when the child is not in the list. A group that holds its children tells the groups above
+    // it to forget the child first.
     virtual BOOL RemoveChild(TimelineItem* child);
+    // An object leaves the tree: the groups that name it let go of it. Passed up to the container.
+    virtual BOOL ForgetObject(DocumentObject* object);
     virtual BOOL RemoveAllChildren();
     // While re-layout is needed, the union of the children's bounds becomes the group's.
     virtual BOOL FitToChildren(const TimeValue* time);

@@ -1,5 +1,10 @@
 #include "docmodel/RootGroup.h"
 
+#include <vector>
+
+#include "docmodel/CelSourceGroup.h"
+#include "docmodel/ImageRefItem.h"
+#include "docmodel/LinkedVisualKind14.h"
 #include "docmodel/TimelineDocument.h"
 #include "docmodel/VisualKind13.h"
 
@@ -41,7 +46,7 @@ void RootGroup::Clear()
 {
     m_pShowGroup = nullptr;
     m_pSceneGroup = nullptr;
-    for (AuxGroup*& group : m_pCelSourceGroups)
+    for (CelSourceGroup*& group : m_pCelSourceGroups)
         group = nullptr;
     for (AuxGroup*& group : m_pAuxGroups)
         group = nullptr;
@@ -55,7 +60,7 @@ void RootGroup::ObserveSceneGroup(BOOL observe)
 {
     if (!m_pSceneGroup)
         return;
-    for (AuxGroup* group : m_pCelSourceGroups) {
+    for (CelSourceGroup* group : m_pCelSourceGroups) {
         if (!group)
             continue;
         if (observe)
@@ -72,7 +77,7 @@ void RootGroup::SetSceneGroup(AuxGroup* group)
     ObserveSceneGroup(TRUE);
 }
 
-void RootGroup::SetCelSourceGroup(int index, AuxGroup* group)
+void RootGroup::SetCelSourceGroup(int index, CelSourceGroup* group)
 {
     ObserveSceneGroup(FALSE);
     m_pCelSourceGroups[index] = group;
@@ -89,6 +94,7 @@ void RootGroup::Serialize(CArchive& ar)
             SerializeReferences(ar);
         }
         ObserveSceneGroup(TRUE);
+        CheckLoadedReferences();
         return;
     }
     Ref<AuxGroup> aside[WorkGroupCount];
@@ -109,19 +115,71 @@ void RootGroup::SerializeReferences(CArchive& ar)
     const CRuntimeClass* auxGroup = RUNTIME_CLASS(AuxGroup);
     SerializeReference(ar, m_pSceneGroup, auxGroup);
     SerializeReference(ar, m_pShowGroup, RUNTIME_CLASS(ItemGroup));
-    for (AuxGroup*& group : m_pCelSourceGroups)
-        SerializeReference(ar, group, auxGroup);
+    for (CelSourceGroup*& group : m_pCelSourceGroups)
+        SerializeReference(ar, group, RUNTIME_CLASS(CelSourceGroup));
     for (AuxGroup*& group : m_pAuxGroups)
         SerializeReference(ar, group, auxGroup);
-    SerializeReference(ar, m_pItem308, RUNTIME_CLASS(VisualItem));
+    SerializeReference(ar, m_pItem308, RUNTIME_CLASS(LinkedVisualKind14));
     SerializeReference(ar, m_pItem312, RUNTIME_CLASS(VisualKind13));
     SerializeReference(ar, m_pItem316, RUNTIME_CLASS(VisualKind13));
     SerializeReference(ar, m_pItem320, RUNTIME_CLASS(VisualKind13));
-    SerializeReference(ar, m_pItem324, RUNTIME_CLASS(VisualItem));
-    SerializeReference(ar, m_pItem328, RUNTIME_CLASS(VisualItem));
+    SerializeReference(ar, m_pItem324, RUNTIME_CLASS(LinkedVisualKind14));
+    SerializeReference(ar, m_pItem328, RUNTIME_CLASS(LinkedVisualKind14));
     SerializeReference(ar, m_pWorkGroups[0], auxGroup);
     SerializeReference(ar, m_pWorkGroups[2], auxGroup);
     SerializeReference(ar, m_pWorkGroups[1], auxGroup);
+}
+
+BOOL RootGroup::ForgetObject(DocumentObject* object)
+{
+    // A named object is forgotten with the group it lies in.
+    auto names = [object](TimelineItem* field) {
+        if (!field || !object)
+            return false;
+        if (field == object)
+            return true;
+        return object->IsKindOf(RUNTIME_CLASS(ItemGroup)) && field->IsInside(static_cast<ItemGroup*>(object));
+    };
+    auto forget = [&names](auto*& field) {
+        if (names(field))
+            field = nullptr;
+    };
+    ObserveSceneGroup(FALSE);
+    forget(m_pShowGroup);
+    forget(m_pSceneGroup);
+    for (CelSourceGroup*& group : m_pCelSourceGroups)
+        forget(group);
+    for (AuxGroup*& group : m_pAuxGroups)
+        forget(group);
+    forget(m_pItem308);
+    forget(m_pItem312);
+    forget(m_pItem316);
+    forget(m_pItem320);
+    forget(m_pItem324);
+    forget(m_pItem328);
+    for (AuxGroup*& group : m_pWorkGroups)
+        forget(group);
+    ObserveSceneGroup(TRUE);
+    return ItemGroup::ForgetObject(object);
+}
+
+void RootGroup::CheckLoadedReferences()
+{
+    std::vector<ItemGroup*> pending { this };
+    while (!pending.empty()) {
+        ItemGroup* group = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < group->GetChildCount(); ++i) {
+            TimelineItem* child = group->ChildAt(i);
+            if (child->IsKindOf(RUNTIME_CLASS(ImageRefItem))) {
+                auto* reference = static_cast<ImageRefItem*>(child);
+                if (ImageRefItem::Shows(reference->GetReference(), reference))
+                    AfxThrowArchiveException(CArchiveException::badIndex);
+            } else if (child->IsKindOf(RUNTIME_CLASS(ItemGroup))) {
+                pending.push_back(static_cast<ItemGroup*>(child));
+            }
+        }
+    }
 }
 
 void RootGroup::SetWorkGroupsAside(Ref<AuxGroup> (&aside)[WorkGroupCount])
@@ -149,7 +207,7 @@ void RootGroup::RestoreWorkGroups(Ref<AuxGroup> (&aside)[WorkGroupCount])
     }
 }
 
-BOOL RootGroup::SetItem308(VisualItem* item)
+BOOL RootGroup::SetItem308(LinkedVisualKind14* item)
 {
     return SetRecorded(*this, PropItem308, m_pItem308, item);
 }
@@ -169,12 +227,12 @@ BOOL RootGroup::SetItem320(VisualKind13* item)
     return SetRecorded(*this, PropItem320, m_pItem320, item);
 }
 
-BOOL RootGroup::SetItem324(VisualItem* item)
+BOOL RootGroup::SetItem324(LinkedVisualKind14* item)
 {
     return SetRecorded(*this, PropItem324, m_pItem324, item);
 }
 
-BOOL RootGroup::SetItem328(VisualItem* item)
+BOOL RootGroup::SetItem328(LinkedVisualKind14* item)
 {
     return SetRecorded(*this, PropItem328, m_pItem328, item);
 }
@@ -210,7 +268,7 @@ void RootGroup::SwapProperty(LONG id, PropertyHandle* value)
     switch (id) {
     case PropItem308:
         previous = m_pItem308;
-        SetItem308(cell);
+        SetItem308(dynamic_cast<LinkedVisualKind14*>(cell));
         break;
     case PropItem312:
         previous = m_pItem312;
@@ -226,11 +284,11 @@ void RootGroup::SwapProperty(LONG id, PropertyHandle* value)
         break;
     case PropItem324:
         previous = m_pItem324;
-        SetItem324(cell);
+        SetItem324(dynamic_cast<LinkedVisualKind14*>(cell));
         break;
     default:
         previous = m_pItem328;
-        SetItem328(cell);
+        SetItem328(dynamic_cast<LinkedVisualKind14*>(cell));
         break;
     }
     cell = previous;

@@ -7,7 +7,8 @@
 
 #include "docmodel/AuxGroup.h"
 
-class VisualItem;
+class CelSourceGroup;
+class LinkedVisualKind14;
 class VisualKind13;
 
 class RootGroup : public ItemGroup {
@@ -36,31 +37,35 @@ public:
 
     AuxGroup* GetSceneGroup() const { return m_pSceneGroup; }
     ItemGroup* GetShowGroup() const { return m_pShowGroup; }
-    AuxGroup* GetCelSourceGroup(int index) const { return m_pCelSourceGroups[index]; }
+    CelSourceGroup* GetCelSourceGroup(int index) const { return m_pCelSourceGroups[index]; }
     AuxGroup* GetAuxGroup(int index) const { return m_pAuxGroups[index]; }
     AuxGroup* GetWorkGroup(int index) const { return m_pWorkGroups[index]; }
     // The groups are not referenced; the tree owns them. A cel source group set while the scene
     // group is set observes it.
     void SetSceneGroup(AuxGroup* group);
     void SetShowGroup(ItemGroup* group) { m_pShowGroup = group; }
-    void SetCelSourceGroup(int index, AuxGroup* group);
+    void SetCelSourceGroup(int index, CelSourceGroup* group);
     void SetAuxGroup(int index, AuxGroup* group) { m_pAuxGroups[index] = group; }
     void SetWorkGroup(int index, AuxGroup* group) { m_pWorkGroups[index] = group; }
 
     // Layout pages (308, 324, 328) and pages of kind 13 (312, 316, 320).
-    VisualItem* GetItem308() const { return m_pItem308; }
+    LinkedVisualKind14* GetItem308() const { return m_pItem308; }
     VisualKind13* GetItem312() const { return m_pItem312; }
     VisualKind13* GetItem316() const { return m_pItem316; }
     VisualKind13* GetItem320() const { return m_pItem320; }
-    VisualItem* GetItem324() const { return m_pItem324; }
-    VisualItem* GetItem328() const { return m_pItem328; }
+    LinkedVisualKind14* GetItem324() const { return m_pItem324; }
+    LinkedVisualKind14* GetItem328() const { return m_pItem328; }
     // Each records the change of its property, then stores the pointer (no reference). Answer 1.
-    BOOL SetItem308(VisualItem* item);
+    BOOL SetItem308(LinkedVisualKind14* item);
     BOOL SetItem312(VisualKind13* item);
     BOOL SetItem316(VisualKind13* item);
     BOOL SetItem320(VisualKind13* item);
-    BOOL SetItem324(VisualItem* item);
-    BOOL SetItem328(VisualItem* item);
+    BOOL SetItem324(LinkedVisualKind14* item);
+    BOOL SetItem328(LinkedVisualKind14* item);
+
+    // Clears every named reference to the object or to anything inside it, then the group's
+    // handling.
+    BOOL ForgetObject(DocumentObject* object) override;
 
     // Cells hold the property item's pointer.
     PropertyHandle GetPropertyCopy(LONG id) override;
@@ -75,6 +80,8 @@ private:
     static BOOL IsPropertyItem(LONG id);
     void ObserveSceneGroup(BOOL observe);
     void SerializeReferences(CArchive& ar);
+    // A loaded image reference that would draw itself fails the load.
+    void CheckLoadedReferences();
     // Work groups swapped for empty ones while the group is stored, and back.
     void SetWorkGroupsAside(Ref<AuxGroup> (&aside)[WorkGroupCount]);
     void RestoreWorkGroups(Ref<AuxGroup> (&aside)[WorkGroupCount]);
@@ -82,14 +89,14 @@ private:
 
     ItemGroup* m_pShowGroup = nullptr;
     AuxGroup* m_pSceneGroup = nullptr;
-    AuxGroup* m_pCelSourceGroups[2] {};
+    CelSourceGroup* m_pCelSourceGroups[2] {};
     AuxGroup* m_pAuxGroups[AuxGroupCount] {};
-    VisualItem* m_pItem308 = nullptr;
+    LinkedVisualKind14* m_pItem308 = nullptr;
     VisualKind13* m_pItem312 = nullptr;
     VisualKind13* m_pItem316 = nullptr;
     VisualKind13* m_pItem320 = nullptr;
-    VisualItem* m_pItem324 = nullptr;
-    VisualItem* m_pItem328 = nullptr;
+    LinkedVisualKind14* m_pItem324 = nullptr;
+    LinkedVisualKind14* m_pItem328 = nullptr;
     AuxGroup* m_pWorkGroups[WorkGroupCount] {};
 };
 

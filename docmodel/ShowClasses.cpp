@@ -4,12 +4,18 @@
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/AuxGroup.h"
 #include "docmodel/CelGroup.h"
+#include "docmodel/CelSourceGroup.h"
 #include "docmodel/DocumentCompanion.h"
 #include "docmodel/FramePathMotion.h"
 #include "docmodel/FrameSelection.h"
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/GraphicItem.h"
+#include "docmodel/GroupKind7.h"
+#include "docmodel/ImageRefItem.h"
 #include "docmodel/ItemSelection.h"
+#include "docmodel/LinkPair.h"
+#include "docmodel/LinkedVisual.h"
+#include "docmodel/LinkedVisualKind14.h"
 #include "docmodel/MotionPath.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/OwnedObjectList.h"
@@ -42,6 +48,9 @@ const CRuntimeClass* const showClasses[] = {
     RUNTIME_CLASS(AttributeRecord),
     RUNTIME_CLASS(AuxGroup),
     RUNTIME_CLASS(CelGroup),
+    RUNTIME_CLASS(CelSourceGroup),
+    RUNTIME_CLASS(CelSourceGroupA),
+    RUNTIME_CLASS(CelSourceGroupB),
     RUNTIME_CLASS(ChildList),
     RUNTIME_CLASS(DibImage),
     RUNTIME_CLASS(DocumentCompanion),
@@ -52,10 +61,21 @@ const CRuntimeClass* const showClasses[] = {
     RUNTIME_CLASS(FrameSelection),
     RUNTIME_CLASS(FrameToCelTable),
     RUNTIME_CLASS(GraphicItem),
+    RUNTIME_CLASS(GroupKind7),
+    RUNTIME_CLASS(GroupKind7A),
+    RUNTIME_CLASS(GroupKind7B),
+    RUNTIME_CLASS(GroupKind7Base),
+    RUNTIME_CLASS(ImageRefItem),
+    RUNTIME_CLASS(ImageRefKind17),
     RUNTIME_CLASS(ImageResource),
     RUNTIME_CLASS(ItemGroup),
     RUNTIME_CLASS(ItemSelection),
     RUNTIME_CLASS(KeyMap),
+    RUNTIME_CLASS(LinkPair),
+    RUNTIME_CLASS(LinkedVisual),
+    RUNTIME_CLASS(LinkedVisualKind11),
+    RUNTIME_CLASS(LinkedVisualKind12),
+    RUNTIME_CLASS(LinkedVisualKind14),
     RUNTIME_CLASS(MaskedImage),
     RUNTIME_CLASS(MetafilePicture),
     RUNTIME_CLASS(MotionPath),

@@ -197,12 +197,12 @@ TimelineItem* TimelineDocument::GetScene(int n) const
     return GetSceneGroup()->ChildAt(n);
 }
 
-VisualItem* TimelineDocument::GetItem328() const
+LinkedVisualKind14* TimelineDocument::GetItem328() const
 {
     return m_pRoot ? m_pRoot->GetItem328() : nullptr;
 }
 
-VisualItem* TimelineDocument::GetItem324() const
+LinkedVisualKind14* TimelineDocument::GetItem324() const
 {
     return m_pRoot ? m_pRoot->GetItem324() : nullptr;
 }

@@ -12,6 +12,7 @@
 class AttributeHolder;
 class EmbeddedFontList;
 class ItemGroup;
+class LinkedVisualKind14;
 class OwnedObjectList;
 class PlaySettings;
 class RootGroup;
@@ -74,8 +75,8 @@ public:
     // n <= 0 gives the first scene, n >= count the last; null without scenes.
     TimelineItem* GetScene(int n) const;
     // The root group's property items 328 and 324.
-    VisualItem* GetItem328() const;
-    VisualItem* GetItem324() const;
+    LinkedVisualKind14* GetItem328() const;
+    LinkedVisualKind14* GetItem324() const;
 
     PlaySettings* GetPlaySettings() const { return m_pPlaySettings; }
     // Takes ownership.

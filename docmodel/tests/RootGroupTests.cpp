@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ShowFileSupport.h"
+#include "docmodel/CelSourceGroup.h"
+#include "docmodel/LinkedVisualKind14.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/VisualKind13.h"
 #include "modelcore/Ref.h"
@@ -69,12 +71,12 @@ TEST(RootGroupTest, WorkGroupsAreStoredEmptyAndKeepTheirChildren)
 TEST(RootGroupTest, ReferencesAreReadInOrderAndSharedWithTheTree)
 {
     RootGroup* root = show_test::NewShowRoot({});
-    root->SetItem308(AddGroup<VisualItem>(root, "Layout"));
+    root->SetItem308(AddGroup<LinkedVisualKind14>(root, "Layout"));
     root->SetItem312(AddGroup<VisualKind13>(root, "Page"));
     root->SetItem316(AddGroup<VisualKind13>(root, "Page"));
     root->SetItem320(AddGroup<VisualKind13>(root, "Page"));
-    root->SetItem324(AddGroup<VisualItem>(root, "Layout"));
-    root->SetItem328(AddGroup<VisualItem>(root, "Layout"));
+    root->SetItem324(AddGroup<LinkedVisualKind14>(root, "Layout"));
+    root->SetItem328(AddGroup<LinkedVisualKind14>(root, "Layout"));
     for (int i = 0; i < RootGroup::AuxGroupCount; ++i)
         root->SetAuxGroup(i, AddGroup<AuxGroup>(root, "Aux"));
 
@@ -98,7 +100,8 @@ TEST(RootGroupTest, ReferencesAreReadInOrderAndSharedWithTheTree)
 TEST(RootGroupTest, CelSourceGroupsObserveTheSceneGroupOnlyWhenItIsSet)
 {
     RootGroup* root = show_test::NewShowRoot({ "A" });
-    AuxGroup* sources[2] = { AddGroup<AuxGroup>(root, "Cels 1"), AddGroup<AuxGroup>(root, "Cels 2") };
+    CelSourceGroup* sources[2]
+        = { AddGroup<CelSourceGroupA>(root, "Cels 1"), AddGroup<CelSourceGroupB>(root, "Cels 2") };
     root->SetCelSourceGroup(0, sources[0]);
     root->SetCelSourceGroup(1, sources[1]);
     EXPECT_TRUE(root->GetSceneGroup()->IsObservedBy(sources[0], FALSE));
@@ -162,3 +165,71 @@ TEST(RootGroupTest, PropertyItemsSwapThroughCells)
 }
 
 } // namespace
+
+TEST(RootGroupTest, EachReferenceIsReadAsItsOwnClass)
+{
+    // Position among the twenty references, and a class that does not fit there.
+    const struct {
+        size_t position;
+        const char* wrongClass;
+    } cases[] = {
+        { 0, "ItemGroup" },
+        { 1, "TimelineItem" },
+        { 2, "AuxGroup" },
+        { 3, "GroupKind7" },
+        { 4, "ItemGroup" },
+        { 11, "VisualItem" },
+        { 12, "LinkedVisualKind14" },
+        { 15, "LinkedVisual" },
+        { 16, "VisualKind13" },
+        { 17, "ItemGroup" },
+    };
+    for (const auto& c : cases) {
+        auto root = adopt(new RootGroup);
+        Bytes bytes = StoreRoot(root);
+        root = nullptr;
+        bytes.resize(bytes.size() - 2 * (20 - c.position));
+        AppendNewClass(bytes, c.wrongClass);
+        EXPECT_EQ(AbandonedLoadFailure(bytes,
+                      [](CArchive& ar) {
+                          RootGroup* loaded = nullptr;
+                          ReadRootGroup(ar, loaded);
+                      }),
+            CArchiveException::badClass)
+            << c.position << " " << c.wrongClass;
+    }
+}
+
+TEST(RootGroupTest, RemovingANamedGroupForgetsEveryReferenceIntoIt)
+{
+    RootGroup* root = show_test::NewShowRoot({ "A" });
+    auto* layouts = AddGroup<AuxGroup>(root, "Layouts");
+    root->SetAuxGroup(0, layouts);
+    root->SetItem324(AddGroup<LinkedVisualKind14>(layouts, "Layout"));
+    root->SetItem328(AddGroup<LinkedVisualKind14>(layouts, "Layout"));
+    auto* pages = AddGroup<AuxGroup>(root, "Pages");
+    root->SetItem312(AddGroup<VisualKind13>(pages, "Page"));
+    auto* cels = AddGroup<CelSourceGroupA>(root, "Cels");
+    root->SetCelSourceGroup(1, cels);
+    ItemGroup* sceneGroup = root->GetSceneGroup();
+    EXPECT_TRUE(sceneGroup->IsObservedBy(cels, FALSE));
+
+    EXPECT_TRUE(root->RemoveChild(layouts));
+    EXPECT_EQ(root->GetAuxGroup(0), nullptr);
+    EXPECT_EQ(root->GetItem324(), nullptr);
+    EXPECT_EQ(root->GetItem328(), nullptr);
+    EXPECT_NE(root->GetItem312(), nullptr);
+
+    // A page removed from the group it lies in goes too.
+    EXPECT_TRUE(pages->RemoveChild(root->GetItem312()));
+    EXPECT_EQ(root->GetItem312(), nullptr);
+
+    EXPECT_TRUE(root->RemoveChild(cels));
+    EXPECT_EQ(root->GetCelSourceGroup(1), nullptr);
+    EXPECT_FALSE(sceneGroup->IsObservedBy(cels, FALSE));
+
+    EXPECT_TRUE(root->RemoveChild(sceneGroup));
+    EXPECT_EQ(root->GetSceneGroup(), nullptr);
+    EXPECT_NE(root->GetShowGroup(), nullptr);
+    root->Release();
+}
