@@ -213,9 +213,17 @@ LRESULT CALLBACK NumboxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
 
 bool MakeNumbox(HWND window, CircleRecord& record)
 {
-    const RECT r = NumboxRect(window, record);
-    HWND box = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, r.left, r.top, r.right - r.left,
-        r.bottom - r.top, window, nullptr, HINSTANCE(GetWindowLongPtr(window, GWLP_HINSTANCE)), nullptr);
+    constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER;
+    RECT r = NumboxRect(window, record);
+    // The measured width is the box's client area: its frame takes room toward the dial.
+    RECT frame = { 0, 0, 0, 0 };
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    if (GetWindowLong(window, GWL_STYLE) & CIRCLES_NUMBOX_RIGHT)
+        r.left -= frame.right - frame.left;
+    else
+        r.right += frame.right - frame.left;
+    HWND box = CreateWindow("Edit", "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, window,
+        nullptr, HINSTANCE(GetWindowLongPtr(window, GWLP_HINSTANCE)), nullptr);
     if (!box)
         return false;
     if (CfgGet3DLook())

@@ -2,6 +2,7 @@
 
 #include "uiframework/CircleControl.h"
 #include "uiframework/MoreButton.h"
+#include "uiframework/SliderControl.h"
 #include "uiframework/TabControl.h"
 
 namespace {
@@ -12,6 +13,8 @@ const LibControlClass g_classes[] = {
     { "PLM60_TabCtl", RegisterTabCtlClass, [](HINSTANCE instance) { UnregisterTabCtlClass(instance); } },
     { "PLM60_MoreBtn", [](HINSTANCE instance) -> BOOL { return RegisterMoreBtnClass(instance) != 0; },
         [](HINSTANCE instance) { UnregisterMoreBtnClass(instance); } },
+    { "PLM60_Slider", [](HINSTANCE instance) -> BOOL { return RegisterSliderClass(instance) != 0; },
+        [](HINSTANCE instance) { UnregisterSliderClass(instance); } },
     { "PLM60_Circle", RegisterCircleClass, [](HINSTANCE instance) { UnregisterCircleClass(instance); } },
     { nullptr, nullptr, nullptr },
 };

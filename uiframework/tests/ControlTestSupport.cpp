@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "platform/testing/Testing.h"
 #include "uiframework/ControlClasses.h"
+#include "utilities/libgdi.h"
 #include "utilities/libstart.h"
 #include "utilities/uiservices.h"
 
@@ -33,6 +34,8 @@ namespace {
         case WM_KEYDOWN:
             g_told.push_back("key " + std::to_string(wParam));
             return 0;
+        case WM_GETFONT: // as a dialog answers with its font
+            return LRESULT(GetDialogFont());
         }
         return DefWindowProc(window, message, wParam, lParam);
     }
