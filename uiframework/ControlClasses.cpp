@@ -2,6 +2,7 @@
 
 #include "uiframework/CircleControl.h"
 #include "uiframework/MoreButton.h"
+#include "uiframework/ScrollSlider.h"
 #include "uiframework/SliderControl.h"
 #include "uiframework/TabControl.h"
 
@@ -15,6 +16,8 @@ const LibControlClass g_classes[] = {
         [](HINSTANCE instance) { UnregisterMoreBtnClass(instance); } },
     { "PLM60_Slider", [](HINSTANCE instance) -> BOOL { return RegisterSliderClass(instance) != 0; },
         [](HINSTANCE instance) { UnregisterSliderClass(instance); } },
+    { "PLM60_ScrollSlider", RegisterScrollSliderClass,
+        [](HINSTANCE instance) { UnregisterScrollSliderClass(instance); } },
     { "PLM60_Circle", RegisterCircleClass, [](HINSTANCE instance) { UnregisterCircleClass(instance); } },
     { nullptr, nullptr, nullptr },
 };

@@ -8,3 +8,6 @@
 #define IDB_CIRCLE_DIAL_QUARTER 20610
 #define IDI_CIRCLE_NEEDLE 20496
 #define IDI_CIRCLE_NEEDLE_ALT 20497
+
+// The scroll slider's thumb cells: picture, picture mask and face mask in rows by size.
+#define IDB_SCROLLSLIDER_THUMB 20512

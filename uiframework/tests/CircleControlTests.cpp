@@ -213,3 +213,16 @@ TEST_F(CircleControlTest, APressBesideTheDialStartsNoDragButItsReleaseIsTold)
     EXPECT_EQ(Told(), Log { "command 100 0" });
     EXPECT_EQ(CircleGetAngle(circle), 0);
 }
+
+using CirclePaintTest = ui_test::ControlPaintTest;
+
+TEST_P(CirclePaintTest, DialNeedleAndNumberBox)
+{
+    HWND plain = MakeControl("PLM60_Circle", 0, 4, 4, 70, 70);
+    MakeControl("PLM60_Circle", CIRCLES_NUMBOX_LEFT | CIRCLES_ALT_NEEDLE, 80, 4, 110, 70, 101);
+    SetFocus(plain);
+    Press(VK_UP); // 45 degrees
+    EXPECT_EQ(platform::snapshot::MatchGolden(Picture(194, 78), Golden("circles")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CirclePaintTest, ::testing::Values(1, 4, 8, 32));
