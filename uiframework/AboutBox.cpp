@@ -3,6 +3,7 @@
 #include <string>
 
 #include "uiframework/FrameworkIds.h"
+#include "uiframework/SystemInfoDialog.h"
 #include "utilities/config.h"
 #include "utilities/ctl3d.h"
 #include "utilities/ioutils.h"
@@ -193,6 +194,14 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
             EndDialog(box, 0);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDC_ABOUT_SYSTEM_INFO) {
+            if (AboutState* state = StateOf(box)) {
+                Notify(*state->info, box, state->info->userValue);
+                ShowSystemInfo(box, state->use3D, state->info->userValue);
+                Notify(*state->info, box, state->info->userValue);
+            }
             return TRUE;
         }
         return FALSE;

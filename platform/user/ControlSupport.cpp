@@ -7,6 +7,7 @@
 #include "platform/raster/StockObjects.h"
 #include "platform/raster/SystemColors.h"
 #include "platform/text/DrawText.h"
+#include "platform/text/TabbedText.h"
 #include "platform/text/TextMetrics.h"
 #include "platform/user/Messages.h"
 #include "platform/user/Painting.h"
@@ -59,6 +60,29 @@ void DrawRow(HDC dc, const RECT& row, const std::string& text, bool selected, bo
     int oldMode = SetBkMode(dc, TRANSPARENT);
     RECT box { row.left + 2, row.top, row.right, row.bottom };
     DrawText(dc, text.c_str(), int(text.size()), &box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldText);
+}
+
+void DrawTabbedRow(HDC dc, const RECT& row, const std::string& text, bool selected, bool enabled,
+    const std::vector<int>& stops)
+{
+    COLORREF oldText = GetTextColor(dc);
+    if (selected) {
+        FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else if (!enabled) {
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    }
+    TEXTMETRIC metrics {};
+    GetTextMetrics(dc, &metrics);
+    std::vector<INT> pixels;
+    for (int stop : stops)
+        pixels.push_back(stop * metrics.tmAveCharWidth / 4);
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    int y = row.top + (row.bottom - row.top - metrics.tmHeight) / 2;
+    TabbedTextOut(
+        dc, row.left + 2, y, text.c_str(), int(text.size()), int(pixels.size()), pixels.data(), row.left + 2);
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldText);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/user/Messages.h"
 #include "platform/user/Painting.h"
@@ -63,5 +64,9 @@ HBRUSH ControlBrush(HWND control, HWND reported, HDC dc, UINT ctlColorMessage);
 // One row of a list: the highlight colours when selected, grey text when disabled, else the
 // DC's text colour on the background already drawn.
 void DrawRow(HDC dc, const RECT& row, const std::string& text, bool selected, bool enabled);
+// The same with tabs moving to the stops, in dialog units of the DC's font (a quarter of its
+// average character width); no stops: every 8 average character widths.
+void DrawTabbedRow(HDC dc, const RECT& row, const std::string& text, bool selected, bool enabled,
+    const std::vector<int>& stops);
 
 } // namespace platform

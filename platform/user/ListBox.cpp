@@ -131,9 +131,13 @@ namespace {
         FillRect(dc, &client, ControlBrush(window, window, dc, WM_CTLCOLORLISTBOX));
         bool enabled = IsWindowEnabled(window);
         int height = RowHeight(s.font);
+        bool tabbed = GetWindowLong(window, GWL_STYLE) & LBS_USETABSTOPS;
         for (int i = s.top, y = 0; i < s.items.Count() && y < client.bottom; ++i, y += height) {
             RECT row { 0, y, client.right, y + height };
-            DrawRow(dc, row, s.items.Text(i), s.Marked(i), enabled);
+            if (tabbed)
+                DrawTabbedRow(dc, row, s.items.Text(i), s.Marked(i), enabled, s.tabStops);
+            else
+                DrawRow(dc, row, s.items.Text(i), s.Marked(i), enabled);
         }
         if (GetFocus() == window) {
             int focused = s.Multi() ? s.caret : std::max(0, s.items.Selected());
