@@ -243,9 +243,15 @@ struct FontEngineContext {
     uint16_t m_referenceNumber, m_outlineResolution, m_metricsResolution;
     int16_t m_fontBox[4];
     uint8_t m_physicalFlags;
+    uint8_t m_strikeFlags;
     uint16_t m_standardAdvance;
     uint32_t m_auxOffset, m_auxSize; // within the record
     uint32_t m_bitmapInfoOffset; // within the record, 0 when none
+    // The bitmap strike in use (while RESIDENT_STRIKE_IN_USE is set): its key (y size << 16 | x
+    // size), table, character count, strike flags and table record length; the key stays while
+    // the physical font does.
+    uint32_t m_strikeKey;
+    const uint8_t* m_pStrikeTable;
     uint32_t m_nameOffset; // within the record, 0 when none
     uint32_t m_blueValues, m_blueWork; // arena int16 arrays
     uint16_t m_blueCapacity, m_blueCount;
@@ -254,6 +260,8 @@ struct FontEngineContext {
     uint16_t m_charCount;
     uint32_t m_charTable; // within the record
     uint8_t m_charRecordSize;
+    uint8_t m_strikeRecordSize;
+    uint16_t m_strikeCount;
     int32_t m_boxInForce[4];
 
     // Physical font list and instances.

@@ -1,5 +1,6 @@
 #include "fonts/GlyphProgram.h"
 
+#include "fonts/BitmapGlyphs.h"
 #include "fonts/ByteReader.h"
 #include "fonts/CachedChars.h"
 #include "fonts/FixedMath.h"
@@ -474,6 +475,12 @@ int RenderChar(FontEngineContext* context, uint16_t code, bool escapementOnly)
             return FONT_ERR_NO_CHAR;
     }
     uint32_t escapement = ComputeEscapement(context, fields);
+    if (context->m_residency & RESIDENT_STRIKE_IN_USE) {
+        // A character of the strike in use is drawn, and measured, from its bitmap.
+        int result = RenderBitmapGlyph(context, code, escapement, escapementOnly);
+        if (result != FONT_ERR_NO_CHAR)
+            return result;
+    }
     if (escapementOnly)
         return 0;
     if (!context->m_pModule)

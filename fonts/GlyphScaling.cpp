@@ -1,5 +1,6 @@
 #include "fonts/GlyphScaling.h"
 
+#include "fonts/BitmapGlyphs.h"
 #include "fonts/FixedMath.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ void SetUpScaling(FontEngineContext* context)
     DeriveAxisAlignment(context);
     context->m_originCorrection = 0;
     ComputePixelBox(context);
-    context->m_residency &= uint16_t(~RESIDENT_STRIKE_IN_USE);
+    SelectStrike(context);
     context->m_scaledSource = context->m_physicalSource;
 }
 

@@ -1,5 +1,6 @@
 #include "fonts/PfrReader.h"
 
+#include "fonts/BitmapGlyphs.h"
 #include "fonts/ByteReader.h"
 #include "fonts/CharBitmapCache.h"
 #include "fonts/FontInstances.h"
@@ -596,6 +597,8 @@ int LoadPhysicalFont(FontEngineContext* context, uint16_t source, uint32_t offse
                 return FONT_ERR_READ;
         }
     }
+    context->m_strikeKey = NoStrike;
+    context->m_pStrikeTable = nullptr;
     context->m_pPhysicalRecord = record;
     context->m_physicalSource = source;
     context->m_physicalOffset = offset;
@@ -647,6 +650,34 @@ const uint8_t* FetchGlyphProgram(FontEngineContext* context, uint32_t size, uint
     if (program && OnDemand(context, source, RESIDENT_GLYPHS_ON_DEMAND))
         context->m_glyphLoaded = size;
     return program;
+}
+
+const uint8_t* FetchBitmapTable(FontEngineContext* context, uint32_t offset, uint32_t size)
+{
+    uint16_t index = context->m_physicalSource;
+    const SourceEntry& source = *Source(context, index);
+    uint64_t at = uint64_t(context->m_physicalOffset) + context->m_physicalSize + offset;
+    if (!size || at > 0xFFFFFFFF)
+        return nullptr;
+    if (!OnDemand(context, source, RESIDENT_PHYSICAL_ON_DEMAND))
+        return SectionBytes(
+            context, index, SECTION_PHYSICAL, RESIDENT_PHYSICAL_ON_DEMAND, uint32_t(at), size, 0);
+    uint32_t start = source.sectionOffset[SECTION_PHYSICAL], length = source.sectionSize[SECTION_PHYSICAL];
+    if (at < start || size > length || at - start > length - size)
+        return nullptr;
+    if (context->m_residency & RESIDENT_BITMAP_SEPARATE) {
+        // The strike's table alone, in the bitmap table buffer.
+        if (size > context->m_bitmapBufferSize)
+            return nullptr;
+        uint8_t* buffer = At<uint8_t>(context, context->m_bitmapBuffer);
+        return ReadSource(source, buffer, size, uint32_t(at), context->m_userValue) ? nullptr : buffer;
+    }
+    // The table set was read behind the record.
+    ByteReader info(context->m_pPhysicalRecord, context->m_physicalSize, context->m_bitmapInfoOffset);
+    uint32_t tableSet = info.U24();
+    if (info.Failed() || offset > tableSet || size > tableSet - offset)
+        return nullptr;
+    return context->m_pPhysicalRecord + context->m_physicalSize + offset;
 }
 
 const uint8_t* FetchComponentProgram(

@@ -31,6 +31,9 @@ const uint8_t* SearchCharRecords(const FontEngineContext* context, uint16_t code
 
 // Address of a glyph program of the current physical font, or null when it cannot be had.
 const uint8_t* FetchGlyphProgram(FontEngineContext* context, uint32_t size, uint32_t offset);
+// A bitmap character table of the current physical font: offset from the end of its record in the
+// physical font section; null when it cannot be had.
+const uint8_t* FetchBitmapTable(FontEngineContext* context, uint32_t offset, uint32_t size);
 // A compound glyph's component, placed at position behind the compound's own program when the
 // glyph programs are read on demand.
 const uint8_t* FetchComponentProgram(

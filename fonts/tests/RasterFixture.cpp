@@ -82,28 +82,48 @@ namespace {
     }
 
     std::vector<uint8_t>* g_grantTarget = nullptr;
+    Feed g_feed = Feed::Memory;
 
-    void* GrantFull(uint32_t, uint32_t, uint32_t full, uint32_t* granted, void*)
+    void* Grant(uint32_t minimum, uint32_t medium, uint32_t full, uint32_t* granted, void*)
     {
-        g_grantTarget->assign(full, 0xCD);
-        *granted = full;
+        uint32_t size = g_feed == Feed::ReadMinimum ? minimum : g_feed == Feed::ReadMedium ? medium : full;
+        g_grantTarget->assign(size, 0xCD);
+        *granted = size;
         return g_grantTarget->data();
+    }
+
+    int ReadFile(void* buffer, int32_t count, int32_t offset, void* sourceUser, void*)
+    {
+        const auto& file = *static_cast<const std::vector<uint8_t>*>(sourceUser);
+        if (offset < 0 || count < 0 || size_t(offset) + size_t(count) > file.size())
+            return 1;
+        std::memcpy(buffer, file.data() + offset, size_t(count));
+        return 0;
     }
 
 } // namespace
 
-RasterEngine::RasterEngine(std::vector<uint8_t> fileBytes, int16_t pointCapacity, uint32_t cacheBytes)
+RasterEngine::RasterEngine(
+    std::vector<uint8_t> fileBytes, int16_t pointCapacity, uint32_t cacheBytes, Feed feedKind)
     : file(std::move(fileBytes))
+    , feed(feedKind)
 {
     if (cacheBytes) {
         cache.assign(cacheBytes, 0);
         FontEngineStart(&engineReference, cache.data(), cacheBytes);
     }
     FontSource source {};
-    source.kind = FONT_SOURCE_MEMORY;
-    source.data = file.data();
+    if (feed == Feed::Memory) {
+        source.kind = FONT_SOURCE_MEMORY;
+        source.data = file.data();
+    } else {
+        source.kind = FONT_SOURCE_READ_WITH_USER;
+        source.readWithUser = ReadFile;
+        source.userValue = &file;
+    }
     g_grantTarget = &block;
-    openResult = FontEngineOpen(&context, engineReference, pointCapacity, 1, &source, GrantFull, &bitmaps);
+    g_feed = feed;
+    openResult = FontEngineOpen(&context, engineReference, pointCapacity, 1, &source, Grant, &bitmaps);
     g_grantTarget = nullptr;
     if (!openResult)
         openResult = FontEngineSelectFont(context, 0);

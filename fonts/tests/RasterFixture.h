@@ -26,11 +26,16 @@ struct Bitmaps {
     void Clear() { *this = Bitmaps { {}, 0, 0, 0, 0, 0, 0, 0, 0, {}, grayBits }; }
 };
 
+// How the engine gets its font: the file in memory, or through a read callback with the minimum,
+// medium or full grant (so that sections are read on demand, or not).
+enum class Feed { Memory, ReadMinimum, ReadMedium, ReadFull };
+
 class RasterEngine {
 public:
     // Opens the engine over the file with a work area for pointCapacity points (0: the default)
     // and, when cacheBytes is not 0, a character bitmap cache of that size.
-    explicit RasterEngine(std::vector<uint8_t> file, int16_t pointCapacity = 2000, uint32_t cacheBytes = 0);
+    explicit RasterEngine(std::vector<uint8_t> file, int16_t pointCapacity = 2000, uint32_t cacheBytes = 0,
+        Feed feed = Feed::Memory);
     RasterEngine(const RasterEngine&) = delete;
     RasterEngine& operator=(const RasterEngine&) = delete;
     int openResult = 0;
@@ -43,6 +48,7 @@ public:
     int Render(uint16_t code, const FontOutputSpec& spec, int32_t x = 0, int32_t y = 0);
 
     std::vector<uint8_t> file, block, cache;
+    Feed feed;
     void* engineReference = nullptr;
 };
 

@@ -230,6 +230,75 @@ namespace {
         return out;
     }
 
+    // The bitmap character tables of a font's strikes (the table set) and its bitmap information
+    // item; the bitmap glyph records go to the end of the glyph programs.
+    struct StrikeTables {
+        std::vector<uint8_t> tableSet, info;
+        uint32_t largestTable = 0;
+    };
+
+    StrikeTables WriteStrikes(const PhysicalFontDesc& font, uint8_t colourFlags, std::vector<uint8_t>& glyphs,
+        uint32_t& largestGlyph)
+    {
+        StrikeTables out;
+        if (font.strikes.empty())
+            return out;
+        std::vector<const StrikeDesc*> strikes;
+        for (const StrikeDesc& strike : font.strikes)
+            strikes.push_back(&strike);
+        auto key = [](const StrikeDesc* s) { return uint32_t(s->yPpem) << 16 | s->xPpem; };
+        std::sort(strikes.begin(), strikes.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+        struct Strike {
+            uint8_t flags;
+            uint32_t tableOffset, tableSize, count;
+        };
+        std::vector<Strike> written;
+        for (const StrikeDesc* strike : strikes) {
+            std::map<uint16_t, std::pair<uint32_t, uint32_t>> records; // code: size, offset
+            for (const BitmapGlyphDesc& glyph : strike->glyphs) {
+                std::vector<uint8_t> record = BitmapGlyphRecord(glyph, colourFlags);
+                if (!records.insert({ glyph.code, { uint32_t(record.size()), uint32_t(glyphs.size()) } })
+                         .second)
+                    throw std::runtime_error("two bitmaps of one code in a strike");
+                largestGlyph = std::max(largestGlyph, uint32_t(record.size()));
+                glyphs.insert(glyphs.end(), record.begin(), record.end());
+            }
+            uint8_t flags = 0;
+            for (const auto& [code, where] : records)
+                flags |= uint8_t(
+                    (code > 255 ? 1 : 0) | (where.first > 255 ? 2 : 0) | (where.second > 0xFFFF ? 4 : 0));
+            Strike s { flags, uint32_t(out.tableSet.size()), 0, uint32_t(records.size()) };
+            for (const auto& [code, where] : records) {
+                Put(out.tableSet, code, (flags & 1) ? 2 : 1);
+                Put(out.tableSet, where.first, (flags & 2) ? 2 : 1);
+                Put(out.tableSet, where.second, (flags & 4) ? 3 : 2);
+            }
+            s.tableSize = uint32_t(out.tableSet.size()) - s.tableOffset;
+            out.largestTable = std::max(out.largestTable, s.tableSize);
+            written.push_back(s);
+        }
+        uint8_t flags = 0;
+        for (size_t i = 0; i < strikes.size(); ++i) {
+            flags |= uint8_t((strikes[i]->xPpem > 255 ? 1 : 0) | (strikes[i]->yPpem > 255 ? 2 : 0));
+            flags |= uint8_t((written[i].tableSize > 0xFFFF ? 4 : 0)
+                | (written[i].tableOffset > 0xFFFF ? 8 : 0) | (written[i].count > 255 ? 0x10 : 0));
+        }
+        Put(out.info, uint32_t(out.tableSet.size()), 3);
+        out.info.push_back(flags);
+        out.info.push_back(uint8_t(strikes.size()));
+        for (size_t i = 0; i < strikes.size(); ++i) {
+            Put(out.info, strikes[i]->xPpem, (flags & 1) ? 2 : 1);
+            Put(out.info, strikes[i]->yPpem, (flags & 2) ? 2 : 1);
+            out.info.push_back(written[i].flags);
+            Put(out.info, written[i].tableSize, (flags & 4) ? 3 : 2);
+            Put(out.info, written[i].tableOffset, (flags & 8) ? 3 : 2);
+            Put(out.info, written[i].count, (flags & 0x10) ? 2 : 1);
+        }
+        if (out.info.size() > 255)
+            throw std::runtime_error("too many strikes");
+        return out;
+    }
+
     struct PhysicalOut {
         std::vector<uint8_t> record;
         uint8_t mostX = 0, mostY = 0;
@@ -299,10 +368,13 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
         }
     }
 
-    // Physical font records.
+    // Physical font records, each followed by its bitmap character tables.
     std::vector<std::vector<uint8_t>> physicalRecords;
+    std::vector<StrikeTables> strikeTables;
     for (size_t p = 0; p < desc.physicals.size(); ++p) {
         const PhysicalFontDesc& font = desc.physicals[p];
+        strikeTables.push_back(WriteStrikes(font, desc.colourFlags, glyphs, largestGlyph));
+        const StrikeTables& tables = strikeTables.back();
         std::vector<uint8_t> r;
         Put(r, uint32_t(p), 2);
         Put(r, font.outlineResolution, 2);
@@ -320,14 +392,21 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
             longOffsets |= where.offset > 0xFFFF;
         }
         uint8_t flags = uint8_t((font.vertical ? 1 : 0) | (wideCodes ? 2 : 0) | (font.proportional ? 4 : 0)
-            | (wideSizes ? 0x10 : 0) | (longOffsets ? 0x20 : 0) | (font.name.empty() ? 0 : 0x80));
+            | (wideSizes ? 0x10 : 0) | (longOffsets ? 0x20 : 0)
+            | (font.name.empty() && tables.info.empty() ? 0 : 0x80));
         r.push_back(flags);
         if (!font.proportional)
             Put(r, font.standardAdvance, 2);
+        if (flags & 0x80)
+            r.push_back(uint8_t((font.name.empty() ? 0 : 1) + (tables.info.empty() ? 0 : 1)));
+        if (!tables.info.empty()) {
+            r.push_back(uint8_t(tables.info.size()));
+            r.push_back(1);
+            r.insert(r.end(), tables.info.begin(), tables.info.end());
+        }
         if (!font.name.empty()) {
             if (font.name.size() > 254)
                 throw std::runtime_error("font name too long");
-            r.push_back(1);
             r.push_back(uint8_t(font.name.size() + 1));
             r.push_back(2);
             r.insert(r.end(), font.name.begin(), font.name.end());
@@ -361,10 +440,16 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
     uint32_t logicalOffset = directoryOffset + directorySize;
     std::vector<uint32_t> physicalOffsets;
     uint32_t physicalSize = 0, largestPhysical = 0;
-    for (const auto& r : physicalRecords) {
+    uint32_t largestTable = 0, largestTableSet = 0, largestWithTables = 0;
+    for (size_t p = 0; p < physicalRecords.size(); ++p) {
+        const auto& r = physicalRecords[p];
+        uint32_t tableSet = uint32_t(strikeTables[p].tableSet.size());
         physicalOffsets.push_back(physicalSize);
-        physicalSize += uint32_t(r.size());
+        physicalSize += uint32_t(r.size()) + tableSet;
         largestPhysical = std::max(largestPhysical, uint32_t(r.size()));
+        largestTable = std::max(largestTable, strikeTables[p].largestTable);
+        largestTableSet = std::max(largestTableSet, tableSet);
+        largestWithTables = std::max(largestWithTables, uint32_t(r.size()) + tableSet);
     }
     std::vector<std::vector<uint8_t>> logicalRecords;
     uint32_t logicalSize = 0, largestLogical = 0;
@@ -416,10 +501,10 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
     out.push_back(mostX);
     out.push_back(mostY);
     out.push_back(uint8_t(largestPhysical >> 16));
-    out.push_back(0);
-    Put(out, 0, 3); // largest bitmap character table
-    Put(out, 0, 3); // largest bitmap character table set
-    Put(out, desc.version >= 2 ? largestPhysical : 0, 3);
+    out.push_back(desc.colourFlags);
+    Put(out, desc.version >= 2 ? largestTable : 0, 3);
+    Put(out, desc.version >= 2 ? largestTableSet : 0, 3);
+    Put(out, desc.version >= 2 ? largestWithTables : 0, 3);
     Put(out, desc.version >= 3 ? uint32_t(desc.physicals.size()) : 0, 2);
     out.push_back(0); // most vertical stem snaps
     out.push_back(0); // most horizontal stem snaps
@@ -438,8 +523,10 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
     }
     for (const auto& r : logicalRecords)
         out.insert(out.end(), r.begin(), r.end());
-    for (const auto& r : physicalRecords)
-        out.insert(out.end(), r.begin(), r.end());
+    for (size_t p = 0; p < physicalRecords.size(); ++p) {
+        out.insert(out.end(), physicalRecords[p].begin(), physicalRecords[p].end());
+        out.insert(out.end(), strikeTables[p].tableSet.begin(), strikeTables[p].tableSet.end());
+    }
     out.insert(out.end(), glyphs.begin(), glyphs.end());
     out.insert(out.end(), 8, 0);
     if (out.size() != glyphOffset + glyphs.size() + 8)

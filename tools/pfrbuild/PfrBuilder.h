@@ -60,6 +60,23 @@ struct CharDesc {
     std::vector<Component> components; // the components of a compound glyph
 };
 
+// A hand-made bitmap of a character at one strike's size.
+struct BitmapGlyphDesc {
+    uint16_t code = 0;
+    int x = 0, y = 0; // the image's lower left corner from the origin, pixels
+    std::vector<std::string> rows; // top row first, '#' or 'X' ink, any other character background
+    bool hasAdvance = false;
+    int32_t advance = 0; // 1/256 pixel
+    int imageFormat = 0; // 0 packed bits, 1 nibble runs, 2 byte runs
+    int positionFormat = -1; // 0-3, or -1 for the smallest that holds the position
+};
+
+// Bitmaps of one size; characters without one are drawn from their outlines at that size.
+struct StrikeDesc {
+    uint16_t xPpem = 0, yPpem = 0;
+    std::vector<BitmapGlyphDesc> glyphs; // any order; written sorted by code
+};
+
 struct PhysicalFontDesc {
     std::string name; // empty: no name item
     uint16_t outlineResolution = 1000;
@@ -76,6 +93,7 @@ struct PhysicalFontDesc {
     // Simple glyphs only components use: their programs are written, but no character record;
     // their codes (distinct from the characters') only name them for components.
     std::vector<CharDesc> parts;
+    std::vector<StrikeDesc> strikes; // any order; written sorted by size
 };
 
 struct LogicalFontDesc {
@@ -89,12 +107,17 @@ struct LogicalFontDesc {
 
 struct PfrDesc {
     uint16_t version = 3;
+    uint8_t colourFlags = 0; // bit 0: bitmap bits set for ink; bit 1: bitmap rows stored top first
     std::vector<PhysicalFontDesc> physicals;
     std::vector<LogicalFontDesc> logicals;
 };
 
-// Writes the whole file: header, logical font directory, logical and physical font sections,
-// glyph programs and the 8-byte trailer. Physical font i gets reference number i.
+// The bitmap glyph record of a bitmap (format byte, position, size, advance, image).
+std::vector<uint8_t> BitmapGlyphRecord(const BitmapGlyphDesc& glyph, uint8_t colourFlags);
+
+// Writes the whole file: header, logical font directory, logical and physical font sections (each
+// physical font record followed by its bitmap character tables), glyph programs with the bitmap
+// glyph records behind them, and the 8-byte trailer. Physical font i gets reference number i.
 std::vector<uint8_t> BuildPfr(const PfrDesc& desc);
 
 // Length of the header the builder writes, and offsets of the fields a test may want to damage.

@@ -153,6 +153,22 @@ namespace {
                     }
                 }
                 m_glyph->components.push_back(part);
+            } else if (command == "colours") {
+                m_desc.colourFlags = uint8_t(Number(words));
+            } else if (command == "strike") {
+                FinishGlyph();
+                StrikeDesc strike;
+                strike.xPpem = uint16_t(Number(words));
+                strike.yPpem = uint16_t(Number(words));
+                Font().strikes.push_back(strike);
+            } else if (command == "bitmap") {
+                FinishGlyph();
+                Bitmap(words);
+            } else if (command == "row") {
+                std::string row;
+                if (Font().strikes.empty() || Font().strikes.back().glyphs.empty() || !(words >> row))
+                    Fail("row outside a bitmap");
+                Font().strikes.back().glyphs.back().rows.push_back(row);
             } else if (command == "logical") {
                 FinishGlyph();
                 Logical(words);
@@ -161,6 +177,27 @@ namespace {
             }
             if (command == "glyph" || command == "compound")
                 m_xEdges.clear(), m_yEdges.clear();
+        }
+
+        void Bitmap(std::istringstream& words)
+        {
+            if (Font().strikes.empty())
+                Fail("bitmap outside a strike");
+            BitmapGlyphDesc glyph;
+            glyph.code = uint16_t(Number(words));
+            glyph.x = Number(words);
+            glyph.y = Number(words);
+            for (std::string option; words >> option;) {
+                if (option == "advance")
+                    glyph.hasAdvance = true, glyph.advance = Number(words);
+                else if (option == "image")
+                    glyph.imageFormat = Number(words);
+                else if (option == "position")
+                    glyph.positionFormat = Number(words);
+                else
+                    Fail("unknown option " + option);
+            }
+            Font().strikes.back().glyphs.push_back(glyph);
         }
 
         void Logical(std::istringstream& words)
