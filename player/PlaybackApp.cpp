@@ -106,6 +106,8 @@ BOOL PlaybackApp::InitInstance()
         m_nFailureStatus = 1;
         return FALSE;
     }
+    // The show's messages name its file.
+    m_pDocument->SetPathName(path, FALSE);
 
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     auto* window = new PlaybackWindow;

@@ -157,6 +157,8 @@ void PreviewPane::OnFileOk()
         LoadPreview("");
         return;
     }
+    // The show's messages name its file.
+    document->SetPathName(path, FALSE);
     UpdateData(TRUE);
     if (PlaySettings* settings = document->GetPlaySettings()) {
         settings->m_nAutoAdvance = m_nAutoAdvance;

@@ -105,7 +105,8 @@ namespace {
         }
     }
 
-    void Open(Tracker& t, HMENU menu, int x, int y, int index)
+    // A submenu gives its parent's left edge: one that does not fit on the right opens on the left.
+    void Open(Tracker& t, HMENU menu, int x, int y, int index, int parentLeft = -1)
     {
         auto record = LookupMenu(menu);
         if (!record)
@@ -126,6 +127,8 @@ namespace {
             else if (t.flags & TPM_VCENTERALIGN)
                 y -= size.cy / 2;
         }
+        if (parentLeft >= 0 && x + size.cx > screenW)
+            x = parentLeft - size.cx + 3;
         x = std::max(0, std::min<int>(x, screenW - size.cx));
         y = std::max(0, std::min<int>(y, screenH - size.cy));
         HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MenuClass, "", WS_POPUP, x, y, size.cx,
@@ -186,7 +189,8 @@ namespace {
         ClosePopupsFrom(t, level + 1);
         RECT r;
         GetWindowRect(popup.window, &r);
-        Open(t, item.submenu, r.left + item.rect.right - 3, r.top + item.rect.top - 3, popup.selected);
+        Open(
+            t, item.submenu, r.left + item.rect.right - 3, r.top + item.rect.top - 3, popup.selected, r.left);
     }
 
     void OpenBarItem(Tracker& t, int index)

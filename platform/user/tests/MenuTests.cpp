@@ -186,4 +186,46 @@ TEST_F(Menus, MenuBarClickOpensThePopupAndAClickChooses)
     EXPECT_EQ(command->wParam, WPARAM(101));
 }
 
+TEST_F(Menus, ASubmenuOpensRightOfItsParentOrLeftOfItWhenTheScreenEndsFirst)
+{
+    const int right = GetSystemMetrics(SM_CXSCREEN);
+    for (bool nearRight : { false, true }) {
+        SCOPED_TRACE(nearRight ? "at the screen's right edge" : "with room on the right");
+        HWND owner = Create(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, right, 300 });
+        SetFocus(owner);
+        HMENU sub = SampleMenu();
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_POPUP, UINT_PTR(sub), "&More");
+        std::vector<RECT> popups;
+        React([&](HWND, UINT m, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+            if (m == WM_MENUSELECT && HMENU(lParam) == sub && LOWORD(wParam) == 101 && popups.empty()) {
+                for (HWND w = FindWindowEx(nullptr, nullptr, "#32768", nullptr); w;
+                     w = FindWindowEx(nullptr, w, "#32768", nullptr)) {
+                    RECT r;
+                    GetWindowRect(w, &r);
+                    popups.push_back(r);
+                }
+            }
+            return std::nullopt;
+        });
+        headless::SendKey(VK_DOWN, true);
+        headless::SendKey(VK_RIGHT, true);
+        headless::SendKey(VK_ESCAPE, true);
+        headless::SendKey(VK_ESCAPE, true);
+        TrackPopupMenu(menu, TPM_RETURNCMD, nearRight ? right - 1 : 10, 10, 0, owner, nullptr);
+        ASSERT_EQ(popups.size(), 2u);
+        // The submenu (four items) is taller than its parent (one); the two overlap by their borders.
+        auto height = [](const RECT& r) { return r.bottom - r.top; };
+        const RECT& parent = height(popups[0]) < height(popups[1]) ? popups[0] : popups[1];
+        const RECT& opened = &parent == &popups[0] ? popups[1] : popups[0];
+        if (nearRight)
+            EXPECT_LE(opened.right, parent.left + 8) << opened.right << " " << parent.left;
+        else
+            EXPECT_GE(opened.left, parent.right - 8) << opened.left << " " << parent.right;
+        React([](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> { return std::nullopt; });
+        DestroyMenu(menu);
+        DestroyWindow(owner);
+    }
+}
+
 } // namespace

@@ -1,9 +1,12 @@
 // The player driven by PLATFORM_SCRIPT, as a user would drive it.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,139 @@ TEST(PlayerScript, AnUnknownLineStopsTheProgramNamingIt)
     PlayerRun run = RunPlayer("advance 10\n\njump 5\nquit\n", dir);
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.output.find("script.txt:3: not an action: jump 5"), std::string::npos) << run.output;
+    fs::remove_all(dir.parent_path());
+}
+
+// The picture streams of the show of sizes from low to high bytes are cut to a few bytes, as a
+// damaged copy would have them.
+void DamagePictures(const fs::path& show, ULONGLONG low, ULONGLONG high)
+{
+    std::u16string file = platform::WideFromAnsi(show.string().c_str());
+    IStorage* storage = nullptr;
+    ASSERT_EQ(StgOpenStorage(reinterpret_cast<const WCHAR*>(file.c_str()), nullptr,
+                  STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage),
+        S_OK);
+    std::vector<std::u16string> pictures;
+    IEnumSTATSTG* elements = nullptr;
+    ASSERT_EQ(storage->EnumElements(0, nullptr, 0, &elements), S_OK);
+    STATSTG stat {};
+    while (elements->Next(1, &stat, nullptr) == S_OK) {
+        std::u16string name(reinterpret_cast<const char16_t*>(stat.pwcsName));
+        if (name.rfind(u"Image", 0) == 0 && stat.cbSize.QuadPart >= low && stat.cbSize.QuadPart <= high)
+            pictures.push_back(name);
+        CoTaskMemFree(stat.pwcsName);
+    }
+    elements->Release();
+    ASSERT_FALSE(pictures.empty());
+    for (const std::u16string& name : pictures) {
+        IStream* data = nullptr;
+        ASSERT_EQ(storage->CreateStream(reinterpret_cast<const WCHAR*>(name.c_str()),
+                      STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0, &data),
+            S_OK);
+        ULONG written = 0;
+        data->Write("\x01\x00\x00\x00\x18", 5, &written);
+        data->Release();
+    }
+    storage->Commit(0);
+    storage->Release();
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+TEST(PlayerScript, ADamagedShowIsReportedOnceNamingTheFileAndPlaysOnAfterTheBox)
+{
+    fs::path dir = WorkDir("damaged");
+    fs::create_directories(dir);
+    const fs::path damaged = dir.parent_path() / "DAMAGED.SHW";
+    fs::copy_file(SAMPLE_SHOW, damaged, fs::copy_options::overwrite_existing);
+    // The sun's picture, the only one of 16 by 16 pixels (of 32 bits).
+    DamagePictures(damaged, 16 * 16 * 4, 16 * 16 * 4 + 100);
+    PlayerRun run = RunPlayer("advance 1000\n"
+                              "advance 4000\n"
+                              "snapshot later.png\n"
+                              "quit\n",
+        dir, "640x480x32", damaged.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The box carries the program's name and the file's; it comes once, not at every tick.
+    EXPECT_EQ(
+        Occurrences(run.output, "SCENES.SHW\nThis show is damaged: some of its pictures cannot be read."), 1u)
+        << run.output;
+    EXPECT_EQ(Occurrences(run.output, "Tovik Player: "), 1u) << run.output;
+    // Past the box the show went on to its second scene.
+    platform::snapshot::Image later;
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "later.png").string(), later));
+    EXPECT_EQ(later.At(320, 8), 0x306030u);
+    fs::remove_all(dir.parent_path());
+}
+
+// The box of pixels of one colour: left, top, right and bottom (inclusive); all -1 when none.
+std::array<int, 4> ColourBox(const platform::snapshot::Image& image, uint32_t colour)
+{
+    std::array<int, 4> box { -1, -1, -1, -1 };
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (image.At(x, y) != colour)
+                continue;
+            if (box[0] < 0)
+                box = { x, y, x, y };
+            box = { std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y) };
+        }
+    return box;
+}
+
+TEST(PlayerScript, TheHotCornerMenusPenSubmenusShowTheirItemsAtTheirMeasuredSize)
+{
+    // At 640x480 the hot corner is the 24-pixel square in the bottom-right corner; the menu opens
+    // there, pushed onto the screen, and the keys walk into its submenus.
+    fs::path dir = WorkDir("hotcorner");
+    PlayerRun run = RunPlayer("advance 1000\n"
+                              "key F2\n"
+                              "mouse down 628 468\n"
+                              "mouse up 628 468\n"
+                              "advance 100\n"
+                              "snapshot menu.png\n"
+                              "key Down\n"
+                              "key Right\n"
+                              "advance 100\n"
+                              "snapshot colours.png\n"
+                              "key Left\n"
+                              "key Down\n"
+                              "key Right\n"
+                              "advance 100\n"
+                              "snapshot widths.png\n"
+                              "key Esc\n"
+                              "key Esc\n"
+                              "key Esc\n"
+                              "quit\n",
+        dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    platform::snapshot::Image menu, colours, widths;
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "menu.png").string(), menu));
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "colours.png").string(), colours));
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "widths.png").string(), widths));
+    // The menu's highlighted item gives the left edge of the menu.
+    const std::array<int, 4> item = ColourBox(widths, 0x000080u);
+    ASSERT_GE(item[0], 0);
+    // Each colour item is a square of the measured 20 rows, in columns of four beside the menu.
+    for (uint32_t colour : { 0x800000u, 0xFF0000u, 0x00FF00u, 0xFFFF00u, 0x808000u }) {
+        SCOPED_TRACE(colour);
+        const std::array<int, 4> box = ColourBox(colours, colour);
+        ASSERT_GE(box[0], 0);
+        EXPECT_EQ(box[3] - box[1] + 1, 20);
+        EXPECT_GE(box[2] - box[0] + 1, 20);
+        EXPECT_LT(box[2], item[0]);
+    }
+    // The width submenu's first item, selected, is one 20-row band.
+    const std::array<int, 4> selected = ColourBox(widths, 0x3F3F3Fu);
+    ASSERT_GE(selected[0], 0);
+    EXPECT_EQ(selected[3] - selected[1] + 1, 20);
+    EXPECT_GE(selected[2] - selected[0] + 1, 20);
     fs::remove_all(dir.parent_path());
 }
 
