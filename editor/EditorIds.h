@@ -151,3 +151,18 @@
 #define ID_SCRIPT_HELP 32866
 #define ID_OUTPUT_GO_TO_MESSAGE 32869
 #define ID_OUTPUT_HIDE 32870
+
+// The watch window: its template and controls, its commands, its row format and its context menus
+// (submenus of the context menus: 2 over the list, 3 elsewhere, 4 over the name field).
+#define IDD_WATCH_WINDOW 439
+#define IDC_WATCH_LABEL 1410
+#define IDC_WATCH_NAME 1412
+#define IDC_WATCH_ADD 1413
+#define IDC_WATCH_DELETE 1414
+#define IDC_WATCH_LIST 1415
+#define ID_WATCH_DELETE 32867
+#define ID_WATCH_HIDE 32871
+#define IDS_WATCH_ROW 1559
+#define IDM_WATCH_LIST_CONTEXT 2
+#define IDM_WATCH_CONTEXT 3
+#define IDM_WATCH_NAME_CONTEXT 4

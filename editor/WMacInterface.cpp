@@ -405,7 +405,7 @@ void WMacInterface::SetStatus(const CString& text)
 void WMacInterface::ShowOutputPane(BOOL bShow)
 {
     WMacEdView* pView = m_pDocument ? m_pDocument->GetEditView() : nullptr;
-    if (auto* pFrame = pView ? dynamic_cast<WOutputPaneFrame*>(pView->GetParentFrame()) : nullptr)
+    if (auto* pFrame = pView ? dynamic_cast<WPaneFrame*>(pView->GetParentFrame()) : nullptr)
         pFrame->ShowOutputPane(bShow);
 }
 

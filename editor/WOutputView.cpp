@@ -200,7 +200,7 @@ void WOutputView::OnUpdateNeedText(CCmdUI* pCmdUI)
 void WOutputView::OnHidePane()
 {
     WMacEdView* pView = GetEditView();
-    if (auto* pFrame = pView ? dynamic_cast<WOutputPaneFrame*>(pView->GetParentFrame()) : nullptr)
+    if (auto* pFrame = pView ? dynamic_cast<WPaneFrame*>(pView->GetParentFrame()) : nullptr)
         pFrame->ShowOutputPane(FALSE);
 }
 

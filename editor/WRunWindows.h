@@ -1,5 +1,5 @@
 // What a script run asks of the editor's frames. The main window keeps the AutoSave value and the
-// document being run; a script window shows and hides its output pane. The main frame and the
+// document being run; a script window shows and hides its watch and output panes. The main frame and the
 // script child frame implement these; a run in a window without them saves nothing before it
 // starts and records its document with the engine bridge alone.
 #pragma once
@@ -20,10 +20,11 @@ protected:
     ~WRunMainWindow() = default;
 };
 
-class WOutputPaneFrame {
+class WPaneFrame {
 public:
+    virtual void ShowWatchPane(BOOL bShow) = 0;
     virtual void ShowOutputPane(BOOL bShow) = 0;
 
 protected:
-    ~WOutputPaneFrame() = default;
+    ~WPaneFrame() = default;
 };

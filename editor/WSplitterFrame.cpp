@@ -3,8 +3,7 @@
 #include "editor/EditorIds.h"
 #include "editor/EditorSettings.h"
 #include "editor/WOutputView.h"
-#include "editor/WPanePlaceholder.h"
-#include "editor/WWatchPlaceholder.h"
+#include "editor/WWatchView.h"
 
 IMPLEMENT_DYNCREATE(WSplitterFrame, CMDIChildWnd)
 
@@ -71,9 +70,7 @@ BOOL WSplitterFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
             &m_wndOuter, 1, 2, WS_CHILD | WS_VISIBLE | WS_BORDER, m_wndOuter.IdFromRowCol(1, 0)))
         return FALSE;
     int bottomHeight = client.Height() - topHeight;
-    // The watch window is not built yet: a placeholder pane stands in its place.
-    return m_wndInner.CreateView(
-               0, 0, RUNTIME_CLASS(WPanePlaceholder), CSize(watchWidth, bottomHeight), pContext)
+    return m_wndInner.CreateView(0, 0, RUNTIME_CLASS(WWatchView), CSize(watchWidth, bottomHeight), pContext)
         && m_wndInner.CreateView(
             0, 1, RUNTIME_CLASS(WOutputView), CSize(client.Width() - watchWidth, bottomHeight), pContext);
 }

@@ -7,7 +7,7 @@
 #include "editor/WRunWindows.h"
 #include "platform/framework.h"
 
-class WSplitterFrame : public CMDIChildWnd, public WOutputPaneFrame {
+class WSplitterFrame : public CMDIChildWnd, public WPaneFrame {
     DECLARE_DYNCREATE(WSplitterFrame)
 public:
     WSplitterFrame() = default;
@@ -23,7 +23,7 @@ public:
     static void ReadPaneSettings();
     static void WritePaneSettings();
 
-    void ShowWatchPane(BOOL bShow);
+    void ShowWatchPane(BOOL bShow) override;
     void ShowOutputPane(BOOL bShow) override;
     BOOL IsWatchPaneVisible() const;
     BOOL IsOutputPaneVisible() const;

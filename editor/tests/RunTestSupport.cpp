@@ -24,19 +24,6 @@ LRESULT RunMainFrame::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 
 IMPLEMENT_DYNCREATE(RunScriptFrame, CFrameWnd)
 
-IMPLEMENT_DYNCREATE(TestWatchView, WWatchView)
-
-void TestWatchView::Refresh()
-{
-    auto* pDoc = static_cast<WMacEdDoc*>(GetDocument());
-    std::string line;
-    for (auto& [function, variable] : m_watches) {
-        CString value = pDoc->GetInterface().GetVariableValue(function.c_str(), variable.c_str());
-        line += (line.empty() ? "" : " ") + variable + "=" + std::string(value);
-    }
-    m_refreshes.push_back(line);
-}
-
 namespace {
 
     std::string& SavedTemp()
@@ -89,19 +76,33 @@ void RunTest::OpenScript(const std::vector<std::string>& lines)
 {
     Open(lines, 480, 320);
     CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(TestWatchView);
+    context.m_pNewViewClass = RUNTIME_CLASS(WWatchView);
     context.m_pCurrentDoc = m_pDoc;
-    m_pWatch = static_cast<TestWatchView*>(
+    m_pWatch = static_cast<WWatchView*>(
         static_cast<RunScriptFrame*>(m_pFrame)->AddView(&context, AFX_IDW_PANE_FIRST + 1));
     ASSERT_NE(m_pWatch, nullptr);
-    m_pWatch->ShowWindow(SW_HIDE);
+    m_pWatch->SendMessage(WM_INITIALUPDATE);
+    ::SetWindowPos(*m_pWatch, HWND_TOP, 0, 200, 240, 120, 0);
     context.m_pNewViewClass = RUNTIME_CLASS(WOutputView);
     m_pOutput = static_cast<WOutputView*>(
         static_cast<RunScriptFrame*>(m_pFrame)->AddView(&context, AFX_IDW_PANE_FIRST + 2));
     ASSERT_NE(m_pOutput, nullptr);
-    ::SetWindowPos(*m_pOutput, HWND_TOP, 0, 200, 480, 120, 0);
+    ::SetWindowPos(*m_pOutput, HWND_TOP, 240, 200, 240, 120, 0);
     m_pView->SetFocus();
     Pump();
+}
+
+std::string RunTest::WatchRows() const
+{
+    std::string rows;
+    for (int i = 0; i < m_pWatch->m_wndList.GetCount(); ++i) {
+        CString row;
+        m_pWatch->m_wndList.GetText(i, row);
+        if (i)
+            rows += '|';
+        rows += LPCSTR(row);
+    }
+    return rows;
 }
 
 void RunTest::Command(UINT nID)

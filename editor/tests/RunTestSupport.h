@@ -1,6 +1,5 @@
 // Test support for script runs: a main window that records the status-bar texts and the document
-// being run, a script window that records its output pane being shown and hidden, and a watch view
-// that reads its variables through the engine at each refresh.
+// being run, and a script window that records its watch and output panes being shown and hidden.
 #pragma once
 
 #include <string>
@@ -30,22 +29,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class RunScriptFrame : public CFrameWnd, public WOutputPaneFrame {
+class RunScriptFrame : public CFrameWnd, public WPaneFrame {
     DECLARE_DYNCREATE(RunScriptFrame)
 public:
+    void ShowWatchPane(BOOL bShow) override { m_watchPane.push_back(bShow); }
     void ShowOutputPane(BOOL bShow) override { m_outputPane.push_back(bShow); }
     CWnd* AddView(CCreateContext* pContext, UINT nID) { return CreateView(pContext, nID); }
+    std::vector<BOOL> m_watchPane;
     std::vector<BOOL> m_outputPane;
-};
-
-class TestWatchView : public WWatchView {
-    DECLARE_DYNCREATE(TestWatchView)
-public:
-    void OnDraw(CDC*) override { }
-    // Queries the watched variables; each refresh adds one line "A=1 B=2".
-    void Refresh() override;
-    std::vector<std::pair<std::string, std::string>> m_watches;
-    std::vector<std::string> m_refreshes;
 };
 
 class RunTest : public ViewTest {
@@ -65,7 +56,10 @@ protected:
     static std::vector<std::string> CodeFiles();
 
     RunMainFrame* m_pMain = nullptr;
-    TestWatchView* m_pWatch = nullptr;
+    // The watch window's rows, joined by '|'.
+    std::string WatchRows() const;
+
+    WWatchView* m_pWatch = nullptr;
     WOutputView* m_pOutput = nullptr;
 };
 

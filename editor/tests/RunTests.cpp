@@ -66,24 +66,28 @@ TEST_F(RunCommandTest, StepsIntoOverAndOutOfTheSampleScript)
 TEST_F(RunCommandTest, BreakpointsPauseTheRunAndTheWatchesReadTheirValues)
 {
     OpenScript(Sample("debugging.qvb"));
-    m_pWatch->m_watches = { { "AREA", "width" }, { "(MAIN)", "count" }, { "Main", "h" } };
+    m_pWatch->AddWatch("Area", "width");
+    m_pWatch->AddWatch("(MAIN)", "count");
+    m_pWatch->AddWatch("Main", "h");
+    auto* pFrame = static_cast<RunScriptFrame*>(m_pFrame);
+    EXPECT_EQ(pFrame->m_watchPane, std::vector<BOOL>({ TRUE, TRUE, TRUE }));
+    EXPECT_EQ(WatchRows(),
+        "AREA: WIDTH = <not available>|(MAIN): COUNT = <not available>|MAIN: H = <not available>");
     m_pDoc->ToggleBreakpoint(6);
     testing::internal::CaptureStdout();
     Command(ID_RUN_GO);
     EXPECT_EQ(Marked(), 6);
     EXPECT_EQ(TakeStatus().back(), "Stopped at a breakpoint.");
+    EXPECT_EQ(WatchRows(), "AREA: WIDTH = 2.5|(MAIN): COUNT = 0|MAIN: H = 4");
     Command(ID_RUN_GO);
     EXPECT_EQ(Marked(), 6);
+    EXPECT_EQ(WatchRows(), "AREA: WIDTH = 5|(MAIN): COUNT = 1|MAIN: H = 4");
     Command(ID_RUN_GO);
     EXPECT_EQ(Marked(), -1);
     EXPECT_FALSE(Bridge().IsRunning());
     testing::internal::GetCapturedStdout();
-    const std::vector<std::string> refreshes = {
-        "width=2.5 count=0 h=4",
-        "width=5 count=1 h=4",
-        "width=<not available> count=<not available> h=<not available>",
-    };
-    EXPECT_EQ(m_pWatch->m_refreshes, refreshes);
+    EXPECT_EQ(WatchRows(),
+        "AREA: WIDTH = <not available>|(MAIN): COUNT = <not available>|MAIN: H = <not available>");
     EXPECT_EQ(Bridge().GetVariableValue("(MAIN)", "count"), CString("<not available>"));
 }
 
@@ -117,7 +121,7 @@ TEST_F(RunCommandTest, AnErrorOnLineThreeIsReportedAndMarked)
 TEST_F(RunCommandTest, EscPausesAnEndlessLoopAndStopEndsIt)
 {
     OpenScript({ "Sub Main", "\tDo", "\t\tn = n + 1", "\tLoop", "End Sub" });
-    m_pWatch->m_watches = { { "MAIN", "n" } };
+    m_pWatch->AddWatch("Main", "n");
     PressEsc();
     Command(ID_RUN_GO);
     EXPECT_TRUE(Bridge().IsPaused());
