@@ -131,6 +131,8 @@ protected:
     afx_msg void OnRestart();
     afx_msg void OnEngineOption();
     afx_msg void OnClearBreakpoints();
+    // The quick-watch dialog on the word at the editor view's caret; its add button adds a watch.
+    afx_msg void OnQuickWatch();
     afx_msg void OnUpdateStop(CCmdUI* pCmdUI);
     afx_msg void OnUpdatePaused(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEngineOption(CCmdUI* pCmdUI);

@@ -2,7 +2,10 @@
 // bridge, once no other document is running.
 #include "editor/EditorIds.h"
 #include "editor/WMacEdDoc.h"
+#include "editor/WMacEdView.h"
+#include "editor/WQuickWatchDialog.h"
 #include "editor/WRunWindows.h"
+#include "editor/WWatchView.h"
 #include "platform/win32.h"
 
 BOOL WMacEdDoc::CanRun()
@@ -104,4 +107,18 @@ void WMacEdDoc::OnUpdateEngineOption(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(m_interface.GetEngineOption() != 0);
+}
+
+void WMacEdDoc::OnQuickWatch()
+{
+    m_interface.AttachDocument(this);
+    WQuickWatchDialog dialog;
+    if (WMacEdView* pView = GetEditView()) {
+        dialog.m_strFunction = pView->GetFunctionAtCaret();
+        dialog.m_strVariable = pView->GetWordAtCaret();
+    }
+    dialog.m_pDocument = this;
+    if (dialog.DoModal() == IDC_QUICK_WATCH_ADD)
+        if (WWatchView* pWatch = GetWatchView())
+            pWatch->AddWatch(dialog.m_strFunction, dialog.m_strVariable);
 }

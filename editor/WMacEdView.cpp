@@ -10,6 +10,13 @@
 
 IMPLEMENT_DYNCREATE(WMacEdView, CView)
 
+namespace {
+
+// Registered once, when the program starts.
+const UINT g_findReplaceMessage = WMacEdView::FindReplaceMessage();
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(WMacEdView, CView)
     ON_MESSAGE(WM_EDITOR_FONTCHANGED, OnFontChanged)
     ON_MESSAGE(WM_EDITOR_COLORSCHANGED, OnColorsChanged)
@@ -45,6 +52,20 @@ BEGIN_MESSAGE_MAP(WMacEdView, CView)
     ON_COMMAND(ID_SCRIPT_PREV_MESSAGE, OnPrevMessage)
     ON_UPDATE_COMMAND_UI(ID_SCRIPT_NEXT_MESSAGE, OnUpdateMessages)
     ON_UPDATE_COMMAND_UI(ID_SCRIPT_PREV_MESSAGE, OnUpdateMessages)
+    ON_COMMAND(ID_SCRIPT_COPY, OnEditCopy)
+    ON_COMMAND(ID_SCRIPT_CUT, OnEditCut)
+    ON_COMMAND(ID_SCRIPT_PASTE, OnEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_SCRIPT_COPY, OnUpdateNeedSelection)
+    ON_UPDATE_COMMAND_UI(ID_SCRIPT_CUT, OnUpdateNeedSelection)
+    ON_UPDATE_COMMAND_UI(ID_SCRIPT_PASTE, OnUpdatePaste)
+    ON_COMMAND(ID_SCRIPT_FIND, OnEditFind)
+    ON_COMMAND(ID_SCRIPT_REPLACE, OnEditReplace)
+    ON_REGISTERED_MESSAGE(g_findReplaceMessage, OnFindReplace)
+    ON_COMMAND(ID_SCRIPT_GO_TO_LINE, OnGoToLine)
+    ON_WM_CONTEXTMENU()
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+    ON_COMMAND(ID_SCRIPT_HELP, OnHelpTopic)
+    ON_COMMAND(ID_SCRIPT_DIALOG_EDITOR, OnEditDialog)
 END_MESSAGE_MAP()
 
 WMacEdView::WMacEdView()

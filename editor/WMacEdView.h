@@ -76,6 +76,23 @@ public:
     // The rows showing text between the two positions.
     void InvalidateTextRange(CPoint from, CPoint to);
 
+    // The clipboard's text: FALSE (after message 1553) when it cannot be opened, holds no text or
+    // refuses the text.
+    BOOL CopyToClipboard(const CString& text);
+    BOOL GetClipboardText(CString& text);
+    // Replaces the selection with the clipboard's text, or inserts it at the caret.
+    void PasteText();
+    // Searches from the caret, or from the selection's end (down) or start (up); selects and
+    // centres a match. Without a match the selection goes and the caret stays on its far side.
+    BOOL FindNext(LPCSTR text, BOOL bDown, BOOL bMatchCase);
+    // Replaces every match from the caret on; the caret comes back to where it was.
+    void ReplaceAll(const CString& searchText, const CString& replacement, BOOL bDown, BOOL bMatchCase);
+    // The registered message of the find and replace dialogs.
+    static UINT FindReplaceMessage();
+    CFindReplaceDialog* GetFindDialog() const { return m_pFindDialog; }
+    // The dialog editor's command line for the programs directory, or empty when it does not fit.
+    static CString DialogEditorCommandLine(LPCSTR programsDir);
+
 protected:
     afx_msg LRESULT OnFontChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnColorsChanged(WPARAM wParam, LPARAM lParam);
@@ -111,6 +128,19 @@ protected:
     afx_msg void OnNextMessage();
     afx_msg void OnPrevMessage();
     afx_msg void OnUpdateMessages(CCmdUI* pCmdUI);
+    afx_msg void OnEditCopy();
+    afx_msg void OnEditCut();
+    afx_msg void OnEditPaste();
+    afx_msg void OnUpdateNeedSelection(CCmdUI* pCmdUI);
+    afx_msg void OnUpdatePaste(CCmdUI* pCmdUI);
+    afx_msg void OnEditFind();
+    afx_msg void OnEditReplace();
+    afx_msg LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnGoToLine();
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnHelpTopic();
+    afx_msg void OnEditDialog();
 
     DECLARE_MESSAGE_MAP()
 
@@ -132,6 +162,11 @@ private:
     void MoveCaretForKey(UINT nChar, BOOL bCtrl);
     // After an edit: the caret at the document's answer, the range, the caret in view.
     void AfterEdit(POINT caret);
+    void OpenFindDialog(BOOL bFindOnly);
+    BOOL SelectionHolds(const CString& text, BOOL bMatchCase) const;
+    // Deletes the selection and inserts the text, the caret after it or at its start; FALSE when the
+    // document kept its text.
+    BOOL ReplaceSelection(const CString& replacement, BOOL bCaretAfter);
 
     int m_nCaretLine = 0;
     int m_nCaretColumn = 0;
@@ -150,6 +185,9 @@ private:
     COLORREF m_crText = 0;
     COLORREF m_crBackground = 0;
     BOOL m_bInitialised = 0;
+
+    // The latest find or replace dialog; it deletes itself.
+    CFindReplaceDialog* m_pFindDialog = nullptr;
 
     int m_cxChar = 8;
     int m_cyChar = 16;

@@ -2,6 +2,8 @@
 
 #include "editor/EditorIds.h"
 #include "editor/EditorSettings.h"
+#include "editor/WColorsDialog.h"
+#include "editor/WOptionsDialog.h"
 #include "editor/WSplitterFrame.h"
 #include "uiframework/BarsCfgFile.h"
 #include "uiframework/ToolBarButton.h"
@@ -19,6 +21,8 @@ BEGIN_MESSAGE_MAP(WMainFrame, WTovikMDIFrameWnd)
     ON_COMMAND(ID_ALWAYS_ON_TOP, OnAlwaysOnTop)
     ON_UPDATE_COMMAND_UI(ID_ALWAYS_ON_TOP, OnUpdateAlwaysOnTop)
     ON_COMMAND(ID_EDITOR_FONT, OnEditorFont)
+    ON_COMMAND(ID_EDITOR_COLORS, OnEditorColors)
+    ON_COMMAND(ID_EDITOR_OPTIONS, OnEditorOptions)
     ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
     ON_COMMAND(ID_WINDOW_CASCADE_SCRIPTS, OnWindowCascade)
     ON_COMMAND(ID_WINDOW_TILE_SCRIPTS, OnWindowTile)
@@ -223,6 +227,31 @@ void WMainFrame::OnEditorFont()
     EditorSettings::WriteFontName(chosen.lfFaceName);
     EditorSettings::WriteFontSize(-chosen.lfHeight);
     SendMessageToDescendants(WM_EDITOR_FONTCHANGED, 0, 0, TRUE);
+}
+
+void WMainFrame::OnEditorColors()
+{
+    WColorsDialog dialog(this);
+    dialog.m_crText = EditorSettings::ReadForegroundColor();
+    dialog.m_crBackground = EditorSettings::ReadBackgroundColor();
+    if (dialog.DoModal() != IDOK)
+        return;
+    EditorSettings::WriteForegroundColor(dialog.m_crText);
+    EditorSettings::WriteBackgroundColor(dialog.m_crBackground);
+    SendMessageToDescendants(WM_EDITOR_COLORSCHANGED, 0, 0, TRUE);
+}
+
+void WMainFrame::OnEditorOptions()
+{
+    WOptionsDialog dialog;
+    dialog.m_bAutoSave = EditorSettings::ReadAutoSave();
+    dialog.m_nTabWidth = EditorSettings::ReadTabWidth();
+    if (dialog.DoModal() != IDOK)
+        return;
+    EditorSettings::WriteAutoSave(dialog.m_bAutoSave);
+    EditorSettings::WriteTabWidth(dialog.m_nTabWidth);
+    SendMessageToDescendants(WM_EDITOR_OPTIONSCHANGED, 0, 0, TRUE);
+    m_bAutoSave = dialog.m_bAutoSave;
 }
 
 void WMainFrame::OnHelpTopics()

@@ -40,6 +40,8 @@ protected:
     afx_msg void OnAlwaysOnTop();
     afx_msg void OnUpdateAlwaysOnTop(CCmdUI* pCmdUI);
     afx_msg void OnEditorFont();
+    afx_msg void OnEditorColors();
+    afx_msg void OnEditorOptions();
     afx_msg void OnHelpTopics();
     afx_msg void OnWindowCascade();
     afx_msg void OnWindowTile();
