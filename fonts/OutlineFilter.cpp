@@ -97,8 +97,12 @@ namespace {
 
         int32_t width = context->m_style.thickness;
         int16_t direction = determinant < 0 ? -1 : 1;
+        // Normals taken in outline space keep the outline's own orientation, which a mirroring
+        // matrix does not turn, so the outline half width takes only the width's sign.
+        int16_t widthSign = 1;
         if (width < 0) {
             direction = int16_t(-direction);
+            widthSign = -1;
             width = -width;
         } else if (!f.isotropic && scaleX > 0 && scaleY > 0) {
             int64_t half = int64_t(context->m_halfPixel) << 16;
@@ -109,7 +113,7 @@ namespace {
         int32_t v = HalfWidth(context, width, scaleY);
         f.baseDirection = direction;
         f.baseHalfWidthDevice = Clamp16(int64_t(h) * direction);
-        f.baseHalfWidthOutline = Clamp16(int64_t((width + 1) >> 1) * direction);
+        f.baseHalfWidthOutline = Clamp16(int64_t((width + 1) >> 1) * widthSign);
         f.shiftX = AxisShift(context->m_transform.xMode, h, v);
         f.shiftY = AxisShift(context->m_transform.yMode, v, h);
         if (context->m_style.lineJoin == 0) {

@@ -134,3 +134,18 @@ TEST(OutlineFilter, ShearedEmboldeningStillGrowsTheOutline)
     EXPECT_EQ(
         files.recorder.Joined(), "move 516 1; line 664 741; line 224 741; line 76 1; line 516 1; close");
 }
+
+TEST(OutlineFilter, MirroredShearedEmboldeningGrowsAsTheUnmirroredOne)
+{
+    // Normals taken in outline space are not turned by the mirroring: the outline grows outward
+    // as without it, its y coordinates negated (to within a unit of rounding).
+    FontFiles files = Styled(SquareProgram(100, 0, 500, 700), 2, 40);
+    int32_t matrix[4] = { 1000 << 16, 0, 200 << 16, -(1000 << 16) };
+    FontOutputSpec spec = files.Spec(matrix);
+    ASSERT_EQ(FontEngineSetOutputSpec(files.context, &spec), 0);
+    int32_t x = 0, y = 0;
+    files.recorder.calls.clear();
+    ASSERT_EQ(FontEngineMakeChar(files.context, 65, &x, &y), 0);
+    EXPECT_EQ(
+        files.recorder.Joined(), "move 516 0; line 664 -740; line 224 -740; line 76 0; line 516 0; close");
+}
