@@ -178,6 +178,7 @@ int OpenEngineOverFonts(FontManagerHandle handle, ManagerRecord& manager)
     }
     manager.engine = context;
     manager.engineOpen = 1;
+    ++manager.engineGeneration;
     return 0;
 }
 
@@ -290,6 +291,7 @@ int32_t FontMgrDestroy(FontManagerHandle handle)
         if (!manager)
             return FONTMGR_ERR_MANAGER_HANDLE;
         CloseEngine(*manager);
+        ReleaseText(manager->text);
         GlobalFree(manager->fontList);
         GlobalFree(manager->realizedList);
         GlobalUnlock(manager->workBuffer);

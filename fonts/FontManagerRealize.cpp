@@ -17,45 +17,46 @@
 namespace fontmanager {
 
 namespace {
-
     constexpr uint16_t AuxFamilyName = 1, AuxTextMetrics = 2;
+} // namespace
 
-    // The descriptor of the selected font from its auxiliary records; missing records leave zeros.
-    FontDescriptor ReadFontDescriptor(const FontInfo& info)
-    {
-        FontDescriptor d {};
-        const uint8_t* p = info.auxData;
-        uint32_t left = p ? info.auxSize : 0;
-        while (left >= 4) {
-            uint32_t length = uint32_t(p[0] << 8 | p[1]), type = uint32_t(p[2] << 8 | p[3]);
-            if (length < 4 || length > left)
-                break;
-            const uint8_t* body = p + 4;
-            uint32_t size = length - 4;
-            if (type == AuxFamilyName) {
-                size_t n = 0;
-                while (n < size && n + 1 < sizeof d.familyName && body[n])
-                    ++n;
-                std::memcpy(d.familyName, body, n);
-                d.familyName[n] = 0;
-            } else if (type == AuxTextMetrics) {
-                uint8_t b[32] = {};
-                std::memcpy(b, body, size < sizeof b ? size : sizeof b);
-                int32_t* values[8] = { &d.ascent, &d.descent, &d.height, &d.internalLeading,
-                    &d.externalLeading, &d.averageWidth, &d.maximumWidth, &d.weight };
-                for (int i = 0; i < 8; ++i)
-                    *values[i] = int32_t(b[10 + 2 * i] << 8 | b[11 + 2 * i]);
-                d.italic = b[26];
-                d.charSet = b[27];
-                d.pitchAndFamily = b[28];
-                d.reserved = b[29];
-                d.furtherLength = int32_t(b[30] << 8 | b[31]);
-            }
-            p += length;
-            left -= length;
+FontDescriptor ReadFontDescriptor(const FontInfo& info)
+{
+    FontDescriptor d {};
+    const uint8_t* p = info.auxData;
+    uint32_t left = p ? info.auxSize : 0;
+    while (left >= 4) {
+        uint32_t length = uint32_t(p[0] << 8 | p[1]), type = uint32_t(p[2] << 8 | p[3]);
+        if (length < 4 || length > left)
+            break;
+        const uint8_t* body = p + 4;
+        uint32_t size = length - 4;
+        if (type == AuxFamilyName) {
+            size_t n = 0;
+            while (n < size && n + 1 < sizeof d.familyName && body[n])
+                ++n;
+            std::memcpy(d.familyName, body, n);
+            d.familyName[n] = 0;
+        } else if (type == AuxTextMetrics) {
+            uint8_t b[32] = {};
+            std::memcpy(b, body, size < sizeof b ? size : sizeof b);
+            int32_t* values[8] = { &d.ascent, &d.descent, &d.height, &d.internalLeading, &d.externalLeading,
+                &d.averageWidth, &d.maximumWidth, &d.weight };
+            for (int i = 0; i < 8; ++i)
+                *values[i] = int32_t(b[10 + 2 * i] << 8 | b[11 + 2 * i]);
+            d.italic = b[26];
+            d.charSet = b[27];
+            d.pitchAndFamily = b[28];
+            d.reserved = b[29];
+            d.furtherLength = int32_t(b[30] << 8 | b[31]);
         }
-        return d;
+        p += length;
+        left -= length;
     }
+    return d;
+}
+
+namespace {
 
     struct InstalledSearch {
         const FontDescriptor* descriptor;

@@ -18,6 +18,27 @@ struct FontDescriptor {
     char familyName[32];
 };
 
+// Text drawing on a device context: the device, the work contexts and the off-screen bitmap, the
+// selected font and its scaled descriptor, and the box drawn by the string being drawn.
+struct TextState {
+    HDC dc, drawDC, sourceDC;
+    HBITMAP bitmap;
+    int16_t deviceWidth, deviceHeight;
+    uint16_t size, resolution; // selected size in pixels over the font's outline resolution
+    int16_t box[4]; // drawn box: min x, max x, min y, max y (off-screen bitmap coordinates)
+    int16_t originX, originY; // device position of the off-screen bitmap's corner
+    RECT clip; // given with the device context
+    uint8_t hasClip;
+    int32_t drawn;
+    uint16_t instance; // 0: no font selected
+    FontDescriptor scaled; // the selected font's descriptor, lengths at the selected size
+    uint32_t engineGeneration; // the engine opening the instances below belong to
+    uint16_t instances[32]; // instances this manager made, in creation order
+    uint16_t instanceCount;
+    COLORREF textColour, backgroundColour;
+    HPEN pen; // text colour, for spans drawn without the cache
+};
+
 struct ManagerRecord {
     HWND window;
     uint8_t engineOpen;
@@ -35,6 +56,8 @@ struct ManagerRecord {
     void* engineReference;
     uint16_t renderMode;
     int32_t lastError;
+    uint32_t engineGeneration; // counts the engine's openings
+    TextState text;
 };
 
 struct FontRecord {
@@ -86,9 +109,14 @@ HGLOBAL HandleAt(HGLOBAL list, uint32_t index);
 // Removes entry index, moving the later ones down.
 void RemoveHandleAt(HGLOBAL list, uint32_t count, uint32_t index);
 
+// The descriptor of the selected font from its auxiliary records; missing records leave zeros.
+FontDescriptor ReadFontDescriptor(const FontInfo& info);
+
 // Opens the engine over every font of the manager; 0 or the engine's error.
 int OpenEngineOverFonts(FontManagerHandle handle, ManagerRecord& manager);
 // Closes the engine and frees its memory block.
 void CloseEngine(ManagerRecord& manager);
+// Deletes the work device contexts and the pen of text drawing.
+void ReleaseText(TextState& text);
 
 } // namespace fontmanager
