@@ -40,23 +40,35 @@ namespace {
         }
     }
 
-    void ApplyChunk(
-        BYTE index, uint32_t patternWord, const BYTE* source, LONG sourceX, BYTE* dest, LONG x, LONG count)
+    void ApplyChunk(BYTE index, uint32_t patternWord, const BitPatternRow* pattern, const BYTE* source,
+        LONG sourceX, BYTE* dest, LONG x, LONG count)
     {
         uint32_t d[ChunkWords];
         uint32_t s[ChunkWords];
+        uint32_t p[ChunkWords];
         LONG lead = x & 7;
         BYTE* row = dest + (x >> 3);
         size_t bytes = size_t(((x + count - 1) >> 3) - (x >> 3) + 1);
         size_t words = (bytes + 3) / 4;
-        d[words - 1] = s[words - 1] = 0;
-        std::memcpy(d, row, bytes);
-        if (source)
-            AlignSource(
-                source, sourceX - lead, sourceX, sourceX + count - 1, reinterpret_cast<BYTE*>(s), bytes);
-        ApplyRop(index, nullptr, patternWord, source ? s : nullptr, d, words);
-
+        const BYTE* tile = pattern ? pattern->bytes + (x >> 3) : nullptr;
         const BYTE* result = reinterpret_cast<const BYTE*>(d);
+        if (!source && index == 0xF0 && tile) {
+            result = tile; // a tile copied
+        } else if (!source && (index == 0xF0 || index == 0x00 || index == 0xFF)) {
+            // A solid pattern copied, or a constant: whole bytes of one value.
+            uint32_t word = index == 0xF0 ? patternWord : index == 0xFF ? ~0u : 0u;
+            std::memset(d, int(word & 0xFF), bytes);
+        } else {
+            d[words - 1] = s[words - 1] = p[words - 1] = 0;
+            std::memcpy(d, row, bytes);
+            if (source)
+                AlignSource(
+                    source, sourceX - lead, sourceX, sourceX + count - 1, reinterpret_cast<BYTE*>(s), bytes);
+            if (tile)
+                std::memcpy(p, tile, bytes);
+            ApplyRop(index, tile ? p : nullptr, patternWord, source ? s : nullptr, d, words);
+        }
+
         BYTE firstMask = BYTE(0xFF >> lead);
         BYTE lastMask = BYTE(0xFF << (7 - ((x + count - 1) & 7)));
         if (bytes == 1) {
@@ -79,7 +91,20 @@ void ApplyRopToBitRow(
     uint32_t patternWord = patternPixel & 1 ? ~0u : 0u;
     for (LONG done = 0; done < count;) {
         LONG n = std::min(ChunkPixels, count - done);
-        ApplyChunk(index, patternWord, source, sourceX + done, dest, x + done, n);
+        ApplyChunk(index, patternWord, nullptr, source, sourceX + done, dest, x + done, n);
+        done += n;
+    }
+}
+
+void ApplyRopToBitRow(BYTE index, const BitPatternRow& pattern, const BYTE* source, LONG sourceX, BYTE* dest,
+    LONG x, LONG count)
+{
+    if (!RopUsesSource(index))
+        source = nullptr;
+    const BitPatternRow* tiled = RopUsesPattern(index) ? &pattern : nullptr;
+    for (LONG done = 0; done < count;) {
+        LONG n = std::min(ChunkPixels, count - done);
+        ApplyChunk(index, 0, tiled, source, sourceX + done, dest, x + done, n);
         done += n;
     }
 }

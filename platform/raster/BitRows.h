@@ -15,4 +15,14 @@ namespace platform {
 void ApplyRopToBitRow(
     BYTE index, uint32_t patternPixel, const BYTE* source, LONG sourceX, BYTE* dest, LONG x, LONG count);
 
+// A 1-bit pattern tiled along a row: byte k of the destination row (pixels 8k to 8k + 7) meets
+// the pattern bits bytes[k], for every byte of the row.
+struct BitPatternRow {
+    const BYTE* bytes = nullptr;
+};
+
+// The same with a tiled pattern in place of the solid pixel.
+void ApplyRopToBitRow(BYTE index, const BitPatternRow& pattern, const BYTE* source, LONG sourceX, BYTE* dest,
+    LONG x, LONG count);
+
 } // namespace platform

@@ -191,9 +191,10 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
     bool plainCopy = columns.identity && rows.identity && converter.Identity();
     int bpp = target.BitsPerPixel();
     bool byteCopy = plainCopy && rop == 0xCC && bpp >= 8 && pattern.paints.empty();
-    // 1-bit rows combine whole bytes of pixels when the pattern is solid or unused.
+    // 1-bit rows combine whole bytes of pixels when the pattern is solid, unused or a narrow tile.
+    bool solidBits = pattern.Solid() || !RopUsesPattern(rop);
     bool bitRows = plainCopy && bpp == 1 && from->BitsPerPixel() == 1 && pattern.paints.empty()
-        && (pattern.Solid() || !RopUsesPattern(rop));
+        && (solidBits || pattern.patternWidth <= Fill::MaxBitPeriod);
 
     if (mode == HALFTONE && (shrinkX || shrinkY)) {
         clip.ForEachRect([&](const RECT& r) {
@@ -247,8 +248,14 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
                 continue;
             }
             if (bitRows) {
-                ApplyRopToBitRow(
-                    rop, pattern.pixel, from->Row(sy0 - shiftY), minCol - shiftX, target.Row(y), r.left, n);
+                const BYTE* sourceRow = from->Row(sy0 - shiftY);
+                if (solidBits) {
+                    ApplyRopToBitRow(
+                        rop, pattern.pixel, sourceRow, minCol - shiftX, target.Row(y), r.left, n);
+                } else {
+                    BitPatternRow tiled { pattern.BitPatternBytes(y, size_t(target.Stride())) };
+                    ApplyRopToBitRow(rop, tiled, sourceRow, minCol - shiftX, target.Row(y), r.left, n);
+                }
                 continue;
             }
             if (gather) {

@@ -1,6 +1,7 @@
 #include "platform/raster/Paint.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/raster/BitRows.h"
 #include "platform/raster/Brush.h"
@@ -46,6 +47,37 @@ void Fill::PatternRow(LONG y, LONG x, size_t count, uint32_t* out) const
 void Fill::PaintsRow(LONG y, LONG x, size_t count, uint8_t* out) const
 {
     TileRow(paints.data(), y, x, count, out);
+}
+
+const BYTE* Fill::BitPatternBytes(LONG y, size_t rowBytes) const
+{
+    if (patternWidth > MaxBitPeriod || patternWidth <= 0 || rowBytes == 0)
+        return nullptr;
+    if (m_bitRowBytes != rowBytes) {
+        // 8 x width pixels hold a whole number of tiles and of bytes: one period of the row,
+        // then copies of what is made, doubling.
+        const size_t period = size_t(patternWidth);
+        m_bitRowBytes = rowBytes;
+        m_bitRows.assign(rowBytes * size_t(patternHeight), 0);
+        for (int row = 0; row < patternHeight; ++row) {
+            const uint32_t* tile = pattern.data() + size_t(row) * period;
+            BYTE* out = m_bitRows.data() + size_t(row) * rowBytes;
+            LONG px = Wrap(-origin.x, patternWidth);
+            size_t filled = std::min(period, rowBytes);
+            for (size_t k = 0; k < filled; ++k) {
+                BYTE bits = 0;
+                for (int j = 0; j < 8; ++j) {
+                    bits = BYTE(bits << 1 | (tile[px] & 1));
+                    if (++px == patternWidth)
+                        px = 0;
+                }
+                out[k] = bits;
+            }
+            for (; filled < rowBytes; filled *= 2)
+                std::memcpy(out + filled, out, std::min(filled, rowBytes - filled));
+        }
+    }
+    return m_bitRows.data() + size_t(Wrap(y - origin.y, patternHeight)) * rowBytes;
 }
 
 template <class T> void Fill::TileRow(const T* tile, LONG y, LONG x, size_t count, T* out) const
@@ -132,9 +164,15 @@ void PaintRow(
     Surface& surface, LONG y, LONG x, LONG count, const Fill& fill, const uint32_t* source, BYTE ropIndex)
 {
     bool patternUnused = fill.Solid() || !RopUsesPattern(ropIndex);
-    if (!source && surface.BitsPerPixel() == 1 && fill.paints.empty() && patternUnused) {
-        ApplyRopToBitRow(ropIndex, fill.pixel, nullptr, 0, surface.Row(y), x, count);
-        return;
+    if (!source && surface.BitsPerPixel() == 1 && fill.paints.empty()) {
+        if (patternUnused) {
+            ApplyRopToBitRow(ropIndex, fill.pixel, nullptr, 0, surface.Row(y), x, count);
+            return;
+        }
+        if (const BYTE* tile = fill.BitPatternBytes(y, size_t(surface.Stride()))) {
+            ApplyRopToBitRow(ropIndex, BitPatternRow { tile }, nullptr, 0, surface.Row(y), x, count);
+            return;
+        }
     }
     uint32_t pattern[Chunk];
     uint32_t dest[Chunk];

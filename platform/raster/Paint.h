@@ -29,8 +29,16 @@ struct Fill {
     bool Solid() const { return pattern.empty(); }
     void PatternRow(LONG y, LONG x, size_t count, uint32_t* out) const;
     void PaintsRow(LONG y, LONG x, size_t count, uint8_t* out) const;
+    // For a 1-bit target `rowBytes` bytes wide: row y of the tiled pattern as the bytes that meet
+    // each byte of the target's row; null when the tile is wider than MaxBitPeriod. Made once per
+    // fill.
+    static constexpr int MaxBitPeriod = 64;
+    const BYTE* BitPatternBytes(LONG y, size_t rowBytes) const;
 
 private:
+    mutable std::vector<BYTE> m_bitRows;
+    mutable size_t m_bitRowBytes = 0;
+
     // Cells [x, x + count) of row y of a pattern-sized tile laid from `origin`.
     template <class T> void TileRow(const T* tile, LONG y, LONG x, size_t count, T* out) const;
 };

@@ -183,9 +183,15 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     if (!box)
         return TRUE;
     const platform::Box& b = *box;
-    platform::FillAndStroke(*dc,
-        platform::Outline {
-            { b.left, b.top }, { b.right, b.top }, { b.right, b.bottom }, { b.left, b.bottom } });
+    platform::Outline outline { { b.left, b.top }, { b.right, b.top }, { b.right, b.bottom },
+        { b.left, b.bottom } };
+    // The interior the polygon rule gives a box of whole pixels: columns [left, right), rows
+    // [top, bottom).
+    platform::Fill brush = platform::SelectedBrushFill(*dc, true);
+    platform::PaintArea(*dc,
+        platform::Region(RECT { LONG(b.left), LONG(b.top), LONG(b.right), LONG(b.bottom) }), brush, 0xF0);
+    if (platform::HasPen(*dc))
+        platform::StrokePath(*dc, outline, true);
     return TRUE;
 }
 

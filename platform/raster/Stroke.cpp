@@ -92,12 +92,28 @@ void LinePixels(POINT a, POINT b, const RECT& limit, const std::function<void(LO
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, steps - 1);
     int64_t minor = xMajor ? ady : adx;
+    if (first > last)
+        return;
+    // A straight line wholly beside the limit has nothing to visit.
+    int64_t minorAt = xMajor ? a.y : a.x;
+    if (minor == 0
+        && (xMajor ? minorAt < limit.top || minorAt >= limit.bottom
+                   : minorAt < limit.left || minorAt >= limit.right))
+        return;
+    // offset = (2 k minor + steps) / (2 steps), kept as a quotient and remainder step by step.
+    const int64_t denominator = 2 * steps;
+    int64_t numerator = 2 * first * minor + steps;
+    int64_t offset = numerator / denominator, remainder = numerator % denominator;
     for (int64_t k = first; k <= last; ++k) {
-        int64_t offset = (2 * k * minor + steps) / (2 * steps);
         POINT p = xMajor ? POINT { LONG(a.x + k * sx), LONG(a.y + offset * sy) }
                          : POINT { LONG(a.x + offset * sx), LONG(a.y + k * sy) };
         if (p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom)
             visit(LONG(k), p);
+        remainder += 2 * minor;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++offset;
+        }
     }
 }
 

@@ -106,3 +106,58 @@ TEST(BitRows, BlitsBetweenMonochromeBitmapsFollowTheTruthTable)
     }
     SelectObject(dest.dc, GetStockObject(WHITE_BRUSH));
 }
+
+// Pattern brushes of several widths (narrow tiles combine whole bytes, wide ones go pixel by
+// pixel) at random brush origins, through PatBlt and BitBlt onto 1-bit bitmaps: each pixel meets
+// the tile's pixel under it.
+TEST(BitRows, PatternBrushesOnMonochromeBitmapsTileFromTheBrushOrigin)
+{
+    std::mt19937 random(47);
+    const int w = 83, h = 11;
+    BitmapCanvas source(w, h, 1), dest(w, h, 1);
+    const int tileWidths[] = { 1, 3, 8, 13, 16, 64, 70 };
+    for (int trial = 0; trial < 300; ++trial) {
+        int tw = tileWidths[size_t(trial) % std::size(tileWidths)], th = 1 + int(random() % 9);
+        std::vector<BYTE> tileBits((size_t(tw) + 15) / 16 * 2 * size_t(th));
+        for (BYTE& b : tileBits)
+            b = BYTE(random());
+        HBITMAP tile = CreateBitmap(tw, th, 1, 1, tileBits.data());
+        HBRUSH brush = CreatePatternBrush(tile);
+        DWORD rop = CommonRops[size_t(random()) % std::size(CommonRops)];
+        for (HBITMAP bitmap : { source.bitmap, dest.bitmap }) {
+            std::vector<BYTE> noise = Noise(random, size_t(GetBitmapBits(bitmap, 0, nullptr)));
+            SetBitmapBits(bitmap, DWORD(noise.size()), noise.data());
+        }
+        int orgX = int(random() % 20), orgY = int(random() % 20);
+        SetBrushOrgEx(dest.dc, orgX, orgY, nullptr);
+        HGDIOBJ previous = SelectObject(dest.dc, brush);
+        int x = int(random() % w), y = int(random() % h);
+        int cx = 1 + int(random() % unsigned(w - x)), cy = 1 + int(random() % unsigned(h - y));
+        std::vector<BYTE> s = BitmapBits(source.bitmap), d = BitmapBits(dest.bitmap);
+
+        if (platform::RopUsesSource(platform::RopIndex(rop)))
+            ASSERT_TRUE(BitBlt(dest.dc, x, y, cx, cy, source.dc, 0, 0, rop));
+        else
+            ASSERT_TRUE(PatBlt(dest.dc, x, y, cx, cy, rop));
+
+        std::vector<BYTE> out = BitmapBits(dest.bitmap);
+        size_t stride = d.size() / h, tileStride = tileBits.size() / size_t(th);
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px) {
+                uint32_t expected = BitAt(d.data() + size_t(py) * stride, px);
+                if (px >= x && px < x + cx && py >= y && py < y + cy) {
+                    int tx = ((px - orgX) % tw + tw) % tw, ty = ((py - orgY) % th + th) % th;
+                    uint32_t p = BitAt(tileBits.data() + size_t(ty) * tileStride, tx);
+                    expected = GenericPixel(platform::RopIndex(rop), p,
+                        BitAt(s.data() + size_t(py - y) * stride, px - x), expected);
+                }
+                ASSERT_EQ(BitAt(out.data() + size_t(py) * stride, px), expected)
+                    << "operation " << std::hex << rop << std::dec << " tile " << tw << "x" << th << " at "
+                    << px << "," << py;
+            }
+        SelectObject(dest.dc, previous);
+        DeleteObject(brush);
+        DeleteObject(tile);
+    }
+    SetBrushOrgEx(dest.dc, 0, 0, nullptr);
+}
