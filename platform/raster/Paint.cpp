@@ -227,6 +227,31 @@ void PaintArea(DeviceContext& dc, const Region& area, const Fill& fill, BYTE rop
     dc.Touched(clipped.Bounds());
 }
 
+void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans, const Fill& fill, BYTE ropIndex)
+{
+    if (fill.none || spans.empty())
+        return;
+    Region drawable = dc.DrawableRegion();
+    Region::RowWalker rows(drawable);
+    Surface& surface = dc.Target();
+    RECT touched { INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN };
+    for (const Span& span : spans) {
+        const std::vector<LONG>* xs = rows.Row(span.y);
+        if (!xs)
+            continue;
+        for (size_t i = 0; i + 1 < xs->size(); i += 2) {
+            LONG x0 = std::max(span.x0, (*xs)[i]), x1 = std::min(span.x1, (*xs)[i + 1]);
+            if (x0 >= x1)
+                continue;
+            PaintRow(surface, span.y, x0, x1 - x0, fill, nullptr, ropIndex);
+            touched = RECT { std::min(touched.left, x0), std::min(touched.top, span.y),
+                std::max(touched.right, x1), std::max(touched.bottom, span.y + 1) };
+        }
+    }
+    if (touched.left < touched.right)
+        dc.Touched(touched);
+}
+
 void PaintRect(DeviceContext& dc, const RECT& r, const Fill& fill, BYTE ropIndex)
 {
     if (r.left >= r.right || r.top >= r.bottom)

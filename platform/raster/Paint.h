@@ -52,6 +52,9 @@ Fill SelectedBrushFill(const DeviceContext& dc, bool shapeFill);
 // Paints these surface pixels, clipped to the DC's drawable region.
 void PaintArea(DeviceContext& dc, const Region& area, const Fill& fill, BYTE ropIndex);
 void PaintRect(DeviceContext& dc, const RECT& surfaceRect, const Fill& fill, BYTE ropIndex);
+// The same for runs that do not overlap, as a filled figure gives them, painted run by run
+// without making their region.
+void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans, const Fill& fill, BYTE ropIndex);
 
 // One row of a surface: reads [x, x + count) into words, applies the operation, writes back.
 void PaintRow(

@@ -46,16 +46,36 @@ std::vector<Span> PolygonSpans(const std::vector<Outline>& outlines, int fillMod
     std::vector<Span> spans;
     if (edges.empty())
         return spans;
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
-    std::vector<const Edge*> active;
-    std::vector<Crossing> crossings;
-    size_t next = 0;
     LONG firstRow = std::max<LONG>(limit.top, LONG(std::ceil(std::max(minY, -1e9))));
     double endRow = std::min(maxY, double(limit.bottom));
+    if (!(double(firstRow) < endRow))
+        return spans;
+    // Edges by the row where they start to cross: counted into place, no sort.
+    const LONG rows = LONG(std::ceil(endRow)) - firstRow;
+    std::vector<uint32_t> start(size_t(rows) + 1, 0);
+    std::vector<LONG> startRow(edges.size());
+    for (size_t e = 0; e < edges.size(); ++e) {
+        double top = std::ceil(std::max(edges[e].yTop, double(firstRow)));
+        startRow[e] = double(top) < endRow ? LONG(top) - firstRow : rows;
+        if (startRow[e] < rows)
+            ++start[size_t(startRow[e]) + 1];
+    }
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    std::vector<const Edge*> byRow(start.back());
+    {
+        std::vector<uint32_t> at(start.begin(), start.end() - 1);
+        for (size_t e = 0; e < edges.size(); ++e)
+            if (startRow[e] < rows)
+                byRow[at[size_t(startRow[e])]++] = &edges[e];
+    }
+    std::vector<const Edge*> active;
+    std::vector<Crossing> crossings;
     for (LONG y = firstRow; double(y) < endRow; ++y) {
         double yc = double(y);
-        while (next < edges.size() && edges[next].yTop <= yc)
-            active.push_back(&edges[next++]);
+        const size_t row = size_t(y - firstRow);
+        for (uint32_t i = start[row]; i < start[row + 1]; ++i)
+            active.push_back(byRow[i]);
         active.erase(
             std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->yBottom <= yc; }),
             active.end());

@@ -80,13 +80,40 @@ void Region::AppendBand(LONG top, LONG bottom, std::vector<LONG>&& xs)
 
 Region Region::FromSpans(std::vector<Span> spans)
 {
-    std::sort(spans.begin(), spans.end(),
-        [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    if (spans.empty())
+        return Region();
+    auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+    auto [low, high] = std::minmax_element(
+        spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.y < b.y; });
+    const int64_t rows = int64_t(high->y) - low->y + 1;
+    if (std::is_sorted(spans.begin(), spans.end(), before)) {
+        // Already in order, as figures filled row by row give them.
+    } else if (rows <= int64_t(spans.size()) * 4 + 4096) {
+        // Rows of a figure on a device: counted into place by row, then each row by x.
+        const LONG top = low->y;
+        std::vector<size_t> start(size_t(rows) + 1, 0);
+        for (const Span& span : spans)
+            ++start[size_t(span.y - top) + 1];
+        for (size_t r = 1; r < start.size(); ++r)
+            start[r] += start[r - 1];
+        std::vector<Span> sorted(spans.size());
+        std::vector<size_t> at(start.begin(), start.end() - 1);
+        for (const Span& span : spans)
+            sorted[at[size_t(span.y - top)]++] = span;
+        for (size_t r = 0; r + 1 < start.size(); ++r)
+            if (start[r + 1] - start[r] > 1)
+                std::sort(
+                    sorted.begin() + ptrdiff_t(start[r]), sorted.begin() + ptrdiff_t(start[r + 1]), before);
+        spans = std::move(sorted);
+    } else {
+        std::sort(spans.begin(), spans.end(), before);
+    }
     Region region;
+    std::vector<LONG> xs;
     size_t i = 0;
     while (i < spans.size()) {
         LONG y = spans[i].y;
-        std::vector<LONG> xs;
+        xs.clear();
         for (; i < spans.size() && spans[i].y == y; ++i) {
             const Span& s = spans[i];
             if (s.x0 >= s.x1)
@@ -98,9 +125,27 @@ Region Region::FromSpans(std::vector<Span> spans)
                 xs.push_back(s.x1);
             }
         }
-        region.AppendBand(y, y + 1, std::move(xs));
+        // A row like the one above it only lengthens that band.
+        if (!xs.empty() && !region.m_bands.empty() && region.m_bands.back().bottom == y
+            && region.m_bands.back().xs == xs) {
+            region.m_bands.back().bottom = y + 1;
+            continue;
+        }
+        region.AppendBand(y, y + 1, std::vector<LONG>(xs));
     }
     return region;
+}
+
+const std::vector<LONG>* Region::RowWalker::Row(LONG y)
+{
+    const std::vector<Band>& bands = m_region.m_bands;
+    if (m_band > 0 && m_band <= bands.size() && bands[m_band - 1].bottom > y)
+        m_band = 0; // asked above where the walk stands
+    while (m_band < bands.size() && bands[m_band].bottom <= y)
+        ++m_band;
+    if (m_band < bands.size() && bands[m_band].top <= y)
+        return &bands[m_band].xs;
+    return nullptr;
 }
 
 RECT Region::Bounds() const

@@ -44,6 +44,21 @@ public:
     }
     std::vector<RECT> Rects() const;
 
+    // The runs of one row of a region as sorted pairs [x0, x1), or null when the row has none.
+    // Rows asked from top to bottom walk the bands once.
+    class RowWalker {
+    public:
+        explicit RowWalker(const Region& region)
+            : m_region(region)
+        {
+        }
+        const std::vector<LONG>* Row(LONG y);
+
+    private:
+        const Region& m_region;
+        size_t m_band = 0;
+    };
+
 private:
     struct Band {
         LONG top;

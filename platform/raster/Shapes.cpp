@@ -111,8 +111,7 @@ namespace {
         Fill brush = SelectedBrushFill(dc, true);
         if (brush.none)
             return;
-        PaintArea(dc, Region::FromSpans(PolygonSpans(outlines, fillMode, dc.DrawableRegion().Bounds())),
-            brush, 0xF0);
+        PaintSpans(dc, PolygonSpans(outlines, fillMode, dc.DrawableRegion().Bounds()), brush, 0xF0);
     }
 
     // Figures fill with the pattern copied whatever the pen's binary operation; their interiors use

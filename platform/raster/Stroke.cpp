@@ -43,8 +43,20 @@ namespace {
         return POINT { LONG(std::lround(p.x)), LONG(std::lround(p.y)) };
     }
 
+    // Pixels next to the last one on its row lengthen its span.
     void AddPixel(std::vector<Span>& spans, POINT p)
     {
+        if (!spans.empty() && spans.back().y == p.y) {
+            Span& last = spans.back();
+            if (last.x1 == p.x) {
+                ++last.x1;
+                return;
+            }
+            if (last.x0 == p.x + 1) {
+                --last.x0;
+                return;
+            }
+        }
         spans.push_back(Span { p.y, p.x, p.x + 1 });
     }
 
