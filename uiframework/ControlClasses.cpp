@@ -1,5 +1,6 @@
 #include "uiframework/ControlClasses.h"
 
+#include "uiframework/ArcballClass.h"
 #include "uiframework/CircleControl.h"
 #include "uiframework/MoreButton.h"
 #include "uiframework/ScrollSlider.h"
@@ -19,6 +20,8 @@ const LibControlClass g_classes[] = {
     { "PLM60_ScrollSlider", RegisterScrollSliderClass,
         [](HINSTANCE instance) { UnregisterScrollSliderClass(instance); } },
     { "PLM60_Circle", RegisterCircleClass, [](HINSTANCE instance) { UnregisterCircleClass(instance); } },
+    { "PLM60_Arcball", [](HINSTANCE) -> BOOL { return RegisterArcballClass() != 0; },
+        [](HINSTANCE) { UnregisterArcballClass(); } },
     { nullptr, nullptr, nullptr },
 };
 

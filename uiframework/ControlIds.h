@@ -11,3 +11,8 @@
 
 // The scroll slider's thumb cells: picture, picture mask and face mask in rows by size.
 #define IDB_SCROLLSLIDER_THUMB 20512
+
+// The arcball: the two button glyphs (reset at x 0, the angle boxes at x 12) and its two cursors.
+#define IDB_ARCBALL_BUTTONS 20624
+#define IDC_ARCBALL_TURN 20529
+#define IDC_ARCBALL_POINTER 20530

@@ -1,10 +1,11 @@
-// mkpicture DESCRIPTION OUTPUT.bmp|OUTPUT.png|OUTPUT.ico: writes a 24-bit BMP, an RGBA PNG, or an
-// icon file of one 24-bit image with its mask, from a text picture. The description holds
-// "colour C RRGGBB" lines naming a colour per character ("transparent C" names a character that is
+// mkpicture DESCRIPTION OUTPUT.bmp|OUTPUT.png|OUTPUT.ico|OUTPUT.cur: writes a 24-bit BMP, an RGBA
+// PNG, or an icon or cursor file of one 24-bit image with its mask, from a text picture. The description
+// holds "colour C RRGGBB" lines naming a colour per character ("transparent C" names a character that is
 // see-through in a PNG or an icon), then "picture" and the rows of the picture, one character per
 // pixel, top row first; lines starting with '#' are comments. A "palette" line makes the BMP an
 // indexed one (1, 4 or 8 bits, by the number of colours) whose colour table holds the colours in
-// the order they are named. "scale N" draws each character as N x N pixels.
+// the order they are named. "scale N" draws each character as N x N pixels. "hotspot X Y" gives a
+// cursor's hot spot.
 // With --mask it writes the picture's mask instead: white where the transparent character stands,
 // black elsewhere (a picture drawn over a background by AND with the mask, then OR with the image).
 #include "tools/BmpFile.h"
@@ -28,6 +29,7 @@ struct Picture {
     char transparent = 0;
     bool indexed = false;
     int scale = 1;
+    int hotX = 0, hotY = 0;
     std::vector<std::string> rows;
 };
 
@@ -58,6 +60,9 @@ Picture ReadPicture(std::istream& in)
         words >> keyword;
         if (keyword == "picture") {
             inRows = true;
+        } else if (keyword == "hotspot") {
+            if (!(words >> picture.hotX >> picture.hotY) || picture.hotX < 0 || picture.hotY < 0)
+                throw std::runtime_error("line " + std::to_string(number) + ": a hot spot X Y");
         } else if (keyword == "palette") {
             picture.indexed = true;
         } else if (keyword == "scale") {
@@ -137,9 +142,10 @@ std::vector<uint8_t> Bitmap(const Picture& picture)
     return out;
 }
 
-// An icon file: the directory of one entry, then the image as a DIB of twice the height holding
-// the colour rows and the mask rows (1 where the picture is see-through), both bottom-up.
-std::vector<uint8_t> Icon(const Picture& picture)
+// An icon or cursor file: the directory of one entry (a cursor's holding its hot spot), then the
+// image as a DIB of twice the height holding the colour rows and the mask rows (1 where the picture
+// is see-through), both bottom-up.
+std::vector<uint8_t> Icon(const Picture& picture, bool cursor = false)
 {
     const uint32_t width = uint32_t(picture.rows.front().size()), height = uint32_t(picture.rows.size());
     if (width > 256 || height > 256)
@@ -148,14 +154,14 @@ std::vector<uint8_t> Icon(const Picture& picture)
     const uint32_t imageSize = 40 + (stride + maskStride) * height;
     std::vector<uint8_t> out;
     PutLittle(out, 0, 2);
-    PutLittle(out, 1, 2);
+    PutLittle(out, cursor ? 2 : 1, 2);
     PutLittle(out, 1, 2);
     out.push_back(uint8_t(width & 0xFF));
     out.push_back(uint8_t(height & 0xFF));
     out.push_back(0);
     out.push_back(0);
-    PutLittle(out, 1, 2);
-    PutLittle(out, 24, 2);
+    PutLittle(out, cursor ? uint32_t(picture.hotX) : 1, 2);
+    PutLittle(out, cursor ? uint32_t(picture.hotY) : 24, 2);
     PutLittle(out, imageSize, 4);
     PutLittle(out, 6 + 16, 4);
     std::vector<uint8_t> dib = BmpHeaders(width, height * 2, 24, (stride + maskStride) * height, 0);
@@ -233,7 +239,8 @@ int main(int argc, char** argv)
         --argc;
     }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: mkpicture [--mask] DESCRIPTION OUTPUT.bmp|OUTPUT.png|OUTPUT.ico\n");
+        std::fprintf(
+            stderr, "usage: mkpicture [--mask] DESCRIPTION OUTPUT.bmp|OUTPUT.png|OUTPUT.ico|OUTPUT.cur\n");
         return 2;
     }
     try {
@@ -247,6 +254,8 @@ int main(int argc, char** argv)
             WritePng(argv[2], picture);
         else if (EndsWith(argv[2], ".ico"))
             WriteBytes(argv[2], Icon(picture));
+        else if (EndsWith(argv[2], ".cur"))
+            WriteBytes(argv[2], Icon(picture, true));
         else
             WriteBytes(argv[2], Bitmap(picture));
         return 0;
