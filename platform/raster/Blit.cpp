@@ -138,7 +138,7 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
     if (pattern.none && RopUsesPattern(rop))
         return;
     Surface& target = dc.Target();
-    Region clip = dc.DrawableRegion().Intersect(d);
+    Region clip = dc.DrawableRegion(d);
 
     if (!source || !RopUsesSource(rop)) {
         if (clip.IsEmpty())

@@ -1,5 +1,6 @@
 #include "platform/raster/DeviceContext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <strings.h>
@@ -82,6 +83,21 @@ Region DeviceContext::DrawableRegion() const
     if (m_visible)
         area = area.Combine(*m_visible, Region::Op::And);
     if (m_attributes.clip) {
+        Region clip = *m_attributes.clip;
+        clip.Offset(m_origin.x, m_origin.y);
+        area = area.Combine(clip, Region::Op::And);
+    }
+    return area;
+}
+
+Region DeviceContext::DrawableRegion(const RECT& within) const
+{
+    const Surface& s = Target();
+    Region area(RECT { std::max<LONG>(within.left, 0), std::max<LONG>(within.top, 0),
+        std::min<LONG>(within.right, s.Width()), std::min<LONG>(within.bottom, s.Height()) });
+    if (m_visible && !area.IsEmpty())
+        area = area.Combine(*m_visible, Region::Op::And);
+    if (m_attributes.clip && !area.IsEmpty()) {
         Region clip = *m_attributes.clip;
         clip.Offset(m_origin.x, m_origin.y);
         area = area.Combine(clip, Region::Op::And);

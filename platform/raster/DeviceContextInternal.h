@@ -65,6 +65,8 @@ public:
     std::shared_ptr<Surface> TargetShared() const;
     // Where drawing may go, in surface pixels: the surface, the visible region and the clip.
     Region DrawableRegion() const;
+    // The drawable pixels inside a surface rectangle.
+    Region DrawableRegion(const RECT& within) const;
     // Reports drawing inside this rectangle of surface pixels (screen DCs tell the damage hook).
     void Touched(const RECT& surfaceRect) const;
 

@@ -216,15 +216,22 @@ void PaintArea(DeviceContext& dc, const Region& area, const Fill& fill, BYTE rop
 {
     if (fill.none || area.IsEmpty())
         return;
-    Region clipped = area.Combine(dc.DrawableRegion(), Region::Op::And);
-    if (clipped.IsEmpty())
+    RECT bounds = area.Bounds();
+    Region drawable = dc.DrawableRegion(bounds);
+    // Mostly the area lies wholly inside what may be drawn.
+    RECT reach = drawable.Bounds();
+    bool inside = drawable.Complexity() == SIMPLEREGION && reach.left == bounds.left
+        && reach.top == bounds.top && reach.right == bounds.right && reach.bottom == bounds.bottom;
+    Region clipped = inside ? Region() : area.Combine(drawable, Region::Op::And);
+    const Region& painted = inside ? area : clipped;
+    if (painted.IsEmpty())
         return;
     Surface& surface = dc.Target();
-    clipped.ForEachRect([&](const RECT& r) {
+    painted.ForEachRect([&](const RECT& r) {
         for (LONG y = r.top; y < r.bottom; ++y)
             PaintRow(surface, y, r.left, r.right - r.left, fill, nullptr, ropIndex);
     });
-    dc.Touched(clipped.Bounds());
+    dc.Touched(painted.Bounds());
 }
 
 void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans, const Fill& fill, BYTE ropIndex)
