@@ -13,7 +13,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int IconId = 128;
 constexpr int ButtonGap = 10;
 constexpr int RightMargin = 30;
 constexpr int BottomMargin = 20;
@@ -25,7 +24,7 @@ OpenPreviewDialog::OpenPreviewDialog(BOOL bOpenFileDialog, LPCTSTR lpszTitle, LP
     : CFileDialog(bOpenFileDialog, lpszDefExt, lpszFileName, dwFlags, lpszFilter, pParentWnd)
     , m_strTitle(lpszTitle ? lpszTitle : "")
 {
-    m_hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IconId));
+    m_hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_PLAYER));
     m_ofn.hInstance = AfxGetResourceHandle();
     m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_OPEN_PREVIEW);
     m_ofn.Flags |= OFN_ENABLETEMPLATE;
@@ -69,6 +68,11 @@ BOOL OpenPreviewDialog::OnInitDialog()
             }
         }
     }
+    // The dialog is whole now: its first size message lays out the button row.
+    m_bInitialised = TRUE;
+    CRect client;
+    GetClientRect(&client);
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
     return TRUE;
 }
 
@@ -141,7 +145,8 @@ void OpenPreviewDialog::LayOutButtons(int cx, int cy)
 
 void OpenPreviewDialog::OnSize(UINT nType, int cx, int cy)
 {
-    if (m_bFirstSize && m_hWnd) {
+    // Sizes the platform gives while it builds the dialog (before the pane is there) do not count.
+    if (m_bFirstSize && m_hWnd && m_bInitialised) {
         LayOutButtons(cx, cy);
         CenterOnScreen(m_hWnd);
         m_bFirstSize = FALSE;

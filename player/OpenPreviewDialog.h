@@ -32,5 +32,7 @@ private:
     PreviewPane m_pane;
     HICON m_hIcon = nullptr;
     BOOL m_bFirstSize = TRUE;
+    // Set once OnInitDialog has run: sizes given while the platform builds the dialog come before.
+    BOOL m_bInitialised = FALSE;
     CString m_strTitle;
 };

@@ -7,6 +7,8 @@
 #define IDS_SHOW_FILTER 184
 // Start-up reports.
 #define IDP_NO_SCENE_TO_PLAY 191
+// The program's icon, drawn by the open dialog while it is minimized.
+#define IDI_PLAYER 128
 // The picture of the hot corner.
 #define IDB_HOT_CORNER 553
 // The hot-corner menu's texts.

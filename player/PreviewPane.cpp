@@ -172,6 +172,18 @@ void PreviewPane::OnFileOk()
     window->StartShow(document);
 }
 
+BOOL PreviewPane::PreTranslateMessage(MSG* pMsg)
+{
+    const bool enter = (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN)
+        || (pMsg->message == WM_CHAR && pMsg->wParam == '\r');
+    if (enter && m_hWnd && ::IsChild(m_hWnd, pMsg->hwnd)) {
+        const LRESULT code = ::SendMessage(pMsg->hwnd, WM_GETDLGCODE, 0, 0);
+        if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            return FALSE;
+    }
+    return CFileDialog::PreTranslateMessage(pMsg);
+}
+
 void PreviewPane::TrackPenMenu(CMenu& menu, UINT button)
 {
     CMenu popup;

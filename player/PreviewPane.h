@@ -22,6 +22,9 @@ public:
     PreviewWindow& GetPreview() { return m_preview; }
 
     BOOL OnInitDialog() override;
+    // Enter on one of the pane's options (any control but a push button) is the dialog's: it
+    // plays the chosen show as the dialog's Play button does.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     LONG m_nPenWidth = 1;
     COLORREF m_penColor = 255;

@@ -118,23 +118,23 @@ TEST(PlayerScript, WithoutAShowTheOpenDialogPreviewsTheChosenShowAndPlaysItWithT
     fs::path dir = WorkDir("dialog");
     fs::create_directories(dir);
     fs::copy_file(SAMPLE_SHOW, dir / "SCENES.SHW");
-    // At 800x600 the dialog's first file row is at (200, 151), the preview's play button at
-    // (215, 498), the loop box at (330, 402) and the dialog's Play button at (587, 302).
+    // At 800x600 the dialog's first file row is at (200, 128), the preview's play button at
+    // (213, 476), the loop box at (327, 379) and the dialog's Play button at (355, 505).
     PlayerRun run = RunPlayer("advance 100\n"
                               "snapshot empty.png\n"
-                              "mouse down 200 151\n"
-                              "mouse up 200 151\n"
+                              "mouse down 200 128\n"
+                              "mouse up 200 128\n"
                               "advance 100\n"
                               "snapshot chosen.png\n"
-                              "mouse down 215 498\n"
-                              "mouse up 215 498\n"
+                              "mouse down 213 476\n"
+                              "mouse up 213 476\n"
                               "advance 600\n"
                               "snapshot stepped.png\n"
                               "# the show loops; the user turns looping off\n"
-                              "mouse down 330 402\n"
-                              "mouse up 330 402\n"
-                              "mouse down 587 302\n"
-                              "mouse up 587 302\n"
+                              "mouse down 327 379\n"
+                              "mouse up 327 379\n"
+                              "mouse down 355 505\n"
+                              "mouse up 355 505\n"
                               "advance 1000\n"
                               "snapshot playing.png\n"
                               "# the show's scenes last 9 s; without looping it ends and the dialog is back\n"
@@ -153,6 +153,35 @@ TEST(PlayerScript, WithoutAShowTheOpenDialogPreviewsTheChosenShowAndPlaysItWithT
     platform::snapshot::Image playing;
     ASSERT_TRUE(platform::snapshot::ReadPng((dir / "playing.png").string(), playing));
     EXPECT_EQ(playing.At(400, 8), 0x203060u);
+    fs::remove_all(dir.parent_path());
+}
+
+TEST(PlayerScript, EnterOnAPlayOptionPlaysTheChosenShowWithTheOptionsChosen)
+{
+    fs::path dir = WorkDir("enter");
+    fs::create_directories(dir);
+    fs::copy_file(SAMPLE_SHOW, dir / "SCENES.SHW");
+    PlayerRun run = RunPlayer("advance 100\n"
+                              "mouse down 200 128\n"
+                              "mouse up 200 128\n"
+                              "advance 100\n"
+                              "# the loop box takes the focus and turns looping off; Enter plays\n"
+                              "mouse down 327 379\n"
+                              "mouse up 327 379\n"
+                              "key Enter\n"
+                              "advance 1000\n"
+                              "snapshot playing.png\n"
+                              "advance 10000\n"
+                              "snapshot ended.png\n"
+                              "quit\n",
+        dir, "800x600x32", "");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    platform::snapshot::Image playing, ended;
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "playing.png").string(), playing));
+    ASSERT_TRUE(platform::snapshot::ReadPng((dir / "ended.png").string(), ended));
+    EXPECT_EQ(playing.At(400, 8), 0x203060u);
+    // Without looping the show ended and the dialog, with its caption, is back.
+    EXPECT_EQ(ended.At(400, 70), 0x000080u);
     fs::remove_all(dir.parent_path());
 }
 
