@@ -12,7 +12,7 @@ namespace editor_test {
 int TestApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
 {
     m_boxes.push_back({ lpszPrompt, nType });
-    return m_answer;
+    return m_onBox ? m_onBox(m_boxes.back()) : m_answer;
 }
 
 TestApp& App()
@@ -38,10 +38,12 @@ void EditorTest::SetUp()
     App().m_pszProfileName = "D:\\LAVRIN.INI";
     App().m_boxes.clear();
     App().m_answer = IDOK;
+    App().m_onBox = nullptr;
 }
 
 void EditorTest::TearDown()
 {
+    App().m_onBox = nullptr;
     App().m_pszProfileName = nullptr;
     platform::SetDriveTable("");
     std::filesystem::remove_all(m_root);

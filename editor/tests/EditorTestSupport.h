@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     };
     std::vector<Box> m_boxes;
     int m_answer = IDOK;
+    // When set, answers each box instead of m_answer.
+    std::function<int(const Box&)> m_onBox;
 };
 
 // The one application object of the test program; its resource library is loaded once.
