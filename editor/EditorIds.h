@@ -193,3 +193,10 @@
 #define IDP_DIALOG_EDITOR_ANSWER 1597
 #define IDM_SCRIPT_CONTEXT 1
 #define IDH_SCRIPT_VIEW 4525
+
+// The script open dialog: its texts (default extension, filter, title) and its description panel.
+#define IDS_SCRIPT_OPEN_EXTENSION 16415
+#define IDS_SCRIPT_OPEN_FILTER 16416
+#define IDS_SCRIPT_OPEN_TITLE 16427
+#define IDD_SCRIPT_OPEN_PANEL 16392
+#define IDC_SCRIPT_DESCRIPTION 1097

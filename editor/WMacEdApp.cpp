@@ -9,6 +9,7 @@
 #include "editor/WMacEdView.h"
 #include "editor/WMacInterface.h"
 #include "editor/WMainFrame.h"
+#include "editor/WScriptOpenDialog.h"
 #include "editor/WSplitterFrame.h"
 #include "uiframework/AboutBox.h"
 #include "uiframework/LibContext.h"
@@ -263,6 +264,6 @@ void WMacEdApp::OnAppAbout()
 void WMacEdApp::OnFileOpen()
 {
     CString fileName;
-    if (DoPromptFileName(fileName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr))
+    if (WScriptOpenDialog(fileName, nullptr))
         OpenDocumentFile(fileName);
 }
