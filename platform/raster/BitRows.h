@@ -25,4 +25,23 @@ struct BitPatternRow {
 void ApplyRopToBitRow(BYTE index, const BitPatternRow& pattern, const BYTE* source, LONG sourceX, BYTE* dest,
     LONG x, LONG count);
 
+// The value every pixel of an operation gets when it reads neither source nor destination and its
+// pattern is solid (constants, pattern copies); false for the others.
+bool ConstantBitResult(BYTE index, uint32_t patternPixel, BYTE& value);
+
+// Pixels [x, x + count) of 1-bit rows, their byte masks made once: written with one value, or
+// copied from bytes that line up with the row's (byte k of the row takes bytes[k]).
+class BitRowSpan {
+public:
+    BitRowSpan(LONG x, LONG count);
+    void Fill(BYTE* row, BYTE value) const;
+    void Copy(BYTE* row, const BYTE* bytes) const;
+
+private:
+    LONG m_firstByte;
+    size_t m_bytes;
+    BYTE m_firstMask;
+    BYTE m_lastMask;
+};
+
 } // namespace platform

@@ -143,10 +143,7 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
     if (!source || !RopUsesSource(rop)) {
         if (clip.IsEmpty())
             return;
-        clip.ForEachRect([&](const RECT& r) {
-            for (LONG y = r.top; y < r.bottom; ++y)
-                PaintRow(target, y, r.left, r.right - r.left, pattern, nullptr, rop);
-        });
+        clip.ForEachRect([&](const RECT& r) { PaintRows(target, r, pattern, rop); });
         dc.Touched(clip.Bounds());
         return;
     }

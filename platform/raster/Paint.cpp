@@ -212,6 +212,33 @@ void PaintRow(
     }
 }
 
+void PaintRows(Surface& surface, const RECT& r, const Fill& fill, BYTE ropIndex)
+{
+    if (surface.BitsPerPixel() == 1 && fill.paints.empty()) {
+        BitRowSpan span(r.left, r.right - r.left);
+        BYTE value = 0;
+        if ((fill.Solid() || !RopUsesPattern(ropIndex)) && ConstantBitResult(ropIndex, fill.pixel, value)) {
+            for (LONG y = r.top; y < r.bottom; ++y)
+                span.Fill(surface.Row(y), value);
+            return;
+        }
+        const size_t stride = size_t(surface.Stride());
+        if (!fill.Solid() && ropIndex == 0xF0 && fill.BitPatternBytes(r.top, stride)) {
+            // Tile rows from the one under the first row, wrapping.
+            const BYTE* tileRows = fill.BitPatternBytes(fill.origin.y, stride);
+            LONG tileRow = Wrap(r.top - fill.origin.y, fill.patternHeight);
+            for (LONG y = r.top; y < r.bottom; ++y) {
+                span.Copy(surface.Row(y), tileRows + size_t(tileRow) * stride);
+                if (++tileRow == fill.patternHeight)
+                    tileRow = 0;
+            }
+            return;
+        }
+    }
+    for (LONG y = r.top; y < r.bottom; ++y)
+        PaintRow(surface, y, r.left, r.right - r.left, fill, nullptr, ropIndex);
+}
+
 void PaintArea(DeviceContext& dc, const Region& area, const Fill& fill, BYTE ropIndex)
 {
     if (fill.none || area.IsEmpty())
@@ -227,10 +254,7 @@ void PaintArea(DeviceContext& dc, const Region& area, const Fill& fill, BYTE rop
     if (painted.IsEmpty())
         return;
     Surface& surface = dc.Target();
-    painted.ForEachRect([&](const RECT& r) {
-        for (LONG y = r.top; y < r.bottom; ++y)
-            PaintRow(surface, y, r.left, r.right - r.left, fill, nullptr, ropIndex);
-    });
+    painted.ForEachRect([&](const RECT& r) { PaintRows(surface, r, fill, ropIndex); });
     dc.Touched(painted.Bounds());
 }
 

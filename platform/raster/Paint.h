@@ -56,6 +56,10 @@ void PaintRect(DeviceContext& dc, const RECT& surfaceRect, const Fill& fill, BYT
 // without making their region.
 void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans, const Fill& fill, BYTE ropIndex);
 
+// The rows of a rectangle of surface pixels, already clipped: on 1-bit surfaces a result of one
+// value is written a row at a time.
+void PaintRows(Surface& surface, const RECT& rect, const Fill& fill, BYTE ropIndex);
+
 // One row of a surface: reads [x, x + count) into words, applies the operation, writes back.
 void PaintRow(
     Surface& surface, LONG y, LONG x, LONG count, const Fill& fill, const uint32_t* source, BYTE ropIndex);
