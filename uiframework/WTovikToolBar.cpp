@@ -9,6 +9,7 @@
 #include "uiframework/FrameBases.h"
 #include "uiframework/FrameworkIds.h"
 #include "uiframework/ToolBarButton.h"
+#include "uiframework/ToolBarCustomize.h"
 #include "uiframework/ToolBarFramework.h"
 
 IMPLEMENT_DYNAMIC(WTovikToolBar, CControlBar)
@@ -27,6 +28,7 @@ BEGIN_MESSAGE_MAP(WTovikToolBar, CControlBar)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTestMessage)
     ON_WM_CONTEXTMENU()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 namespace {
@@ -463,8 +465,15 @@ void WTovikToolBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
     ToolBarItem* item = m_capturedItem ? m_capturedItem : ItemFromPoint(point.x, point.y);
     if (item && !item->IsSeparator()) {
-        if (item->IsEnabled())
+        if (CustomizeDragAllowed()) {
+            CPoint screen = point;
+            ClientToScreen(&screen);
+            BeginItemDrag(screen);
+        } else if (m_pressTracking) {
+            BeginPressTracking(nFlags, point.x, point.y);
+        } else if (item->IsEnabled()) {
             item->OnLButtonDown(nFlags, point.x, point.y);
+        }
         return;
     }
     if (m_dwDockStyle & CBRS_ALIGN_ANY) {

@@ -73,6 +73,33 @@ public:
     // or hides it.
     int ApplyBarsMenuChoice(HMENU menu, UINT choice);
 
+    // Customization: insertion places, copies and removal of items, and the Alt-drag of an item
+    // within a bar or to another one (ToolBarCustomize.cpp).
+    ToolBarItem* InsertPositionFromPoint(int x, int y, BOOL* aboveRow);
+    void NeighboursAtPoint(int x, int y, ToolBarItem** previous, ToolBarItem** next);
+    void InsertIndexFromPoint(int x, int y, int* previous, int* next);
+    void NeighboursOfItem(ToolBarItem* item, ToolBarItem** previous, ToolBarItem** next);
+    void GetItemArea(CRect& rect);
+    CSize GetButtonExtent() const;
+    BOOL IsSingleColumn();
+    ToolBarItem* CopyItem(int index, ToolBarItem* source);
+    void RemoveItem(ToolBarItem* item);
+    void BeginItemDrag(CPoint screen);
+    void ToggleSeparator(BOOL towardsEnd, ToolBarItem* item);
+
+    // A press that follows the pointer across buttons (ToolBarCustomize.cpp).
+    virtual void BeginPressTracking(UINT nFlags, int x, int y);
+    virtual void PressTrackRelease(UINT nFlags, int x, int y);
+    virtual void PressTrackMove(UINT nFlags, int x, int y);
+    virtual void EndPressTracking();
+    virtual int PressTrackLoop();
+    BOOL m_trackingActive = FALSE;
+
+    // Tooltips and status prompts (ToolBarToolTips.cpp).
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void DoPaint(CDC* pDC) override;
@@ -116,7 +143,17 @@ protected:
     afx_msg void OnDestroy();
     afx_msg LRESULT OnHelpHitTestMessage(WPARAM, LPARAM);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
+
+    // The item drag (ToolBarCustomize.cpp).
+    int ItemDragLoop();
+    void MoveItemDrag(CPoint screen);
+    void DropItem(CPoint screen);
+    void EndItemDrag();
+    HCURSOR SetDragCursor(CPoint screen);
+    void ReplaceMarker(CRect& drawn, const CRect& wanted);
+    CRect MarkerFor(WTovikToolBar* target, ToolBarItem* item);
 
     int m_barId = 0;
     int m_buttonSize = 0;
@@ -140,6 +177,17 @@ protected:
     CRect m_dragFloating;
     CRect m_savedClip;
     int m_dragTarget = PosTop;
+
+    // Item drag state.
+    BOOL m_customizing = FALSE;
+    BOOL m_copy = FALSE;
+    ToolBarItem* m_draggedItem = nullptr;
+    CPoint m_itemDragStart;
+    CPoint m_itemDragLast;
+    CRect m_itemOutline;
+    CRect m_markers[2];
+    HCURSOR m_cursorBefore = nullptr;
+    BOOL m_desktopLocked = FALSE;
 };
 
 // The screen point of a mouse message taken by a capture loop (client or non-client message).

@@ -91,6 +91,17 @@ void ActivateWindow(Window& window, int state, bool bringToTop)
     if (!IsLiveWindow(handle))
         return;
     s.active = handle;
+    // The owner at the root of the chain remembers its last active popup.
+    for (HWND owner = window.owner; owner;) {
+        auto record = FindWindowRecord(owner);
+        if (!record)
+            break;
+        if (!record->owner) {
+            record->lastActivePopup = handle;
+            break;
+        }
+        owner = record->owner;
+    }
     if (bringToTop)
         SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     TellApp(true, nullptr);

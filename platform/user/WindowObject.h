@@ -54,6 +54,8 @@ struct Window {
 
     Window* parent = nullptr; // the desktop for top-level windows
     HWND owner = nullptr;
+    // Top-level windows: the window of those it owns (itself included) that was active last.
+    HWND lastActivePopup = nullptr;
     std::vector<Window*> children; // z-order: front first
 
     // Painting state: the update region in client coordinates, and what BeginPaint still owes.

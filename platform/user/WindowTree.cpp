@@ -297,10 +297,18 @@ HWND WindowFromPoint(POINT point)
 
 HWND GetLastActivePopup(HWND owner)
 {
-    if (!LookupWindow(owner))
+    auto record = LookupWindow(owner);
+    if (!record)
         return nullptr;
-    for (Window* top : Desktop().children)
-        if (top->owner == owner && (top->style & WS_VISIBLE))
-            return top->handle;
+    // The last active of the windows it owns while it is still shown, else the owner itself.
+    HWND popup = record->lastActivePopup;
+    auto last = popup && popup != owner ? FindWindowRecord(popup) : nullptr;
+    if (last && !last->destroyed && (last->style & WS_VISIBLE))
+        for (HWND up = last->owner; up;) {
+            if (up == owner)
+                return popup;
+            auto above = FindWindowRecord(up);
+            up = above ? above->owner : nullptr;
+        }
     return owner;
 }

@@ -44,15 +44,18 @@ BEGIN_MESSAGE_MAP(TestFrame, WTovikMDIFrameWnd)
     ON_COMMAND_RANGE(ID_TEST_FIRST, ID_TEST_DISABLED - 1, OnTestCommand)
     ON_COMMAND_RANGE(ID_TEST_DISABLED + 1, ID_TEST_LAST, OnTestCommand)
     ON_UPDATE_COMMAND_UI(ID_TEST_CHECKED, OnUpdateChecked)
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
+
+int g_testFrameworkLocked = 1;
 
 int TestFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (WTovikMDIFrameWnd::OnCreate(lpcs) == -1 || !LibStartup())
         return -1;
     EnableDocking(CBRS_ALIGN_ANY);
-    InitToolBarFramework(
-        Buttons, int(std::size(Buttons)), IDB_TEST_LARGER, IDB_TEST_SMALLER, 0, 0, "", nullptr, 0, 0, 1);
+    InitToolBarFramework(Buttons, int(std::size(Buttons)), IDB_TEST_LARGER, IDB_TEST_SMALLER, 0, 0, "",
+        nullptr, 0, 0, g_testFrameworkLocked);
     AddDefaultToolBar("Standard", 1, Standard, int(std::size(Standard)), ToolBarVisible | ToolBarLocked,
         nullptr, 0x7FFFFFFF);
     AddDefaultToolBar(
@@ -80,6 +83,15 @@ void TestFrame::OnDestroy()
 void TestFrame::OnTestCommand(UINT nID)
 {
     m_commands.push_back(nID);
+}
+
+LRESULT TestFrame::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam)
+        m_statusTexts.emplace_back(reinterpret_cast<LPCTSTR>(lParam));
+    else if (wParam == AFX_IDS_IDLEMESSAGE)
+        m_statusTexts.emplace_back("<idle>");
+    return WTovikMDIFrameWnd::OnSetMessageString(wParam, lParam);
 }
 
 void TestFrame::OnUpdateChecked(CCmdUI* pCmdUI)

@@ -17,6 +17,8 @@ class TestFrame : public WTovikMDIFrameWnd {
     DECLARE_DYNCREATE(TestFrame)
 public:
     std::vector<UINT> m_commands;
+    // The status line's texts in order ("<idle>" for the idle message).
+    std::vector<std::string> m_statusTexts;
     BOOL m_checked = TRUE;
 
 protected:
@@ -25,8 +27,12 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnTestCommand(UINT nID);
     afx_msg void OnUpdateChecked(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
+
+// Whether the frame starts the framework locked, as the editor does (1, the default).
+extern int g_testFrameworkLocked;
 
 // The library context of the tests' host: "bars.cfg" in the directory (a Windows path).
 void InitTestLibrary(const std::string& barsDirectory);
