@@ -323,6 +323,9 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29)) && !w.IsChild())
             SendMessage(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+F4 in a child window closes its top-level window, as when pressed there.
+        else if (wParam == VK_F4 && (lParam & (1 << 29)))
+            PostMessage(GetAncestor(handle, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
         else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
             SendMessage(handle, WM_CONTEXTMENU, WPARAM(handle), -1);
         return 0;

@@ -8,12 +8,16 @@
 // cursor's hot spot.
 // With --mask it writes the picture's mask instead: white where the transparent character stands,
 // black elsewhere (a picture drawn over a background by AND with the mask, then OR with the image).
+// A strip of cells: "cells COLUMNS ROWS C" makes the picture that many cells of --cell N pixels
+// (16 by default) filled with colour C, and each "at COLUMN ROW" line is followed by the rows of a
+// picture drawn centred in that cell, so one description gives a strip in several cell sizes.
 #include "tools/BmpFile.h"
 
 #include <png.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -33,9 +37,35 @@ struct Picture {
     std::vector<std::string> rows;
 };
 
-Picture ReadPicture(std::istream& in)
+// The cell strip being filled: the cell size, the cell a picture goes to and its rows so far.
+struct CellStrip {
+    int cell = 16;
+    bool active = false;
+    int column = -1, row = -1;
+    std::vector<std::string> rows;
+};
+
+void PlaceCell(Picture& picture, CellStrip& strip)
+{
+    if (strip.column < 0 || strip.rows.empty())
+        return;
+    const int height = int(strip.rows.size()), width = int(strip.rows.front().size());
+    if (width > strip.cell || height > strip.cell)
+        throw std::runtime_error("a cell picture larger than the cell");
+    const int left = strip.column * strip.cell + (strip.cell - width) / 2;
+    const int top = strip.row * strip.cell + (strip.cell - height) / 2;
+    if (top + height > int(picture.rows.size()) || left + width > int(picture.rows.front().size()))
+        throw std::runtime_error("a cell outside the strip");
+    for (int y = 0; y < height; ++y)
+        picture.rows[size_t(top + y)].replace(size_t(left), size_t(width), strip.rows[size_t(y)]);
+    strip.rows.clear();
+}
+
+Picture ReadPicture(std::istream& in, int cell)
 {
     Picture picture;
+    CellStrip strip;
+    strip.cell = cell;
     std::string line;
     bool inRows = false;
     int number = 0;
@@ -43,6 +73,23 @@ Picture ReadPicture(std::istream& in)
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (strip.active && line.rfind("at ", 0) != 0 && !line.empty() && line[0] != '#') {
+            if (!strip.rows.empty() && line.size() != strip.rows.front().size())
+                throw std::runtime_error("line " + std::to_string(number) + ": rows differ in width");
+            for (char c : line)
+                if (!picture.colours.count(c))
+                    throw std::runtime_error(
+                        "line " + std::to_string(number) + ": no colour for '" + c + "'");
+            strip.rows.push_back(line);
+            continue;
+        }
+        if (strip.active && line.rfind("at ", 0) == 0) {
+            PlaceCell(picture, strip);
+            std::istringstream words(line.substr(3));
+            if (!(words >> strip.column >> strip.row) || strip.column < 0 || strip.row < 0)
+                throw std::runtime_error("line " + std::to_string(number) + ": at COLUMN ROW");
+            continue;
+        }
         if (inRows) {
             if (!picture.rows.empty() && line.size() != picture.rows.front().size())
                 throw std::runtime_error("line " + std::to_string(number) + ": rows differ in width");
@@ -60,6 +107,15 @@ Picture ReadPicture(std::istream& in)
         words >> keyword;
         if (keyword == "picture") {
             inRows = true;
+        } else if (keyword == "cells") {
+            int columns = 0, rows = 0;
+            std::string fill;
+            if (!(words >> columns >> rows >> fill) || columns < 1 || rows < 1 || fill.size() != 1
+                || !picture.colours.count(fill[0]))
+                throw std::runtime_error("line " + std::to_string(number) + ": cells COLUMNS ROWS COLOUR");
+            picture.rows.assign(
+                size_t(rows * strip.cell), std::string(size_t(columns * strip.cell), fill[0]));
+            strip.active = true;
         } else if (keyword == "hotspot") {
             if (!(words >> picture.hotX >> picture.hotY) || picture.hotX < 0 || picture.hotY < 0)
                 throw std::runtime_error("line " + std::to_string(number) + ": a hot spot X Y");
@@ -82,6 +138,7 @@ Picture ReadPicture(std::istream& in)
             throw std::runtime_error("line " + std::to_string(number) + ": not understood");
         }
     }
+    PlaceCell(picture, strip);
     if (picture.rows.empty() || picture.rows.front().empty())
         throw std::runtime_error("no picture");
     if (picture.scale > 1) {
@@ -233,21 +290,31 @@ Picture Mask(const Picture& picture)
 
 int main(int argc, char** argv)
 {
-    bool mask = argc == 4 && std::string(argv[1]) == "--mask";
-    if (mask) {
-        ++argv;
-        --argc;
+    bool mask = false;
+    int cell = 16;
+    while (argc > 3 && std::string(argv[1]).rfind("--", 0) == 0) {
+        if (std::string(argv[1]) == "--mask") {
+            mask = true;
+            ++argv;
+            --argc;
+        } else if (std::string(argv[1]) == "--cell" && argc > 4) {
+            cell = std::atoi(argv[2]);
+            argv += 2;
+            argc -= 2;
+        } else {
+            break;
+        }
     }
-    if (argc != 3) {
-        std::fprintf(
-            stderr, "usage: mkpicture [--mask] DESCRIPTION OUTPUT.bmp|OUTPUT.png|OUTPUT.ico|OUTPUT.cur\n");
+    if (argc != 3 || cell < 1 || cell > 64) {
+        std::fprintf(stderr,
+            "usage: mkpicture [--mask] [--cell N] DESCRIPTION OUTPUT.bmp|OUTPUT.png|OUTPUT.ico|OUTPUT.cur\n");
         return 2;
     }
     try {
         std::ifstream in(argv[1]);
         if (!in)
             throw std::runtime_error(std::string("cannot read ") + argv[1]);
-        Picture picture = ReadPicture(in);
+        Picture picture = ReadPicture(in, cell);
         if (mask)
             picture = Mask(picture);
         if (EndsWith(argv[2], ".png"))

@@ -47,14 +47,16 @@ protected:
         fs::remove(m_dir.parent_path(), ignored);
     }
 
-    // Runs the editor with the script and the command line, headless on an 800 x 600 screen.
+    // Runs the editor with the script and the command line, headless on an 800 x 600 screen, with a
+    // clipboard of the test's own.
     ProgramRun Lavrin(const std::string& script, const std::string& arguments = "")
     {
         std::ofstream(m_dir / "script.txt") << script;
         std::string command = "cd '" + m_dir.string()
             + "' && PLATFORM_BACKEND=headless PLATFORM_SCREEN=800x600x32 PLATFORM_DRIVES='C=/;D="
             + m_dir.string() + "' PLATFORM_REGISTRY='" + (m_dir / "registry.txt").string()
-            + "' PLATFORM_SCRIPT=script.txt '" + LAVRIN_PROGRAM + "' " + arguments + " 2>&1";
+            + "' PLATFORM_CLIPBOARD='" + (m_dir / "clipboard").string() + "' PLATFORM_SCRIPT=script.txt '"
+            + LAVRIN_PROGRAM + "' " + arguments + " 2>&1";
         ProgramRun run;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
@@ -169,6 +171,18 @@ TEST_F(LavrinProgram, OpensTheScriptOfTheCommandLineEditsAndSavesIt)
     EXPECT_EQ(
         platform::snapshot::MatchGolden(Crop(opened, 0, 0, 600, 450), EDITOR_GOLDEN "/lavrin_opened.png"),
         "");
+}
+
+TEST_F(LavrinProgram, AltF4ClosesTheMainWindowAsItsCloseBoxDoes)
+{
+    // With the focus in the script view: the window closes through its close handling (which stores
+    // the placement and the toolbars), after asking about the changed script; later actions never run.
+    ProgramRun run = Lavrin("advance 1600\nwait-idle\ntype x\nanswer IDNO\nkey alt+F4\nadvance 100\n"
+                            "snapshot still-open.png\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(m_dir / "still-open.png"));
+    EXPECT_NE(Read("Lavrin.Ini").find("WindowPos=0,1,"), std::string::npos);
+    EXPECT_TRUE(fs::exists(m_dir / "qvbbars.cfg"));
 }
 
 TEST_F(LavrinProgram, HelpAboutShowsTheAboutBox)

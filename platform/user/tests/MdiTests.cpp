@@ -213,4 +213,43 @@ TEST_F(Mdi, CtrlF4AndCtrlF6AreTheDocumentWindowKeys)
     EXPECT_GE(GetKeyState(VK_F4), 0);
 }
 
+TEST_F(Mdi, AltF4InADocumentWindowClosesTheFrameNotTheDocument)
+{
+    HWND one = NewChild("One");
+    SetFocus(one);
+    struct Closing {
+        static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+        {
+            if (message == WM_CLOSE) {
+                ++Count();
+                return 0;
+            }
+            return CallWindowProc(Previous(), window, message, wParam, lParam);
+        }
+        static int& Count()
+        {
+            static int count = 0;
+            return count;
+        }
+        static WNDPROC& Previous()
+        {
+            static WNDPROC previous = nullptr;
+            return previous;
+        }
+    };
+    Closing::Count() = 0;
+    Closing::Previous() = WNDPROC(SetWindowLongPtr(frame, GWLP_WNDPROC, LONG_PTR(&Closing::Proc)));
+    platform::headless::SendKey(VK_MENU, true);
+    platform::headless::SendKey(VK_F4, true);
+    platform::headless::SendKey(VK_F4, false);
+    platform::headless::SendKey(VK_MENU, false);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!TranslateMDISysAccel(client, &msg))
+            DispatchMessage(&msg);
+    SetWindowLongPtr(frame, GWLP_WNDPROC, LONG_PTR(Closing::Previous()));
+    EXPECT_EQ(Closing::Count(), 1);
+    EXPECT_TRUE(IsWindow(one));
+}
+
 } // namespace
