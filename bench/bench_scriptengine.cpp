@@ -1,7 +1,7 @@
 // A qvb loop of arithmetic and string statements run through MacInterpreter, one call per
-// statement as the editor runs it, against the same loop in python3 timed in the same run.
-// Both sides count the processor time of their fastest run. Counters: nanoseconds per loop round, and the
-// ratio to python3 (below 1 is faster).
+// statement as the editor runs it, against the same loop in python3 and in Lua 5.4 timed in the
+// same run. Every side counts the processor time of its fastest run. Counters: nanoseconds per
+// loop round, and the ratios to python3 and to Lua (below 1 is faster).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -39,6 +39,23 @@ const char* const PythonLoop = "import time\n"
                                "    t = time.process_time() - start\n"
                                "    best = t if best is None or t < best else best\n"
                                "print(best)\n";
+
+const char* const LuaLoop = "local function main()\n"
+                            "    local total, x, s = 0, 0.0, ''\n"
+                            "    for i = 1, 200000 do\n"
+                            "        total = total + i % 7\n"
+                            "        x = x + i / 3\n"
+                            "        s = string.sub(s .. string.char(65 + i % 26), 1, 20)\n"
+                            "    end\n"
+                            "end\n"
+                            "local best\n"
+                            "for k = 1, 5 do\n"
+                            "    local start = os.clock()\n"
+                            "    main()\n"
+                            "    local t = os.clock() - start\n"
+                            "    if not best or t < best then best = t end\n"
+                            "end\n"
+                            "print(best)\n";
 
 std::string g_source;
 size_t g_sourcePos = 0;
@@ -102,22 +119,24 @@ double CpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The fastest of five runs of the loop in python3, in seconds; 0 when python3 cannot run it.
-double PythonSeconds()
+// The fastest of five runs of a loop in another interpreter, in seconds, as the script prints it;
+// 0 when the interpreter cannot run it.
+double InterpreterSeconds(const char* interpreter, const char* file, const char* script)
 {
-    FILE* script = std::fopen("bench_scriptengine_loop.py", "w");
-    if (!script)
+    FILE* out = std::fopen(file, "w");
+    if (!out)
         return 0;
-    std::fputs(PythonLoop, script);
-    std::fclose(script);
-    FILE* out = popen("python3 bench_scriptengine_loop.py", "r");
+    std::fputs(script, out);
+    std::fclose(out);
+    std::string command = std::string(interpreter) + " " + file + " 2>/dev/null";
+    FILE* result = popen(command.c_str(), "r");
     double seconds = 0;
-    if (out) {
-        if (std::fscanf(out, "%lf", &seconds) != 1)
+    if (result) {
+        if (std::fscanf(result, "%lf", &seconds) != 1)
             seconds = 0;
-        pclose(out);
+        pclose(result);
     }
-    std::remove("bench_scriptengine_loop.py");
+    std::remove(file);
     return seconds;
 }
 
@@ -127,7 +146,8 @@ void BM_ArithmeticAndStringLoop(benchmark::State& state)
         state.SkipWithError("the loop did not compile");
         return;
     }
-    double python = PythonSeconds();
+    double python = InterpreterSeconds("python3", "bench_scriptengine_loop.py", PythonLoop);
+    double lua = InterpreterSeconds("lua5.4", "bench_scriptengine_loop.lua", LuaLoop);
     double seconds = 1e9;
     for (auto _ : state) {
         MacInterpBlock block {};
@@ -151,7 +171,11 @@ void BM_ArithmeticAndStringLoop(benchmark::State& state)
             state.SkipWithError("the loop failed");
     }
     state.counters["ns_per_round"] = seconds * 1e9 / Rounds;
-    state.counters["vs_python3"] = python > 0 ? seconds / python : 0;
+    // A side that could not run gives no ratio, which the table reports as missing.
+    if (python > 0)
+        state.counters["vs_python3"] = seconds / python;
+    if (lua > 0)
+        state.counters["vs_lua"] = seconds / lua;
 }
 BENCHMARK(BM_ArithmeticAndStringLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
