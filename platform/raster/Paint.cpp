@@ -83,11 +83,17 @@ const BYTE* Fill::BitPatternBytes(LONG y, size_t rowBytes) const
 template <class T> void Fill::TileRow(const T* tile, LONG y, LONG x, size_t count, T* out) const
 {
     const T* row = tile + size_t(Wrap(y - origin.y, patternHeight)) * size_t(patternWidth);
-    LONG px = Wrap(x - origin.x, patternWidth);
-    for (size_t i = 0; i < count; ++i) {
-        out[i] = row[px];
-        if (++px == patternWidth)
-            px = 0;
+    const size_t width = size_t(patternWidth), px = size_t(Wrap(x - origin.x, patternWidth));
+    // out[i] = row[(px + i) % width]: one period from px, then copies of what is made, doubling.
+    size_t filled = std::min(count, width - px);
+    std::copy_n(row + px, filled, out);
+    size_t wrapped = std::min(count - filled, px);
+    std::copy_n(row, wrapped, out + filled);
+    filled += wrapped;
+    while (filled < count) {
+        size_t n = std::min(filled, count - filled);
+        std::memcpy(out + filled, out, n * sizeof(T));
+        filled += n;
     }
 }
 

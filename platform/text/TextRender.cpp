@@ -38,10 +38,17 @@ namespace {
         COLORREF inkRgb;
         bool rgb32;
 
+        // Mix of each channel of a 0RGB pixel; red and blue share one word, each in 16 bits that
+        // never carry into the other (255 x 255 + 128 + 255 < 65536).
         uint32_t Blend32(uint32_t p, uint32_t c) const
         {
-            return (Mix((p >> 16) & 255, GetRValue(inkRgb), c) << 16)
-                | (Mix((p >> 8) & 255, GetGValue(inkRgb), c) << 8) | Mix(p & 255, GetBValue(inkRgb), c);
+            const uint32_t inkRB = (uint32_t(GetRValue(inkRgb)) << 16) | GetBValue(inkRgb);
+            const uint32_t inkG = GetGValue(inkRgb);
+            uint32_t rb = ((p >> 0) & 0x00FF00FF) * (255 - c) + inkRB * c + 0x00800080;
+            rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+            uint32_t g = ((p >> 8) & 0xFF) * (255 - c) + inkG * c + 128;
+            g = ((g + (g >> 8)) >> 8) & 0xFF;
+            return rb | (g << 8);
         }
 
         void BlendPixel(LONG x, LONG y, uint32_t c) const
