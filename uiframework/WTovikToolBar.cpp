@@ -11,6 +11,7 @@
 #include "uiframework/ToolBarButton.h"
 #include "uiframework/ToolBarCustomize.h"
 #include "uiframework/ToolBarFramework.h"
+#include "uiframework/WToolBarsDialog.h"
 
 IMPLEMENT_DYNAMIC(WTovikToolBar, CControlBar)
 
@@ -589,9 +590,10 @@ void WTovikToolBar::OnContextMenu(CWnd*, CPoint pos)
     HWND self = m_hWnd;
     UINT choice = UINT(::TrackPopupMenu(
         menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_LEFTALIGN, pos.x, pos.y, 0, self, nullptr));
-    if (::IsWindow(self))
-        ApplyBarsMenuChoice(menu, choice);
+    int dialog = ::IsWindow(self) ? ApplyBarsMenuChoice(menu, choice) : 0;
     ::DestroyMenu(menu);
+    if (dialog == 1)
+        RunToolbarsDialog();
 }
 
 // The bar drag.

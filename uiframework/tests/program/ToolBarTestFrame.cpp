@@ -45,6 +45,7 @@ BEGIN_MESSAGE_MAP(TestFrame, WTovikMDIFrameWnd)
     ON_COMMAND_RANGE(ID_TEST_DISABLED + 1, ID_TEST_LAST, OnTestCommand)
     ON_UPDATE_COMMAND_UI(ID_TEST_CHECKED, OnUpdateChecked)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_COMMAND(ID_TEST_CUSTOMIZE, OnCustomize)
 END_MESSAGE_MAP()
 
 int g_testFrameworkLocked = 1;
@@ -83,6 +84,11 @@ void TestFrame::OnDestroy()
 void TestFrame::OnTestCommand(UINT nID)
 {
     m_commands.push_back(nID);
+}
+
+void TestFrame::OnCustomize()
+{
+    m_commands.push_back(ID_TEST_CUSTOMIZE);
 }
 
 LRESULT TestFrame::OnSetMessageString(WPARAM wParam, LPARAM lParam)

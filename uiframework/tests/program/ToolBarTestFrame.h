@@ -28,6 +28,8 @@ protected:
     afx_msg void OnTestCommand(UINT nID);
     afx_msg void OnUpdateChecked(CCmdUI* pCmdUI);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    // The toolbars dialog's Customize, which this host takes (the editor does not).
+    afx_msg void OnCustomize();
     DECLARE_MESSAGE_MAP()
 };
 

@@ -11,3 +11,5 @@
 #define ID_TEST_WIDE 215
 #define ID_TEST_WIDE_VERTICAL 216
 #define ID_TEST_LAST 216
+// The toolbars dialog's Customize command.
+#define ID_TEST_CUSTOMIZE 53350
