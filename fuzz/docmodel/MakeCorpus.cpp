@@ -3,10 +3,15 @@
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/AuxGroup.h"
 #include "docmodel/CelGroup.h"
+#include "docmodel/CelSourceGroup.h"
 #include "docmodel/FramePathMotion.h"
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/GraphicItem.h"
+#include "docmodel/GroupKind7.h"
+#include "docmodel/ImageRefItem.h"
 #include "docmodel/ItemSelection.h"
+#include "docmodel/LinkedVisual.h"
+#include "docmodel/LinkedVisualKind14.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/ParamBehaviour.h"
 #include "docmodel/PlaySettings.h"
@@ -167,6 +172,48 @@ int main(int argc, char** argv)
     pages->InsertChild(own, nullptr, TRUE);
     seeds.Write("pages.bin", StoredObject(pages));
     seeds.Write("scene.bin", StoredObject(sized));
+    // A reference to the sized scene, a linked page of two slots in a cel source group, a layout
+    // page and two tied groups.
+    auto* reference = new ImageRefKind17;
+    reference->SetReference(sized);
+    seeds.Write("reference.bin", StoredObject(reference));
+    reference->Release();
+    auto* source = new CelSourceGroupA;
+    auto* linked = new LinkedVisualKind11;
+    source->InsertChild(linked, nullptr, TRUE);
+    auto* layout = new LinkedVisualKind14;
+    for (int i = 0; i < 2; ++i) {
+        auto* slot = new ImageRefKind17;
+        auto* caption = new GraphicItem;
+        linked->InsertChild(slot, nullptr, TRUE);
+        linked->InsertChild(caption, nullptr, TRUE);
+        linked->AppendPair(slot, caption);
+        TimelineItem* placeholder = slot->Clone();
+        layout->InsertChild(placeholder, nullptr, TRUE);
+        placeholder->Release();
+        slot->Release();
+        caption->Release();
+    }
+    seeds.Write("linked.bin", StoredObject(source));
+    seeds.Write("layout.bin", StoredObject(layout));
+    auto* tied = new GroupKind7B;
+    auto* tiedTo = new GroupKind7A;
+    for (ItemGroup* group : { static_cast<ItemGroup*>(tied), static_cast<ItemGroup*>(tiedTo) }) {
+        auto* child = new TimelineItem;
+        group->InsertChild(child, nullptr, TRUE);
+        child->Release();
+    }
+    tied->SetOwner(tiedTo);
+    auto* both = new ItemGroup;
+    both->InsertChild(tiedTo, nullptr, TRUE);
+    both->InsertChild(tied, nullptr, TRUE);
+    seeds.Write("tied.bin", StoredObject(both));
+    both->Release();
+    tied->Release();
+    tiedTo->Release();
+    layout->Release();
+    linked->Release();
+    source->Release();
     own->Release();
     sized->Release();
     master->Release();

@@ -70,6 +70,9 @@ TEST(SampleShow, ItsScenesPlayAsTheGoldenPicturesShow)
         { 2, 11, "sample_pinwheel_b.png" },
         // The closing words have come in; the disabled scene was skipped.
         { 4, 40, "sample_closing.png" },
+        // The contents: three scenes through the slots of a linked page beside their captions, and
+        // the closing scene through a reference.
+        { 5, 40, "sample_contents.png" },
     };
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.golden);

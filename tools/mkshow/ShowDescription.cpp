@@ -18,6 +18,7 @@
 #include "docmodel/EmbeddedFontList.h"
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/GraphicItem.h"
+#include "docmodel/LinkedVisual.h"
 #include "docmodel/PathMotion.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectShape.h"
@@ -35,6 +36,7 @@
 #include "render/TransitionRenderer.h"
 #include "tools/mkshow/DescriptionWords.h"
 #include "tools/mkshow/DrawnPicture.h"
+#include "tools/mkshow/LinkedContents.h"
 #include "tools/mkshow/PngPicture.h"
 
 namespace mkshow {
@@ -211,6 +213,7 @@ namespace {
             root->SetShowGroup(m_show);
             for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
                 root->SetWorkGroup(i, AddGroup<AuxGroup>(root, "Work"));
+            m_contents = std::make_unique<LinkedContents>(*root, m_holders);
             m_settings = new PlaySettings;
             m_document.SetPlaySettings(m_settings);
             m_stage = new AttributeRecord;
@@ -262,6 +265,7 @@ namespace {
                 item->SetController(motion, TRUE);
                 motion->Release();
             }
+            m_contents->Finish(*m_scenes, m_document);
         }
 
     private:
@@ -353,6 +357,9 @@ namespace {
                 m_pending = PendingDrawing { words[1], false };
             } else if (command == "background") {
                 Background(words);
+            } else if (command == "reference" || command == "contents" || command == "slot"
+                || command == "tied") {
+                Linked(words);
             } else if (command == "thumbnail") {
                 Thumbnail(words);
             } else if (command == "in" || command == "out") {
@@ -552,6 +559,33 @@ namespace {
             item->Release();
         }
 
+        // reference NAME SCENE | contents NAME [second] ... end | slot L T R B | tied NAME [OTHER] ... end
+        void Linked(const std::vector<std::string>& words)
+        {
+            const std::string& command = words[0];
+            if (command == "reference") {
+                Expect(words, 3);
+                CRect stage(-m_stage->m_nWidth / 2, m_stage->m_nHeight / 2, m_stage->m_nWidth / 2,
+                    -m_stage->m_nHeight / 2);
+                m_last = m_contents->AddReference(*Container(), words[1], words[2], stage);
+            } else if (command == "contents") {
+                if (words.size() != 2 && !(words.size() == 3 && words[2] == "second"))
+                    throw std::invalid_argument("contents takes a name and, for the second variant, second");
+                m_containers.push_back(m_contents->BeginContents(*Container(), words[1], words.size() == 3));
+                m_last = m_containers.back();
+            } else if (command == "slot") {
+                Expect(words, 5);
+                m_contents->AddSlot(*Container(),
+                    CRect(Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4])));
+            } else {
+                if (words.size() != 2 && words.size() != 3)
+                    throw std::invalid_argument("tied takes a name and the tied group it follows");
+                m_containers.push_back(
+                    m_contents->AddTiedGroup(*Container(), words[1], words.size() == 3 ? words[2] : ""));
+                m_last = m_containers.back();
+            }
+        }
+
         void FinishDrawing()
         {
             std::unique_ptr<DrawnPicture> drawing = std::move(m_drawing);
@@ -736,6 +770,7 @@ namespace {
         std::unique_ptr<DrawnPicture> m_drawing;
         PendingDrawing m_pending;
         TimelineItem* m_last = nullptr;
+        std::unique_ptr<LinkedContents> m_contents;
     };
 
 } // namespace

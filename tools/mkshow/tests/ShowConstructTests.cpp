@@ -9,8 +9,14 @@
 #include <unistd.h>
 
 #include "docmodel/CelGroup.h"
+#include "docmodel/CelSourceGroup.h"
 #include "docmodel/GraphicItem.h"
+#include "docmodel/GroupKind7.h"
+#include "docmodel/ImageRefItem.h"
+#include "docmodel/LinkedVisual.h"
+#include "docmodel/LinkedVisualKind14.h"
 #include "docmodel/PathMotion.h"
+#include "docmodel/RootGroup.h"
 #include "docmodel/TimelineDocument.h"
 #include "docmodel/VisualItem.h"
 #include "render/DibImage.h"
@@ -210,6 +216,68 @@ TEST_F(ShowConstructTest, ObjectsWithoutTimesTakeTheTimesOfWhatHoldsThem)
         EXPECT_EQ(c.item->GetStartTime()->GetFrames(), c.start);
         EXPECT_EQ(c.item->GetEndTime()->GetFrames(), c.end);
     }
+}
+
+TEST_F(ShowConstructTest, ReferencesAndContentsPagesShowTheScenesTheyName)
+{
+    Open(R"(
+        scene A
+        scene B
+        scene C
+        scene D
+          tied Frames
+            image F 1 1 0xFFFFFF
+            image F 1 1 0xFFFFFF
+          end
+          tied Shadows Frames
+            image S 1 1 0
+          end
+          contents Scenes
+            slot -100 100 0 0
+            slot 0 100 100 0
+          end
+          contents Others second
+            slot -100 0 0 -100
+          end
+          reference Last C
+            bounds 0 0 400 -300
+    )");
+    ItemGroup* scene = Scene(3);
+    ASSERT_EQ(scene->GetChildCount(), 5);
+    auto* frames = dynamic_cast<GroupKind7A*>(scene->ChildAt(0));
+    auto* shadows = dynamic_cast<GroupKind7A*>(scene->ChildAt(1));
+    ASSERT_TRUE(frames && shadows);
+    EXPECT_EQ(shadows->GetOwner(), frames);
+    EXPECT_EQ(shadows->ChildAt(0)->GetOwner(), frames->ChildAt(0));
+
+    // Each page takes its slots from its layout page and the scenes in order from its group.
+    RootGroup* root = m_document.GetRootGroup();
+    auto* first = dynamic_cast<CelSourceGroupA*>(scene->ChildAt(2));
+    auto* second = dynamic_cast<CelSourceGroupB*>(scene->ChildAt(3));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(root->GetCelSourceGroup(0), first);
+    EXPECT_EQ(root->GetCelSourceGroup(1), second);
+    ASSERT_NE(root->GetItem328(), nullptr);
+    EXPECT_EQ(root->GetItem328()->GetPairCount(), 2);
+    EXPECT_EQ(root->GetItem324()->GetPairCount(), 1);
+    EXPECT_EQ(root->GetAuxGroup(0), root->GetItem328()->GetContainer());
+    auto* page = dynamic_cast<LinkedVisualKind11*>(first->ChildAt(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetLayoutVisual(), root->GetItem328());
+    ASSERT_EQ(page->GetPairCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(page->GetPairAt(i)->m_pFirst, page->ChildAt(i));
+        EXPECT_EQ(page->GetPairAt(i)->m_pFirst->GetReference(), Scene(i)) << i;
+        EXPECT_EQ(page->GetPairAt(i)->m_pFirst->GetOwner(), root->GetItem328()->GetPairAt(i)->m_pFirst);
+    }
+    auto* other = static_cast<LinkedVisual*>(second->ChildAt(0));
+    EXPECT_EQ(other->GetPairAt(0)->m_pFirst->GetReference(), Scene(0));
+    auto* last = dynamic_cast<ImageRefKind17*>(scene->ChildAt(4));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetReference(), Scene(2));
+    CRect frame;
+    last->GetFrameRect(frame);
+    EXPECT_EQ(frame, CRect(-1016000, 762000, 1016000, -762000));
 }
 
 } // namespace

@@ -201,6 +201,12 @@ TEST_F(ShowDescriptionTest, MistakesNameTheirLine)
         "scene A\ndrawing D 4 4\ntext 0 0 10 0xFFFFFF Font Hi middle\nend\n",
         "scene A\npng P missing.png\n",
         "scene A\nbackground png missing.png\n",
+        "scene A\nslot 1 2 3 4\n",
+        "scene A\ncontents C third\n",
+        "scene A\nreference R Missing\n",
+        "scene A\nreference R A\n",
+        "scene A\ntied T Other\nend\n",
+        "scene A\ntied T T\nend\n",
     };
     for (const char* text : mistakes) {
         SCOPED_TRACE(text);
@@ -305,10 +311,10 @@ TEST_F(ShowDescriptionTest, TheSampleShowOpensWithItsScenes)
         path);
     TimelineDocument document;
     ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(document.GetSceneCount(), 5);
+    EXPECT_EQ(document.GetSceneCount(), 6);
     EXPECT_FALSE(document.GetScene(3)->IsEnabled());
     // Every shown scene comes in and goes out with a transition.
-    for (int i : { 0, 1, 2, 4 }) {
+    for (int i : { 0, 1, 2, 4, 5 }) {
         EXPECT_NE(document.GetScene(i)->GetInEffect(), nullptr) << i;
         EXPECT_NE(document.GetScene(i)->GetOutEffect(), nullptr) << i;
     }
