@@ -54,10 +54,12 @@ POINT ToDevicePoint(const DrawSurface* s, POINT p)
     return { ToDevice(DeviceX(s, p.x)), ToDevice(DeviceY(s, p.y)) };
 }
 
+// Every coordinate is widened before anything is subtracted from it, so far coordinates end at the
+// limit on their own side.
 POINT ToLogicalPoint(const DrawSurface* s, POINT p)
 {
-    return { ToDevice(double(p.x - s->viewportOrg.x) / s->viewportExt.x * s->windowExt.x + s->windowOrg.x),
-        ToDevice(double(p.y - s->viewportOrg.y) / s->viewportExt.y * s->windowExt.y + s->windowOrg.y) };
+    return { ToDevice((double(p.x) - s->viewportOrg.x) / s->viewportExt.x * s->windowExt.x + s->windowOrg.x),
+        ToDevice((double(p.y) - s->viewportOrg.y) / s->viewportExt.y * s->windowExt.y + s->windowOrg.y) };
 }
 
 POINT ToDeviceSize(const DrawSurface* s, int width, int height)
@@ -66,10 +68,14 @@ POINT ToDeviceSize(const DrawSurface* s, int width, int height)
         ToDevice(double(height) / s->windowExt.y * s->viewportExt.y) };
 }
 
+LONG Saturated(int64_t value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : LONG(value);
+}
+
 LONG Difference(LONG to, LONG from)
 {
-    int64_t d = int64_t(to) - from;
-    return d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : LONG(d);
+    return Saturated(int64_t(to) - from);
 }
 
 // The device size of a blit at (x, y): its far corner is converted as a point, so the blit covers
@@ -114,24 +120,26 @@ bool Vanished(int before, int after)
 }
 
 // Clips one axis of a rectangle (near edge p, size n) to lower..upper and moves the matching edges
-// of the other rectangle (q, m) by the same distances scaled by m / n.
-bool ClipAxis(int& p, int& n, int& q, int& m, int lower, int upper)
+// of the other rectangle (q, m) by the same distances scaled by m / n. Edges far outside the limits
+// are moved in 64 bits.
+bool ClipAxis(int& near, int& size, int& otherNear, int& otherSize, int lower, int upper)
 {
-    const int size = n;
-    if (size == 0)
+    const int64_t n0 = size;
+    if (n0 == 0)
         return false;
-    const double ratio = double(m) / size;
-    auto scaled = [&](int distance) { return int(std::floor(distance * ratio + Rounding)); };
-    auto moveNear = [&](int to) {
-        int d = to - p;
-        int sd = scaled(d);
+    int64_t p = near, n = size, q = otherNear, m = otherSize;
+    const double ratio = double(m) / double(n0);
+    auto scaled = [&](int64_t distance) { return int64_t(std::floor(double(distance) * ratio + Rounding)); };
+    auto moveNear = [&](int64_t to) {
+        int64_t d = to - p;
+        int64_t sd = scaled(d);
         p = to;
         n -= d;
         q += sd;
         m -= sd;
     };
-    auto moveFar = [&](int to) {
-        int d = to - (p + n);
+    auto moveFar = [&](int64_t to) {
+        int64_t d = to - (p + n);
         n += d;
         m += scaled(d);
     };
@@ -143,7 +151,11 @@ bool ClipAxis(int& p, int& n, int& q, int& m, int lower, int upper)
         moveFar(lower);
     else if (p + n > upper)
         moveFar(upper);
-    return !Vanished(size, n);
+    near = Saturated(p);
+    size = Saturated(n);
+    otherNear = Saturated(q);
+    otherSize = Saturated(m);
+    return !Vanished(int(n0 > 0 ? 1 : -1), n > 0 ? 1 : n < 0 ? -1 : 0);
 }
 
 } // namespace
@@ -230,7 +242,9 @@ BOOL DrawSurfaceSetViewportExt(DrawSurface* s, int x, int y, POINT* previous)
 
 BOOL DrawSurfaceOffsetWindowOrg(DrawSurface* s, int dx, int dy, POINT* previous)
 {
-    return s && SetMember(s->windowOrg, s->windowOrg.x + dx, s->windowOrg.y + dy, previous);
+    return s
+        && SetMember(s->windowOrg, Saturated(int64_t(s->windowOrg.x) + dx),
+            Saturated(int64_t(s->windowOrg.y) + dy), previous);
 }
 
 BOOL DrawSurfaceGetWindowOrg(DrawSurface* s, POINT* out)
@@ -322,6 +336,14 @@ BOOL DrawSurfaceRectangle(DrawSurface* s, int left, int top, int right, int bott
     return Rectangle(s->dc, a.x, a.y, b.x, b.y);
 }
 
+BOOL DrawSurfaceTextOut(DrawSurface* s, int x, int y, LPCSTR text, int length)
+{
+    if (!s)
+        return FALSE;
+    POINT origin = Limit(ToDevicePoint(s, { x, y }));
+    return TextOutA(s->dc, origin.x, origin.y, text, length);
+}
+
 BOOL DrawSurfacePatBlt(DrawSurface* s, int x, int y, int width, int height, DWORD rop)
 {
     if (!s)
@@ -380,7 +402,9 @@ BOOL DrawSurfaceStretchBlt(DrawSurface* dest, int x, int y, int width, int heigh
 int ClipRectToCoordLimit(int* x, int* y, int* width, int* height)
 {
     const int w0 = *width, h0 = *height;
-    auto clip = [](int& p, int& n) {
+    // In 64 bits, so that an edge far outside the limits stays on its own side.
+    auto clip = [](int& near, int& size) {
+        int64_t p = near, n = size;
         if (p < -CoordLimit) {
             n += p + CoordLimit;
             p = -CoordLimit;
@@ -392,6 +416,8 @@ int ClipRectToCoordLimit(int* x, int* y, int* width, int* height)
             n = -CoordLimit - p;
         else if (p + n > CoordLimit)
             n = CoordLimit - p;
+        near = int(p);
+        size = int(n);
     };
     clip(*x, *width);
     clip(*y, *height);

@@ -47,6 +47,8 @@ int DrawSurfaceGetClipBox(DrawSurface* surface, RECT* box);
 BOOL DrawSurfaceMoveTo(DrawSurface* surface, int x, int y, POINT* previous);
 BOOL DrawSurfaceLineTo(DrawSurface* surface, int x, int y);
 BOOL DrawSurfaceRectangle(DrawSurface* surface, int left, int top, int right, int bottom);
+// The text at its origin, converted and limited.
+BOOL DrawSurfaceTextOut(DrawSurface* surface, int x, int y, LPCSTR text, int length);
 BOOL DrawSurfacePatBlt(DrawSurface* surface, int x, int y, int width, int height, DWORD rop);
 BOOL DrawSurfaceBitBlt(DrawSurface* dest, int x, int y, int width, int height, DrawSurface* source,
     int sourceX, int sourceY, DWORD rop);

@@ -220,3 +220,71 @@ TEST_F(DrawSurfaceTest, BlitsCoverTheDeviceRectangleTheirCornersConvertTo)
     DeleteDC(sourceDC);
     DrawSurfaceDestroy(s);
 }
+
+TEST_F(DrawSurfaceTest, FarCoordinatesEndAtTheLimitOnTheirOwnSide)
+{
+    DrawSurface* s = DrawSurfaceCreate(m_dc);
+    // A device point far right of a viewport origin far left converts to the far right.
+    DrawSurfaceSetViewportOrg(s, -2000000000, 2000000000, nullptr);
+    POINT device[1] = { { 2000000000, -2000000000 } }, logical[1];
+    DrawSurfaceDeviceToLogical(s, device, logical, 1);
+    EXPECT_EQ(logical[0].x, INT32_MAX);
+    EXPECT_EQ(logical[0].y, INT32_MIN);
+    DrawSurfaceSetViewportOrg(s, 0, 0, nullptr);
+    DrawSurfaceOffsetWindowOrg(s, INT32_MAX, 0, nullptr);
+    DrawSurfaceOffsetWindowOrg(s, 5, 0, nullptr);
+    POINT origin;
+    DrawSurfaceGetWindowOrg(s, &origin);
+    EXPECT_EQ(origin.x, INT32_MAX);
+    DrawSurfaceSetWindowOrg(s, 0, 0, nullptr);
+
+    // Rectangles whose edges lie far beyond the limits: x, width, then what is left of them.
+    const struct {
+        int x, width;
+        int answer, clippedX, clippedWidth;
+    } cases[] = {
+        { INT32_MAX - 1000, 1000, 0, 0, 0 },
+        { INT32_MIN + 10, 2000000000, 0, 0, 0 },
+        { INT32_MIN + 10, INT32_MAX, 1, -16000, 16009 },
+        { -20000, INT32_MAX - 100, 1, -16000, 32000 },
+        { 100, -2147483000, 1, 100, -16100 },
+    };
+    for (const auto& c : cases) {
+        int x = c.x, y = 0, w = c.width, h = 10;
+        EXPECT_EQ(ClipRectToCoordLimit(&x, &y, &w, &h), c.answer) << c.x;
+        if (c.answer) {
+            EXPECT_EQ(x, c.clippedX) << c.x;
+            EXPECT_EQ(w, c.clippedWidth) << c.x;
+        }
+    }
+    DrawSurfaceDestroy(s);
+}
+
+TEST_F(DrawSurfaceTest, TextIsWrittenAtItsConvertedAndLimitedOrigin)
+{
+    RECT all = { 0, 0, 64, 64 };
+    FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawSurface* s = DrawSurfaceCreate(m_dc);
+    DrawSurfaceSetMapMode(s, MM_ANISOTROPIC);
+    DrawSurfaceSetWindowExt(s, 2, 2, nullptr);
+    DrawSurfaceSetViewportExt(s, 1, 1, nullptr);
+    SetTextColor(m_dc, RGB(0, 0, 0));
+    SetBkMode(m_dc, TRANSPARENT);
+    EXPECT_TRUE(DrawSurfaceTextOut(s, 40, 40, "WW", 2));
+    auto darkIn = [this](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if ((GetPixel(m_dc, x, y) & 0xFFFFFF) != 0xFFFFFF)
+                    return true;
+        return false;
+    };
+    // The text starts at device (20, 20).
+    EXPECT_FALSE(darkIn(0, 0, 20, 64));
+    EXPECT_FALSE(darkIn(0, 0, 64, 20));
+    EXPECT_TRUE(darkIn(20, 20, 64, 64));
+    // An origin far away is limited: nothing lands on the bitmap.
+    FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawSurfaceTextOut(s, INT32_MAX, 40, "WW", 2);
+    EXPECT_FALSE(darkIn(0, 0, 64, 64));
+    DrawSurfaceDestroy(s);
+}
