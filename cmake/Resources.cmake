@@ -1,11 +1,10 @@
 # tovik_resources(<target> <script.rc> [DEPENDS <generated files>...] [INCLUDES <folders>...]):
-# compiles the resource script
-# at build time with tools/rc and adds the generated resource table to the target (an executable or
-# shared library that links platform; a static library would drop the table). The script is rebuilt
-# when it, a file it includes or a file it names changes. Scripts may include headers by path from
-# the repository root, as the sources do, and name files generated into the current binary
-# directory (bitmaps made at build time from a readable description), listed under DEPENDS, or in
-# the folders listed under INCLUDES.
+# compiles the resource script at build time with tools/rc and adds the generated resource table to
+# the target (an executable or shared library that links platform; a static library would drop the
+# table). The script is rebuilt when it, a file it includes or a file it names changes. Scripts may
+# include headers by path from the repository root, as the sources do, and name files generated
+# into the current binary directory (bitmaps made at build time from a readable description),
+# listed under DEPENDS, or into the folders listed under INCLUDES.
 function(tovik_resources target script)
   cmake_parse_arguments(R "" "" "DEPENDS;INCLUDES" ${ARGN})
   get_filename_component(script_path ${script} ABSOLUTE)
