@@ -25,9 +25,13 @@ namespace {
 
 } // namespace
 
-std::vector<Span> PolygonSpans(const std::vector<Outline>& outlines, int fillMode, const RECT& limit)
+std::vector<Span> PolygonSpans(std::span<const Outline> outlines, int fillMode, const RECT& limit)
 {
     std::vector<Edge> edges;
+    size_t points = 0;
+    for (const Outline& outline : outlines)
+        points += outline.size();
+    edges.reserve(points);
     double minY = HUGE_VAL, maxY = -HUGE_VAL;
     for (const Outline& outline : outlines) {
         size_t n = outline.size();

@@ -3,6 +3,7 @@
 // on a right or bottom edge outside, so adjacent figures share no pixel.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/raster/Region.h"
@@ -18,6 +19,6 @@ using Outline = std::vector<PointF>;
 
 // Each outline is closed implicitly. Only pixels inside `limit` are produced, so the work follows
 // what can be drawn, not the size of the figure.
-std::vector<Span> PolygonSpans(const std::vector<Outline>& outlines, int fillMode, const RECT& limit);
+std::vector<Span> PolygonSpans(std::span<const Outline> outlines, int fillMode, const RECT& limit);
 
 } // namespace platform

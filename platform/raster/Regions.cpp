@@ -99,7 +99,7 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
     // Polygon regions are scanned row by row, within 20 bits either way.
     constexpr LONG Reach = 1 << 20;
     return platform::InsertRegion(Region::FromSpans(
-        platform::PolygonSpans({ outline }, fillMode, RECT { -Reach, -Reach, Reach, Reach })));
+        platform::PolygonSpans(std::span(&outline, 1), fillMode, RECT { -Reach, -Reach, Reach, Reach })));
 }
 
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode)

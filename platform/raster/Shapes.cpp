@@ -106,7 +106,7 @@ namespace {
         return points;
     }
 
-    void FillOutlines(DeviceContext& dc, const std::vector<Outline>& outlines, int fillMode)
+    void FillOutlines(DeviceContext& dc, std::span<const Outline> outlines, int fillMode)
     {
         Fill brush = SelectedBrushFill(dc, true);
         if (brush.none)
@@ -118,7 +118,7 @@ namespace {
     // the same rule as polygons.
     void FillAndStroke(DeviceContext& dc, const Outline& outline)
     {
-        FillOutlines(dc, { outline }, ALTERNATE);
+        FillOutlines(dc, std::span(&outline, 1), ALTERNATE);
         if (HasPen(dc))
             StrokePath(dc, outline, true);
     }
@@ -265,7 +265,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count)
     if (dc->m_recorder)
         return platform::RecordPoints(*dc, EMR_POLYGON, points, count);
     platform::Outline outline = SurfaceOutline(*dc, points, count);
-    platform::FillOutlines(*dc, { outline }, dc->m_attributes.polyFillMode);
+    platform::FillOutlines(*dc, std::span(&outline, 1), dc->m_attributes.polyFillMode);
     if (platform::HasPen(*dc))
         platform::StrokePath(*dc, outline, true);
     return TRUE;
