@@ -9,7 +9,6 @@
 #include "editor/WColorsDialog.h"
 #include "editor/WGoToLineDialog.h"
 #include "editor/WOptionsDialog.h"
-#include "platform/testing/DialogScript.h"
 #include "platform/testing/Testing.h"
 #include "platform/win32.h"
 

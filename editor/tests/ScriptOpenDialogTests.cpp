@@ -11,7 +11,6 @@
 
 #include "editor/EditorIds.h"
 #include "editor/WScriptOpenDialog.h"
-#include "platform/testing/DialogScript.h"
 #include "platform/testing/Testing.h"
 #include "platform/win32.h"
 
