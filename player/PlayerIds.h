@@ -21,6 +21,11 @@
 #define IDD_INFO_PAGE1 131
 #define IDD_INFO_PAGE2 132
 #define IDD_INFO_PAGE3 133
+// The context-help menu and its command of help on the place clicked.
+#define HELP_MENU_RESOURCE 270
+#define HELP_AT_POINT_COMMAND 32998
+// The play-settings dialog (its check boxes are the open dialog's play options).
+#define IDD_PLAY_SETTINGS 134
 // The open dialog's system-menu items and button captions, and the information sheet's caption.
 #define IDS_ABOUT_ITEM 101
 #define IDS_INFO_ITEM 130
@@ -43,3 +48,5 @@
 #define IDC_SLIDER 1015
 #define IDC_INFO 1017
 #define IDC_THUMBNAILS 1018
+// The play-settings dialog's label.
+#define IDC_SETTINGS_LABEL 1019
