@@ -71,22 +71,8 @@ std::u16string WideName(const char* text)
 
 } // namespace
 
-PreviewReader::~PreviewReader()
-{
-    ReleaseStorage();
-    delete m_pSettings;
-    for (DibImage* frame : m_frames)
-        frame->Release();
-    m_frames.clear();
-    m_frameStreams.RemoveAll();
-}
-
-void PreviewReader::ReleaseStorage()
-{
-    if (m_pStorage)
-        m_pStorage->Release();
-    m_pStorage = nullptr;
-}
+PreviewReader::PreviewReader() = default;
+PreviewReader::~PreviewReader() = default;
 
 DibImage* PreviewReader::GetFrame(int index) const
 {
@@ -95,27 +81,26 @@ DibImage* PreviewReader::GetFrame(int index) const
 
 void PreviewReader::Open(LPCTSTR path, BOOL loadFrames)
 {
-    ReleaseStorage();
+    m_pStorage = nullptr;
     std::u16string name = WideName(path ? path : "");
     IStorage* storage = nullptr;
     HRESULT sc = StgOpenStorage(
         reinterpret_cast<const WCHAR*>(name.c_str()), nullptr, StorageMode, nullptr, 0, &storage);
     if (FAILED(sc) || !storage)
         AfxThrowOleException(FAILED(sc) ? sc : E_FAIL);
-    m_pStorage = storage;
+    m_pStorage = adopt(storage);
     ReadHeader();
     if (loadFrames) {
         ReadFrameList();
         LoadFrames();
     }
-    ReleaseStorage();
+    m_pStorage = nullptr;
 }
 
 void PreviewReader::ReadHeader()
 {
     StreamReader reader(m_pStorage, ShowHeaderStreamName);
-    delete m_pSettings;
-    m_pSettings = new PlaySettings;
+    m_pSettings = std::make_unique<PlaySettings>();
     try {
         LONG kind = 0;
         reader.Archive() >> kind;
@@ -124,8 +109,7 @@ void PreviewReader::ReadHeader()
         m_pSettings->Serialize(reader.Archive());
         reader.Close();
     } catch (CException*) {
-        delete m_pSettings;
-        m_pSettings = nullptr;
+        m_pSettings.reset();
         throw;
     }
 }
@@ -144,21 +128,16 @@ void PreviewReader::LoadFrames()
         const LONG number = LONG(m_frameStreams[i]);
         if (number == -1)
             continue;
-        if (DibImage* frame = LoadFrame(ShowImageStreamName(number)))
-            m_frames.push_back(frame);
+        if (Ref<DibImage> frame = LoadFrame(ShowImageStreamName(number)))
+            m_frames.push_back(std::move(frame));
     }
 }
 
-DibImage* PreviewReader::LoadFrame(LPCTSTR name)
+Ref<DibImage> PreviewReader::LoadFrame(LPCTSTR name)
 {
     StreamReader reader(m_pStorage, name);
-    auto* image = new DibImage;
-    try {
-        image->LoadRecord(reader.Archive());
-        reader.Close();
-    } catch (CException*) {
-        image->Release();
-        throw;
-    }
+    Ref<DibImage> image = adopt(new DibImage);
+    image->LoadRecord(reader.Archive());
+    reader.Close();
     return image;
 }

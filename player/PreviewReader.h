@@ -3,8 +3,10 @@
 // is opened for reading beside any other user and closed again before Open returns.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "modelcore/Ref.h"
 #include "platform/framework.h"
 #include "platform/storage/StorageInterfaces.h"
 
@@ -14,7 +16,7 @@ class PlaySettings;
 class PreviewReader : public CObject {
     DECLARE_DYNAMIC(PreviewReader)
 public:
-    PreviewReader() = default;
+    PreviewReader();
     ~PreviewReader() override;
     PreviewReader(const PreviewReader&) = delete;
     PreviewReader& operator=(const PreviewReader&) = delete;
@@ -23,7 +25,7 @@ public:
     // compound file an OLE exception, a missing stream a file exception, a show of the other kind
     // a user exception, a damaged stream an archive exception.
     void Open(LPCTSTR path, BOOL loadFrames);
-    PlaySettings* GetSettings() const { return m_pSettings; }
+    PlaySettings* GetSettings() const { return m_pSettings.get(); }
     // The index-th thumbnail read, or null.
     DibImage* GetFrame(int index) const;
     int GetFrameCount() const { return int(m_frames.size()); }
@@ -32,11 +34,11 @@ private:
     void ReadHeader();
     void ReadFrameList();
     void LoadFrames();
-    DibImage* LoadFrame(LPCTSTR name);
-    void ReleaseStorage();
+    Ref<DibImage> LoadFrame(LPCTSTR name);
 
-    LPSTORAGE m_pStorage = nullptr;
+    // Held only while Open reads.
+    Ref<IStorage> m_pStorage;
     CDWordArray m_frameStreams;
-    PlaySettings* m_pSettings = nullptr;
-    std::vector<DibImage*> m_frames;
+    std::unique_ptr<PlaySettings> m_pSettings;
+    std::vector<Ref<DibImage>> m_frames;
 };

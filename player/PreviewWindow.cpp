@@ -10,6 +10,8 @@ BEGIN_MESSAGE_MAP(PreviewWindow, CButton)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
+PreviewWindow::PreviewWindow() = default;
+
 PreviewWindow::~PreviewWindow()
 {
     if (m_slider.GetSafeHwnd())
@@ -25,9 +27,8 @@ int PreviewWindow::FrameCount() const
 
 void PreviewWindow::SetReader(PreviewReader* reader)
 {
-    delete m_pReader;
+    m_pReader.reset(reader);
     m_nCurrentFrame = 0;
-    m_pReader = reader;
     if (!m_slider.GetSafeHwnd() && GetSafeHwnd()) {
         if (HWND parent = ::GetParent(m_hWnd)) {
             if (HWND slider = ::GetDlgItem(parent, IDC_SLIDER))

@@ -4,6 +4,8 @@
 // slider (control 1015 of the same parent) at the current thumbnail.
 #pragma once
 
+#include <memory>
+
 #include "platform/framework.h"
 
 class PreviewReader;
@@ -13,14 +15,14 @@ constexpr UINT PreviewTimerInterval = 500;
 
 class PreviewWindow : public CButton {
 public:
-    PreviewWindow() = default;
+    PreviewWindow();
     ~PreviewWindow() override;
     PreviewWindow(const PreviewWindow&) = delete;
     PreviewWindow& operator=(const PreviewWindow&) = delete;
 
     // Takes ownership of the reader (or none), deleting the one held; the first thumbnail.
     void SetReader(PreviewReader* reader);
-    PreviewReader* GetReader() const { return m_pReader; }
+    PreviewReader* GetReader() const { return m_pReader.get(); }
     int GetCurrentFrame() const { return m_nCurrentFrame; }
     BOOL IsPlaying() const { return m_nTimer != 0; }
 
@@ -46,7 +48,7 @@ private:
     void UpdateSlider();
 
     CSliderCtrl m_slider;
-    PreviewReader* m_pReader = nullptr;
+    std::unique_ptr<PreviewReader> m_pReader;
     int m_nCurrentFrame = 0;
     UINT_PTR m_nTimer = 0;
 };
