@@ -21,13 +21,11 @@ template <typename Group = ItemGroup> Group* AddGroup(ItemGroup* parent, const c
     return group;
 }
 
-RootGroup* LoadRoot(const Bytes& bytes)
+Ref<RootGroup> LoadRoot(const Bytes& bytes)
 {
     RootGroup* root = nullptr;
     EXPECT_EQ(LoadBytes(bytes, [&](CArchive& ar) { ReadRootGroup(ar, root); }), 0u);
-    if (root)
-        root->AddRef();
-    return root;
+    return Ref(root);
 }
 
 Bytes StoreRoot(RootGroup* root)
@@ -37,7 +35,7 @@ Bytes StoreRoot(RootGroup* root)
 
 TEST(RootGroupTest, WorkGroupsAreStoredEmptyAndKeepTheirChildren)
 {
-    RootGroup* root = show_test::NewShowRoot({ "A", "B" });
+    Ref<RootGroup> root = show_test::NewShowRoot({ "A", "B" });
     for (int i = 0; i < RootGroup::WorkGroupCount; ++i)
         AddGroup(root->GetWorkGroup(i), "Held");
     TimelineItem* held = root->GetWorkGroup(1)->ChildAt(0);
@@ -53,7 +51,7 @@ TEST(RootGroupTest, WorkGroupsAreStoredEmptyAndKeepTheirChildren)
     EXPECT_EQ(root->GetWorkGroup(1)->ChildAt(0), held);
     EXPECT_EQ(held->GetRefCount(), heldReferences);
 
-    RootGroup* loaded = LoadRoot(bytes);
+    Ref<RootGroup> loaded = LoadRoot(bytes);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetChildCount(), 5);
     for (int i = 0; i < RootGroup::WorkGroupCount; ++i) {
@@ -64,13 +62,11 @@ TEST(RootGroupTest, WorkGroupsAreStoredEmptyAndKeepTheirChildren)
     ASSERT_NE(loaded->GetSceneGroup(), nullptr);
     EXPECT_EQ(loaded->GetSceneGroup()->GetChildCount(), 2);
     EXPECT_EQ(loaded->GetShowGroup()->GetNameText(), "Show");
-    loaded->Release();
-    root->Release();
 }
 
 TEST(RootGroupTest, ReferencesAreReadInOrderAndSharedWithTheTree)
 {
-    RootGroup* root = show_test::NewShowRoot({});
+    Ref<RootGroup> root = show_test::NewShowRoot({});
     root->SetItem308(AddGroup<LinkedVisualKind14>(root, "Layout"));
     root->SetItem312(AddGroup<VisualKind13>(root, "Page"));
     root->SetItem316(AddGroup<VisualKind13>(root, "Page"));
@@ -81,7 +77,7 @@ TEST(RootGroupTest, ReferencesAreReadInOrderAndSharedWithTheTree)
         root->SetAuxGroup(i, AddGroup<AuxGroup>(root, "Aux"));
 
     // The stored work groups take their places at the end of the children.
-    RootGroup* loaded = LoadRoot(StoreRoot(root));
+    Ref<RootGroup> loaded = LoadRoot(StoreRoot(root));
     ASSERT_NE(loaded, nullptr);
     VisualItem* loadedItems[] = { loaded->GetItem308(), loaded->GetItem312(), loaded->GetItem316(),
         loaded->GetItem320(), loaded->GetItem324(), loaded->GetItem328() };
@@ -93,24 +89,21 @@ TEST(RootGroupTest, ReferencesAreReadInOrderAndSharedWithTheTree)
         EXPECT_EQ(loaded->GetWorkGroup(i), loaded->ChildAt(15 + i)) << i;
     EXPECT_EQ(loaded->GetSceneGroup(), loaded->ChildAt(0));
     EXPECT_EQ(loaded->GetShowGroup(), loaded->ChildAt(1));
-    loaded->Release();
-    root->Release();
 }
 
 TEST(RootGroupTest, CelSourceGroupsObserveTheSceneGroupOnlyWhenItIsSet)
 {
-    RootGroup* root = show_test::NewShowRoot({ "A" });
+    Ref<RootGroup> root = show_test::NewShowRoot({ "A" });
     CelSourceGroup* sources[2]
         = { AddGroup<CelSourceGroupA>(root, "Cels 1"), AddGroup<CelSourceGroupB>(root, "Cels 2") };
     root->SetCelSourceGroup(0, sources[0]);
     root->SetCelSourceGroup(1, sources[1]);
     EXPECT_TRUE(root->GetSceneGroup()->IsObservedBy(sources[0], FALSE));
 
-    RootGroup* loaded = LoadRoot(StoreRoot(root));
+    Ref<RootGroup> loaded = LoadRoot(StoreRoot(root));
     ASSERT_NE(loaded, nullptr);
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(loaded->GetSceneGroup()->IsObservedBy(loaded->GetCelSourceGroup(i), FALSE));
-    loaded->Release();
 
     root->SetSceneGroup(nullptr);
     EXPECT_FALSE(root->ChildAt(0)->IsObservedBy(sources[0], FALSE));
@@ -118,8 +111,6 @@ TEST(RootGroupTest, CelSourceGroupsObserveTheSceneGroupOnlyWhenItIsSet)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetSceneGroup(), nullptr);
     EXPECT_FALSE(loaded->ChildAt(0)->IsObservedBy(loaded->GetCelSourceGroup(0), FALSE));
-    loaded->Release();
-    root->Release();
 }
 
 TEST(RootGroupTest, ASceneGroupOfAnotherClassFailsTheLoad)
@@ -202,7 +193,7 @@ TEST(RootGroupTest, EachReferenceIsReadAsItsOwnClass)
 
 TEST(RootGroupTest, RemovingANamedGroupForgetsEveryReferenceIntoIt)
 {
-    RootGroup* root = show_test::NewShowRoot({ "A" });
+    Ref<RootGroup> root = show_test::NewShowRoot({ "A" });
     auto* layouts = AddGroup<AuxGroup>(root, "Layouts");
     root->SetAuxGroup(0, layouts);
     root->SetItem324(AddGroup<LinkedVisualKind14>(layouts, "Layout"));
@@ -231,5 +222,4 @@ TEST(RootGroupTest, RemovingANamedGroupForgetsEveryReferenceIntoIt)
     EXPECT_TRUE(root->RemoveChild(sceneGroup));
     EXPECT_EQ(root->GetSceneGroup(), nullptr);
     EXPECT_NE(root->GetShowGroup(), nullptr);
-    root->Release();
 }

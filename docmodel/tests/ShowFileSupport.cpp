@@ -61,13 +61,11 @@ TempShowPath::~TempShowPath()
     std::filesystem::remove(m_path, ignored);
 }
 
-RootGroup* NewShowRoot(const std::vector<const char*>& sceneNames)
+Ref<RootGroup> NewShowRoot(const std::vector<const char*>& sceneNames)
 {
     TimelineDocument document;
     FillShow(document, sceneNames);
-    RootGroup* root = document.GetRootGroup();
-    root->AddRef();
-    return root;
+    return Ref(document.GetRootGroup());
 }
 
 void FillShow(TimelineDocument& document, const std::vector<const char*>& sceneNames, LONG width, LONG height)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "docmodel/TimelineDocument.h"
+#include "modelcore/Ref.h"
 
 class RootGroup;
 
@@ -27,8 +28,8 @@ private:
 };
 
 // A root group with a scene group of the named scenes, a show group and three work groups, all
-// children of the root; the caller gets the one reference.
-RootGroup* NewShowRoot(const std::vector<const char*>& sceneNames);
+// children of the root.
+Ref<RootGroup> NewShowRoot(const std::vector<const char*>& sceneNames);
 // Fills the document with such a root, looping play settings and a stage of the given size.
 void FillShow(TimelineDocument& document, const std::vector<const char*>& sceneNames, LONG width = 8000,
     LONG height = 6000);
