@@ -225,6 +225,66 @@ TEST_F(LavrinProgram, SlashRWithAScriptThatDoesNotCompileShowsTheWindowAndStays)
     EXPECT_EQ(shown.At(300, 10), 0x000080u);
 }
 
+// The caret to the line "w = 2.5" (the 18th) of the debugging sample.
+const char* const ToLineEighteen = "key ctrl+Home\n"
+                                   "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n"
+                                   "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n"
+                                   "key Down\nkey Down\nkey Down\nkey Down\nkey Down\n";
+
+TEST_F(LavrinProgram, WatchesTypedInTheWatchWindowShowTheirValuesAtEachPause)
+{
+    fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "debugging.qvb", m_dir / "debugging.qvb");
+    // A breakpoint on "w = 2.5" in Sub Main, two watches typed into the name field there (the first
+    // row shows), run to the breakpoint, one step, stop.
+    ProgramRun run = Lavrin(std::string("advance 100\n") + ToLineEighteen
+            + "key F9\nmouse down 95 307\nmouse up 95 307\ntype w\nkey Enter\ntype count\nkey Enter\n"
+              "key F5\nadvance 100\nwait-idle\nsnapshot paused.png\n"
+              "key shift+F8\nadvance 100\nwait-idle\nsnapshot stepped.png\n"
+              "key shift+F5\nadvance 100\nwait-idle\nsnapshot stopped.png\nquit\n",
+        "/N debugging.qvb");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : { "paused", "stepped", "stopped" })
+        EXPECT_EQ(
+            platform::snapshot::MatchGolden(Crop(Snapshot(std::string(name) + ".png"), 8, 290, 446, 340),
+                EDITOR_GOLDEN "/lavrin_watch_" + std::string(name) + ".png"),
+            "");
+}
+
+TEST_F(LavrinProgram, ReplaceAllInTheReplaceDialogChangesEveryMatch)
+{
+    fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "debugging.qvb", m_dir / "debugging.qvb");
+    // The replace dialog opens on the word at the caret ("Dim" of the third line); every "count"
+    // from there on becomes "calls", and the message of the end is answered.
+    ProgramRun run = Lavrin("advance 100\nkey ctrl+Home\nkey Down\nkey Down\nkey ctrl+H\nadvance 50\n"
+                            "snapshot dialog.png\ntype count\nkey Tab\ntype calls\n"
+                            "key alt+A\nanswer IDOK\nadvance 50\nsnapshot replaced.png\nquit\n",
+        "/N debugging.qvb");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(
+        platform::snapshot::MatchGolden(Snapshot("dialog.png"), EDITOR_GOLDEN "/lavrin_replace.png"), "");
+    EXPECT_EQ(platform::snapshot::MatchGolden(
+                  Crop(Snapshot("replaced.png"), 8, 110, 446, 290), EDITOR_GOLDEN "/lavrin_replaced.png"),
+        "");
+}
+
+TEST_F(LavrinProgram, QuickWatchShowsTheValueAtTheCaretAndAddsItAsAWatch)
+{
+    fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "debugging.qvb", m_dir / "debugging.qvb");
+    // Paused after "w = 2.5": quick watch on "w", then its Add Watch button.
+    ProgramRun run = Lavrin(std::string("advance 100\n") + ToLineEighteen
+            + "key Down\nkey F9\n"
+              "key F5\nadvance 100\nwait-idle\nkey Up\nkey ctrl+Right\nkey shift+F9\nadvance 50\nsnapshot "
+              "quick.png\n"
+              "key alt+A\nadvance 50\nwait-idle\nsnapshot added.png\nkey shift+F5\nadvance 50\nquit\n",
+        "/N debugging.qvb");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(
+        platform::snapshot::MatchGolden(Snapshot("quick.png"), EDITOR_GOLDEN "/lavrin_quick_watch.png"), "");
+    EXPECT_EQ(platform::snapshot::MatchGolden(Crop(Snapshot("added.png"), 8, 290, 446, 340),
+                  EDITOR_GOLDEN "/lavrin_quick_watch_added.png"),
+        "");
+}
+
 TEST_F(LavrinProgram, BreakpointRunAndStep)
 {
     fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "debugging.qvb", m_dir / "debugging.qvb");
