@@ -108,8 +108,8 @@ BOOL CelGroup::Update(DrawRequest* request)
         return TRUE;
     controller->Update(request, TRUE, 0, 0);
     if (CurrentCel(request->m_pT1) != CurrentCel(request->m_pT0)) {
-        controller->Invalidate(request, request->m_pT0);
-        controller->Invalidate(request, request->m_pT1);
+        controller->Invalidate(request, TRUE, { 0, 0 }, request->m_pT0);
+        controller->Invalidate(request, TRUE, { 0, 0 }, request->m_pT1);
     }
     return TRUE;
 }

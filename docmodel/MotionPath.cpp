@@ -150,6 +150,11 @@ const TimeValue& MotionPath::KeyTime(int index, int channel) const
     return *ChannelOf(channel).keys[size_t(index)];
 }
 
+POINT MotionPath::KeyValue(int index, int channel) const
+{
+    return ChannelOf(channel).values[size_t(index)];
+}
+
 int MotionPath::FrameCount(int channel) const
 {
     return int(ChannelOf(channel).table.size());

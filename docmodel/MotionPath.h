@@ -35,6 +35,7 @@ public:
 
     int KeyCount(int channel) const;
     const TimeValue& KeyTime(int index, int channel) const;
+    POINT KeyValue(int index, int channel) const;
     // The current table size, without rebuilding.
     int FrameCount(int channel) const;
     // The position and scale keys in force at the time (the key there, else the one before it);

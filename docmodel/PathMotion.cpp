@@ -92,6 +92,7 @@ BOOL PathMotion::CopyFields(const PathMotion& other)
     m_path.Assign(other.m_path);
     m_pTarget = other.m_pTarget;
     m_nTagWord = other.m_nTagWord;
+    ClearKeySelection();
     return TRUE;
 }
 
@@ -115,6 +116,8 @@ void PathMotion::SwapProperty(LONG id, PropertyHandle* value)
     kept->Assign(m_path);
     SetPath(*incoming);
     incoming->Assign(*kept);
+    if (m_pTarget)
+        m_pTarget->Invalidate();
 }
 
 void PathMotion::FreePropertyCopy(LONG id, PropertyHandle value)
@@ -254,12 +257,14 @@ BOOL PathMotion::ApplyTransform(
     return MarkChanged();
 }
 
-BOOL PathMotion::Invalidate(DrawRequest* request, const TimeValue* t)
+BOOL PathMotion::Invalidate(DrawRequest* request, BOOL flag, POINT offset, const TimeValue* t)
 {
     if (!request || !IsInForceAt(t))
         return TRUE;
     RECT rect = BasePlacement();
     MapRectAt(&rect, t);
+    if (flag && request->HasTarget() && request->TargetModeIs1())
+        ExtendByPath(&rect, offset);
     if (request->m_pContext)
         request->m_pContext->LogicalToDeviceRect(&rect);
     CRect area(rect);
@@ -270,7 +275,7 @@ BOOL PathMotion::Invalidate(DrawRequest* request, const TimeValue* t)
     return TRUE;
 }
 
-BOOL PathMotion::Update(DrawRequest* request, BOOL, LONG, LONG)
+BOOL PathMotion::Update(DrawRequest* request, BOOL flag, LONG offsetX, LONG offsetY)
 {
     if (!request)
         return TRUE;
@@ -283,8 +288,8 @@ BOOL PathMotion::Update(DrawRequest* request, BOOL, LONG, LONG)
     if (inForceBefore && inForceAfter && SamePoint(PositionAt(t1), PositionAt(t0))
         && SamePoint(ScaleAt(t1), ScaleAt(t0)))
         return TRUE;
-    Invalidate(request, t0);
-    Invalidate(request, t1);
+    Invalidate(request, flag, { offsetX, offsetY }, t0);
+    Invalidate(request, flag, { offsetX, offsetY }, t1);
     return TRUE;
 }
 

@@ -4,11 +4,15 @@
 // motion to each child in turn, so the target can change.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "docmodel/MotionPath.h"
 #include "docmodel/TimedBehaviour.h"
 #include "modelcore/AffineTransform.h"
 
 class TimelineItem;
+struct DrawSurface;
 
 class PathMotion : public TimedBehaviour {
     DECLARE_SERIAL(PathMotion)
@@ -66,14 +70,30 @@ public:
     virtual BOOL ApplyTransform(const AffineTransform& transform, const TimeValue* t);
     BOOL ApplyTransform(
         const AffineTransform& transform, const TimeValue* t, PriorKey* oldPosition, PriorKey* oldScale);
-    // Invalidates the animated bounds at t, grown by 8 device units, in the request's window.
-    virtual BOOL Invalidate(DrawRequest* request, const TimeValue* t);
+    // Invalidates the animated bounds at t, grown by 8 device units, in the request's window; with
+    // flag, for an editing target, the path's keys moved by offset are taken in too.
+    virtual BOOL Invalidate(DrawRequest* request, BOOL flag, POINT offset, const TimeValue* t);
     // The time step from the request's t0 to its t1: both times are invalidated when the motion came
     // into or went out of force, moved or changed size. Flag and offset matter only to editing.
     virtual BOOL Update(DrawRequest* request, BOOL flag, LONG offsetX, LONG offsetY);
 
     // 0 when not in force at t.
     BOOL HitTest(const TimeValue* t, POINT point);
+
+    // Editing: the path as a red line through its position keys with a handle at every key time,
+    // for a request with an editing target in mode 1 at a time the motion is in force.
+    BOOL DrawPath(DrawRequest* request);
+    // What DrawPath draws: the line and the handles, the keys moved by offset.
+    void PaintPath(DrawSurface* surface, POINT offset);
+    // A square handle of kind 0 (position key), 1 (scale key) or 2 (both) around the logical point,
+    // h device units to each side.
+    static void DrawKeyHandle(DrawSurface* surface, int x, int y, int h, int kind, BOOL selected);
+    // Grows the rectangle (y upward) over every position key value moved by offset.
+    void ExtendByPath(RECT* rect, POINT offset) const;
+    // The position keys selected for editing.
+    void SelectKey(LONG index);
+    BOOL IsKeySelected(LONG index) const;
+    void ClearKeySelection();
     // Undoes ApplyTransform at t with what it reported.
     BOOL RestoreKeys(const TimeValue* t, const PriorKey& position, const PriorKey& scale);
 
@@ -104,6 +124,8 @@ private:
     POINT m_basePosition = { 0, 0 };
     POINT m_baseScale;
     MotionPath m_path;
+    // Indexes of position keys; none until a key is selected.
+    std::unique_ptr<std::vector<LONG>> m_pKeySelection;
     TimelineItem* m_pTarget = nullptr;
     LONG m_nTagWord = 0;
 };

@@ -244,10 +244,10 @@ TEST_F(PathMotionTest, TimeStepsInvalidateWhatMoves)
         EXPECT_EQ(Of(window.TakeInvalidated()), step.invalidated) << step.name;
     }
     // The grown rectangle of one time, in a request without a window nothing happens.
-    m_pMotion->Invalidate(&request, &third);
+    m_pMotion->Invalidate(&request, TRUE, { 0, 0 }, &third);
     EXPECT_EQ(Of(window.TakeInvalidated()), (Box { 52, 12, 98, 58 }));
     request.m_hWindow = nullptr;
-    m_pMotion->Invalidate(&request, &third);
+    m_pMotion->Invalidate(&request, TRUE, { 0, 0 }, &third);
     EXPECT_EQ(Of(window.TakeInvalidated()), (Box {}));
 }
 
