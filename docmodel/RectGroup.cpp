@@ -6,7 +6,9 @@
 
 #include "docmodel/PropertyLists.h"
 #include "modelcore/ChangeCode.h"
+#include "modelcore/IdDescriptor.h"
 #include "modelcore/Ref.h"
+#include "modelcore/StyleDescriptor.h"
 
 IMPLEMENT_SERIAL(RectGroup, RectShape, 1)
 
@@ -253,10 +255,11 @@ void RectGroup::Serialize(CArchive& ar)
         m_children.Serialize(ar);
         return;
     }
+    const BOOL ownedBefore = m_bOwnsChildren;
     ar >> m_bOwnsChildren >> m_bPivotSet >> m_pivot.x >> m_pivot.y;
-    // The list is empty before the old children's references go.
+    // The list is empty before the old children's references go, when the group held any.
     std::vector<Ref<RectShape>> previous;
-    for (POSITION position = m_children.GetHeadPosition(); position;)
+    for (POSITION position = m_children.GetHeadPosition(); ownedBefore && position;)
         previous.push_back(adopt(static_cast<RectShape*>(m_children.GetNext(position))));
     m_children.RemoveAll();
     previous.clear();
@@ -267,9 +270,11 @@ void RectGroup::Serialize(CArchive& ar)
         if (!child || !child->IsKindOf(RUNTIME_CLASS(RectShape)))
             AfxThrowArchiveException(CArchiveException::badClass);
     }
+    // A group that does not own its children holds no references on them.
     for (POSITION position = loaded.GetHeadPosition(); position;) {
         auto* child = static_cast<RectShape*>(loaded.GetNext(position));
-        child->AddRef();
+        if (m_bOwnsChildren)
+            child->AddRef();
         m_children.AddTail(child);
     }
     m_bOwnRect = FALSE;
@@ -380,12 +385,13 @@ void RectGroup::AssignFrom(const RectGroup& other, BOOL clone, BOOL owns)
     m_bOwnRect = other.m_bOwnRect;
 }
 
-void RectGroup::FitToChildren()
+void RectGroup::FitToChildren(RECT r)
 {
     RECT rects = EmptyUnion;
     RECT tracks = EmptyUnion;
     for (POSITION position = m_children.GetHeadPosition(); position;) {
         auto* child = static_cast<RectShape*>(m_children.GetNext(position));
+        child->FitChildTo(r);
         RECT rect;
         child->GetRect(rect);
         Widen(rects, rect);
@@ -394,4 +400,37 @@ void RectGroup::FitToChildren()
     SetRect(rects);
     SetTrackRect(tracks);
     m_bOwnRect = TRUE;
+}
+
+BOOL RectGroup::SetStyleDescriptor(StyleDescriptor* descriptor)
+{
+    for (POSITION position = m_children.GetHeadPosition(); position;) {
+        auto* child = static_cast<RectShape*>(m_children.GetNext(position));
+        child->SetStyleDescriptor(descriptor ? new StyleDescriptor(*descriptor) : nullptr);
+    }
+    delete descriptor;
+    return TRUE;
+}
+
+BOOL RectGroup::SetIdDescriptor(IdDescriptor* descriptor)
+{
+    for (POSITION position = m_children.GetHeadPosition(); position;) {
+        auto* child = static_cast<RectShape*>(m_children.GetNext(position));
+        child->SetIdDescriptor(descriptor ? new IdDescriptor(*descriptor) : nullptr);
+    }
+    delete descriptor;
+    return TRUE;
+}
+
+BOOL RectGroup::FitChildTo(RECT r)
+{
+    FitToChildren(r);
+    return TRUE;
+}
+
+BOOL RectGroup::PassOn(LONG first, LONG second)
+{
+    for (POSITION position = m_children.GetHeadPosition(); position;)
+        static_cast<RectShape*>(m_children.GetNext(position))->PassOn(first, second);
+    return TRUE;
 }

@@ -37,6 +37,14 @@ public:
     POINT GetPivot() override;
     void SetPivot(LONG x, LONG y) override;
 
+    // Each child gets its own copy of the descriptor (or none); the group deletes the one it got.
+    BOOL SetStyleDescriptor(StyleDescriptor* descriptor) override;
+    BOOL SetIdDescriptor(IdDescriptor* descriptor) override;
+    // FitToChildren (r).
+    BOOL FitChildTo(RECT r) override;
+    // Every child's.
+    BOOL PassOn(LONG first, LONG second) override;
+
     // With ownsChildren, each child joins the context too.
     BOOL SetUndoContext(ChangeHistoryList* context) override;
     // With a non-zero flag each child is observed too.
@@ -47,7 +55,7 @@ public:
     void FreePropertyCopy(LONG id, PropertyHandle value) override;
 
     // The shape part, the flags, the pivot and the children; loading makes the group follow its
-    // children and takes a reference on each.
+    // children and, when it owns them, takes a reference on each.
     void Serialize(CArchive& ar) override;
 
     // Insert after (before) the first child equal to key, or at the end (front). No reference is
@@ -65,8 +73,9 @@ public:
     void MoveTowardFront(RectShape* child, BOOL step);
     void MoveTowardBack(RectShape* child, BOOL step);
     void AssignFrom(const RectGroup& other, BOOL clone, BOOL owns);
-    // Takes the union of the children's rectangles (and of their track rectangles) as its own.
-    void FitToChildren();
+    // Fits every child to r, then takes the union of the children's rectangles (and of their
+    // track rectangles) as its own.
+    void FitToChildren(RECT r);
 
     const CObList& GetChildren() const { return m_children; }
     BOOL OwnsChildren() const { return m_bOwnsChildren; }

@@ -1,6 +1,8 @@
 #include "docmodel/RectShape.h"
 
 #include "modelcore/ChangeCode.h"
+#include "modelcore/IdDescriptor.h"
+#include "modelcore/StyleDescriptor.h"
 
 IMPLEMENT_SERIAL(RectShape, UndoableObject, 1)
 
@@ -227,4 +229,26 @@ void RectShape::FitToRect(const RECT& r)
     transform.Translate(r.left - origin.x, r.top - origin.y);
     transform.ScaleAbout(sx, sy, r.left, r.top);
     Transform(transform);
+}
+
+BOOL RectShape::SetStyleDescriptor(StyleDescriptor* descriptor)
+{
+    delete descriptor;
+    return FALSE;
+}
+
+BOOL RectShape::SetIdDescriptor(IdDescriptor* descriptor)
+{
+    delete descriptor;
+    return FALSE;
+}
+
+BOOL RectShape::FitChildTo(RECT)
+{
+    return FALSE;
+}
+
+BOOL RectShape::PassOn(LONG, LONG)
+{
+    return FALSE;
 }

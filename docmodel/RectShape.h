@@ -8,6 +8,9 @@
 #include "modelcore/AffineTransform.h"
 #include "modelcore/UndoableObject.h"
 
+class IdDescriptor;
+class StyleDescriptor;
+
 class RectShape : public UndoableObject {
     DECLARE_SERIAL(RectShape)
 public:
@@ -39,6 +42,13 @@ public:
     // A plain shape has the pivot (0, 0) and keeps no other.
     virtual POINT GetPivot();
     virtual void SetPivot(LONG x, LONG y);
+    // The shape takes over the descriptor (none clears it); a plain shape keeps nothing of it.
+    virtual BOOL SetStyleDescriptor(StyleDescriptor* descriptor);
+    virtual BOOL SetIdDescriptor(IdDescriptor* descriptor);
+    // A group's fit of itself around its children, each fitted to r first; nothing for a plain shape.
+    virtual BOOL FitChildTo(RECT r);
+    // An operation with two values that a group hands on to every child; nothing for a plain shape.
+    virtual BOOL PassOn(LONG first, LONG second);
 
     PropertyHandle GetPropertyCopy(LONG id) override;
     void SwapProperty(LONG id, PropertyHandle* value) override;

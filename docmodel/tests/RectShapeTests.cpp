@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "docmodel/RectGroup.h"
 #include "modelcore/ChangeCode.h"
+#include "modelcore/IdDescriptor.h"
 #include "modelcore/Ref.h"
+#include "modelcore/StyleDescriptor.h"
 #include "modelcore/tests/ArchiveBytes.h"
 #include "modelcore/tests/ScriptedObserver.h"
 
@@ -41,6 +47,35 @@ RectShape* ShapeAt(LONG left, LONG top, LONG right, LONG bottom)
     shape->SetRect(CRect(left, top, right, bottom));
     return shape;
 }
+
+// A shape that remembers what its group hands it and fits itself onto the rectangle it is given.
+class RecordingShape : public RectShape {
+public:
+    BOOL SetStyleDescriptor(StyleDescriptor* descriptor) override
+    {
+        m_styles.emplace_back(descriptor);
+        return TRUE;
+    }
+    BOOL SetIdDescriptor(IdDescriptor* descriptor) override
+    {
+        m_ids.emplace_back(descriptor);
+        return TRUE;
+    }
+    BOOL FitChildTo(RECT r) override
+    {
+        SetRect(r);
+        return TRUE;
+    }
+    BOOL PassOn(LONG first, LONG second) override
+    {
+        m_passed.push_back({ first, second });
+        return TRUE;
+    }
+
+    std::vector<std::unique_ptr<StyleDescriptor>> m_styles;
+    std::vector<std::unique_ptr<IdDescriptor>> m_ids;
+    std::vector<std::pair<LONG, LONG>> m_passed;
+};
 
 std::vector<const RectShape*> ChildrenOf(const RectGroup& group)
 {
@@ -240,7 +275,7 @@ TEST(RectGroupTest, FitToChildrenTakesTheirUnion)
     b->SetTrackRect(CRect(25, 40, 26, 39));
     group->InsertAfter(a, nullptr);
     group->InsertAfter(b, nullptr);
-    group->FitToChildren();
+    group->FitToChildren(CRect(100, 100, 200, 0));
     EXPECT_TRUE(group->HasOwnRect());
     EXPECT_EQ(RectOf(*group), (Box { 0, 10, 30, -5 }));
     EXPECT_EQ(Of(group->GetTrackRect()), (Box { 0, 40, 26, 0 }));
@@ -322,3 +357,63 @@ TEST(RectGroupTest, ChildListIsAnUndoableProperty)
 }
 
 } // namespace
+
+TEST(RectGroupTest, ChildrenEachGetTheirOwnDescriptorFitAndTwoValues)
+{
+    auto group = adopt(new RectGroup);
+    auto* nested = new RectGroup;
+    RecordingShape* shapes[3] = { new RecordingShape, new RecordingShape, new RecordingShape };
+    group->InsertAfter(shapes[0], nullptr);
+    group->InsertAfter(nested, nullptr);
+    group->InsertAfter(shapes[1], nullptr);
+    nested->InsertAfter(shapes[2], nullptr);
+
+    group->SetStyleDescriptor(new StyleDescriptor);
+    group->SetIdDescriptor(new IdDescriptor);
+    group->SetStyleDescriptor(nullptr);
+    for (RecordingShape* shape : shapes) {
+        ASSERT_EQ(shape->m_styles.size(), 2u);
+        ASSERT_EQ(shape->m_ids.size(), 1u);
+        EXPECT_NE(shape->m_styles[0], nullptr);
+        EXPECT_EQ(shape->m_styles[1], nullptr);
+        EXPECT_NE(shape->m_ids[0], nullptr);
+    }
+    EXPECT_NE(shapes[0]->m_styles[0].get(), shapes[1]->m_styles[0].get());
+    EXPECT_NE(shapes[0]->m_styles[0].get(), shapes[2]->m_styles[0].get());
+
+    group->PassOn(3, 4);
+    for (RecordingShape* shape : shapes)
+        EXPECT_EQ(shape->m_passed, (std::vector<std::pair<LONG, LONG>> { { 3, 4 } }));
+
+    // Each child is fitted to the rectangle first, nested groups around their own children.
+    group->FitToChildren(CRect(10, 20, 30, 0));
+    EXPECT_EQ(RectOf(*shapes[2]), (Box { 10, 20, 30, 0 }));
+    EXPECT_EQ(RectOf(*nested), (Box { 10, 20, 30, 0 }));
+    EXPECT_TRUE(nested->HasOwnRect());
+    EXPECT_EQ(RectOf(*group), (Box { 10, 20, 30, 0 }));
+}
+
+TEST(RectGroupTest, ALoadedGroupThatDoesNotOwnItsChildrenHoldsNoReferences)
+{
+    auto outer = adopt(new RectGroup);
+    RectShape* shared = ShapeAt(0, 5, 5, 0);
+    outer->InsertAfter(shared, nullptr);
+    auto* view = new RectGroup;
+    view->AssignFrom(*outer, FALSE, FALSE);
+    outer->InsertAfter(view, nullptr);
+    Bytes stored = StoreBytes([&](CArchive& ar) { ar.WriteObject(outer); });
+    outer = nullptr;
+
+    RectGroup* loaded = nullptr;
+    LoadBytes(stored,
+        [&](CArchive& ar) { loaded = static_cast<RectGroup*>(ar.ReadObject(RUNTIME_CLASS(RectGroup))); });
+    ASSERT_NE(loaded, nullptr);
+    std::vector<const RectShape*> children = ChildrenOf(*loaded);
+    ASSERT_EQ(children.size(), 2u);
+    auto* loadedView = static_cast<const RectGroup*>(children[1]);
+    EXPECT_FALSE(loadedView->OwnsChildren());
+    ASSERT_EQ(ChildrenOf(*loadedView), (std::vector<const RectShape*> { children[0] }));
+    EXPECT_EQ(children[0]->GetRefCount(), 1);
+    loaded->AddRef();
+    loaded->Release();
+}
