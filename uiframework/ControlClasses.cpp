@@ -6,6 +6,7 @@
 #include "uiframework/ScrollSlider.h"
 #include "uiframework/SliderControl.h"
 #include "uiframework/TabControl.h"
+#include "uiframework/UnitNumBox.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ const LibControlClass g_classes[] = {
     { "PLM60_TabCtl", RegisterTabCtlClass, [](HINSTANCE instance) { UnregisterTabCtlClass(instance); } },
     { "PLM60_MoreBtn", [](HINSTANCE instance) -> BOOL { return RegisterMoreBtnClass(instance) != 0; },
         [](HINSTANCE instance) { UnregisterMoreBtnClass(instance); } },
+    { "PLM60_UnitNumBox", [](HINSTANCE instance) -> BOOL { return RegisterUnitNumBoxClass(instance) != 0; },
+        [](HINSTANCE instance) { UnregisterUnitNumBoxClass(instance); } },
     { "PLM60_Slider", [](HINSTANCE instance) -> BOOL { return RegisterSliderClass(instance) != 0; },
         [](HINSTANCE instance) { UnregisterSliderClass(instance); } },
     { "PLM60_ScrollSlider", RegisterScrollSliderClass,
