@@ -3,6 +3,7 @@
 #include "uiframework/ArcballClass.h"
 #include "uiframework/CircleControl.h"
 #include "uiframework/MoreButton.h"
+#include "uiframework/Numbox.h"
 #include "uiframework/ScrollSlider.h"
 #include "uiframework/SliderControl.h"
 #include "uiframework/TabControl.h"
@@ -25,6 +26,9 @@ const LibControlClass g_classes[] = {
     { "PLM60_Circle", RegisterCircleClass, [](HINSTANCE instance) { UnregisterCircleClass(instance); } },
     { "PLM60_Arcball", [](HINSTANCE) -> BOOL { return RegisterArcballClass() != 0; },
         [](HINSTANCE) { UnregisterArcballClass(); } },
+    // The class of the arcball's angle boxes, after the seven.
+    { "PLM60_Numbox", [](HINSTANCE) -> BOOL { return RegisterNumboxClass() != 0; },
+        [](HINSTANCE) { UnregisterNumboxClass(); } },
     { nullptr, nullptr, nullptr },
 };
 

@@ -34,6 +34,9 @@ namespace {
         case WM_KEYDOWN:
             g_told.push_back("key " + std::to_string(wParam));
             return 0;
+        case WM_NEXTDLGCTL:
+            g_told.push_back("next " + std::to_string(wParam));
+            return 0;
         case WM_GETFONT: // as a dialog answers with its font
             return LRESULT(GetDialogFont());
         }

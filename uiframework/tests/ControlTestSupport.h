@@ -30,7 +30,7 @@ public:
     static void Type(const char* text); // each character, then its key let go
 
     // What the parent was told since the last call: "command <id> <code>", "notify <id> <code>",
-    // "hscroll <code> <position>", "vscroll <code> <position>", "key <vk>".
+    // "hscroll <code> <position>", "vscroll <code> <position>", "key <vk>", "next <backward>".
     std::vector<std::string> Told();
     HWND Parent() const { return m_parent; }
     // The parent's client area from (0, 0), width by height, as the screen shows it.
