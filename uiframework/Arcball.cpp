@@ -261,6 +261,18 @@ void CArcball::DrawFeedback()
     m_surface.Flush();
 }
 
+void CArcball::ClipChildren(HDC target) const
+{
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child))
+            continue;
+        RECT r;
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        ::ExcludeClipRect(target, r.left, r.top, r.right, r.bottom);
+    }
+}
+
 void CArcball::RedrawNow()
 {
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -297,6 +309,7 @@ LRESULT CArcball::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         GetClientRect(&client);
         if (m_surface.Begin(dc, client)) {
             m_dragDC = dc;
+            ClipChildren(dc->GetSafeHdc());
             ::SetCapture(m_hWnd);
             ::SetCursor(ArcballCursor(IDC_ARCBALL_TURN));
             m_dragging = TRUE;
@@ -359,6 +372,7 @@ LRESULT CArcball::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         RECT client;
         GetClientRect(&client);
         if (m_surface.Begin(&target, client)) {
+            ClipChildren(dc);
             DrawBall(&m_surface);
             m_surface.Flush();
             m_surface.End();

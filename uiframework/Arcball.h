@@ -54,6 +54,8 @@ protected:
     void DrawFeedback();
     void DrawConstraintCircle(CDC* dc, const Vector3& axis);
     void RedrawNow();
+    // Keeps the ball's copy off the control's own child windows.
+    void ClipChildren(HDC target) const;
     // Ends a drag whose capture was taken away: as a release at the last point.
     void AbandonDrag();
     void EndDrag();

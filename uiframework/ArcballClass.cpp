@@ -3,6 +3,7 @@
 #include "platform/framework.h"
 #include "platform/win32.h"
 #include "uiframework/Arcball.h"
+#include "uiframework/ArcballRTN.h"
 #include "utilities/uiservices.h"
 
 namespace {
@@ -36,8 +37,7 @@ LRESULT CALLBACK ArcballClassProc(HWND window, UINT message, WPARAM wParam, LPAR
     DWORD style = DWORD(GetWindowLong(window, GWL_STYLE));
     if (message == WM_NCCREATE || message == WM_CREATE)
         style = DWORD(reinterpret_cast<const CREATESTRUCT*>(lParam)->style);
-    (void)style;
-    CArcball* arcball = new CArcball;
+    CArcball* arcball = (style & WS_CLIPCHILDREN) ? new CArcballRTN : new CArcball;
     arcball->Attach(window);
     SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc));
     return AfxWndProc(window, message, wParam, lParam);

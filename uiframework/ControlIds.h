@@ -38,3 +38,9 @@
 #define ID_NUMBOX_WIDER_EDIT 0xD000
 #define ID_NUMBOX_HELP 0xD003
 #define ID_NUMBOX_VALUE 0xD004
+
+// The arcball with angle boxes: the names of its three angles and their unit.
+#define IDS_ARCBALL_ANGLE 20975
+#define IDS_ARCBALL_POLAR 20976
+#define IDS_ARCBALL_AZIMUTH 20977
+#define IDS_ARCBALL_DEGREES 20978
