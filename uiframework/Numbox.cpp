@@ -8,6 +8,7 @@
 
 #include "platform/win32.h"
 #include "uiframework/ControlIds.h"
+#include "uiframework/NumboxValueDialog.h"
 #include "utilities/draw3d.h"
 #include "utilities/libgdi.h"
 #include "utilities/loadstr.h"
@@ -604,6 +605,12 @@ LRESULT WNumbox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case ID_NUMBOX_WIDER_EDIT:
             OpenFullEdit();
             return 0;
+        case ID_NUMBOX_VALUE: {
+            WNumboxValueDialog dialog;
+            dialog.SetBox(this);
+            dialog.DoModal();
+            return 0;
+        }
         case ID_NUMBOX_HELP: {
             HELPINFO info {};
             info.cbSize = 28;
