@@ -155,7 +155,7 @@ TEST_F(CircleControlTest, KeysStepClampAndNotify)
         EXPECT_EQ(CircleGetAngle(circle), s.angle);
         EXPECT_EQ(Told(), s.told);
     }
-    Key(VK_TAB);
+    Press(VK_TAB);
     EXPECT_EQ(GetFocus(), Parent()) << "Tab hands the focus and the key to the parent";
     EXPECT_EQ(Told(), Log { "key 9" });
 }
@@ -194,7 +194,7 @@ TEST_F(CircleControlTest, TheNumberBoxSnapsWhenItsTimerFiresOrItLosesTheFocus)
     EXPECT_EQ(TextOf(box), "360") << "clamped to the maximum";
     EXPECT_EQ(CircleGetAngle(circle), 0);
 
-    Key(VK_UP);
+    Press(VK_UP);
     EXPECT_EQ(CircleGetAngle(circle), 45) << "the box hands Up to the control";
     EXPECT_EQ(TextOf(box), "45");
 }

@@ -69,9 +69,9 @@ TEST_F(MoreButtonTest, SpaceSendsTheCommandEnterDoesNothingAndCancelModeEndsTheP
     HWND button = MakeButton();
     SetFocus(button);
     Told();
-    Key(VK_SPACE);
+    Press(VK_SPACE);
     EXPECT_EQ(Told(), Log { "command 100 0" });
-    Key(VK_RETURN);
+    Press(VK_RETURN);
     EXPECT_EQ(Told(), Log {});
     Mouse(button, WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
     SendMessage(button, WM_CANCELMODE, 0, 0);

@@ -80,14 +80,14 @@ TEST_F(NumboxTest, TypedNumbersAreCheckedAndCommittedOnLeaving)
     EXPECT_EQ(Told(), Log { "command 100 15" });
 
     box->SetFocus();
-    Key(VK_TAB);
+    Press(VK_TAB);
     EXPECT_EQ(Told(), Log { "next 0" }) << "Tab asks the dialog for the next control";
     box->Edit().SetWindowText("42");
-    Key(VK_RETURN);
+    Press(VK_RETURN);
     EXPECT_EQ(box->GetValue(-1), 42.0);
     EXPECT_EQ(Told(), (Log { "command 100 15", "command 1 0" }))
         << "Enter commits, then presses the default button";
-    Key(VK_ESCAPE);
+    Press(VK_ESCAPE);
     EXPECT_EQ(Told(), Log { "command 2 0" });
 }
 

@@ -187,7 +187,7 @@ TEST_F(SliderControlTest, KeysStepAndEachReleaseIsTold)
         EXPECT_EQ(SliderGetValue(slider), s.value) << s.key;
         EXPECT_EQ(Told(), Log { "command 100 0" }) << s.key;
     }
-    Key(VK_ESCAPE);
+    Press(VK_ESCAPE);
     EXPECT_EQ(GetFocus(), Parent());
     EXPECT_EQ(Told(), Log { "key 27" });
 }
@@ -226,7 +226,7 @@ TEST_F(SliderControlTest, TheNumberBoxShowsTheValueAndTakesTypedNumbers)
     EXPECT_EQ(TextOf(box), "50");
     SetFocus(slider);
     EXPECT_EQ(GetFocus(), box);
-    Key(VK_UP);
+    Press(VK_UP);
     EXPECT_EQ(TextOf(box), "60") << "the box hands Up to the slider, which shows the value";
     SendMessage(box, WM_SETTEXT, 0, LPARAM(""));
     Told();

@@ -104,7 +104,7 @@ TEST_F(TabControlTest, KeysAndClicksMoveTheSelectionAndTellTheParent)
         { VK_UP, 1, { "command 100 1" } },
     };
     for (const Step& s : steps) {
-        Key(s.key);
+        Press(s.key);
         SCOPED_TRACE(s.key);
         EXPECT_EQ(m_record->current, s.current);
         EXPECT_EQ(Told(), s.told);
@@ -122,7 +122,7 @@ TEST_F(TabControlTest, KeysAndClicksMoveTheSelectionAndTellTheParent)
     EXPECT_EQ(m_record->current, 2);
     Mouse(m_tabs, WM_RBUTTONUP, m_record->tabRow.right - 2, 5);
     EXPECT_EQ(Told(), (Log { "command 100 1", "command 100 1" }));
-    Key(VK_RETURN);
+    Press(VK_RETURN);
     EXPECT_EQ(GetFocus(), Parent()) << "Enter goes to the parent";
     EXPECT_EQ(Told(), Log { "key 13" });
 }
@@ -184,7 +184,7 @@ TEST_F(TabControlTest, WithoutTabsOrBeforeThePaintNothingIsSelected)
     m_record = TabCtlGetRecord(m_tabs);
     ASSERT_NE(m_record, nullptr);
     SetFocus(m_tabs);
-    Key(VK_RIGHT);
+    Press(VK_RIGHT);
     Mouse(m_tabs, WM_LBUTTONDOWN, 3, 3, MK_LBUTTON);
     EXPECT_EQ(m_record->current, -1);
     EXPECT_EQ(SendMessage(m_tabs, WM_GETDLGCODE, 0, 0), 0x2001);
