@@ -52,8 +52,8 @@ Fill SelectedBrushFill(const DeviceContext& dc, bool shapeFill);
 // Paints these surface pixels, clipped to the DC's drawable region.
 void PaintArea(DeviceContext& dc, const Region& area, const Fill& fill, BYTE ropIndex);
 void PaintRect(DeviceContext& dc, const RECT& surfaceRect, const Fill& fill, BYTE ropIndex);
-// The same for runs that do not overlap, as a filled figure gives them, painted run by run
-// without making their region.
+// The same for runs painted run by run without making their region: runs that do not overlap, as a
+// filled figure gives them, or any runs under an operation that does not read the destination.
 void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans, const Fill& fill, BYTE ropIndex);
 
 // The rows of a rectangle of surface pixels, already clipped: on 1-bit surfaces a result of one

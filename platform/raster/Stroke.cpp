@@ -158,6 +158,14 @@ void StrokePath(DeviceContext& dc, const std::vector<PointF>& points, bool close
         if (p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom)
             AddPixel(on, p);
     }
+    // Pixels met twice (where segments join) must not be painted twice when the operation reads
+    // what is there; otherwise their runs are painted as they come.
+    if (!RopUsesDest(rop)) {
+        PaintSpans(dc, on, ink, rop);
+        if (!dashes.empty() && a.bkMode == OPAQUE)
+            PaintSpans(dc, off, SolidFill(dc, a.bkColor), rop);
+        return;
+    }
     PaintArea(dc, Region::FromSpans(std::move(on)), ink, rop);
     if (!dashes.empty() && a.bkMode == OPAQUE)
         PaintArea(dc, Region::FromSpans(std::move(off)), SolidFill(dc, a.bkColor), rop);
