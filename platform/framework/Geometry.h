@@ -37,6 +37,9 @@ public:
 
     bool operator==(POINT point) const { return x == point.x && y == point.y; }
     bool operator!=(POINT point) const { return !(*this == point); }
+    // Of two points, so that C++20's reversed comparison is not ambiguous.
+    bool operator==(const CPoint& point) const { return x == point.x && y == point.y; }
+    bool operator!=(const CPoint& point) const { return !(*this == point); }
     void operator+=(SIZE size) { Offset(size); }
     void operator-=(SIZE size) { Offset(-size.cx, -size.cy); }
     void operator+=(POINT point) { Offset(point); }
@@ -74,6 +77,8 @@ public:
 
     bool operator==(SIZE size) const { return cx == size.cx && cy == size.cy; }
     bool operator!=(SIZE size) const { return !(*this == size); }
+    bool operator==(const CSize& size) const { return cx == size.cx && cy == size.cy; }
+    bool operator!=(const CSize& size) const { return !(*this == size); }
     void operator+=(SIZE size);
     void operator-=(SIZE size);
 
@@ -165,6 +170,8 @@ public:
 
     bool operator==(const RECT& rect) const { return ::EqualRect(this, &rect) != FALSE; }
     bool operator!=(const RECT& rect) const { return !(*this == rect); }
+    bool operator==(const CRect& rect) const { return ::EqualRect(this, &rect) != FALSE; }
+    bool operator!=(const CRect& rect) const { return !(*this == rect); }
     void operator+=(POINT point) { OffsetRect(point); }
     void operator+=(SIZE size) { OffsetRect(size); }
     void operator-=(POINT point) { OffsetRect(-point.x, -point.y); }
