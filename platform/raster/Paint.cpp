@@ -280,7 +280,7 @@ void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans, const Fill& f
             LONG x0 = std::max(span.x0, (*xs)[i]), x1 = std::min(span.x1, (*xs)[i + 1]);
             if (x0 >= x1)
                 continue;
-            PaintRow(surface, span.y, x0, x1 - x0, fill, nullptr, ropIndex);
+            PaintRows(surface, RECT { x0, span.y, x1, span.y + 1 }, fill, ropIndex);
             touched = RECT { std::min(touched.left, x0), std::min(touched.top, span.y),
                 std::max(touched.right, x1), std::max(touched.bottom, span.y + 1) };
         }
