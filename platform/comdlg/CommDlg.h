@@ -277,8 +277,23 @@ HWND ReplaceText(LPFINDREPLACE fr);
 #define ReplaceTextA ReplaceText
 
 // ---- Printing -------------------------------------------------------------------------------------
-// With no printer installed the print and print set-up dialogs fail with PDERR_NODEFAULTPRN, after
-// telling the user unless PD_NOWARNING.
+// The print dialog chooses a printer, the pages and the copies; the print set-up dialog a printer,
+// the paper and its orientation. Both hand back the choice as a device mode and device names in
+// movable blocks (the caller frees them), and with PD_RETURNDC a DC for the printer.
+// PD_RETURNDEFAULT answers the default printer without a dialog.
+struct DEVNAMES {
+    WORD wDriverOffset; // offsets of zero-terminated strings from the record's start
+    WORD wDeviceOffset;
+    WORD wOutputOffset;
+    WORD wDefault;
+};
+typedef DEVNAMES* LPDEVNAMES;
+#define DN_DEFAULTPRN 0x0001
+
+#define cmb4 0x0473
+#define edt3 0x0482
+#define rad3 0x0422
+#define stc6 0x0445
 struct PRINTDLG {
     DWORD lStructSize;
     HWND hwndOwner;
@@ -320,6 +335,7 @@ typedef PRINTDLG* LPPRINTDLGA;
 #define PD_USEDEVMODECOPIES 0x00040000
 #define PD_DISABLEPRINTTOFILE 0x00080000
 #define PD_HIDEPRINTTOFILE 0x00100000
+#define PDERR_PRINTERNOTFOUND 0x100B
 
 BOOL PrintDlg(LPPRINTDLG pd);
 #define PrintDlgA PrintDlg

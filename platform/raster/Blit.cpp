@@ -15,6 +15,7 @@
 #include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/PageDevice.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Paint.h"
 #include "platform/raster/PixelConverter.h"
@@ -137,6 +138,13 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
         return;
     if (pattern.none && RopUsesPattern(rop))
         return;
+    if (dc.m_page) {
+        if (source && RopUsesSource(rop))
+            dc.m_page->Image(d, *source->surface, source->rect, area.flipX, area.flipY, rop, dc.DrawableRegion());
+        else
+            PaintArea(dc, Region(d), pattern, rop);
+        return;
+    }
     Surface& target = dc.Target();
     Region clip = dc.DrawableRegion(d);
 

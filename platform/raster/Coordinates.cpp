@@ -78,6 +78,18 @@ namespace {
     void FixedExtents(const DeviceContext& dc, int mode, SIZE& window, SIZE& viewport)
     {
         DeviceMetrics m = MetricsOf(dc);
+        if (m.page) {
+            // A printer's units are exact: so many per inch of its resolution.
+            int perInch = mode == MM_LOMETRIC ? 254
+                : mode == MM_HIMETRIC         ? 2540
+                : mode == MM_LOENGLISH        ? 100
+                : mode == MM_HIENGLISH        ? 1000
+                : mode == MM_TWIPS            ? 1440
+                                              : 0;
+            window = perInch ? SIZE { perInch, perInch } : SIZE { 1, 1 };
+            viewport = perInch ? SIZE { m.logPixelsX, -m.logPixelsY } : SIZE { 1, 1 };
+            return;
+        }
         viewport = SIZE { m.horzRes, -m.vertRes };
         switch (mode) {
         case MM_LOMETRIC:

@@ -4,6 +4,7 @@
 
 #include "platform/raster/DeviceCaps.h"
 #include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/PageDevice.h"
 #include "platform/raster/Paint.h"
 
 namespace platform {
@@ -18,6 +19,8 @@ struct DeviceMetrics {
     int bitsPerPixel;
     int logPixelsX;
     int logPixelsY;
+    // A printer's page: its map modes are exact fractions of an inch at its resolution.
+    const PageGeometry* page = nullptr;
 };
 
 // The metrics every DC reports: those of the screen (memory DCs answer for their device).

@@ -7,6 +7,8 @@
 
 #include "platform/base/LastError.h"
 #include "platform/metafile/MetafileRecording.h"
+#include "platform/print/PrinterDC.h"
+#include "platform/raster/PageDevice.h"
 #include "platform/raster/Bitmap.h"
 #include "platform/raster/BitmapInternal.h"
 #include "platform/raster/Brush.h"
@@ -130,6 +132,20 @@ HDC CreateScreenDC()
     return Insert(std::move(dc));
 }
 
+HDC CreatePageDC(std::shared_ptr<PageDevice> device)
+{
+    const PageGeometry& g = device->Geometry();
+    auto dc = NewDC(false);
+    // Drawing the device does not take (a flood fill, a focus rectangle) lands on one scratch row.
+    auto row = std::shared_ptr<BYTE[]>(new BYTE[size_t(std::max(g.printableWidth, 1)) * 4]());
+    auto surface = std::shared_ptr<Surface>(
+        new Surface(std::max(g.printableWidth, 1), std::max(g.printableHeight, 1), 32, row.get(), 0, false),
+        [row](Surface* s) { delete s; });
+    dc->m_deviceSurface = std::move(surface);
+    dc->m_page = std::move(device);
+    return Insert(std::move(dc));
+}
+
 void SetDCOrigin(HDC hdc, POINT origin)
 {
     if (auto dc = LookupDC(hdc))
@@ -172,13 +188,11 @@ HDC CreateCompatibleDC(HDC hdc)
     return platform::Insert(platform::NewDC(true));
 }
 
-HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR, const void*)
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData)
 {
     auto isDisplay = [](LPCSTR name) { return name && strcasecmp(name, "DISPLAY") == 0; };
-    if (!isDisplay(driver) && !(driver == nullptr && isDisplay(device))) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (!isDisplay(driver) && !(driver == nullptr && isDisplay(device)))
+        return platform::CreatePrinterDC(device, output, static_cast<const DEVMODE*>(initData));
     return platform::CreateScreenDC();
 }
 

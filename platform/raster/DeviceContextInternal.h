@@ -18,6 +18,7 @@ namespace platform {
 
 class BitmapObject;
 class MetafileRecorder;
+class PageDevice;
 
 // A scale and offset applied to logical points before the mapping: x' = xScale * x + xOffset.
 // Metafile playback places pictures with it; it is the identity otherwise.
@@ -83,6 +84,9 @@ public:
     std::vector<DcAttributes> m_saved;
     // A metafile DC records its calls here instead of drawing (see MetafileRecording.h).
     std::shared_ptr<MetafileRecorder> m_recorder;
+    // A printer DC hands its drawing to its device instead (see PageDevice.h); its surface is only
+    // the page's extent, every row of it one scratch row.
+    std::shared_ptr<PageDevice> m_page;
 };
 
 std::shared_ptr<DeviceContext> LookupDC(HDC dc);
@@ -90,6 +94,8 @@ bool IsBitmapSelected(HGDIOBJ bitmap);
 
 // A DC on the screen surface (GetDC(NULL); window DCs set an origin and a visible region).
 HDC CreateScreenDC();
+// A DC on a page device (printer DCs).
+HDC CreatePageDC(std::shared_ptr<PageDevice> device);
 void SetDCOrigin(HDC dc, POINT originOnScreen);
 POINT GetDCOrigin(HDC dc);
 // The visible part of the screen in screen pixels; without one the whole screen is visible.

@@ -10,6 +10,7 @@
 #include "platform/raster/ColorsInternal.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/PageDevice.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/RasterOps.h"
 #include "platform/raster/Region.h"
@@ -95,6 +96,11 @@ template <class T> void Fill::TileRow(const T* tile, LONG y, LONG x, size_t coun
         std::memcpy(out + filled, out, n * sizeof(T));
         filled += n;
     }
+}
+
+COLORREF PageFillColor(const Surface& target, const uint32_t pixel)
+{
+    return target.ToRgb(pixel);
 }
 
 Fill SolidFill(const DeviceContext& dc, COLORREF color)
@@ -249,6 +255,15 @@ void PaintArea(DeviceContext& dc, const Region& area, const Fill& fill, BYTE rop
 {
     if (fill.none || area.IsEmpty())
         return;
+    if (dc.m_page) {
+        if (ropIndex == 0xF0 || ropIndex == 0xFF || ropIndex == 0x00)
+            dc.m_page->FillRegion(area,
+                ropIndex == 0xFF ? RGB(255, 255, 255)
+                    : ropIndex == 0 ? RGB(0, 0, 0)
+                                    : PageFillColor(dc.Target(), fill.Solid() ? fill.pixel : fill.pattern[0]),
+                dc.DrawableRegion());
+        return;
+    }
     RECT bounds = area.Bounds();
     Region drawable = dc.DrawableRegion(bounds);
     // Mostly the area lies wholly inside what may be drawn.

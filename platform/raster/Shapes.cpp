@@ -9,6 +9,7 @@
 #include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/PageDevice.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Paint.h"
 #include "platform/raster/Pen.h"
@@ -111,6 +112,11 @@ namespace {
         Fill brush = SelectedBrushFill(dc, true);
         if (brush.none)
             return;
+        if (dc.m_page) {
+            dc.m_page->FillOutlines(outlines, fillMode == WINDING,
+                PageFillColor(dc.Target(), brush.Solid() ? brush.pixel : brush.pattern[0]), dc.DrawableRegion());
+            return;
+        }
         PaintSpans(dc, PolygonSpans(outlines, fillMode, dc.DrawableRegion().Bounds()), brush, 0xF0);
     }
 

@@ -2,7 +2,7 @@
 // keys and mouse, message-box answers, played sound), snapshots and golden images, drawing canvases,
 // scripted dialogs, where Windows paths land on the host, ANSI text as wide names, and each area's
 // test hooks (failing allocations, drives, locale, code page, screen format, message-box log, help
-// requests, leak counters).
+// requests, leak counters, fixed printers and CUPS jobs).
 #pragma once
 
 #include "platform/backend/headless.h"
@@ -10,6 +10,7 @@
 #include "platform/kernel/AnsiText.h"
 #include "platform/kernel/HostPath.h"
 #include "platform/kernel/TestHooks.h"
+#include "platform/print/TestHooks.h"
 #include "platform/raster/TestHooks.h"
 #include "platform/testing/Canvases.h"
 #include "platform/testing/DialogScript.h"

@@ -166,7 +166,10 @@ std::shared_ptr<FontFace> FontFace::Open(const std::string& hostPath, int index)
         FT_Done_Face(face);
         return nullptr;
     }
-    return std::shared_ptr<FontFace>(new FontFace(face));
+    auto opened = std::shared_ptr<FontFace>(new FontFace(face));
+    opened->m_path = hostPath;
+    opened->m_index = index;
+    return opened;
 }
 
 int FontFace::FaceCount(const std::string& hostPath)

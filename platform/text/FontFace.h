@@ -54,10 +54,15 @@ public:
     FT_Face Handle() const { return m_face; }
     // The glyph for a text byte in the code page (or the symbol map), 0 when the face lacks it.
     unsigned GlyphIndex(BYTE ch) const;
+    // The host file and face index it was opened from (for output that embeds the font).
+    const std::string& Path() const { return m_path; }
+    int Index() const { return m_index; }
 
 private:
     explicit FontFace(FT_Face face);
     FT_Face m_face;
+    std::string m_path;
+    int m_index = 0;
     FaceDescription m_description;
     unsigned m_glyphs[256] = {};
 };
