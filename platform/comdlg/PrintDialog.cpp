@@ -201,11 +201,11 @@ namespace {
             SetDlgItemInt(dialog, edt2, pd.nToPage ? pd.nToPage : pd.nMaxPage, FALSE);
         }
         bool modeCopies = pd.Flags & PD_USEDEVMODECOPIES;
-        SetDlgItemInt(dialog, edt3, modeCopies ? UINT(std::max<short>(s.mode.dmCopies, 1)) : std::max<WORD>(pd.nCopies, 1),
-            FALSE);
+        SetDlgItemInt(dialog, edt3,
+            modeCopies ? UINT(std::max<short>(s.mode.dmCopies, 1)) : std::max<WORD>(pd.nCopies, 1), FALSE);
         CheckDlgButton(dialog, chx2,
             (modeCopies ? s.mode.dmCollate == DMCOLLATE_TRUE : (pd.Flags & PD_COLLATE) != 0) ? BST_CHECKED
-                                                                                          : BST_UNCHECKED);
+                                                                                             : BST_UNCHECKED);
     }
 
     void InitSetup(HWND dialog, PrintState& s)
@@ -229,7 +229,8 @@ namespace {
         BOOL ok = FALSE;
         UINT copies = GetDlgItemInt(dialog, edt3, &ok, FALSE);
         if (!ok || copies < 1 || copies > 999) {
-            MessageBox(dialog, "Enter a number of copies between 1 and 999.", "Print", MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(
+                dialog, "Enter a number of copies between 1 and 999.", "Print", MB_OK | MB_ICONEXCLAMATION);
             SetFocus(GetDlgItem(dialog, edt3));
             return false;
         }
@@ -255,7 +256,8 @@ namespace {
             range = PD_SELECTION;
         }
         bool collate = IsDlgButtonChecked(dialog, chx2) == BST_CHECKED;
-        pd.Flags = (pd.Flags & ~DWORD(PD_PAGENUMS | PD_SELECTION | PD_COLLATE)) | range | (collate ? PD_COLLATE : 0);
+        pd.Flags = (pd.Flags & ~DWORD(PD_PAGENUMS | PD_SELECTION | PD_COLLATE)) | range
+            | (collate ? PD_COLLATE : 0);
         pd.nFromPage = from;
         pd.nToPage = to;
         s.mode.dmCollate = collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
@@ -282,7 +284,8 @@ namespace {
 
     INT_PTR CALLBACK PrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        PrintState* state = message == WM_INITDIALOG ? reinterpret_cast<PrintState*>(lParam) : StateOf(dialog);
+        PrintState* state
+            = message == WM_INITDIALOG ? reinterpret_cast<PrintState*>(lParam) : StateOf(dialog);
         if (!state)
             return FALSE;
         PrintState& s = *state;
@@ -334,7 +337,8 @@ namespace {
         TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 264, 168, "Print");
         t.Add({ "Button", "Printer", -1, BS_GROUPBOX, 6, 4, 252, 46 });
         t.Add({ "Static", "&Name:", -1, SS_LEFT, 14, 18, 36, 8 });
-        t.Add({ "ComboBox", "", cmb4, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 54, 16, 196, 100 });
+        t.Add({ "ComboBox", "", cmb4, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 54, 16, 196,
+            100 });
         t.Add({ "Static", "Where:", -1, SS_LEFT, 14, 34, 36, 8 });
         t.Add({ "Static", "", stc6, SS_LEFT | SS_NOPREFIX, 54, 34, 196, 8 });
         t.Add({ "Button", "Print range", grp1, BS_GROUPBOX, 6, 56, 134, 84 });
@@ -356,15 +360,18 @@ namespace {
 
     HGLOBAL SetupTemplate()
     {
-        TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 264, 134, "Print Setup");
+        TemplateBuilder t(
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 264, 134, "Print Setup");
         t.Add({ "Button", "Printer", -1, BS_GROUPBOX, 6, 4, 252, 46 });
         t.Add({ "Static", "&Name:", -1, SS_LEFT, 14, 18, 36, 8 });
-        t.Add({ "ComboBox", "", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 54, 16, 196, 100 });
+        t.Add({ "ComboBox", "", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 54, 16, 196,
+            100 });
         t.Add({ "Static", "Where:", -1, SS_LEFT, 14, 34, 36, 8 });
         t.Add({ "Static", "", stc6, SS_LEFT | SS_NOPREFIX, 54, 34, 196, 8 });
         t.Add({ "Button", "Paper", grp2, BS_GROUPBOX, 6, 56, 134, 50 });
         t.Add({ "Static", "Si&ze:", -1, SS_LEFT, 14, 74, 24, 8 });
-        t.Add({ "ComboBox", "", cmb2, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 40, 72, 92, 100 });
+        t.Add(
+            { "ComboBox", "", cmb2, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 40, 72, 92, 100 });
         t.Add({ "Button", "Orientation", grp1, BS_GROUPBOX, 146, 56, 112, 50 });
         t.Add({ "Button", "P&ortrait", rad1, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 154, 70, 80, 10 });
         t.Add({ "Button", "L&andscape", rad2, BS_AUTORADIOBUTTON, 154, 86, 80, 10 });

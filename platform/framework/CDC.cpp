@@ -2,6 +2,7 @@
 
 #include "platform/framework/HandleMap.h"
 #include "platform/metafile/metafile.h"
+#include "platform/print/print.h"
 #include "platform/raster/raster.h"
 #include "platform/text/text.h"
 
@@ -487,4 +488,82 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
 {
     return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, nSrcWidth,
         nSrcHeight, dwRop);
+}
+
+BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
+{
+    return ::TextOut(m_hDC, x, y, lpszString, nCount);
+}
+
+BOOL CDC::TextOut(int x, int y, const CString& str)
+{
+    return ::TextOut(m_hDC, x, y, str, str.GetLength());
+}
+
+int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
+{
+    return ::DrawText(m_hDC, lpszString, nCount, lpRect, nFormat);
+}
+
+int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
+{
+    return ::DrawText(m_hDC, str, str.GetLength(), lpRect, nFormat);
+}
+
+BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const
+{
+    return ::GetTextMetrics(m_hAttribDC ? m_hAttribDC : m_hDC, lpMetrics);
+}
+
+CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
+{
+    SIZE size {};
+    ::GetTextExtentPoint32(m_hAttribDC ? m_hAttribDC : m_hDC, lpszString, nCount, &size);
+    return CSize(size);
+}
+
+UINT CDC::SetTextAlign(UINT nFlags)
+{
+    return ::SetTextAlign(m_hDC, nFlags);
+}
+
+int CDC::StartDoc(LPDOCINFO lpDocInfo)
+{
+    return ::StartDoc(m_hDC, lpDocInfo);
+}
+
+int CDC::StartDoc(LPCTSTR lpszDocName)
+{
+    DOCINFO info { sizeof info, lpszDocName, nullptr, nullptr, 0 };
+    return ::StartDoc(m_hDC, &info);
+}
+
+int CDC::StartPage()
+{
+    return ::StartPage(m_hDC);
+}
+
+int CDC::EndPage()
+{
+    return ::EndPage(m_hDC);
+}
+
+int CDC::EndDoc()
+{
+    return ::EndDoc(m_hDC);
+}
+
+int CDC::AbortDoc()
+{
+    return ::AbortDoc(m_hDC);
+}
+
+int CDC::SetAbortProc(BOOL(CALLBACK* lpfn)(HDC, int))
+{
+    return ::SetAbortProc(m_hDC, lpfn);
+}
+
+int CDC::Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData)
+{
+    return ::Escape(m_hDC, nEscape, nCount, lpszInData, lpOutData);
 }

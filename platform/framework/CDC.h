@@ -6,7 +6,10 @@
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CGdiObject.h"
 #include "platform/framework/CObject.h"
+#include "platform/framework/CString.h"
 #include "platform/framework/Geometry.h"
+#include "platform/print/PrintTypes.h"
+#include "platform/text/FontTypes.h"
 
 class CDC : public CObject {
     DECLARE_DYNCREATE(CDC)
@@ -123,6 +126,28 @@ public:
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
         int nSrcHeight, DWORD dwRop);
+
+    // Text in the selected font.
+    BOOL TextOut(int x, int y, LPCTSTR lpszString, int nCount);
+    BOOL TextOut(int x, int y, const CString& str);
+    int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
+    BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
+    CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
+    UINT SetTextAlign(UINT nFlags);
+
+    // Print jobs on a printer DC.
+    int StartDoc(LPDOCINFO lpDocInfo);
+    int StartDoc(LPCTSTR lpszDocName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+    int SetAbortProc(BOOL(CALLBACK* lpfn)(HDC, int));
+    int Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData);
+    // Set while the DC prints (or previews) for a view.
+    BOOL IsPrinting() const { return m_bPrinting; }
+    BOOL m_bPrinting = FALSE;
 
     HDC m_hDC = nullptr;
     // The DC attributes are read from; the same DC here.

@@ -16,16 +16,6 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
-namespace {
-
-CView::PreparePrintingHook& PrintingHook()
-{
-    static CView::PreparePrintingHook hook = nullptr;
-    return hook;
-}
-
-} // namespace
-
 CView::~CView()
 {
     if (m_pDocument)
@@ -146,19 +136,3 @@ void CView::OnPrint(CDC* pDC, CPrintInfo*)
 }
 
 void CView::OnEndPrinting(CDC*, CPrintInfo*) { }
-
-void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CView*)
-{
-    OnEndPrinting(pDC, pInfo);
-}
-
-BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
-{
-    PreparePrintingHook hook = PrintingHook();
-    return hook ? hook(this, pInfo) : FALSE;
-}
-
-void CView::SetPreparePrintingHook(PreparePrintingHook hook)
-{
-    PrintingHook() = hook;
-}

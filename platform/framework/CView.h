@@ -9,6 +9,8 @@
 
 class CDC;
 class CDocument;
+class CPreviewView;
+struct CPrintPreviewState;
 
 class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -26,17 +28,21 @@ public:
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
 
-    // Printing and preview: prepare (the page range; answer FALSE to cancel), begin, each page,
-    // end. The printing layer drives them.
+    // Printing and preview, in the print loop's order: prepare (set the page range, then
+    // DoPreparePrinting; FALSE cancels), begin with the printer DC, then per page OnPrepareDC
+    // (which may clear m_bContinuePrinting to end the document before this page), the page
+    // (OnPrint, by default OnDraw), and at last end.
     virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
     virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
-    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CView* pView);
-    // Runs the print dialog through the hook the printing layer installs; FALSE without one.
+    // The print dialog (none for a preview or a direct print, which take the application's
+    // printer), then the printer DC in pInfo->m_pPD; FALSE when cancelled or without a printer.
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
-    using PreparePrintingHook = BOOL (*)(CView* pView, CPrintInfo* pInfo);
-    static void SetPreparePrintingHook(PreparePrintingHook hook);
+
+    // The print command (ID_FILE_PRINT), for a view's message map. The print loop prints the pages the dialog
+    // chose, on the printer it chose, with a status window whose Cancel ends the job.
+    afx_msg void OnFilePrint();
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -57,4 +63,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     friend class CDocument;
+    friend class CPreviewView;
 };

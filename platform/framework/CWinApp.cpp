@@ -9,6 +9,7 @@
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/framework/ResourceHandle.h"
 #include "platform/kernel/Directories.h"
+#include "platform/kernel/GlobalMemory.h"
 #include "platform/kernel/Modules.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -51,6 +52,10 @@ CWinApp::~CWinApp()
     while (!m_templateList.IsEmpty())
         delete static_cast<CDocTemplate*>(m_templateList.RemoveHead());
     delete m_pRecentFileList;
+    if (m_hDevMode)
+        ::GlobalFree(m_hDevMode);
+    if (m_hDevNames)
+        ::GlobalFree(m_hDevNames);
     if (currentApp == this)
         currentApp = nullptr;
 }

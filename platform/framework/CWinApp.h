@@ -12,6 +12,9 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/UserTypes.h"
 
+struct PRINTDLG;
+class CDC;
+class CPrintDialog;
 class CDocTemplate;
 class CDocument;
 class CRecentFileList;
@@ -104,7 +107,26 @@ public:
     LPCTSTR m_pszRegistryKey = nullptr;
     CRecentFileList* m_pRecentFileList = nullptr;
 
+    // The printer the application prints on: the device mode and names the print set-up chose
+    // (null until a printer is first needed, then the default printer's). The application owns them.
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
+    // Takes these blocks as the application's printer (freeing the old ones when asked).
+    void SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld = TRUE);
+    // Fills the dialog record's device mode and names with the application's printer; FALSE
+    // when there is none.
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+    // Runs the print dialog on the application's printer and keeps what it chose.
+    virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+    // A DC for the application's printer.
+    BOOL CreatePrinterDC(CDC& dc);
+    // The print set-up command (ID_FILE_PRINT_SETUP), for an application's message map.
+    afx_msg void OnFilePrintSetup();
+
 protected:
+    // Makes sure the application has a printer (the default one); with bForceDefaults it is
+    // chosen again.
+    void UpdatePrinterSelection(BOOL bForceDefaults);
     afx_msg void OnFileNew();
     afx_msg BOOL OnOpenRecentFile(UINT nID);
     // Closes the main window.

@@ -98,8 +98,8 @@ namespace {
         count = cupsAddOption("copies", copies.c_str(), count, &options);
         count = cupsAddOption("collate", job.collate ? "true" : "false", count, &options);
         std::string name = job.printer.substr(0, job.printer.find('/'));
-        int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), file.c_str(), HostTextFromAnsi(title).c_str(),
-            count, options);
+        int id = cupsPrintFile2(
+            CUPS_HTTP_DEFAULT, name.c_str(), file.c_str(), HostTextFromAnsi(title).c_str(), count, options);
         cupsFreeOptions(count, options);
         return id;
     }
@@ -202,8 +202,8 @@ BOOL DrawPreviewPage(HDC printerDC, int index, HDC target, const RECT& dest)
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
-    return SetDIBitsToDevice(target, dest.left, dest.top, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), pixels.data(), &bmi,
-               DIB_RGB_COLORS)
+    return SetDIBitsToDevice(target, dest.left, dest.top, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), pixels.data(),
+               &bmi, DIB_RGB_COLORS)
         > 0;
 }
 
@@ -260,8 +260,9 @@ int EndDoc(HDC dc)
         device->EndPage();
     PrinterDevice::Job job = device->m_job;
     int result = 1;
-    if (job.preview) {
-        // A preview's pages go nowhere.
+    if (job.preview || device->PageCount() == 0) {
+        // A preview's pages go nowhere; a document without pages prints nothing.
+        result = job.id;
     } else if (job.output.empty() && device->Printer().pdf) {
         std::string path = platform::PdfPathFor(job.name);
         std::string part = path + ".part";
@@ -274,7 +275,8 @@ int EndDoc(HDC dc)
         }
     } else if (!job.output.empty()) {
         std::string part = job.output + ".part";
-        if (device->WritePdf(part, job.name, device->Copies()) && rename(part.c_str(), job.output.c_str()) == 0) {
+        if (device->WritePdf(part, job.name, device->Copies())
+            && rename(part.c_str(), job.output.c_str()) == 0) {
             result = job.id;
         } else {
             unlink(part.c_str());

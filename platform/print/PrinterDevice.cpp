@@ -21,14 +21,14 @@ namespace {
 
     void SetColor(cairo_t* cr, COLORREF color)
     {
-        cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+        cairo_set_source_rgb(
+            cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
     }
 
     void AddRegion(cairo_t* cr, const Region& region)
     {
-        region.ForEachRect([&](const RECT& r) {
-            cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        });
+        region.ForEachRect(
+            [&](const RECT& r) { cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top); });
     }
 
     // Cairo's faces for our font files, made once each and kept.
@@ -169,8 +169,8 @@ void PrinterDevice::FillOutlines(
     End();
 }
 
-void PrinterDevice::Stroke(
-    const std::vector<PointF>& points, bool closed, COLORREF color, double width, int style, const Region& clip)
+void PrinterDevice::Stroke(const std::vector<PointF>& points, bool closed, COLORREF color, double width,
+    int style, const Region& clip)
 {
     cairo_t* cr = Begin(clip);
     if (!cr)
@@ -193,8 +193,8 @@ void PrinterDevice::Stroke(
     End();
 }
 
-void PrinterDevice::Glyphs(const RealizedFont& font, POINT baseline, const char* text, int count, const LONG* pens,
-    COLORREF color, const Region& clip)
+void PrinterDevice::Glyphs(const RealizedFont& font, POINT baseline, const char* text, int count,
+    const LONG* pens, COLORREF color, const Region& clip)
 {
     const RealizeKey& key = font.Key();
     if (!key.face || count <= 0)
@@ -224,17 +224,18 @@ void PrinterDevice::Glyphs(const RealizedFont& font, POINT baseline, const char*
         auto ch = BYTE(text[i]);
         std::string piece = HostTextFromAnsi(std::string_view(text + i, 1));
         utf8 += piece;
-        glyphs.push_back(cairo_glyph_t { key.face->GlyphIndex(ch), double(baseline.x + pens[i]), double(baseline.y) });
+        glyphs.push_back(
+            cairo_glyph_t { key.face->GlyphIndex(ch), double(baseline.x + pens[i]), double(baseline.y) });
         clusters.push_back(cairo_text_cluster_t { int(piece.size()), 1 });
     }
     SetColor(cr, color);
-    cairo_show_text_glyphs(cr, utf8.data(), int(utf8.size()), glyphs.data(), int(glyphs.size()), clusters.data(),
-        int(clusters.size()), cairo_text_cluster_flags_t(0));
+    cairo_show_text_glyphs(cr, utf8.data(), int(utf8.size()), glyphs.data(), int(glyphs.size()),
+        clusters.data(), int(clusters.size()), cairo_text_cluster_flags_t(0));
     End();
 }
 
-void PrinterDevice::Image(const RECT& dest, const Surface& source, const RECT& sourceRect, bool flipX, bool flipY,
-    BYTE rop, const Region& clip)
+void PrinterDevice::Image(const RECT& dest, const Surface& source, const RECT& sourceRect, bool flipX,
+    bool flipY, BYTE rop, const Region& clip)
 {
     RECT s = sourceRect;
     s.left = std::max<LONG>(s.left, 0);
@@ -267,9 +268,10 @@ void PrinterDevice::Image(const RECT& dest, const Surface& source, const RECT& s
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     // A mask ANDed onto paper darkens it; an OR lightens it; the rest copy.
-    cairo_set_operator(cr, rop == 0x88 ? CAIRO_OPERATOR_MULTIPLY
-            : rop == 0xEE              ? CAIRO_OPERATOR_LIGHTEN
-                                       : CAIRO_OPERATOR_OVER);
+    cairo_set_operator(cr,
+        rop == 0x88       ? CAIRO_OPERATOR_MULTIPLY
+            : rop == 0xEE ? CAIRO_OPERATOR_LIGHTEN
+                          : CAIRO_OPERATOR_OVER);
     cairo_rectangle(cr, 0, 0, sw, sh);
     cairo_fill(cr);
     cairo_surface_destroy(image);
@@ -280,7 +282,8 @@ bool PrinterDevice::WritePdf(const std::string& hostPath, const std::string& tit
 {
     const PageGeometry& g = m_geometry;
     double scale = 72.0 / g.dpi;
-    cairo_surface_t* pdf = cairo_pdf_surface_create(hostPath.c_str(), g.physicalWidth * scale, g.physicalHeight * scale);
+    cairo_surface_t* pdf
+        = cairo_pdf_surface_create(hostPath.c_str(), g.physicalWidth * scale, g.physicalHeight * scale);
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pdf);
         return false;

@@ -34,8 +34,8 @@ public:
         const Region& clip) override;
     void Glyphs(const RealizedFont& font, POINT baseline, const char* text, int count, const LONG* pens,
         COLORREF color, const Region& clip) override;
-    void Image(const RECT& dest, const Surface& source, const RECT& sourceRect, bool flipX, bool flipY, BYTE rop,
-        const Region& clip) override;
+    void Image(const RECT& dest, const Surface& source, const RECT& sourceRect, bool flipX, bool flipY,
+        BYTE rop, const Region& clip) override;
 
     // Pages: drawing outside an open page is dropped.
     void BeginPage();

@@ -64,7 +64,8 @@ bool SizeFailure(size_t needed, LPDWORD neededOut)
 
 } // namespace
 
-BOOL EnumPrinters(DWORD flags, LPSTR, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned)
+BOOL EnumPrinters(
+    DWORD flags, LPSTR, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned)
 {
     if (returned)
         *returned = 0;
@@ -79,7 +80,8 @@ BOOL EnumPrinters(DWORD flags, LPSTR, DWORD level, LPBYTE buffer, DWORD size, LP
         list.clear();
     Packer packer(buffer, size, list.size(), sizeof(PRINTER_INFO_2));
     for (const auto& p : list) {
-        for (const std::string* s : std::initializer_list<const std::string*> { &p.name, &p.port, &p.driverName, &p.comment, &p.location })
+        for (const std::string* s : std::initializer_list<const std::string*> {
+                 &p.name, &p.port, &p.driverName, &p.comment, &p.location })
             packer.Add(*s);
         packer.Add("winprint");
         packer.Add("RAW");
@@ -156,8 +158,8 @@ BOOL GetPrinterDriver(HANDLE printer, LPSTR, DWORD level, LPBYTE buffer, DWORD s
     }
     const std::string environment = "Linux x86-64";
     Packer packer(buffer, size, 1, sizeof(DRIVER_INFO_2));
-    for (const std::string* s :
-        std::initializer_list<const std::string*> { &p.driverName, &environment, &p.driverPath, &p.driverPath, &p.driverPath })
+    for (const std::string* s : std::initializer_list<const std::string*> {
+             &p.driverName, &environment, &p.driverPath, &p.driverPath, &p.driverPath })
         packer.Add(*s);
     if (needed)
         *needed = DWORD(packer.Needed());

@@ -50,14 +50,15 @@ typedef DRIVER_INFO_2 DRIVER_INFO_2A;
 typedef DRIVER_INFO_2* LPDRIVER_INFO_2;
 
 // Level 2 only; with too small a buffer, FALSE with ERROR_INSUFFICIENT_BUFFER and the size needed.
-BOOL EnumPrinters(DWORD flags, LPSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
-    LPDWORD returned);
+BOOL EnumPrinters(
+    DWORD flags, LPSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned);
 #define EnumPrintersA EnumPrinters
 BOOL OpenPrinter(LPSTR printerName, HANDLE* printer, void* defaults);
 #define OpenPrinterA OpenPrinter
 BOOL ClosePrinter(HANDLE printer);
 // Level 2 only, sized as EnumPrinters is.
-BOOL GetPrinterDriver(HANDLE printer, LPSTR environment, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
+BOOL GetPrinterDriver(
+    HANDLE printer, LPSTR environment, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
 #define GetPrinterDriverA GetPrinterDriver
 // The default printer's name; *size in characters with the terminating zero.
 BOOL GetDefaultPrinter(LPSTR buffer, LPDWORD size);

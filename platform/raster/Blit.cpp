@@ -15,8 +15,8 @@
 #include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
-#include "platform/raster/PageDevice.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/PageDevice.h"
 #include "platform/raster/Paint.h"
 #include "platform/raster/PixelConverter.h"
 #include "platform/raster/RasterOps.h"
@@ -140,7 +140,8 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
         return;
     if (dc.m_page) {
         if (source && RopUsesSource(rop))
-            dc.m_page->Image(d, *source->surface, source->rect, area.flipX, area.flipY, rop, dc.DrawableRegion());
+            dc.m_page->Image(
+                d, *source->surface, source->rect, area.flipX, area.flipY, rop, dc.DrawableRegion());
         else
             PaintArea(dc, Region(d), pattern, rop);
         return;

@@ -25,8 +25,8 @@ DeviceMetrics MetricsOf(const DeviceContext& dc)
     if (dc.m_page) {
         const PageGeometry& g = dc.m_page->Geometry();
         auto mm = [&](int pixels) { return int((int64_t(pixels) * 254 + g.dpi * 5) / (g.dpi * 10)); };
-        return DeviceMetrics { g.printableWidth, g.printableHeight, mm(g.printableWidth), mm(g.printableHeight),
-            24, g.dpi, g.dpi, &g };
+        return DeviceMetrics { g.printableWidth, g.printableHeight, mm(g.printableWidth),
+            mm(g.printableHeight), 24, g.dpi, g.dpi, &g };
     }
     ScreenFormat f = CurrentScreenFormat();
     return DeviceMetrics { f.width, f.height, Millimetres(f.width), Millimetres(f.height), f.bitsPerPixel,

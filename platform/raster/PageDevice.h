@@ -36,17 +36,17 @@ public:
         const std::vector<std::vector<PointF>>& outlines, bool winding, COLORREF color, const Region& clip)
         = 0;
     // A pen's stroke: `width` in device pixels, `style` one of PS_SOLID ... PS_DASHDOTDOT.
-    virtual void Stroke(const std::vector<PointF>& points, bool closed, COLORREF color, double width, int style,
-        const Region& clip)
+    virtual void Stroke(const std::vector<PointF>& points, bool closed, COLORREF color, double width,
+        int style, const Region& clip)
         = 0;
     // Glyphs of code page text, pen positions relative to `baseline`.
-    virtual void Glyphs(const RealizedFont& font, POINT baseline, const char* text, int count, const LONG* pens,
-        COLORREF color, const Region& clip)
+    virtual void Glyphs(const RealizedFont& font, POINT baseline, const char* text, int count,
+        const LONG* pens, COLORREF color, const Region& clip)
         = 0;
     // Part of a surface stretched onto `dest`, mirrored as the flags say.
     // `rop` is the ternary operation's index: copies, ANDs (a mask on paper) and ORs are told apart.
-    virtual void Image(const RECT& dest, const Surface& source, const RECT& sourceRect, bool flipX, bool flipY,
-        BYTE rop, const Region& clip)
+    virtual void Image(const RECT& dest, const Surface& source, const RECT& sourceRect, bool flipX,
+        bool flipY, BYTE rop, const Region& clip)
         = 0;
 };
 

@@ -10,8 +10,8 @@
 #include "platform/raster/ColorsInternal.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
-#include "platform/raster/PageDevice.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/PageDevice.h"
 #include "platform/raster/RasterOps.h"
 #include "platform/raster/Region.h"
 #include "platform/raster/Surface.h"
@@ -258,7 +258,7 @@ void PaintArea(DeviceContext& dc, const Region& area, const Fill& fill, BYTE rop
     if (dc.m_page) {
         if (ropIndex == 0xF0 || ropIndex == 0xFF || ropIndex == 0x00)
             dc.m_page->FillRegion(area,
-                ropIndex == 0xFF ? RGB(255, 255, 255)
+                ropIndex == 0xFF    ? RGB(255, 255, 255)
                     : ropIndex == 0 ? RGB(0, 0, 0)
                                     : PageFillColor(dc.Target(), fill.Solid() ? fill.pixel : fill.pattern[0]),
                 dc.DrawableRegion());

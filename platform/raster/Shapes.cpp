@@ -9,8 +9,8 @@
 #include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
-#include "platform/raster/PageDevice.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/PageDevice.h"
 #include "platform/raster/Paint.h"
 #include "platform/raster/Pen.h"
 #include "platform/raster/PenInternal.h"
@@ -114,7 +114,8 @@ namespace {
             return;
         if (dc.m_page) {
             dc.m_page->FillOutlines(outlines, fillMode == WINDING,
-                PageFillColor(dc.Target(), brush.Solid() ? brush.pixel : brush.pattern[0]), dc.DrawableRegion());
+                PageFillColor(dc.Target(), brush.Solid() ? brush.pixel : brush.pattern[0]),
+                dc.DrawableRegion());
             return;
         }
         PaintSpans(dc, PolygonSpans(outlines, fillMode, dc.DrawableRegion().Bounds()), brush, 0xF0);

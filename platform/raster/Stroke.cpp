@@ -8,8 +8,8 @@
 #include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
-#include "platform/raster/PageDevice.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/PageDevice.h"
 #include "platform/raster/Paint.h"
 #include "platform/raster/Pen.h"
 #include "platform/raster/PenInternal.h"
@@ -108,9 +108,10 @@ void StrokePath(DeviceContext& dc, const std::vector<PointF>& points, bool close
     LONG width = PenWidthOnDevice(dc, *pen);
     if (dc.m_page) {
         if (a.rop2 != R2_NOP)
-            dc.m_page->Stroke(points, closed, a.rop2 == R2_WHITE ? RGB(255, 255, 255)
-                    : a.rop2 == R2_BLACK                         ? RGB(0, 0, 0)
-                                                                 : pen->m_log.lopnColor,
+            dc.m_page->Stroke(points, closed,
+                a.rop2 == R2_WHITE       ? RGB(255, 255, 255)
+                    : a.rop2 == R2_BLACK ? RGB(0, 0, 0)
+                                         : pen->m_log.lopnColor,
                 double(width), pen->Style(), dc.DrawableRegion());
         return;
     }

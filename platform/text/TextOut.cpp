@@ -8,8 +8,8 @@
 #include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
-#include "platform/raster/PageDevice.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/PageDevice.h"
 #include "platform/raster/Paint.h"
 #include "platform/raster/Region.h"
 #include "platform/text/Font.h"
@@ -64,12 +64,12 @@ namespace {
                 FillSolid(dc, RECT { start, baseline - m.ascent, start + width, baseline + m.descent }, limit,
                     a.bkColor));
         if (dc.m_page)
-            dc.m_page->Glyphs(*run.font.font, POINT { start, baseline }, text, count, run.pens.data(), a.textColor,
-                limit);
+            dc.m_page->Glyphs(
+                *run.font.font, POINT { start, baseline }, text, count, run.pens.data(), a.textColor, limit);
         else
             touched = Union(touched,
-                PaintGlyphs(dc, *run.font.font, POINT { start, baseline }, text, count, run.pens.data(), limit,
-                    a.textColor));
+                PaintGlyphs(dc, *run.font.font, POINT { start, baseline }, text, count, run.pens.data(),
+                    limit, a.textColor));
         if (log.lfUnderline) {
             LONG top = baseline + m.underlineOffset;
             touched = Union(touched,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
+#include "platform/print/TestHooks.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/ImageSnapshot.h"
 #include "platform/user/TestHooks.h"
@@ -168,7 +169,7 @@ TEST_F(CommonDialogs, ChoosingAColourByCellAndByValue)
     EXPECT_EQ(platform::snapshot::MatchGolden(picture, Golden("colour-dialog.png")), "");
 }
 
-TEST_F(CommonDialogs, CancellingAndPrintingWithoutPrintersFail)
+TEST_F(CommonDialogs, CancellingFailsWithoutAnErrorAndPrintingOffersTheBuiltInPrinter)
 {
     WhenDialogOpens([&](HWND dialog) { PressKey(dialog, VK_ESCAPE); });
     CHOOSECOLOR cc {};
@@ -176,16 +177,33 @@ TEST_F(CommonDialogs, CancellingAndPrintingWithoutPrintersFail)
     EXPECT_FALSE(ChooseColor(&cc));
     EXPECT_EQ(CommDlgExtendedError(), 0u);
 
-    platform::ClearMessageBoxLog();
+    platform::SetCupsPrintersForTesting(std::vector<platform::PrinterFacts> {});
     PRINTDLG pd {};
     pd.lStructSize = sizeof pd;
     pd.Flags = PD_RETURNDC;
+    WhenDialogOpens([&](HWND dialog) { PressKey(dialog, VK_ESCAPE); });
     EXPECT_FALSE(PrintDlg(&pd));
-    EXPECT_EQ(CommDlgExtendedError(), DWORD(PDERR_NODEFAULTPRN));
-    EXPECT_EQ(platform::MessageBoxesShown().size(), 1u);
-    pd.Flags = PD_PRINTSETUP | PD_NOWARNING;
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_EQ(pd.hDC, nullptr);
+    EXPECT_EQ(pd.hDevNames, nullptr);
+
+    // The default printer without a dialog, with a DC for it.
+    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    ASSERT_TRUE(PrintDlg(&pd));
+    ASSERT_NE(pd.hDC, nullptr);
+    EXPECT_EQ(GetDeviceCaps(pd.hDC, TECHNOLOGY), DT_RASPRINTER);
+    auto* names = static_cast<DEVNAMES*>(GlobalLock(pd.hDevNames));
+    EXPECT_STREQ(reinterpret_cast<const char*>(names) + names->wDeviceOffset, "Print to PDF");
+    EXPECT_EQ(names->wDefault, DN_DEFAULTPRN);
+    GlobalUnlock(pd.hDevNames);
+    DeleteDC(pd.hDC);
+    GlobalFree(pd.hDevNames);
+    GlobalFree(pd.hDevMode);
+    platform::SetCupsPrintersForTesting(std::nullopt);
+
+    pd.lStructSize = 12;
     EXPECT_FALSE(PrintDlg(&pd));
-    EXPECT_EQ(platform::MessageBoxesShown().size(), 1u);
+    EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_STRUCTSIZE));
 }
 
 TEST_F(CommonDialogs, TheFindAndReplaceDialogsLookAsTheyShould)

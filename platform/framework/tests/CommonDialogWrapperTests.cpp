@@ -11,6 +11,7 @@
 #include "platform/backend/headless.h"
 #include "platform/framework.h"
 #include "platform/kernel/HostPath.h"
+#include "platform/print/TestHooks.h"
 #include "platform/testing/DialogScript.h"
 
 using platform::testing::PressKey;
@@ -133,8 +134,13 @@ TEST_F(CommonDialogWrappers, ColourAndFontDialogsGiveWhatWasChosen)
     EXPECT_FALSE(font.GetFaceName().IsEmpty());
     EXPECT_EQ(font.GetSize() % 10, 0);
 
+    platform::SetCupsPrintersForTesting(std::vector<platform::PrinterFacts> {});
     CPrintDialog print(FALSE);
-    EXPECT_FALSE(print.GetDefaults());
+    EXPECT_TRUE(print.GetDefaults());
+    EXPECT_EQ(std::string(print.GetDeviceName()), "Print to PDF");
+    EXPECT_EQ(std::string(print.GetPortName()), "PDF:");
+    ::DeleteDC(print.GetPrinterDC());
+    platform::SetCupsPrintersForTesting(std::nullopt);
 }
 
 } // namespace

@@ -98,7 +98,8 @@ protected:
         if (job <= 0)
             return job;
         SetMapMode(dc, MM_LOENGLISH);
-        HFONT font = CreateFont(-17, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+        HFONT font
+            = CreateFont(-17, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
         for (int page = 1; page <= pages; ++page) {
             if (StartPage(dc) <= 0)
                 return SP_ERROR;
@@ -163,8 +164,8 @@ TEST_F(Printing, WithoutCupsPrintersTheBuiltInPrinterIsTheOneAndTheDefault)
 
 TEST_F(Printing, CupsPrintersFollowTheBuiltInOneAndOneOfThemIsTheDefault)
 {
-    platform::SetCupsPrintersForTesting(
-        std::vector<platform::PrinterFacts> { Queue("office", false), Queue("laser", true), Queue("lab", true) });
+    platform::SetCupsPrintersForTesting(std::vector<platform::PrinterFacts> {
+        Queue("office", false), Queue("laser", true), Queue("lab", true) });
     DWORD needed = 0, returned = 0;
     EnumPrinters(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &returned);
     std::vector<BYTE> buffer(needed);
@@ -268,7 +269,8 @@ TEST_F(Printing, ADocumentBecomesAPdfWhoseTextCanBeRead)
     for (int page = 1; page <= 3; ++page) {
         std::string text = PageText(pdf, page);
         for (int line = 1; line <= 3; ++line)
-            EXPECT_NE(text.find("page " + std::to_string(page) + " line " + std::to_string(line)), std::string::npos)
+            EXPECT_NE(text.find("page " + std::to_string(page) + " line " + std::to_string(line)),
+                std::string::npos)
                 << text;
     }
     std::string fonts = Shell("pdffonts '" + pdf + "' 2>/dev/null");
