@@ -150,7 +150,7 @@ void PrinterDevice::FillRegion(const Region& area, COLORREF color, const Region&
 }
 
 void PrinterDevice::FillOutlines(
-    const std::vector<std::vector<PointF>>& outlines, bool winding, COLORREF color, const Region& clip)
+    std::span<const std::vector<PointF>> outlines, bool winding, COLORREF color, const Region& clip)
 {
     cairo_t* cr = Begin(clip);
     if (!cr)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
     bool Collate() const { return m_collate; }
 
     void FillRegion(const Region& area, COLORREF color, const Region& clip) override;
-    void FillOutlines(const std::vector<std::vector<PointF>>& outlines, bool winding, COLORREF color,
+    void FillOutlines(std::span<const std::vector<PointF>> outlines, bool winding, COLORREF color,
         const Region& clip) override;
     void Stroke(const std::vector<PointF>& points, bool closed, COLORREF color, double width, int style,
         const Region& clip) override;

@@ -3,6 +3,7 @@
 // and knows the page's geometry. The printing area implements it.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -33,7 +34,7 @@ public:
     // Everything is in device pixels of the printable area and drawn only inside `clip`.
     virtual void FillRegion(const Region& area, COLORREF color, const Region& clip) = 0;
     virtual void FillOutlines(
-        const std::vector<std::vector<PointF>>& outlines, bool winding, COLORREF color, const Region& clip)
+        std::span<const std::vector<PointF>> outlines, bool winding, COLORREF color, const Region& clip)
         = 0;
     // A pen's stroke: `width` in device pixels, `style` one of PS_SOLID ... PS_DASHDOTDOT.
     virtual void Stroke(const std::vector<PointF>& points, bool closed, COLORREF color, double width,
