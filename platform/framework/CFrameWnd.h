@@ -32,6 +32,8 @@ struct CPrintPreviewState {
     DWORD dwStates = 0;
     HWND hWndFocus = nullptr;
     HACCEL hAccelTable = nullptr;
+    // The view that was active before the preview, active again after it.
+    CView* pViewActiveOld = nullptr;
 };
 
 class CFrameWnd : public CWnd {

@@ -40,9 +40,17 @@ public:
     // printer), then the printer DC in pInfo->m_pPD; FALSE when cancelled or without a printer.
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
 
-    // The print command (ID_FILE_PRINT), for a view's message map. The print loop prints the pages the dialog
+    // Leaving the preview: ends the printing and gives the frame back to its views.
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView);
+    // The print command (ID_FILE_PRINT) and the print preview command (ID_FILE_PRINT_PREVIEW), for
+    // a view's message map. The print loop prints the pages the dialog
     // chose, on the printer it chose, with a status window whose Cancel ends the job.
     afx_msg void OnFilePrint();
+    afx_msg void OnFilePrintPreview();
+    // Puts a preview view of pPreviewViewClass (a CPreviewView) in place of the contents of this
+    // view's top-level frame, showing pPrintView's pages; FALSE when it cannot.
+    BOOL DoPrintPreview(
+        UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass, CPrintPreviewState* pState);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

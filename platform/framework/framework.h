@@ -36,6 +36,7 @@
 #include "platform/framework/CObject.h"
 #include "platform/framework/COleDocument.h"
 #include "platform/framework/COleStreamFile.h"
+#include "platform/framework/CPreviewView.h"
 #include "platform/framework/CPrintDialog.h"
 #include "platform/framework/CPrintInfo.h"
 #include "platform/framework/CPropertyPage.h"
