@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ShowFileSupport.h"
 #include "docmodel/CelSourceGroup.h"
+#include "docmodel/ImageRefItem.h"
 #include "docmodel/LinkedVisualKind14.h"
 #include "docmodel/RootGroup.h"
 #include "docmodel/VisualKind13.h"
@@ -222,4 +225,50 @@ TEST(RootGroupTest, RemovingANamedGroupForgetsEveryReferenceIntoIt)
     EXPECT_TRUE(root->RemoveChild(sceneGroup));
     EXPECT_EQ(root->GetSceneGroup(), nullptr);
     EXPECT_NE(root->GetShowGroup(), nullptr);
+}
+
+TEST(RootGroupTest, AStoredReferenceThatShowsItselfFailsTheLoad)
+{
+    // Scenes A, B and C; B holds a reference to A and C one to B, each with a frame to find it by.
+    Ref<RootGroup> root = show_test::NewShowRoot({ "A", "B", "C" });
+    ItemGroup* scenes = root->GetSceneGroup();
+    const CRect marks[2] = { CRect(0x0A0B0C0D, 0x0E0F1011, 0x12131415, 0x16171819),
+        CRect(0x21222324, 0x25262728, 0x292A2B2C, 0x2D2E2F30) };
+    for (int i = 0; i < 2; ++i) {
+        auto reference = adopt(new ImageRefItem);
+        reference->SetFrameRect(marks[i]);
+        ASSERT_TRUE(reference->SetReference(scenes->ChildAt(i)));
+        ASSERT_TRUE(static_cast<ItemGroup*>(scenes->ChildAt(i + 1))->InsertChild(reference, nullptr, TRUE));
+    }
+    Bytes bytes = StoreRoot(root);
+    root = nullptr;
+    EXPECT_EQ(LoadFailure(bytes,
+                  [](CArchive& ar) {
+                      RootGroup* loaded = nullptr;
+                      ReadRootGroup(ar, loaded);
+                      if (loaded) {
+                          loaded->AddRef();
+                          loaded->Release();
+                      }
+                  }),
+        -1);
+
+    // The word before each stored frame names the referenced scene; B's reference is made to name B.
+    auto referenceWord = [&bytes](const CRect& mark) {
+        Bytes pattern;
+        AppendLongs(pattern, { mark.left, mark.top, mark.right, mark.bottom });
+        auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+        EXPECT_NE(at, bytes.end());
+        return size_t(at - bytes.begin()) - 2;
+    };
+    const size_t inB = referenceWord(marks[0]);
+    const size_t inC = referenceWord(marks[1]);
+    bytes[inB] = bytes[inC];
+    bytes[inB + 1] = bytes[inC + 1];
+    EXPECT_EQ(AbandonedLoadFailure(bytes,
+                  [](CArchive& ar) {
+                      RootGroup* loaded = nullptr;
+                      ReadRootGroup(ar, loaded);
+                  }),
+        CArchiveException::badIndex);
 }
