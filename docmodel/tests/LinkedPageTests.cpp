@@ -283,3 +283,31 @@ TEST(GroupKind7Test, TyingToAGroupOfTheFamilyTiesTheChildrenAsFarAsTheShorterLis
         tied->ChildAt(i)->SetOwner(nullptr);
     tied->SetOwner(nullptr);
 }
+
+TEST(GroupKind7Test, TiedGroupsRoundTripWithTheirTies)
+{
+    auto both = adopt(new ItemGroup);
+    auto* tiedTo = Add(both.Get(), new GroupKind7A);
+    auto* tied = Add(both.Get(), new GroupKind7B);
+    Add(tiedTo, new TimelineItem);
+    Add(tied, new TimelineItem);
+    tied->SetOwner(tiedTo);
+    Bytes bytes = StoreObject(both);
+    both = nullptr;
+
+    ItemGroup* loaded = nullptr;
+    ASSERT_EQ(
+        LoadBytes(bytes,
+            [&](CArchive& ar) { loaded = static_cast<ItemGroup*>(ar.ReadObject(RUNTIME_CLASS(ItemGroup))); }),
+        0u);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetRefCount(), 0);
+    auto* loadedTied = dynamic_cast<GroupKind7B*>(loaded->ChildAt(1));
+    ASSERT_NE(loadedTied, nullptr);
+    EXPECT_EQ(loadedTied->GetOwner(), loaded->ChildAt(0));
+    EXPECT_EQ(loadedTied->ChildAt(0)->GetOwner(), static_cast<ItemGroup*>(loaded->ChildAt(0))->ChildAt(0));
+    // The same form again; the tied children's key values may differ.
+    EXPECT_EQ(StoreObject(loaded).size(), bytes.size());
+    loaded->AddRef();
+    loaded->Release();
+}

@@ -10,8 +10,13 @@
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/AuxGroup.h"
 #include "docmodel/CelGroup.h"
+#include "docmodel/CelSourceGroup.h"
 #include "docmodel/FrameToCelTable.h"
+#include "docmodel/GroupKind7.h"
+#include "docmodel/ImageRefItem.h"
 #include "docmodel/ItemSelection.h"
+#include "docmodel/LinkedVisual.h"
+#include "docmodel/LinkedVisualKind14.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/ParamBehaviour.h"
 #include "docmodel/PlaySettings.h"
@@ -61,10 +66,25 @@ void Probe(CObject* object)
         auto* table = static_cast<FrameToCelTable*>(object);
         for (LONG frame : ProbeFrames)
             table->CelAtFrame(frame);
+    } else if (object->IsKindOf(RUNTIME_CLASS(ImageRefItem))) {
+        RECT frame;
+        static_cast<ImageRefItem*>(object)->GetFrameRect(frame);
+        static_cast<ImageRefItem*>(object)->Refresh();
     } else if (object->IsKindOf(RUNTIME_CLASS(ItemGroup))) {
         // What the player does with a scene: start, step, draw, stop; pages also fit their children
         // to their page size and draw their background layer on a stage.
         auto* group = static_cast<ItemGroup*>(object);
+        // The linked pages and tied groups: their slots, layouts and holders.
+        if (auto* tied = dynamic_cast<GroupKind7*>(group))
+            tied->GetAttributeHolder();
+        if (auto* layout = dynamic_cast<LinkedVisualKind14*>(group))
+            layout->GetPairAt(0);
+        if (auto* source = dynamic_cast<CelSourceGroup*>(group)) {
+            for (int i = 0; i < source->GetChildCount(); ++i) {
+                if (auto* page = dynamic_cast<LinkedVisual*>(source->ChildAt(i)))
+                    page->Refresh();
+            }
+        }
         DrawRequest request(nullptr);
         CRect stage(-320, 240, 320, -240);
         request.m_pStage = &stage;
