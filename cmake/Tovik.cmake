@@ -81,3 +81,22 @@ function(tovik_pfr_seeds var)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
+
+# tovik_clips(TARGET DIR DESCRIPTION CLIP [DESCRIPTION CLIP]...): media clips that mkvideo encodes
+# at build time from their text descriptions into DIR, made before TARGET builds.
+function(tovik_clips target dir)
+  set(outputs)
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args description clip)
+    add_custom_command(OUTPUT ${dir}/${clip}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND mkvideo ${description} ${dir}/${clip}
+      DEPENDS mkvideo ${description}
+      COMMENT "Encoding the clip ${clip}"
+      VERBATIM)
+    list(APPEND outputs ${dir}/${clip})
+  endwhile()
+  add_custom_target(${target}_clips DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_clips)
+endfunction()

@@ -11,6 +11,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/base/Strings.h"
 #include "platform/kernel/HostPath.h"
+#include "platform/mm/MciVideo.h"
 
 namespace {
 
@@ -31,6 +32,30 @@ std::map<MCIDEVICEID, std::unique_ptr<WaveAudioDevice>>& Devices()
 }
 
 MCIDEVICEID g_nextId = 1;
+
+// MCI_SYSINFO over all devices: how many device types are installed, and their names.
+MCIERROR SystemInformation(DWORD_PTR flags, MCI_SYSINFO_PARMSA* parameters)
+{
+    if (!parameters || !parameters->lpstrReturn)
+        return MCIERR_NULL_PARAMETER_BLOCK;
+    if (flags & MCI_SYSINFO_QUANTITY) {
+        if (parameters->dwRetSize < sizeof(DWORD))
+            return MCIERR_PARAM_OVERFLOW;
+        DWORD count = platform::mci::InstalledDeviceCount();
+        std::memcpy(parameters->lpstrReturn, &count, sizeof count);
+        return 0;
+    }
+    if (flags & MCI_SYSINFO_NAME) {
+        const char* name = platform::mci::InstalledDeviceName(parameters->dwNumber);
+        if (!name)
+            return MCIERR_OUTOFRANGE;
+        if (parameters->dwRetSize <= std::strlen(name))
+            return MCIERR_PARAM_OVERFLOW;
+        std::strcpy(parameters->lpstrReturn, name);
+        return 0;
+    }
+    return MCIERR_MISSING_PARAMETER;
+}
 // The device whose recording the input feeds.
 WaveAudioDevice* g_recorder = nullptr;
 
@@ -51,13 +76,16 @@ void StopRecording(WaveAudioDevice& device)
 
 MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMSA* parameters)
 {
+    if (!(flags & MCI_OPEN_TYPE)
+        || (parameters->lpstrDeviceType && lstrcmpi(parameters->lpstrDeviceType, "digitalvideo") == 0))
+        return platform::mci::OpenMediaDevice(flags, *parameters);
     if (!(flags & MCI_OPEN_TYPE) || !parameters->lpstrDeviceType
         || lstrcmpi(parameters->lpstrDeviceType, WaveAudioType) != 0)
         return MCIERR_INVALID_DEVICE_NAME;
     // Only a new recording (an empty element) is built.
     if ((flags & MCI_OPEN_ELEMENT) && parameters->lpstrElementName && *parameters->lpstrElementName)
         return MCIERR_FILE_NOT_FOUND;
-    MCIDEVICEID id = g_nextId++;
+    MCIDEVICEID id = platform::mci::NewDeviceId();
     Devices()[id] = std::make_unique<WaveAudioDevice>();
     parameters->wDeviceID = id;
     return 0;
@@ -122,6 +150,11 @@ MCIERROR Save(WaveAudioDevice& device, const MCI_SAVE_PARMSA* parameters)
 
 } // namespace
 
+MCIDEVICEID platform::mci::NewDeviceId()
+{
+    return g_nextId++;
+}
+
 MCIERROR mciSendCommandA(MCIDEVICEID id, UINT message, DWORD_PTR flags, DWORD_PTR parameters)
 {
     if (message == MCI_OPEN) {
@@ -129,6 +162,13 @@ MCIERROR mciSendCommandA(MCIDEVICEID id, UINT message, DWORD_PTR flags, DWORD_PT
             return MCIERR_NULL_PARAMETER_BLOCK;
         return Open(flags, reinterpret_cast<MCI_OPEN_PARMSA*>(parameters));
     }
+    if (message == MCI_SYSINFO) {
+        if (id != MCI_ALL_DEVICE_ID && id != 0xFFFF)
+            return MCIERR_UNSUPPORTED_FUNCTION;
+        return SystemInformation(flags, reinterpret_cast<MCI_SYSINFO_PARMSA*>(parameters));
+    }
+    if (platform::mci::IsMediaDevice(id))
+        return platform::mci::MediaDeviceCommand(id, message, flags, parameters);
     WaveAudioDevice* device = Find(id);
     if (!device)
         return MCIERR_INVALID_DEVICE_ID;
@@ -173,6 +213,14 @@ BOOL mciGetErrorStringA(MCIERROR error, LPSTR text, UINT size)
         { MCIERR_NONAPPLICABLE_FUNCTION, "The command does not apply in this state." },
         { MCIERR_NULL_PARAMETER_BLOCK, "A parameter block is missing." },
         { MCIERR_WAVE_INPUTSUNSUITABLE, "No sound input can record in this format." },
+        { MCIERR_OUTOFRANGE, "The value is out of range." },
+        { MCIERR_FLAGS_NOT_COMPATIBLE, "The flags cannot be used together." },
+        { MCIERR_BAD_TIME_FORMAT, "The device does not know this time format." },
+        { MCIERR_INVALID_FILE, "The file is not a media file that can be played, or it is damaged." },
+        { MCIERR_PARAM_OVERFLOW, "The answer does not fit the buffer." },
+        { MCIERR_MISSING_PARAMETER, "A required parameter is missing." },
+        { MCIERR_FILENAME_REQUIRED, "A file name is required." },
+        { MCIERR_NO_WINDOW, "There is no display window." },
     };
     if (!text || size == 0)
         return FALSE;
