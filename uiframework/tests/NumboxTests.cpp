@@ -7,6 +7,7 @@
 #include "platform/testing/Testing.h"
 #include "platform/win32.h"
 #include "uiframework/Numbox.h"
+#include "uiframework/UnitNumBox.h"
 #include "utilities/uiservices.h"
 
 namespace {
@@ -161,3 +162,25 @@ TEST_F(NumboxTest, AFactorScalesTheShownNumber)
     EXPECT_EQ(box->GetParameter(30), 2.0);
     EXPECT_EQ(box->GetParameter(7), -1.0);
 }
+
+using NumberBoxPaintTest = ui_test::ControlPaintTest;
+
+TEST_P(NumberBoxPaintTest, SpinArrowsEnabledPressedAndDisabled)
+{
+    HWND unit = MakeControl("PLM60_UnitNumBox", 0, 4, 4, 70, 22, 100, LibGetResourceInstance());
+    HWND window = MakeControl("PLM60_Numbox", 0, 80, 4, 70, 22, 101, LibGetResourceInstance());
+    HWND disabled = MakeControl("PLM60_Numbox", 0, 156, 4, 70, 22, 102, LibGetResourceInstance());
+    for (HWND each : { window, disabled }) {
+        WNumbox* box = dynamic_cast<WNumbox*>(CWnd::FromHandlePermanent(each));
+        box->Init(nullptr, 0, 0, 0, 0, nullptr);
+        box->Setup(0, 100, 25, kWholeNumbers, 0, 0, 0, -1);
+        box->StoreValue(25);
+    }
+    EnableWindow(disabled, FALSE);
+    SetWindowText(GetDlgItem(unit, UnitNumBoxEditId), "7");
+    Mouse(window, WM_LBUTTONDOWN, 64, 17, MK_LBUTTON); // the down arrow held
+    EXPECT_EQ(platform::snapshot::MatchGolden(Picture(230, 30), Golden("number-boxes")), "");
+    Mouse(window, WM_LBUTTONUP, 64, 17);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NumberBoxPaintTest, ::testing::Values(1, 4, 8, 32));
