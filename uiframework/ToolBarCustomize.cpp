@@ -6,6 +6,7 @@
 #include "uiframework/FrameBases.h"
 #include "uiframework/ToolBarFramework.h"
 #include "uiframework/ToolBarItem.h"
+#include "uiframework/WFlyoutBar.h"
 #include "uiframework/WTovikToolBar.h"
 #include "utilities/uiservices.h"
 
@@ -561,7 +562,7 @@ PressHit PressHitAt(WTovikToolBar* self, int x, int y)
     CPoint screen(x, y);
     self->ClientToScreen(&screen);
     WTovikToolBar* under = ToolBarFromPoint(screen);
-    if (under == self) {
+    if (under && (under == self || under == GetOpenFlyout())) {
         CPoint client = screen;
         under->ScreenToClient(&client);
         ToolBarItem* item = under->ItemFromPoint(client.x, client.y);
@@ -572,8 +573,9 @@ PressHit PressHitAt(WTovikToolBar* self, int x, int y)
             return hit;
         }
     }
-    hit.bar = self;
-    hit.client = CPoint(x, y);
+    hit.bar = GetOpenFlyout() ? GetOpenFlyout() : self;
+    hit.client = screen;
+    hit.bar->ScreenToClient(&hit.client);
     return hit;
 }
 
@@ -597,11 +599,30 @@ void WTovikToolBar::PressTrackRelease(UINT nFlags, int x, int y)
     PressHit hit = PressHitAt(this, x, y);
     if (hit.item && hit.item->IsEnabled())
         hit.item->OnPressTrackRelease(nFlags, hit.client.x, hit.client.y);
+    WFlyoutBar* flyout = GetOpenFlyout();
+    if (!flyout)
+        return;
+    // A command chosen in the flyout closes it; so does a release outside it and its button.
+    if (hit.item && hit.bar == flyout) {
+        CloseFlyout();
+    } else if (!hit.item) {
+        CRect button;
+        CPoint screen(x, y);
+        ClientToScreen(&screen);
+        if (ToolBarItem* source = GetFlyoutSource(); source && source->Bar()) {
+            source->GetRect(button);
+            source->Bar()->ClientToScreen(&button);
+        }
+        if (!button.PtInRect(screen))
+            CloseFlyout();
+    }
 }
 
 void WTovikToolBar::EndPressTracking()
 {
     m_trackingActive = FALSE;
+    if (WFlyoutBar* flyout = GetOpenFlyout(); flyout && flyout->m_hWnd)
+        flyout->SetFocus();
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
 }

@@ -154,6 +154,12 @@ void AddDefaultToolBar(LPCSTR title, int barId, const UINT* commands, int count,
     State().defaults.push_back(std::move(d));
 }
 
+const UINT* GetFlyoutTable(int* count)
+{
+    *count = State().flyoutCount;
+    return State().flyouts;
+}
+
 int GetDefaultToolBar(int barId, std::string& title, std::vector<UINT>& commands)
 {
     for (const ToolBarDefault& d : State().defaults)

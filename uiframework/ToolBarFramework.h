@@ -65,6 +65,8 @@ void InitToolBarFramework(const ToolBarButtonDesc* table, int rows, UINT hostLar
 void TermToolBarFramework();
 void AddDefaultToolBar(LPCSTR title, int barId, const UINT* commands, int count, UINT flags,
     const POINT* position, int wrapWidth);
+// The host's flyout table: entries of three words (command id, flyout bar id, unused), and their count.
+const UINT* GetFlyoutTable(int* count);
 // 1 and copies of the first default with that bar id; 0 when there is none.
 int GetDefaultToolBar(int barId, std::string& title, std::vector<UINT>& commands);
 const std::vector<ToolBarDefault>& GetDefaultToolBars();

@@ -5,6 +5,7 @@
 
 #include "uiframework/LibContext.h"
 #include "uiframework/ToolBarItem.h"
+#include "uiframework/WFlyoutBar.h"
 #include "uiframework/WTovikToolBar.h"
 
 namespace {
@@ -232,7 +233,8 @@ void ShowToolTipFor(WTovikToolBar* bar, CPoint screen, INT_PTR toolId)
     if (toolId == s.lastHit && bar == s.lastBar)
         return;
     HideTip(bar, false, false);
-    if (ToolTipsEnabled())
+    bool flyoutAllows = !GetOpenFlyout() || GetOpenFlyout() == bar;
+    if (ToolTipsEnabled() && flyoutAllows)
         s.tip = MakeTipWindow();
     s.lastHit = toolId;
     s.lastBar = bar;
@@ -253,7 +255,7 @@ void ShowToolTipFor(WTovikToolBar* bar, CPoint screen, INT_PTR toolId)
             PlaceTip(s.tip, screen, text);
         }
     }
-    if (s.statusPrompts) {
+    if (s.statusPrompts && flyoutAllows) {
         CPoint client = screen;
         bar->ScreenToClient(&client);
         if (ToolBarItem* item = bar->ItemFromPoint(client.x, client.y)) {
@@ -285,7 +287,8 @@ void ResetToolTips()
 
 BOOL WTovikToolBar::PreTranslateMessage(MSG* pMsg)
 {
-    if (m_hWnd && (ToolTipsEnabled() || State().statusPrompts))
+    bool flyoutAllows = !GetOpenFlyout() || GetOpenFlyout() == this;
+    if (m_hWnd && (ToolTipsEnabled() || State().statusPrompts) && flyoutAllows)
         RelayToolTipEvent(this, pMsg->message, CPoint(pMsg->pt));
     return CControlBar::PreTranslateMessage(pMsg);
 }
@@ -327,6 +330,12 @@ void WTovikToolBar::OnTimer(UINT_PTR nIDEvent)
         CPoint cursor;
         ::GetCursorPos(&cursor);
         RelayToolTipEvent(this, WM_TIMER, cursor);
+    } else if (nIDEvent == FlyoutTimer) {
+        KillFlyoutTimer(this);
+        if (ToolBarItem* pending = m_pendingFlyout) {
+            m_pendingFlyout = nullptr;
+            OpenPendingFlyout(pending);
+        }
     }
     Default();
 }

@@ -94,6 +94,9 @@ public:
     virtual void EndPressTracking();
     virtual int PressTrackLoop();
     BOOL m_trackingActive = FALSE;
+    // The flyout timer 913 runs, and the button whose flyout opens when it fires (Flyout.cpp).
+    int m_flyoutTimer = 0;
+    ToolBarItem* m_pendingFlyout = nullptr;
 
     // Tooltips and status prompts (ToolBarToolTips.cpp).
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -29,6 +29,9 @@ namespace {
         { ID_TEST_WIDE_VERTICAL, 0, CreateToolBarButton, 0, 3 },
     };
 
+    // Button 201 opens a flyout of the Palette's buttons, 205 one of the Tools'.
+    const UINT Flyouts[] = { 201, 3, 0, 205, 2, 0 };
+
     const UINT Standard[] = { 200, 201, 202, 0, 203, 204, 0, 215 };
     const UINT Tools[] = { 205, 206, 0, 207 };
     const UINT Palette[] = { 208, 209, 210, 211, 0, 200, 201 };
@@ -56,7 +59,7 @@ int TestFrame::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     EnableDocking(CBRS_ALIGN_ANY);
     InitToolBarFramework(Buttons, int(std::size(Buttons)), IDB_TEST_LARGER, IDB_TEST_SMALLER, 0, 0, "",
-        nullptr, 0, 0, g_testFrameworkLocked);
+        Flyouts, 2, 0, g_testFrameworkLocked);
     AddDefaultToolBar("Standard", 1, Standard, int(std::size(Standard)), ToolBarVisible | ToolBarLocked,
         nullptr, 0x7FFFFFFF);
     AddDefaultToolBar(
