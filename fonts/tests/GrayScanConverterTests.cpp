@@ -100,3 +100,36 @@ TEST(GrayScanConverter, BandsGiveTheSamePixelsAsOnePass)
     EXPECT_EQ(banded.engine.bitmaps.closes, 1);
     EXPECT_EQ(banded.engine.bitmaps.spans, whole.engine.bitmaps.spans);
 }
+
+TEST(GrayScanConverter, BlackAndGrayAgreeOnWhatIsInked)
+{
+    // A pixel mostly covered in gray is set in black, and a pixel set in black is covered in gray;
+    // a notch over a pixel's centre or a dropout pixel beside a thin stroke may differ, seldom.
+    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "no " << path;
+    pfrbuild::PfrDesc desc;
+    desc.physicals.push_back(pfrbuild::ImportTrueType(path, 33, 126, "DejaVu"));
+    desc.logicals.push_back({});
+    RasterEngine engine(pfrbuild::BuildPfr(desc));
+    ASSERT_EQ(engine.openResult, 0);
+    for (int size : { 12, 24, 48 }) {
+        int disagreements = 0;
+        for (uint16_t code = 33; code <= 126; ++code) {
+            engine.bitmaps.Clear();
+            ASSERT_EQ(engine.Render(code, engine.Spec(FONT_MODE_BLACK, size)), 0);
+            Pixels black = engine.bitmaps.pixels;
+            engine.bitmaps.Clear();
+            ASSERT_EQ(engine.Render(code, engine.Spec(FONT_MODE_GRAY, size, 8)), 0);
+            Pixels gray = engine.bitmaps.pixels;
+            int missing = 0, uncovered = 0;
+            for (const auto& [at, level] : gray)
+                missing += level >= 192 && !black.count(at);
+            for (const auto& [at, level] : black)
+                uncovered += !gray.count(at);
+            EXPECT_LE(missing + uncovered, 1) << size << " px '" << char(code) << "'";
+            disagreements += missing + uncovered;
+        }
+        EXPECT_LE(disagreements, 3) << size << " px";
+    }
+}
