@@ -4,8 +4,10 @@
 #include "fonts/tests/RasterFixture.h"
 #include "tools/pfrbuild/PfrDescription.h"
 
+#include <ft2build.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include FT_FREETYPE_H
 
 using namespace rastertest;
 
@@ -218,6 +220,76 @@ TEST(BitmapGlyphs, EveryEncodingRowOrderAndInkSenseGivesTheSamePicture)
                 EXPECT_EQ(d.pixels, Expected(picture, -3, 2)) << Picture(d.pixels);
                 EXPECT_EQ(engine.bitmaps.openWidth, 20);
                 EXPECT_EQ(engine.bitmaps.openHeight, 6);
+            }
+}
+
+namespace {
+
+// FreeType's reading of a character's bitmap from a PFR file's strike, in the same pixel map, and
+// its advance in 16.16; no pixels when FreeType draws no bitmap.
+Pixels FreeTypeBitmap(const std::vector<uint8_t>& file, uint16_t code, int size, int32_t* advance)
+{
+    Pixels pixels;
+    FT_Library library;
+    if (FT_Init_FreeType(&library))
+        return pixels;
+    FT_Face face;
+    if (!FT_New_Memory_Face(library, file.data(), FT_Long(file.size()), 0, &face)) {
+        if (!FT_Set_Pixel_Sizes(face, FT_UInt(size), FT_UInt(size))
+            && !FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)
+            && face->glyph->format == FT_GLYPH_FORMAT_BITMAP) {
+            const FT_Bitmap& b = face->glyph->bitmap;
+            for (unsigned row = 0; row < b.rows; ++row)
+                for (unsigned x = 0; x < b.width; ++x)
+                    if ((b.buffer[int(row) * b.pitch + int(x / 8)] >> (7 - x % 8)) & 1)
+                        pixels[{ face->glyph->bitmap_left + int(x), face->glyph->bitmap_top - 1 - int(row) }]
+                            = 255;
+            *advance = int32_t(face->glyph->advance.x * 1024);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return pixels;
+}
+
+} // namespace
+
+TEST(BitmapGlyphs, FreeTypeReadsTheSameBitmapsFromTheStrikes)
+{
+    // FreeType's PFR driver reads strikes too. It takes set bits for ink whatever the colour flags
+    // say, so the files here set that flag, and it reads the positions of formats 2 and 3 as whole
+    // pixels, not 1/256 pixel, so only formats 0 and 1 are compared.
+    const std::vector<std::string> picture = { "X.........XXXXXXXXXXXXXXXXXXX.",
+        "..XX..............X...........", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "...........................X..",
+        "X.X.X.X.X.X.X.X.X.X.X.X.X.X.X." };
+    for (int format = 0; format < 3; ++format)
+        for (uint8_t colours : { 1, 3 })
+            for (int position : { 0, 1 }) {
+                SCOPED_TRACE(testing::Message()
+                    << "image " << format << " colours " << int(colours) << " position " << position);
+                pfrbuild::PfrDesc desc = Parse(StrikeFont);
+                desc.colourFlags = colours;
+                for (pfrbuild::BitmapGlyphDesc& glyph : desc.physicals[0].strikes[0].glyphs) {
+                    glyph.imageFormat = format;
+                    glyph.positionFormat = position;
+                }
+                desc.physicals[0].strikes[0].glyphs[0].rows = picture;
+                std::vector<uint8_t> file = Build(desc);
+                RasterEngine engine(file);
+                ASSERT_EQ(engine.openResult, 0);
+                for (uint16_t code : { 65, 66 }) {
+                    Drawn d = Draw(engine, code, SpecOf(engine, FONT_MODE_BLACK, 10, 10));
+                    ASSERT_EQ(d.result, 0);
+                    int32_t advance = 0;
+                    Pixels expected = FreeTypeBitmap(file, code, 10, &advance);
+                    ASSERT_FALSE(expected.empty());
+                    EXPECT_EQ(d.pixels, expected) << "engine:\n"
+                                                  << Picture(d.pixels) << "FreeType:\n"
+                                                  << Picture(expected);
+                    if (code == 66) {
+                        EXPECT_EQ(d.x, advance);
+                    }
+                }
             }
 }
 

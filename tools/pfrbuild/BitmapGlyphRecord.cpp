@@ -47,7 +47,9 @@ namespace {
                 out.push_back(uint8_t(inked));
             }
         };
+        uint32_t covered = 0;
         for (auto [background, inked] : Runs(ink)) {
+            covered += background + inked;
             for (; background > limit; background -= limit)
                 pair(limit, 0);
             uint32_t first = std::min(inked, limit);
@@ -55,6 +57,9 @@ namespace {
             for (inked -= first; inked; inked -= std::min(inked, limit))
                 pair(0, std::min(inked, limit));
         }
+        // The background after the last ink is written too, so that every pixel is counted.
+        for (uint32_t rest = uint32_t(ink.size()) - covered; rest; rest -= std::min(rest, limit))
+            pair(std::min(rest, limit), 0);
     }
 
 } // namespace
