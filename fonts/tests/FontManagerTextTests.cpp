@@ -61,9 +61,9 @@ protected:
         ASSERT_NE(m_manager, nullptr);
         std::vector<uint8_t> file = LedgerFont();
         MemoryFontReader stream { file.data(), file.size() };
-        ASSERT_NE(FontMgrAddFont(
-                      m_manager, FONTMGR_SOURCE_READER, reinterpret_cast<void*>(ReadMemoryFont), &stream, 0),
-            nullptr);
+        m_font = FontMgrAddFont(
+            m_manager, FONTMGR_SOURCE_READER, reinterpret_cast<void*>(ReadMemoryFont), &stream, 0);
+        ASSERT_NE(m_font, nullptr);
         HDC screen = GetDC(nullptr);
         m_dc = CreateCompatibleDC(screen);
         BITMAPINFO info {};
@@ -89,6 +89,7 @@ protected:
         SelectObject(m_dc, m_old);
         DeleteObject(m_bitmap);
         DeleteDC(m_dc);
+        EXPECT_EQ(FontMgrRemoveFont(m_manager, m_font), 0);
         EXPECT_EQ(FontMgrDestroy(m_manager), 0);
     }
 
@@ -140,6 +141,7 @@ protected:
 
     static constexpr int Width = 500, Height = 500;
     FontManagerHandle m_manager = nullptr;
+    EmbeddedFontHandle m_font = nullptr;
     HDC m_dc = nullptr;
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_old = nullptr;
