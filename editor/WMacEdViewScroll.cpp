@@ -45,74 +45,46 @@ void WMacEdView::ScrollToColumn(int leftColumn)
     m_nLeftColumn = leftColumn;
 }
 
-LRESULT WMacEdView::OnVScrollMessage(WPARAM wParam, LPARAM lParam)
+namespace {
+
+// Where a scroll-bar request moves a position (a line or a column): the codes of both bars have the
+// same values, lines and columns up or left, pages, the ends and the thumb.
+int ScrollTarget(WPARAM wParam, int position, int page, int last)
 {
-    int code = LOWORD(wParam);
-    int rows = GetPageSize().cy;
-    int top = m_nTopLine;
-    switch (code) {
+    switch (LOWORD(wParam)) {
     case SB_LINEUP:
-        --top;
-        break;
+        return position - 1;
     case SB_LINEDOWN:
-        ++top;
-        break;
+        return position + 1;
     case SB_PAGEUP:
-        top -= rows;
-        break;
+        return position - page;
     case SB_PAGEDOWN:
-        top += rows;
-        break;
+        return position + page;
     case SB_TOP:
-        top = 0;
-        break;
+        return 0;
     case SB_BOTTOM:
-        top = LastLine();
-        break;
+        return last;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        top = short(HIWORD(wParam));
-        break;
+        return short(HIWORD(wParam));
     default:
-        break;
+        return position;
     }
-    ScrollToLine(top);
+}
+
+} // namespace
+
+LRESULT WMacEdView::OnVScrollMessage(WPARAM wParam, LPARAM lParam)
+{
+    ScrollToLine(ScrollTarget(wParam, m_nTopLine, GetPageSize().cy, LastLine()));
     UpdateCaret();
     return DefWindowProc(WM_VSCROLL, wParam, lParam);
 }
 
 LRESULT WMacEdView::OnHScrollMessage(WPARAM wParam, LPARAM lParam)
 {
-    int code = LOWORD(wParam);
-    int cols = GetPageSize().cx;
-    int left = m_nLeftColumn;
-    switch (code) {
-    case SB_LINELEFT:
-        --left;
-        break;
-    case SB_LINERIGHT:
-        ++left;
-        break;
-    case SB_PAGELEFT:
-        left -= cols;
-        break;
-    case SB_PAGERIGHT:
-        left += cols;
-        break;
-    case SB_LEFT:
-        left = 0;
-        break;
-    case SB_RIGHT:
-        left = MaxColumns - cols;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        left = short(HIWORD(wParam));
-        break;
-    default:
-        break;
-    }
-    ScrollToColumn(left);
+    int columns = GetPageSize().cx;
+    ScrollToColumn(ScrollTarget(wParam, m_nLeftColumn, columns, MaxColumns - columns));
     UpdateCaret();
     return DefWindowProc(WM_HSCROLL, wParam, lParam);
 }

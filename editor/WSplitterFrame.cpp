@@ -132,50 +132,42 @@ BOOL WSplitterFrame::IsOutputPaneVisible() const
     return s.bottom != 0 && s.right != 0;
 }
 
-void WSplitterFrame::ShowWatchPane(BOOL bShow)
+void WSplitterFrame::ShowPane(BOOL bShow, BOOL bWatch)
 {
+    // The two bottom panes share the row: the watch pane on the left, the output pane on the right.
     Sizes s = ReadSizes();
+    int mine = bWatch ? s.left : s.right;
+    int other = bWatch ? s.right : s.left;
     int topHeight = s.top, watchWidth = s.left;
     if (bShow && s.bottom == 0) {
+        // The bottom row comes back with this pane alone in it.
         topHeight = TopHeightToShow(s.client);
         if (s.left != 0 && s.right != 0)
             m_nSavedWatchWidth = s.left;
-        watchWidth = s.client.Width();
-    } else if (bShow && s.left == 0) {
+        watchWidth = bWatch ? s.client.Width() : 0;
+    } else if (bShow && mine == 0) {
         watchWidth = WatchWidthToShow(s.client);
-    } else if (!bShow && s.right == 0) {
+    } else if (!bShow && other == 0) {
+        // The last pane of the row goes, and the row with it.
         if (s.top != 0 && s.bottom != 0)
             m_nSavedTopHeight = s.top;
         topHeight = s.client.Height();
     } else if (!bShow) {
         if (s.left != 0 && s.right != 0)
             m_nSavedWatchWidth = s.left;
-        watchWidth = 0;
+        watchWidth = bWatch ? 0 : s.client.Width();
     }
     ApplySizes(topHeight, watchWidth);
 }
 
+void WSplitterFrame::ShowWatchPane(BOOL bShow)
+{
+    ShowPane(bShow, TRUE);
+}
+
 void WSplitterFrame::ShowOutputPane(BOOL bShow)
 {
-    Sizes s = ReadSizes();
-    int topHeight = s.top, watchWidth = s.left;
-    if (bShow && s.bottom == 0) {
-        topHeight = TopHeightToShow(s.client);
-        if (s.left != 0 && s.right != 0)
-            m_nSavedWatchWidth = s.left;
-        watchWidth = 0;
-    } else if (bShow && s.right == 0) {
-        watchWidth = WatchWidthToShow(s.client);
-    } else if (!bShow && s.left == 0) {
-        if (s.top != 0 && s.bottom != 0)
-            m_nSavedTopHeight = s.top;
-        topHeight = s.client.Height();
-    } else if (!bShow) {
-        if (s.left != 0 && s.right != 0)
-            m_nSavedWatchWidth = s.left;
-        watchWidth = s.client.Width();
-    }
-    ApplySizes(topHeight, watchWidth);
+    ShowPane(bShow, FALSE);
 }
 
 void WSplitterFrame::OnSize(UINT nType, int cx, int cy)

@@ -55,6 +55,8 @@ private:
     };
     Sizes ReadSizes() const;
     void ApplySizes(int topHeight, int watchWidth);
+    // Shows or hides the watch pane (bWatch) or the output pane.
+    void ShowPane(BOOL bShow, BOOL bWatch);
     int TopHeightToShow(const CRect& client) const;
     int WatchWidthToShow(const CRect& client) const;
 
