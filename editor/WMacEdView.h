@@ -32,6 +32,21 @@ public:
     // Repaints what a WRectObject hint names; anything else repaints the whole view.
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
+    // Printing: the print dialog; the first page; the print loop goes on while pages are left; each
+    // page's lines and footer.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // A page of the drawing rectangle in device units: the text's left and top margins, the lines
+    // a page holds and the pages the script takes.
+    struct PrintLayout {
+        int left = 0, top = 0, linesPerPage = 1, pages = 1;
+    };
+    PrintLayout LayOutPage(int cellWidth, int cellHeight, const CRect& draw) const;
+    BOOL HasMorePages() const { return m_bMorePages; }
+
     // The run markers (-1 removes one); a line >= 0 is brought into view with the caret on it.
     void SetCurrentLine(int line);
     void SetErrorLine(int line);

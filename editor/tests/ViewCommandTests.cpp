@@ -223,4 +223,63 @@ TEST_F(ViewCommandTest, TheDialogEditorsPathIsQuotedAndMustFitTheCommandLine)
     EXPECT_EQ(WMacEdView::DialogEditorCommandLine(longest.c_str()), CString());
 }
 
+TEST_F(ViewCommandTest, PagesHoldTheLinesTheirDrawingRectangleHasRoomForBelowTheMargins)
+{
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 130; ++i)
+        lines.push_back("line " + std::to_string(i));
+    Open(lines);
+    struct Case {
+        int cellWidth, cellHeight, drawHeight;
+        int linesPerPage, pages;
+    };
+    const Case cases[] = {
+        { 10, 20, 5 * 20 + 60 * 20, 60, 3 },
+        { 10, 20, 5 * 20 + 60 * 20 + 19, 60, 3 },
+        { 10, 20, 5 * 20 + 130 * 20, 130, 1 },
+        { 10, 20, 5 * 20 + 129 * 20, 129, 2 },
+        // No room for a line: each page still takes one; a negative room counts as positive.
+        { 10, 20, 100, 1, 130 },
+        { 10, 20, 40, 3, 44 },
+    };
+    for (const Case& c : cases) {
+        WMacEdView::PrintLayout layout
+            = m_pView->LayOutPage(c.cellWidth, c.cellHeight, CRect(0, 0, 800, c.drawHeight));
+        EXPECT_EQ(layout.left, 40);
+        EXPECT_EQ(layout.top, 40);
+        EXPECT_EQ(layout.linesPerPage, c.linesPerPage) << c.drawHeight;
+        EXPECT_EQ(layout.pages, c.pages) << c.drawHeight;
+    }
+    // The print loop goes on until the page holding the last line; a preview always may.
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP page = ::CreateCompatibleBitmap(screen, 800, 1000);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, page);
+    CDC printer;
+    printer.Attach(dc);
+    for (BOOL preview : { FALSE, TRUE }) {
+        CPrintInfo info;
+        info.m_bPreview = preview;
+        info.m_rectDraw = CRect(0, 0, 800, 1000);
+        m_pView->OnBeginPrinting(&printer, &info);
+        std::vector<BOOL> more;
+        for (info.m_nCurPage = 1; info.m_nCurPage <= 3; ++info.m_nCurPage) {
+            m_pView->OnPrepareDC(&printer, &info);
+            EXPECT_TRUE(info.m_bContinuePrinting);
+            m_pView->OnPrint(&printer, &info);
+            more.push_back(m_pView->HasMorePages());
+            if (info.m_nCurPage == info.GetMaxPage())
+                break;
+        }
+        EXPECT_GT(info.GetMaxPage(), 1u);
+        EXPECT_EQ(more.back(), preview);
+        EXPECT_EQ(printer.GetMapMode(), MM_TEXT);
+    }
+    printer.Detach();
+    ::SelectObject(dc, old);
+    ::DeleteObject(page);
+    ::DeleteDC(dc);
+}
+
 } // namespace
