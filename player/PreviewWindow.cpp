@@ -140,6 +140,11 @@ void PreviewWindow::OnPaint()
         CBitmap* previous = memory.SelectObject(bitmap);
         dc.StretchBlt(client.left, client.top, drawnWidth, drawnHeight, &memory, 0, 0, int(width),
             int(height), SRCCOPY);
+        // What a wider or taller thumbnail before it left beside this one goes.
+        CBrush face(::GetSysColor(COLOR_BTNFACE));
+        dc.FillRect(CRect(client.left + drawnWidth, client.top, client.right, client.bottom), &face);
+        dc.FillRect(
+            CRect(client.left, client.top + drawnHeight, client.left + drawnWidth, client.bottom), &face);
         memory.SelectObject(previous);
         memory.DeleteDC();
         if (g_pDisplayPalette)

@@ -174,14 +174,19 @@ TEST_F(PreviewWindowTest, StepsOnRequestStayInsideTheThumbnails)
 TEST_F(PreviewWindowTest, AThumbnailIsDrawnToScaleAtTheTopLeftAndNoneShowsACrossedBox)
 {
     m_window->SetReader(Reader(ThreeThumbnails));
-    // 200 by 100 into 100 by 100: 100 wide and 50 high; the rest of the area is left as it was.
-    HDC dc = ::GetDC(m_window->m_hWnd);
-    ::FillRect(dc, CRect(0, 0, 100, 100), HBRUSH(::GetStockObject(BLACK_BRUSH)));
-    ::ReleaseDC(m_window->m_hWnd, dc);
+    // 200 by 100 into 100 by 100: 100 wide and 50 high; the rest of the area is the face colour,
+    // also where the square thumbnail shown before it reached.
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const uint32_t faceRgb
+        = uint32_t(GetRValue(face)) << 16 | uint32_t(GetGValue(face)) << 8 | GetBValue(face);
+    m_window->SetFrame(1);
+    EXPECT_EQ(Picture().At(50, 75), 0x00FF00u);
+    m_window->SetFrame(0);
     platform::snapshot::Image red = Picture();
     EXPECT_EQ(red.At(0, 0), 0xFF0000u);
     EXPECT_EQ(red.At(99, 49), 0xFF0000u);
-    EXPECT_NE(red.At(50, 50), 0xFF0000u);
+    EXPECT_EQ(red.At(50, 50), faceRgb);
+    EXPECT_EQ(red.At(50, 99), faceRgb);
 
     // Without thumbnails, the crossed box; playing stops at the first tick.
     m_window->SetReader(Reader(NoThumbnails));
