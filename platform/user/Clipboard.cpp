@@ -41,9 +41,20 @@ namespace {
         std::string publishedText;
     };
 
+    void FreeMemoryAtExit();
+
     ClipboardState& State()
     {
-        static ClipboardState* state = new ClipboardState;
+        static ClipboardState* state = [] {
+            // The memory blocks the clipboard holds at exit go with the process. Their table is
+            // made first, so that it is still there when they go.
+            DWORD error = GetLastError();
+            GlobalSize(nullptr);
+            SetLastError(error);
+            auto* made = new ClipboardState;
+            std::atexit(FreeMemoryAtExit);
+            return made;
+        }();
         return *state;
     }
 
@@ -126,6 +137,15 @@ namespace {
         else
             GlobalFree(entry.handle);
         entry.handle = nullptr;
+    }
+
+    void FreeMemoryAtExit()
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        for (auto& [format, entry] : s.entries)
+            if (!IsGdiFormat(format))
+                FreeEntry(format, entry);
     }
 
     void PutWord(std::string& out, uint32_t v)
