@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -6,6 +7,7 @@
 #include "DialogTestIds.h"
 #include "RecordingWindow.h"
 
+#include "platform/backend/StopSignals.h"
 #include "platform/backend/headless.h"
 #include "platform/testing/ImageSnapshot.h"
 #include "platform/user/DialogTemplate.h"
@@ -360,6 +362,36 @@ TEST_F(Dialogs, UnansweredDialogIsCancelled)
         return message == WM_INITDIALOG;
     };
     EXPECT_EQ(DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_PLAIN), nullptr, TestDialogProc, 0), 99);
+}
+
+TEST_F(Dialogs, AStopSignalWithADialogUpClosesTheDialogAndThenItsOwner)
+{
+    HWND owner = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    platform::InstallStopSignals();
+    Handler() = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            PostMessage(dialog, WM_SCRIPT, 0, 0);
+            return TRUE;
+        }
+        if (message == WM_SCRIPT) {
+            std::raise(SIGTERM);
+            return TRUE;
+        }
+        if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 5);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    Log().clear();
+    EXPECT_EQ(DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_PLAIN), owner, TestDialogProc, 0), 5);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    EXPECT_EQ(MessagesOf(owner, { WM_CLOSE }).size(), 1u);
+    EXPECT_FALSE(IsWindow(owner));
 }
 
 TEST_F(Dialogs, ClosingTheDialogIsCancel)
