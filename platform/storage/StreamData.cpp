@@ -49,20 +49,24 @@ HRESULT StreamData::Read(uint64_t offset, void* out, size_t count, size_t& got)
         got = count;
         return S_OK;
     }
-    if (offset < m_readAheadOffset || offset + count > m_readAheadOffset + m_readAhead.size()) {
+    if (offset < m_readAheadOffset || offset + count > m_readAheadOffset + m_readAheadSize) {
         size_t fill = size_t(std::min<uint64_t>(ReadAheadBytes, size - offset));
-        try {
-            m_readAhead.resize(fill);
-        } catch (const std::bad_alloc&) {
-            return STG_E_INSUFFICIENTMEMORY;
+        if (fill > m_readAheadCapacity) {
+            try {
+                m_readAhead = std::make_unique_for_overwrite<uint8_t[]>(fill);
+            } catch (const std::bad_alloc&) {
+                m_readAheadCapacity = m_readAheadSize = 0;
+                return STG_E_INSUFFICIENTMEMORY;
+            }
+            m_readAheadCapacity = fill;
         }
-        if (FAILED(hr = m_reader->Read(m_extent, offset, m_readAhead.data(), fill))) {
-            m_readAhead.clear();
+        m_readAheadSize = 0;
+        if (FAILED(hr = m_reader->Read(m_extent, offset, m_readAhead.get(), fill)))
             return hr;
-        }
+        m_readAheadSize = fill;
         m_readAheadOffset = offset;
     }
-    std::memcpy(out, m_readAhead.data() + (offset - m_readAheadOffset), count);
+    std::memcpy(out, m_readAhead.get() + (offset - m_readAheadOffset), count);
     got = count;
     return S_OK;
 }
@@ -84,7 +88,8 @@ HRESULT StreamData::MoveToMemory()
     }
     m_reader.reset();
     m_extent = StreamExtent();
-    m_readAhead = std::vector<uint8_t>();
+    m_readAhead.reset();
+    m_readAheadCapacity = m_readAheadSize = 0;
     return S_OK;
 }
 

@@ -35,7 +35,9 @@ private:
     bool m_prepared = false;
     StreamExtent m_extent;
     std::vector<uint8_t> m_bytes;
-    std::vector<uint8_t> m_readAhead;
+    std::unique_ptr<uint8_t[]> m_readAhead; // filled before it is read, never cleared
+    size_t m_readAheadCapacity = 0;
+    size_t m_readAheadSize = 0;
     uint64_t m_readAheadOffset = 0;
 };
 
