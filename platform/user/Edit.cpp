@@ -4,11 +4,9 @@
 // A control made with ES_MULTILINE is the multi-line one for its whole life.
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <string>
 
 #include "platform/base/Rect.h"
-#include "platform/kernel/GlobalMemory.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
@@ -17,11 +15,11 @@
 #include "platform/text/TextMetrics.h"
 #include "platform/text/TextOut.h"
 #include "platform/user/Carets.h"
-#include "platform/user/Clipboard.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/Controls.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/DialogState.h"
+#include "platform/user/EditShared.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageBox.h"
@@ -140,11 +138,7 @@ namespace {
         for (char c : text) {
             if (c == '\r' || c == '\n')
                 break;
-            if (style & ES_UPPERCASE)
-                c = char(std::toupper(static_cast<unsigned char>(c)));
-            else if (style & ES_LOWERCASE)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            out.push_back(c);
+            out.push_back(edit::InCase(style, c));
         }
         return out;
     }
@@ -191,35 +185,15 @@ namespace {
     {
         if (s.Start() == s.End() || (StyleOf(window) & ES_PASSWORD))
             return;
-        std::string text = s.text.substr(s.Start(), s.End() - s.Start());
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-        if (!block)
-            return;
-        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-        GlobalUnlock(block);
-        if (!OpenClipboard(window)) {
-            GlobalFree(block);
-            return;
-        }
-        EmptyClipboard();
-        if (!SetClipboardData(CF_TEXT, block))
-            GlobalFree(block);
-        CloseClipboard();
+        edit::PutClipboardText(window, s.text.substr(s.Start(), s.End() - s.Start()));
     }
 
     void Paste(HWND window, EditState& s)
     {
-        if (ReadOnly(window) || !OpenClipboard(window))
+        if (ReadOnly(window))
             return;
-        std::string text;
-        if (HANDLE data = GetClipboardData(CF_TEXT)) {
-            if (auto* p = static_cast<const char*>(GlobalLock(HGLOBAL(data)))) {
-                text.assign(p, strnlen(p, GlobalSize(HGLOBAL(data))));
-                GlobalUnlock(HGLOBAL(data));
-            }
-        }
-        CloseClipboard();
-        ReplaceSelection(window, s, Filtered(window, text));
+        if (auto text = edit::ClipboardText(window))
+            ReplaceSelection(window, s, Filtered(window, *text));
     }
 
     void Cut(HWND window, EditState& s)
@@ -228,31 +202,6 @@ namespace {
             return;
         Copy(window, s);
         ReplaceSelection(window, s, {});
-    }
-
-    bool IsWordCharacter(char c)
-    {
-        return !std::isspace(static_cast<unsigned char>(c));
-    }
-
-    size_t NextWord(const std::string& text, size_t from)
-    {
-        size_t i = from;
-        while (i < text.size() && IsWordCharacter(text[i]))
-            ++i;
-        while (i < text.size() && !IsWordCharacter(text[i]))
-            ++i;
-        return i;
-    }
-
-    size_t PreviousWord(const std::string& text, size_t from)
-    {
-        size_t i = from;
-        while (i > 0 && !IsWordCharacter(text[i - 1]))
-            --i;
-        while (i > 0 && IsWordCharacter(text[i - 1]))
-            --i;
-        return i;
     }
 
     void MoveCaret(HWND window, EditState& s, size_t to, bool extend)
@@ -267,7 +216,7 @@ namespace {
         switch (vk) {
         case VK_LEFT:
             if (control)
-                MoveCaret(window, s, PreviousWord(s.text, s.caret), shift);
+                MoveCaret(window, s, edit::PreviousWord(s.text, s.caret), shift);
             else if (selection && !shift)
                 MoveCaret(window, s, s.Start(), false);
             else
@@ -275,7 +224,7 @@ namespace {
             return;
         case VK_RIGHT:
             if (control)
-                MoveCaret(window, s, NextWord(s.text, s.caret), shift);
+                MoveCaret(window, s, edit::NextWord(s.text, s.caret), shift);
             else if (selection && !shift)
                 MoveCaret(window, s, s.End(), false);
             else
@@ -369,36 +318,14 @@ namespace {
         EndPaint(window, &ps);
     }
 
-    LRESULT GetSelection(const EditState& s, WPARAM wParam, LPARAM lParam)
-    {
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = DWORD(s.Start());
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = DWORD(s.End());
-        return MAKELONG(WORD(std::min<size_t>(s.Start(), 0xFFFF)), WORD(std::min<size_t>(s.End(), 0xFFFF)));
-    }
-
     void SetSelection(HWND window, EditState& s, WPARAM wParam, LPARAM lParam)
     {
-        int start = int(wParam), end = int(lParam);
-        if (start == -1) {
+        auto range = edit::SelectionRequest(wParam, lParam, s.text.size());
+        if (!range) {
             Select(window, s, s.caret, s.caret);
             return;
         }
-        size_t length = s.text.size();
-        size_t from = start < 0 ? length : std::min<size_t>(size_t(start), length);
-        size_t to = end < 0 ? length : std::min<size_t>(size_t(end), length);
-        Select(window, s, from, to);
-    }
-
-    LRESULT CopyText(const EditState& s, WPARAM maxCount, LPARAM buffer)
-    {
-        if (!buffer || maxCount == 0)
-            return 0;
-        size_t count = std::min<size_t>(s.text.size(), size_t(maxCount) - 1);
-        std::memcpy(reinterpret_cast<char*>(buffer), s.text.data(), count);
-        reinterpret_cast<char*>(buffer)[count] = 0;
-        return LRESULT(count);
+        Select(window, s, range->first, range->second);
     }
 
     EditState* EditState::Create(HWND window, const CREATESTRUCT* cs)
@@ -438,7 +365,7 @@ namespace {
             return TRUE;
         }
         case WM_GETTEXT:
-            return CopyText(s, wParam, lParam);
+            return edit::CopyText(s.text, wParam, lParam);
         case WM_GETTEXTLENGTH:
             return LRESULT(s.text.size());
         case WM_ENABLE:
@@ -473,11 +400,7 @@ namespace {
         }
         case WM_LBUTTONDBLCLK: {
             size_t at = IndexAt(window, s, GET_X_LPARAM(lParam));
-            size_t start = at, end = at;
-            while (start > 0 && IsWordCharacter(s.text[start - 1]))
-                --start;
-            while (end < s.text.size() && IsWordCharacter(s.text[end]))
-                ++end;
+            auto [start, end] = edit::WordAt(s.text, at);
             Select(window, s, start, end);
             return 0;
         }
@@ -513,7 +436,7 @@ namespace {
                 ReplaceSelection(window, s, {});
             return 0;
         case EM_GETSEL:
-            return GetSelection(s, wParam, lParam);
+            return edit::SelectionAnswer(s.Start(), s.End(), wParam, lParam);
         case EM_SETSEL:
             SetSelection(window, s, wParam, lParam);
             return 0;

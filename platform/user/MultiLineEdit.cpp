@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/base/Rect.h"
-#include "platform/kernel/GlobalMemory.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
@@ -16,10 +15,10 @@
 #include "platform/text/TabbedText.h"
 #include "platform/text/TextMetrics.h"
 #include "platform/user/Carets.h"
-#include "platform/user/Clipboard.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/Controls.h"
 #include "platform/user/DialogState.h"
+#include "platform/user/EditShared.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageBox.h"
@@ -58,12 +57,8 @@ namespace multiedit {
     {
         LONG style = StyleOf(window);
         std::string out = EditText::Normalized(text);
-        for (char& c : out) {
-            if (style & ES_UPPERCASE)
-                c = char(std::toupper(static_cast<unsigned char>(c)));
-            else if (style & ES_LOWERCASE)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-        }
+        for (char& c : out)
+            c = edit::InCase(style, c);
         return out;
     }
 
@@ -105,35 +100,15 @@ namespace multiedit {
     {
         if (s.Start() == s.End())
             return;
-        std::string text = s.text.Text().substr(s.Start(), s.End() - s.Start());
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-        if (!block)
-            return;
-        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-        GlobalUnlock(block);
-        if (!OpenClipboard(window)) {
-            GlobalFree(block);
-            return;
-        }
-        EmptyClipboard();
-        if (!SetClipboardData(CF_TEXT, block))
-            GlobalFree(block);
-        CloseClipboard();
+        edit::PutClipboardText(window, s.text.Text().substr(s.Start(), s.End() - s.Start()));
     }
 
     void Paste(HWND window, MultiEditState& s)
     {
-        if (ReadOnly(window) || !OpenClipboard(window))
+        if (ReadOnly(window))
             return;
-        std::string text;
-        if (HANDLE data = GetClipboardData(CF_TEXT)) {
-            if (auto* p = static_cast<const char*>(GlobalLock(HGLOBAL(data)))) {
-                text.assign(p, strnlen(p, GlobalSize(HGLOBAL(data))));
-                GlobalUnlock(HGLOBAL(data));
-            }
-        }
-        CloseClipboard();
-        ReplaceSelection(window, s, Filtered(window, text), true);
+        if (auto text = edit::ClipboardText(window))
+            ReplaceSelection(window, s, Filtered(window, *text), true);
     }
 
     void Cut(HWND window, MultiEditState& s)
@@ -142,31 +117,6 @@ namespace multiedit {
             return;
         Copy(window, s);
         ReplaceSelection(window, s, {}, true);
-    }
-
-    bool IsWordCharacter(char c)
-    {
-        return !std::isspace(static_cast<unsigned char>(c));
-    }
-
-    size_t NextWord(const std::string& text, size_t from)
-    {
-        size_t i = from;
-        while (i < text.size() && IsWordCharacter(text[i]))
-            ++i;
-        while (i < text.size() && !IsWordCharacter(text[i]))
-            ++i;
-        return i;
-    }
-
-    size_t PreviousWord(const std::string& text, size_t from)
-    {
-        size_t i = from;
-        while (i > 0 && !IsWordCharacter(text[i - 1]))
-            --i;
-        while (i > 0 && IsWordCharacter(text[i - 1]))
-            --i;
-        return i;
     }
 
     // Up or down by `lines` lines, keeping the caret's x.
@@ -188,7 +138,7 @@ namespace multiedit {
         switch (vk) {
         case VK_LEFT:
             if (control)
-                MoveCaret(window, s, PreviousWord(s.text.Text(), s.caret), shift);
+                MoveCaret(window, s, edit::PreviousWord(s.text.Text(), s.caret), shift);
             else if (selection && !shift)
                 MoveCaret(window, s, s.Start(), false);
             else
@@ -196,7 +146,7 @@ namespace multiedit {
             return;
         case VK_RIGHT:
             if (control)
-                MoveCaret(window, s, NextWord(s.text.Text(), s.caret), shift);
+                MoveCaret(window, s, edit::NextWord(s.text.Text(), s.caret), shift);
             else if (selection && !shift)
                 MoveCaret(window, s, s.End(), false);
             else
@@ -285,37 +235,15 @@ namespace multiedit {
         ReplaceSelection(window, s, Filtered(window, std::string(1, c)), true);
     }
 
-    LRESULT GetSelection(const MultiEditState& s, WPARAM wParam, LPARAM lParam)
-    {
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = DWORD(s.Start());
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = DWORD(s.End());
-        return MAKELONG(WORD(std::min<size_t>(s.Start(), 0xFFFF)), WORD(std::min<size_t>(s.End(), 0xFFFF)));
-    }
-
     void SetSelection(HWND window, MultiEditState& s, WPARAM wParam, LPARAM lParam)
     {
-        int start = int(wParam), end = int(lParam);
-        if (start == -1) {
+        auto range = edit::SelectionRequest(wParam, lParam, s.text.Size());
+        if (!range) {
             Select(window, s, s.caret, s.caret);
             return;
         }
-        size_t length = s.text.Size();
-        size_t from = start < 0 ? length : std::min<size_t>(size_t(start), length);
-        size_t to = end < 0 ? length : std::min<size_t>(size_t(end), length);
         s.goalX = -1;
-        Select(window, s, from, to);
-    }
-
-    LRESULT CopyText(const MultiEditState& s, WPARAM maxCount, LPARAM buffer)
-    {
-        if (!buffer || maxCount == 0)
-            return 0;
-        size_t count = std::min<size_t>(s.text.Size(), size_t(maxCount) - 1);
-        std::memcpy(reinterpret_cast<char*>(buffer), s.text.Text().data(), count);
-        reinterpret_cast<char*>(buffer)[count] = 0;
-        return LRESULT(count);
+        Select(window, s, range->first, range->second);
     }
 
     // Line -1 is the caret's (the selection start's when there is one).
@@ -401,12 +329,7 @@ namespace multiedit {
         case WM_LBUTTONDBLCLK: {
             Measure m(window, s.font);
             size_t at = IndexAt(s, m, x, y);
-            const std::string& text = s.text.Text();
-            size_t start = at, end = at;
-            while (start > 0 && IsWordCharacter(text[start - 1]))
-                --start;
-            while (end < text.size() && IsWordCharacter(text[end]))
-                ++end;
+            auto [start, end] = edit::WordAt(s.text.Text(), at);
             Select(window, s, start, end);
             return 0;
         }
@@ -497,7 +420,7 @@ namespace multiedit {
             return TRUE;
         }
         case WM_GETTEXT:
-            return CopyText(s, wParam, lParam);
+            return edit::CopyText(s.text.Text(), wParam, lParam);
         case WM_GETTEXTLENGTH:
             return LRESULT(s.text.Size());
         case WM_ENABLE:
@@ -557,7 +480,7 @@ namespace multiedit {
                 ReplaceSelection(window, s, {}, true);
             return 0;
         case EM_GETSEL:
-            return GetSelection(s, wParam, lParam);
+            return edit::SelectionAnswer(s.Start(), s.End(), wParam, lParam);
         case EM_SETSEL:
             SetSelection(window, s, wParam, lParam);
             return 0;
