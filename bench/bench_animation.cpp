@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/MotionPath.h"
 
@@ -13,20 +14,6 @@ namespace {
 
 constexpr LONG Frames = 10 * FramesPerSecond;
 constexpr int Rounds = 1000;
-
-template <typename Step> double SecondsPerRound(Step step)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < Rounds; ++round)
-        step(round);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Rounds;
-}
-
-void Report(benchmark::State& state, double seconds, double plainSeconds, int lookups)
-{
-    state.counters["ns_per_lookup"] = seconds * 1e9 / lookups;
-    state.counters["ratio_to_plain"] = plainSeconds > 0 ? seconds / plainSeconds : 0;
-}
 
 TimeValue FrameTime(LONG frame)
 {
@@ -49,19 +36,19 @@ void MotionPathLookup(benchmark::State& state)
         scales.push_back(path->ScaleAtFrame(frame));
     }
     for (auto _ : state) {
-        double seconds = SecondsPerRound([&](int round) {
+        double seconds = bench::SecondsPerRound(Rounds, [&](int round) {
             for (LONG frame = 0; frame < Frames; ++frame) {
                 benchmark::DoNotOptimize(path->PositionAtFrame((frame + round) % Frames));
                 benchmark::DoNotOptimize(path->ScaleAtFrame((frame + round) % Frames));
             }
         });
-        double plain = SecondsPerRound([&](int round) {
+        double plain = bench::SecondsPerRound(Rounds, [&](int round) {
             for (LONG frame = 0; frame < Frames; ++frame) {
                 benchmark::DoNotOptimize(positions[size_t((frame + round) % Frames)]);
                 benchmark::DoNotOptimize(scales[size_t((frame + round) % Frames)]);
             }
         });
-        Report(state, seconds, plain, 2 * Frames);
+        bench::ReportLookups(state, seconds, plain, 2 * Frames);
     }
     path->Release();
 }
@@ -80,15 +67,15 @@ void CelLookup(benchmark::State& state)
     table.Rebuild();
     std::vector<LONG> cels = table.GetCels();
     for (auto _ : state) {
-        double seconds = SecondsPerRound([&](int round) {
+        double seconds = bench::SecondsPerRound(Rounds, [&](int round) {
             for (LONG frame = 0; frame < Frames; ++frame)
                 benchmark::DoNotOptimize(table.CelAtFrame((frame + round) % Frames));
         });
-        double plain = SecondsPerRound([&](int round) {
+        double plain = bench::SecondsPerRound(Rounds, [&](int round) {
             for (LONG frame = 0; frame < Frames; ++frame)
                 benchmark::DoNotOptimize(cels[size_t((frame + round) % Frames)]);
         });
-        Report(state, seconds, plain, Frames);
+        bench::ReportLookups(state, seconds, plain, Frames);
     }
 }
 BENCHMARK(CelLookup)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "bench/BenchTiming.h"
 #include "platform/framework.h"
 #include "platform/win32.h"
 #include "uiframework/ArcballRTN.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr int Rounds = 200;
 constexpr int Side = 240;
-
-template <typename Step> double SecondsPerRound(Step step)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < Rounds; ++round)
-        step(round);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Rounds;
-}
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -57,11 +50,12 @@ void ArcballDragStep(benchmark::State& state)
 
     double step = 0, blit = 0;
     for (auto _ : state) {
-        step = SecondsPerRound([&](int round) {
+        step = bench::SecondsPerRound(Rounds, [&](int round) {
             const int x = Side / 2 + 60 + (round % 2) * 3, y = Side / 2 + (round % 5);
             SendMessage(ball, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
         });
-        blit = SecondsPerRound([&](int) { BitBlt(window, 0, 0, Side, Side, memory, 0, 0, SRCCOPY); });
+        blit = bench::SecondsPerRound(
+            Rounds, [&](int) { BitBlt(window, 0, 0, Side, Side, memory, 0, 0, SRCCOPY); });
     }
     state.counters["us_per_step"] = step * 1e6;
     state.counters["vs_bitblt"] = blit > 0 ? step / blit : 0;

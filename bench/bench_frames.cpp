@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "platform/framework.h"
 #include "platform/win32.h"
 
@@ -56,14 +57,6 @@ protected:
 
 constexpr int Rounds = 200;
 
-template <typename Step> double SecondsPerRound(Step step)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < Rounds; ++round)
-        step(round);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Rounds;
-}
-
 void FrameRelayout(benchmark::State& state)
 {
     auto* pFrame = new CMDIFrameWnd;
@@ -97,12 +90,13 @@ void FrameRelayout(benchmark::State& state)
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 1024, 768);
     HGDIOBJ old = SelectObject(memory, bitmap);
     for (auto _ : state) {
-        double relayout = SecondsPerRound([&](int round) {
+        double relayout = bench::SecondsPerRound(Rounds, [&](int round) {
             int grow = round & 1;
             pFrame->SetWindowPos(
                 nullptr, 0, 0, 1024 - 16 * grow, 768 - 16 * grow, SWP_NOZORDER | SWP_NOACTIVATE);
         });
-        double blit = SecondsPerRound([&](int) { BitBlt(screen, 0, 0, 1024, 768, memory, 0, 0, SRCCOPY); });
+        double blit = bench::SecondsPerRound(
+            Rounds, [&](int) { BitBlt(screen, 0, 0, 1024, 768, memory, 0, 0, SRCCOPY); });
         state.counters["us_per_relayout"] = relayout * 1e6;
         state.counters["ratio_to_blit"] = blit > 0 ? relayout / blit : 0;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ToolBarTestIds.h"
+#include "bench/BenchTiming.h"
 #include "platform/framework.h"
 #include "platform/win32.h"
 #include "uiframework/BarsCfgFile.h"
@@ -20,14 +21,6 @@
 namespace {
 
 constexpr int Rounds = 50;
-
-template <typename Step> double SecondsPerRound(Step step)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < Rounds; ++round)
-        step(round);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Rounds;
-}
 
 std::vector<ToolBarButtonDesc> ButtonTable()
 {
@@ -65,7 +58,7 @@ void ToolBarLayoutAndPaint(benchmark::State& state)
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 1024, 768);
     HGDIOBJ old = SelectObject(memory, bitmap);
     for (auto _ : state) {
-        double layout = SecondsPerRound([&](int round) {
+        double layout = bench::SecondsPerRound(Rounds, [&](int round) {
             int grow = round & 1;
             for (WTovikToolBar* bar : list->bars)
                 bar->RecalcSizes();
@@ -75,7 +68,8 @@ void ToolBarLayoutAndPaint(benchmark::State& state)
             for (WTovikToolBar* bar : list->bars)
                 ::RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         });
-        double blit = SecondsPerRound([&](int) { BitBlt(screen, 0, 0, 1024, 768, memory, 0, 0, SRCCOPY); });
+        double blit = bench::SecondsPerRound(
+            Rounds, [&](int) { BitBlt(screen, 0, 0, 1024, 768, memory, 0, 0, SRCCOPY); });
         state.counters["us_per_layout_and_paint"] = layout * 1e6;
         state.counters["ratio_to_blit"] = blit > 0 ? layout / blit : 0;
     }

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "utilities/listman.h"
 #include "utilities/memman.h"
 
@@ -16,20 +17,6 @@ namespace {
 constexpr int HandleCount = 1000;
 constexpr DWORD ListKeys = 30;
 constexpr int Rounds = 1000;
-
-template <typename Step> double SecondsPerRound(Step step)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < Rounds; ++round)
-        step(round);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Rounds;
-}
-
-void Report(benchmark::State& state, double seconds, double plainSeconds, int lookups)
-{
-    state.counters["ns_per_lookup"] = seconds * 1e9 / lookups;
-    state.counters["ratio_to_plain"] = plainSeconds > 0 ? seconds / plainSeconds : 0;
-}
 
 void HandleLock(benchmark::State& state)
 {
@@ -41,15 +28,15 @@ void HandleLock(benchmark::State& state)
         pointers.push_back(MHLock(handles.back(), 0));
     }
     for (auto _ : state) {
-        double seconds = SecondsPerRound([&](int) {
+        double seconds = bench::SecondsPerRound(Rounds, [&](int) {
             for (MHANDLE handle : handles)
                 benchmark::DoNotOptimize(MHLock(handle, 0));
         });
-        double plain = SecondsPerRound([&](int round) {
+        double plain = bench::SecondsPerRound(Rounds, [&](int round) {
             for (int i = 0; i < HandleCount; ++i)
                 benchmark::DoNotOptimize(pointers[size_t((i + round) % HandleCount)]);
         });
-        Report(state, seconds, plain, HandleCount);
+        bench::ReportLookups(state, seconds, plain, HandleCount);
     }
     MHShutdown();
 }
@@ -67,18 +54,18 @@ void ListGet(benchmark::State& state)
     }
     BYTE buffer[8];
     for (auto _ : state) {
-        double seconds = SecondsPerRound([&](int) {
+        double seconds = bench::SecondsPerRound(Rounds, [&](int) {
             for (DWORD key = 0; key < ListKeys; ++key)
                 benchmark::DoNotOptimize(LMGet(list, key * 7, buffer, sizeof buffer));
         });
-        double plain = SecondsPerRound([&](int) {
+        double plain = bench::SecondsPerRound(Rounds, [&](int) {
             for (DWORD key = 0; key < ListKeys; ++key) {
                 const auto& record = map.find(key * 7)->second;
                 std::memcpy(buffer, record.data(), record.size());
                 benchmark::DoNotOptimize(buffer);
             }
         });
-        Report(state, seconds, plain, ListKeys);
+        bench::ReportLookups(state, seconds, plain, ListKeys);
     }
     LMDestroy(list);
     MHShutdown();
