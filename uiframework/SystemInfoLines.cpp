@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 
 #include "uiframework/FrameworkIds.h"
 #include "utilities/config.h"
@@ -204,9 +205,63 @@ void AddDisplay(const AddLine& add)
     DeleteDC(dc);
 }
 
-void AddPrinters(const AddLine&)
+// A level-2 block the call sizes itself: called with no buffer, then with the size it needed.
+template <typename Call> std::vector<BYTE> SizedBlock(Call call)
 {
-    // The platform has no printers to list yet.
+    DWORD needed = 0;
+    call(nullptr, 0, &needed);
+    std::vector<BYTE> block(std::max<DWORD>(needed, 1));
+    if (!call(block.data(), DWORD(block.size()), &needed))
+        block.clear();
+    return block;
+}
+
+// The driver file's name without its directory and extension.
+std::string DriverFileName(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of("\\/") + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+void AddPrinters(const AddLine& add)
+{
+    std::vector<BYTE> list = SizedBlock([](BYTE* buffer, DWORD size, DWORD* needed) {
+        DWORD returned = 0;
+        return EnumPrinters(PRINTER_ENUM_LOCAL, nullptr, 2, buffer, size, needed, &returned);
+    });
+    DWORD count = 0;
+    if (!list.empty()) {
+        DWORD needed = 0;
+        EnumPrinters(PRINTER_ENUM_LOCAL, nullptr, 2, list.data(), DWORD(list.size()), &needed, &count);
+    }
+    const auto* printers = reinterpret_cast<const PRINTER_INFO_2*>(list.data());
+    for (DWORD i = 0; i < count; ++i) {
+        const PRINTER_INFO_2& printer = printers[i];
+        HANDLE handle = nullptr;
+        // A printer that cannot be opened or has no driver information is left out; the others are
+        // still listed.
+        if (!printer.pPrinterName || !OpenPrinter(printer.pPrinterName, &handle, nullptr))
+            continue;
+        std::vector<BYTE> driverBlock = SizedBlock([handle](BYTE* buffer, DWORD size, DWORD* needed) {
+            return GetPrinterDriver(handle, nullptr, 2, buffer, size, needed);
+        });
+        ClosePrinter(handle);
+        if (driverBlock.empty())
+            continue;
+        const auto* driver = reinterpret_cast<const DRIVER_INFO_2*>(driverBlock.data());
+        // The driver path is a file of the host.
+        struct stat status { };
+        if (!driver->pDriverPath || !*driver->pDriverPath || stat(driver->pDriverPath, &status) != 0)
+            continue;
+        std::time_t written = status.st_mtime;
+        std::tm date {};
+        gmtime_r(&written, &date);
+        add(Format(IDS_SYSINFO_PRINTER, printer.pPrinterName, DriverFileName(driver->pDriverPath).c_str(),
+            unsigned((driver->cVersion >> 8) & 0xFF), unsigned(driver->cVersion & 0xFF),
+            unsigned(date.tm_mon + 1), unsigned(date.tm_mday), unsigned(date.tm_year + 1900),
+            unsigned(uint64_t(status.st_size) & 0xFFFFFFFFu), printer.pPortName ? printer.pPortName : ""));
+    }
 }
 
 std::string FileVersionOf(const char* path)

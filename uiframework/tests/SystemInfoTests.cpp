@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utime.h>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -76,6 +77,7 @@ protected:
         platform::SetHostMemory(
             platform::HostMemory { 512ULL << 20, 128ULL << 20, 64ULL << 20, 32ULL << 20 });
         platform::SetProcessorCount(2);
+        platform::SetCupsPrintersForTesting(std::vector<platform::PrinterFacts> {});
         utilities::ForgetConfigLookup();
         platform::ClearMessageBoxLog();
     }
@@ -85,6 +87,7 @@ protected:
         utilities::ForgetConfigLookup();
         platform::SetHostMemory(std::nullopt);
         platform::SetProcessorCount(std::nullopt);
+        platform::SetCupsPrintersForTesting(std::nullopt);
         platform::SetDriveFreeSpace('C', std::nullopt);
         platform::SetDriveFreeSpace('D', std::nullopt);
         platform::SetDriveTable("");
@@ -215,6 +218,46 @@ TEST_F(SystemInfoTest, AComputerWithoutPrintersShowsOnlyTheirHeader)
     });
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "Printer\tDriver\tVersion\tDate\tSize\tPort");
+}
+
+// A driver file of the given size, last written at the given UTC time.
+std::string MakeDriverFile(const fs::path& path, size_t size, time_t written)
+{
+    std::ofstream(path, std::ios::binary) << std::string(size, 'd');
+    utimbuf times { written, written };
+    ::utime(path.c_str(), &times);
+    return path.string();
+}
+
+TEST_F(SystemInfoTest, PrintersAreListedWithTheirDriverFilesAndOnesWithoutAreLeftOut)
+{
+    platform::PrinterFacts laser;
+    laser.name = "Office Laser";
+    laser.port = "ipp://office/laser";
+    laser.driverPath = MakeDriverFile(m_root / "laser.ppd", 1234, 1583280000); // 2020-03-04 00:00
+    platform::PrinterFacts gone;
+    gone.name = "Gone Plotter";
+    gone.port = "usb://plotter";
+    gone.driverPath = (m_root / "missing.ppd").string();
+    platform::PrinterFacts label;
+    label.name = "Zeta Label";
+    label.port = "socket://label";
+    label.driverPath = MakeDriverFile(m_root / "zeta.label.ppd", 70000, 1700006400); // 2023-11-15 00:00
+    // One without a driver file before another: the later one is still listed.
+    platform::SetCupsPrintersForTesting(std::vector<platform::PrinterFacts> { laser, gone, label });
+
+    std::vector<std::string> lines;
+    Run([&](HWND dialog) {
+        ChooseCategory(dialog, 2);
+        lines = ListLines(dialog);
+    });
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Printer\tDriver\tVersion\tDate\tSize\tPort");
+    EXPECT_EQ(lines[1], "Office Laser\tlaser\t0.3\t03/04/2020\t1234\tipp://office/laser");
+    // The built-in printer's driver is the platform's own file.
+    EXPECT_EQ(lines[2].rfind("Print to PDF\t", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 5), "\tPDF:") << lines[2];
+    EXPECT_EQ(lines[3], "Zeta Label\tzeta.label\t0.3\t11/15/2023\t70000\tsocket://label");
 }
 
 TEST_F(SystemInfoTest, TheReportHoldsTheFiveSectionsAndTheListShowsWhatItShowedBefore)
