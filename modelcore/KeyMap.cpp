@@ -1,5 +1,7 @@
 #include "modelcore/KeyMap.h"
 
+#include <set>
+
 IMPLEMENT_SERIAL(KeyMap, CMapPtrToPtr, 1)
 
 namespace {
@@ -81,11 +83,15 @@ void KeyMap::Serialize(CArchive& ar)
     }
     WORD count = 0;
     ar >> count;
-    for (WORD i = 0; i < count; ++i) {
-        LONG key = 0;
-        LONG value = 0;
+    std::vector<std::pair<LONG, LONG>> entries(count);
+    for (auto& [key, value] : entries)
         ar >> key >> value;
-        SetValue(key, value);
+    // A new key goes to the front of its bucket, so inserting from the last entry back gives each
+    // bucket the order it was stored in; of a repeated key the last one in the stream is kept.
+    std::set<LONG> inserted;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (inserted.insert(entry->first).second)
+            SetValue(entry->first, entry->second);
     }
 }
 

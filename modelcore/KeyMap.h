@@ -20,7 +20,8 @@ public:
     // The entries in map order (buckets from 0 up).
     std::vector<std::pair<LONG, LONG>> Entries() const;
 
-    // A 16-bit entry count, then each key and value as 4 raw bytes, in map order.
+    // A 16-bit entry count, then each key and value as 4 raw bytes, in map order; a load gives the
+    // map that order again.
     void Serialize(CArchive& ar) override;
     // Reads a key map reference for the object that will own the map: a map the stream hands
     // to two objects fails the load.

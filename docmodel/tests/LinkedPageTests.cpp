@@ -306,8 +306,8 @@ TEST(GroupKind7Test, TiedGroupsRoundTripWithTheirTies)
     ASSERT_NE(loadedTied, nullptr);
     EXPECT_EQ(loadedTied->GetOwner(), loaded->ChildAt(0));
     EXPECT_EQ(loadedTied->ChildAt(0)->GetOwner(), static_cast<ItemGroup*>(loaded->ChildAt(0))->ChildAt(0));
-    // The same form again; the tied children's key values may differ.
-    EXPECT_EQ(StoreObject(loaded).size(), bytes.size());
+    // The same bytes again, the tied children's keys in the order they were stored.
+    EXPECT_EQ(WithStoredIds(StoreObject(loaded), bytes, loaded), bytes);
     loaded->AddRef();
     loaded->Release();
 }

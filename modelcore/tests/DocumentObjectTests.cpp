@@ -318,6 +318,28 @@ TEST(KeyMapTest, StoredFormAndLoad)
         LoadFailure(cut, [&loaded](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::endOfFile);
 }
 
+TEST(KeyMapTest, ALoadedMapKeepsItsOrderAndStoresTheSameBytesAgain)
+{
+    // Keys in the order they are set; small keys share the first bucket, 272 lands in it too.
+    const std::vector<std::vector<LONG>> cases = {
+        { 1, 2, 0 },
+        { 0, 1, 2 },
+        { 5, 40, 17, 300, 3 },
+        { 272, 0, 16, 288, 1 },
+        { -1, 7, -16 },
+    };
+    for (const auto& keys : cases) {
+        KeyMap map;
+        for (size_t i = 0; i < keys.size(); ++i)
+            map.SetValue(keys[i], LONG(i % 2));
+        Bytes bytes = StoreBytes([&map](CArchive& ar) { map.Serialize(ar); });
+        KeyMap loaded;
+        ASSERT_EQ(LoadBytes(bytes, [&loaded](CArchive& ar) { loaded.Serialize(ar); }), 0u);
+        EXPECT_EQ(loaded.Entries(), map.Entries()) << keys.front();
+        EXPECT_EQ(StoreBytes([&loaded](CArchive& ar) { loaded.Serialize(ar); }), bytes) << keys.front();
+    }
+}
+
 // The object part: key map, owner changed, owner, id.
 TEST(DocumentObjectTest, StoredFormLeavesOutAnOwnerThatIsNotStored)
 {
