@@ -16,6 +16,7 @@
 #include "docmodel/LinkPair.h"
 #include "docmodel/LinkedVisual.h"
 #include "docmodel/LinkedVisualKind14.h"
+#include "docmodel/MediaFileItem.h"
 #include "docmodel/MotionPath.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/OwnedObjectList.h"
@@ -77,6 +78,7 @@ const CRuntimeClass* const showClasses[] = {
     RUNTIME_CLASS(LinkedVisualKind12),
     RUNTIME_CLASS(LinkedVisualKind14),
     RUNTIME_CLASS(MaskedImage),
+    RUNTIME_CLASS(MediaFileItem),
     RUNTIME_CLASS(MetafilePicture),
     RUNTIME_CLASS(MotionPath),
     RUNTIME_CLASS(ObjectList),

@@ -67,10 +67,12 @@ BOOL MciPlayer::SetRect(const RECT& rect)
 
 BOOL MciPlayer::Seek(LONG position)
 {
-    if (!m_deviceId || !SetTimeFormat(MCI_FORMAT_MILLISECONDS))
+    // The clamp is the device's length in milliseconds: a window player's own length is in frames.
+    DWORD_PTR length = 0;
+    if (!m_deviceId || !SetTimeFormat(MCI_FORMAT_MILLISECONDS) || !QueryStatus(MCI_STATUS_LENGTH, length))
         return FALSE;
     MCI_SEEK_PARMS seek {};
-    seek.dwTo = DWORD(std::min(position, GetLength()));
+    seek.dwTo = DWORD(std::clamp<LONG>(position, 0, LONG(length)));
     return Send(MCI_SEEK, MCI_TO, &seek);
 }
 
