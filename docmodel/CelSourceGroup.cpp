@@ -1,9 +1,12 @@
 #include "docmodel/CelSourceGroup.h"
 
+#include "docmodel/GraphicItem.h"
+#include "docmodel/ImageRefItem.h"
 #include "docmodel/LinkedVisual.h"
 #include "docmodel/LinkedVisualKind14.h"
 #include "docmodel/TimelineDocument.h"
 #include "docmodel/VisualKind9.h"
+#include "render/ImageResource.h"
 
 IMPLEMENT_SERIAL(CelSourceGroup, AuxGroup, 1)
 IMPLEMENT_SERIAL(CelSourceGroupA, CelSourceGroup, 1)
@@ -32,6 +35,24 @@ LinkedVisualKind14* CelSourceGroup::GetLayoutPage() const
 DocumentObject* CelSourceGroup::GetCompanionOf(VisualKind9*) const
 {
     return nullptr;
+}
+
+void CelSourceGroup::KeepCompanionOf(VisualKind9*, DocumentObject*) { }
+
+void CelSourceGroup::RestoreCompanions()
+{
+    for (int i = 0; i < GetChildCount(); ++i) {
+        LinkedVisual* page = AsLinkedPage(ChildAt(i));
+        if (!page || !page->TakesScenes())
+            continue;
+        for (int slot = 0; LinkPair* pair = page->GetPairAt(slot); ++slot) {
+            if (!pair->m_pFirst || !pair->m_pSecond || !pair->m_pSecond->GetDrawable())
+                continue;
+            auto* scene = dynamic_cast<VisualKind9*>(pair->m_pFirst->GetReference());
+            if (scene && !GetCompanionOf(scene))
+                KeepCompanionOf(scene, pair->m_pSecond->GetDrawable());
+        }
+    }
 }
 
 BOOL CelSourceGroup::SetRefillFlag(BOOL value)
@@ -157,6 +178,7 @@ void CelSourceGroup::Serialize(CArchive& ar)
     LONG flag = 0;
     ar >> flag;
     m_bRefillFlag = flag != 0;
+    RestoreCompanions();
 }
 
 TimelineItem* CelSourceGroupA::Clone() const
@@ -175,6 +197,11 @@ DocumentObject* CelSourceGroupA::GetCompanionOf(VisualKind9* scene) const
     return scene ? scene->GetFirstCompanion() : nullptr;
 }
 
+void CelSourceGroupA::KeepCompanionOf(VisualKind9* scene, DocumentObject* object)
+{
+    scene->SetCompanions(object, scene->GetSecondCompanion());
+}
+
 TimelineItem* CelSourceGroupB::Clone() const
 {
     return new CelSourceGroupB(*this);
@@ -189,4 +216,9 @@ LinkedVisualKind14* CelSourceGroupB::GetLayoutPage() const
 DocumentObject* CelSourceGroupB::GetCompanionOf(VisualKind9* scene) const
 {
     return scene ? scene->GetSecondCompanion() : nullptr;
+}
+
+void CelSourceGroupB::KeepCompanionOf(VisualKind9* scene, DocumentObject* object)
+{
+    scene->SetCompanions(scene->GetFirstCompanion(), object);
 }

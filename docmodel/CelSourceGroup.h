@@ -36,6 +36,8 @@ public:
     virtual LinkedVisualKind14* GetLayoutPage() const;
     // The object handed out with a scene; none here.
     virtual DocumentObject* GetCompanionOf(VisualKind9* scene) const;
+    // Makes object the scene's companion of the variant; nothing here.
+    virtual void KeepCompanionOf(VisualKind9* scene, DocumentObject* object);
 
     BOOL SetRefillFlag(BOOL value);
     BOOL GetRefillFlag() const { return m_bRefillFlag; }
@@ -49,6 +51,10 @@ public:
     int FirstSceneOf(const LinkedVisual* page) const;
 
 private:
+    // Scenes keep their companions only while the show is open: a loaded group gives each scene
+    // without one the object a slot of its pages showed with it.
+    void RestoreCompanions();
+
     BOOL m_bRefillFlag = TRUE;
 };
 
@@ -63,6 +69,7 @@ public:
     LinkedVisualKind14* GetLayoutPage() const override;
     // The scene's first companion.
     DocumentObject* GetCompanionOf(VisualKind9* scene) const override;
+    void KeepCompanionOf(VisualKind9* scene, DocumentObject* object) override;
 };
 
 class CelSourceGroupB : public CelSourceGroup {
@@ -76,4 +83,5 @@ public:
     LinkedVisualKind14* GetLayoutPage() const override;
     // The scene's second companion.
     DocumentObject* GetCompanionOf(VisualKind9* scene) const override;
+    void KeepCompanionOf(VisualKind9* scene, DocumentObject* object) override;
 };

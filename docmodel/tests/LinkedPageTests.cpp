@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "GraphicItemFixtures.h"
 #include "ShowFileSupport.h"
 #include "StoredIds.h"
 #include "docmodel/CelSourceGroup.h"
@@ -156,6 +157,83 @@ TEST(CelSourceGroupTest, ASceneChangeReLaysOutThePageThatShowsItAndForInsertions
             EXPECT_EQ(pages[p]->GetCachedImage() == nullptr, c.dropped[p]) << c.change << " page " << p;
         EXPECT_EQ(
             show.group->GetRefillFlag(), c.code == NotifyBeforeChange && c.change == ChangeProperty ? 0 : 1);
+    }
+}
+
+namespace {
+
+// A contents page of three slots side by side in a cel source group of the variant in the root
+// group; scenes 0 and 2 of three have a black picture as the variant's companion.
+LinkedVisual* BuildContents(TimelineDocument& document, bool second)
+{
+    show_test::FillShow(document, { "0", "1", "2" });
+    document.ResetAfterOpen();
+    ItemGroup* scenes = document.GetSceneGroup();
+    for (int i : { 0, 2 }) {
+        auto picture = adopt(new DibImage);
+        picture->CreateBitmap(8, 8, 1, 32);
+        picture->FillRect(nullptr, BLACKNESS);
+        auto* scene = static_cast<VisualKind9*>(scenes->ChildAt(i));
+        scene->SetCompanions(second ? nullptr : picture.Get(), second ? picture.Get() : nullptr);
+    }
+    RootGroup* root = document.GetRootGroup();
+    CelSourceGroup* group = second ? static_cast<CelSourceGroup*>(new CelSourceGroupB) : new CelSourceGroupA;
+    Add(static_cast<ItemGroup*>(root), group);
+    root->SetCelSourceGroup(second ? 1 : 0, group);
+    auto* page = Add(group, new LinkedVisualKind11);
+    for (int i = 0; i < 3; ++i) {
+        auto* reference = Add(page, new ImageRefKind17);
+        auto* graphic = Add(page, new GraphicItem);
+        graphic->SetBounds(CRect(4 + 20 * i, 40, 20 + 20 * i, 24), nullptr);
+        page->AppendPair(reference, graphic);
+    }
+    return page;
+}
+
+// The page refreshed as the player shows it and drawn.
+std::vector<COLORREF> DrawContents(LinkedVisual& page)
+{
+    page.Refresh();
+    UpwardTarget target;
+    EXPECT_TRUE(page.Draw(&target.m_request));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < UpwardTarget::Size; ++y)
+        for (int x = 0; x < UpwardTarget::Size; ++x)
+            pixels.push_back(target.At(x, y));
+    return pixels;
+}
+
+} // namespace
+
+TEST(CelSourceGroupTest, AStoredContentsPageDrawsItsSlotsAgainAfterTheLoad)
+{
+    for (bool second : { false, true }) {
+        SCOPED_TRACE(second ? "second companions" : "first companions");
+        show_test::TempShowPath path("contents");
+        std::vector<COLORREF> before;
+        {
+            TimelineDocument document;
+            LinkedVisual* page = BuildContents(document, second);
+            before = DrawContents(*page);
+            ASSERT_TRUE(document.OnSaveDocument(path.c_str()));
+        }
+        // Two slots show their scene's picture.
+        ASSERT_EQ(std::count(before.begin(), before.end(), RGB(0, 0, 0)), 2 * 16 * 16);
+
+        TimelineDocument loaded;
+        ASSERT_TRUE(loaded.OnOpenDocument(path.c_str()));
+        CelSourceGroup* group = loaded.GetRootGroup()->GetCelSourceGroup(second ? 1 : 0);
+        ASSERT_NE(group, nullptr);
+        auto* page = dynamic_cast<LinkedVisual*>(group->ChildAt(0));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(DrawContents(*page), before);
+        // Only the variant's companion comes back, and a scene whose slot was empty has none.
+        ItemGroup* scenes = loaded.GetSceneGroup();
+        for (int i = 0; i < 3; ++i) {
+            auto* scene = static_cast<VisualKind9*>(scenes->ChildAt(i));
+            EXPECT_EQ(scene->GetFirstCompanion() != nullptr, !second && i != 1) << i;
+            EXPECT_EQ(scene->GetSecondCompanion() != nullptr, second && i != 1) << i;
+        }
     }
 }
 
