@@ -21,6 +21,7 @@
 #define ID_SCRIPT_SAVE 32843
 #define ID_SCRIPT_SAVE_AS 32844
 #define ID_SCRIPT_PRINT 57607
+#define ID_SCRIPT_PRINT_PREVIEW 57608
 
 // The script view's margin glyphs: images and their masks.
 #define IDB_BREAKPOINT 430

@@ -2,7 +2,7 @@
 // keys and mouse, message-box answers, played sound), snapshots and golden images, drawing canvases,
 // scripted dialogs, where Windows paths land on the host, ANSI text as wide names, and each area's
 // test hooks (failing allocations, drives, locale, code page, screen format, message-box log, help
-// requests, leak counters, fixed printers and CUPS jobs).
+// requests, leak counters, fixed printers and CUPS jobs), and a print folder with its PDFs read.
 #pragma once
 
 #include "platform/backend/headless.h"
@@ -15,4 +15,5 @@
 #include "platform/testing/Canvases.h"
 #include "platform/testing/DialogScript.h"
 #include "platform/testing/ImageSnapshot.h"
+#include "platform/testing/PrintFolder.h"
 #include "platform/user/TestHooks.h"
