@@ -48,15 +48,16 @@ protected:
     }
 
     // Runs the editor with the script and the command line, headless on an 800 x 600 screen, with a
-    // clipboard of the test's own.
+    // clipboard of the test's own and its print folder (no CUPS server: the PDF printer only).
     ProgramRun Lavrin(const std::string& script, const std::string& arguments = "")
     {
         std::ofstream(m_dir / "script.txt") << script;
         std::string command = "cd '" + m_dir.string()
             + "' && PLATFORM_BACKEND=headless PLATFORM_SCREEN=800x600x32 PLATFORM_DRIVES='C=/;D="
             + m_dir.string() + "' PLATFORM_REGISTRY='" + (m_dir / "registry.txt").string()
-            + "' PLATFORM_CLIPBOARD='" + (m_dir / "clipboard").string() + "' PLATFORM_SCRIPT=script.txt '"
-            + LAVRIN_PROGRAM + "' " + arguments + " 2>&1";
+            + "' PLATFORM_CLIPBOARD='" + (m_dir / "clipboard").string() + "' PLATFORM_PRINT_DIR='"
+            + (m_dir / "printed").string() + "' CUPS_SERVER='" + (m_dir / "no-cups").string()
+            + "' PLATFORM_SCRIPT=script.txt '" + LAVRIN_PROGRAM + "' " + arguments + " 2>&1";
         ProgramRun run;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
@@ -101,9 +102,9 @@ protected:
 // File, then Exit: the menu by the mouse, in the main window's default place and maximized with a
 // maximized script window.
 const char* const ExitByMenu = "mouse down 21 31\nmouse up 21 31\nadvance 50\n"
-                               "mouse down 37 223\nmouse up 37 223\nadvance 50\n";
+                               "mouse down 37 241\nmouse up 37 241\nadvance 50\n";
 const char* const ExitByMenuMaximized = "mouse down 37 27\nmouse up 37 27\nadvance 50\n"
-                                        "mouse down 53 219\nmouse up 53 219\nadvance 50\n";
+                                        "mouse down 53 237\nmouse up 53 237\nadvance 50\n";
 
 TEST_F(LavrinProgram, StartsWithTheWelcomeScreenThenAnUntitledScript)
 {
@@ -223,6 +224,51 @@ TEST_F(LavrinProgram, SlashRWithAScriptThatDoesNotCompileShowsTheWindowAndStays)
     Image shown = Snapshot("shown.png");
     // The main window's caption is there, in the caption colour.
     EXPECT_EQ(shown.At(300, 10), 0x000080u);
+}
+
+TEST_F(LavrinProgram, SlashPPrintsTheScriptAndCloses)
+{
+    // More lines than a page holds, each line named by its number.
+    std::string script;
+    for (int i = 1; i <= 130; ++i)
+        script += "' Line " + std::to_string(i) + " of the listing\r\n";
+    Write("listing.qvb", script);
+    fs::create_directories(m_dir / "printed");
+    // The print dialog is answered with OK; the program then closes by itself.
+    ProgramRun run = Lavrin("answer IDOK\nadvance 2000\nsnapshot still-open.png\n", "/P listing.qvb");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(m_dir / "still-open.png"));
+    std::string pdf = (m_dir / "printed" / "listing.qvb.pdf").string();
+    int pages = platform::testing::PdfPageCount(pdf);
+    ASSERT_GT(pages, 1) << run.output;
+    int next = 1;
+    for (int page = 1; page <= pages; ++page) {
+        std::string text = platform::testing::PdfPageText(pdf, page);
+        for (size_t at = text.find("' Line "); at != std::string::npos; at = text.find("' Line ", at + 1))
+            EXPECT_EQ(std::atoi(text.c_str() + at + 7), next++) << "page " << page;
+        EXPECT_NE(text.find("- " + std::to_string(page) + " -"), std::string::npos) << text;
+    }
+    EXPECT_EQ(next, 131);
+}
+
+TEST_F(LavrinProgram, PrintPreviewShowsThePagesInTheMainWindowAndEscapeGivesTheScriptBack)
+{
+    fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "hello.qvb", m_dir / "hello.qvb");
+    // File, then Print Preview.
+    ProgramRun run
+        = Lavrin("advance 1600\nwait-idle\nmouse down 21 31\nmouse up 21 31\nadvance 50\n"
+                 "mouse down 60 169\nmouse up 60 169\nadvance 100\nwait-idle\nsnapshot preview.png\n"
+                 "key Esc\nadvance 100\nwait-idle\nsnapshot closed.png\nquit\n",
+            "/N hello.qvb");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(platform::snapshot::MatchGolden(
+                  Crop(Snapshot("preview.png"), 0, 0, 600, 450), EDITOR_GOLDEN "/lavrin_print_preview.png"),
+        "");
+    // The main window is as it was before the preview, the caret in the script view.
+    EXPECT_EQ(platform::snapshot::MatchGolden(
+                  Crop(Snapshot("closed.png"), 0, 0, 600, 450), EDITOR_GOLDEN "/lavrin_preview_closed.png"),
+        "");
+    EXPECT_FALSE(fs::exists(m_dir / "printed" / "hello.qvb.pdf"));
 }
 
 // The caret to the line "w = 2.5" (the 18th) of the debugging sample.
