@@ -1,6 +1,6 @@
 // Writes the seed pictures of the metafile fuzz target into the directory given: pictures our
-// metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes and a
-// picture played inside another), and one of records that other programs write.
+// metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes, a very
+// wide pen and a picture played inside another), and one of records that other programs write.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -142,6 +142,20 @@ void Mapping(HDC dc)
     Rectangle(dc, 0, 0, 50, -50);
 }
 
+// Outlines of a pen far wider than any picture: stroking must cost what it covers, not its width.
+void WidePen(HDC dc)
+{
+    HPEN pen = CreatePen(PS_SOLID, 3000000, RGB(0, 0, 200));
+    SelectObject(dc, pen);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Ellipse(dc, 2, 2, 30, 20);
+    POINT corners[] = { { 5, 30 }, { 35, 30 }, { 20, 38 } };
+    Polygon(dc, corners, 3);
+    RoundRect(dc, 0, 20, 30, 35, 8, 8);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+}
+
 std::vector<BYTE> Foreign()
 {
     // A header, 16-bit points, wide text, a world transform, a comment, an unknown record, the end.
@@ -191,8 +205,9 @@ int main(int argc, char** argv)
     HENHMETAFILE figures = Picture(Figures);
     seeds.Write("shapes.emf", Bits(figures));
     using Drawing = void (*)(HDC);
-    const std::pair<const char*, Drawing> drawings[] = { { "text.emf", Text }, { "blits.emf", Blits },
-        { "clipping.emf", Clipping }, { "palettes.emf", Palettes }, { "mapping.emf", Mapping } };
+    const std::pair<const char*, Drawing> drawings[]
+        = { { "text.emf", Text }, { "blits.emf", Blits }, { "clipping.emf", Clipping },
+              { "palettes.emf", Palettes }, { "mapping.emf", Mapping }, { "widepen.emf", WidePen } };
     for (const auto& [name, draw] : drawings) {
         HENHMETAFILE picture = Picture(draw);
         seeds.Write(name, Bits(picture));

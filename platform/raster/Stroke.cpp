@@ -61,14 +61,24 @@ namespace {
         spans.push_back(Span { p.y, p.x, p.x + 1 });
     }
 
-    // A disc of the pen's width around p; even widths lean up and left by half a pixel so that the
-    // disc is exactly `width` pixels across.
-    Outline Disc(PointF p, LONG width)
+    // Points on a disc of the pen's width: four per pixel of width for the widths drawings use, and
+    // for wider pens enough that the polygon stays within a fraction of a pixel of the circle.
+    int DiscPoints(double width)
     {
-        double shift = width % 2 == 0 ? -0.5 : 0.0;
+        constexpr double ExactUpTo = 256;
+        if (width <= ExactUpTo)
+            return std::max(8, int(width) * 4);
+        return int(std::clamp(std::ceil(2 * Pi * std::sqrt(width / 2)), 4 * ExactUpTo, 4096.0));
+    }
+
+    // A disc of `width` around p; even widths lean up and left by half a pixel so that the disc is
+    // exactly `width` pixels across.
+    Outline Disc(PointF p, double width, int n)
+    {
+        double shift = std::fmod(width, 2) == 0 ? -0.5 : 0.0;
         double r = width / 2.0;
-        int n = std::max(8, int(width) * 4);
         Outline disc;
+        disc.reserve(size_t(n));
         for (int i = 0; i < n; ++i) {
             double t = 2 * Pi * i / n;
             disc.push_back(PointF { p.x + shift + r * std::cos(t), p.y + shift + r * std::sin(t) });
@@ -76,15 +86,57 @@ namespace {
         return disc;
     }
 
-    Outline Band(PointF a, PointF b, LONG width)
+    // The band of `width` along a to b, turned the way the discs turn so that the winding rule
+    // fills the union of every part.
+    Outline Band(PointF a, PointF b, double width)
     {
         double dx = b.x - a.x, dy = b.y - a.y;
         double length = std::sqrt(dx * dx + dy * dy);
-        double shift = width % 2 == 0 ? -0.5 : 0.0;
+        double shift = std::fmod(width, 2) == 0 ? -0.5 : 0.0;
         double nx = -dy / length * width / 2.0, ny = dx / length * width / 2.0;
-        return Outline { PointF { a.x + shift + nx, a.y + shift + ny },
-            PointF { b.x + shift + nx, b.y + shift + ny }, PointF { b.x + shift - nx, b.y + shift - ny },
-            PointF { a.x + shift - nx, a.y + shift - ny } };
+        return Outline { PointF { a.x + shift - nx, a.y + shift - ny },
+            PointF { b.x + shift - nx, b.y + shift - ny }, PointF { b.x + shift + nx, b.y + shift + ny },
+            PointF { a.x + shift + nx, a.y + shift + ny } };
+    }
+
+    // A width past which the disc around `from` already covers every corner of `limit`: a wider pen
+    // paints nothing more there.
+    double CoveringWidth(PointF from, const RECT& limit)
+    {
+        double far = 0;
+        for (double x : { double(limit.left), double(limit.right) })
+            for (double y : { double(limit.top), double(limit.bottom) })
+                far = std::max(far, std::hypot(x - from.x, y - from.y));
+        return 2 * (far * 1.01 + 4);
+    }
+
+    // Whether a part lying within `reach` of the points a and b can reach `limit`.
+    bool NearLimit(PointF a, PointF b, double reach, const RECT& limit)
+    {
+        return std::max(a.x, b.x) + reach >= limit.left && std::min(a.x, b.x) - reach <= limit.right
+            && std::max(a.y, b.y) + reach >= limit.top && std::min(a.y, b.y) - reach <= limit.bottom;
+    }
+
+    // The pixels of a wide stroke: the union of a disc at every vertex and a band along every
+    // segment, found in one pass of the winding rule over the parts that can reach `limit`.
+    std::vector<Span> WideStroke(
+        const std::vector<PointF>& points, bool closed, double width, const RECT& limit)
+    {
+        width = std::min(width, CoveringWidth(points[0], limit));
+        const int n = DiscPoints(width);
+        const double reach = width / 2 + 1;
+        std::vector<Outline> parts;
+        for (const PointF& p : points)
+            if (NearLimit(p, p, reach, limit))
+                parts.push_back(Disc(p, width, n));
+        size_t segments = closed ? points.size() : points.size() - 1;
+        for (size_t i = 0; i < segments; ++i) {
+            const PointF& p = points[i];
+            const PointF& q = points[(i + 1) % points.size()];
+            if ((p.x != q.x || p.y != q.y) && NearLimit(p, q, reach, limit))
+                parts.push_back(Band(p, q, width));
+        }
+        return PolygonSpans(parts, WINDING, limit);
     }
 
 } // namespace
@@ -119,21 +171,7 @@ void StrokePath(DeviceContext& dc, const std::vector<PointF>& points, bool close
 
     RECT limit = dc.DrawableRegion().Bounds();
     if (width > 1) {
-        std::vector<Outline> parts;
-        for (const PointF& p : points)
-            parts.push_back(Disc(p, width));
-        for (size_t i = 0; i < segments; ++i) {
-            const PointF& p = points[i];
-            const PointF& q = points[(i + 1) % points.size()];
-            if (p.x != q.x || p.y != q.y)
-                parts.push_back(Band(p, q, width));
-        }
-        std::vector<Span> spans;
-        for (const Outline& part : parts) {
-            std::vector<Span> s = PolygonSpans(std::span(&part, 1), WINDING, limit);
-            spans.insert(spans.end(), s.begin(), s.end());
-        }
-        PaintArea(dc, Region::FromSpans(std::move(spans)), ink, rop);
+        PaintArea(dc, Region::FromSpans(WideStroke(points, closed, double(width), limit)), ink, rop);
         return;
     }
 

@@ -1,7 +1,8 @@
 // Drawing outlines with the DC's pen: one-pixel (cosmetic) lines by Bresenham steps without
 // their last pixel, styled ones with the pen's dash pattern (gaps in the background colour when
 // the background mode is opaque), wide ones as the union of the segments' bands with round joins
-// and ends, so a zero-length line of a wide pen draws a dot of its width. Everything is painted
+// and ends (a bounded number of points each, pens wider than the device limited to it), so a
+// zero-length line of a wide pen draws a dot of its width. Everything is painted
 // once, with the DC's binary raster operation.
 #pragma once
 

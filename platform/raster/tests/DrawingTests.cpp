@@ -334,3 +334,48 @@ TEST(Shapes, HugeFiguresCostWhatTheyDraw)
     SelectObject(canvas.dc, old);
     DeleteObject(wide);
 }
+
+TEST(Lines, AWidePenReachesHalfItsWidthFromTheLine)
+{
+    // A horizontal line above a 64 x 64 canvas: its band reaches down to row `rows` - 1.
+    struct Case {
+        int width;
+        int lineY;
+        int rows;
+    };
+    const Case cases[] = { { 401, -200, 1 }, { 4001, -1990, 11 }, { 200000041, -100000000, 21 },
+        { 268435401, -134217700, 1 } };
+    for (const Case& c : cases) {
+        DibCanvas canvas(64, 64);
+        PenAndBrush tools(
+            canvas.dc, CreatePen(PS_SOLID, c.width, RGB(255, 255, 255)), HBRUSH(GetStockObject(NULL_BRUSH)));
+        POINT line[] = { { -2000000000, c.lineY }, { 2000000000, c.lineY } };
+        EXPECT_TRUE(Polyline(canvas.dc, line, 2));
+        EXPECT_EQ(Count(canvas, 0xFFFFFF, RECT { 0, 0, 64, c.rows }), 64 * c.rows) << c.width;
+        EXPECT_EQ(Count(canvas, 0xFFFFFF), 64 * c.rows) << c.width;
+    }
+}
+
+TEST(Shapes, OutlinesOfPensWiderThanTheDeviceCoverIt)
+{
+    // Pens from a few thousand pixels to the largest width: each figure's outline covers the canvas.
+    using Draw = void (*)(HDC);
+    const std::pair<const char*, Draw> figures[] = {
+        { "ellipse", [](HDC dc) { Ellipse(dc, 4, 4, 60, 60); } },
+        { "round rectangle", [](HDC dc) { RoundRect(dc, 4, 4, 60, 60, 20, 20); } },
+        { "polygon",
+            [](HDC dc) {
+                POINT star[] = { { 32, 2 }, { 50, 60 }, { 2, 22 }, { 62, 22 }, { 14, 60 } };
+                Polygon(dc, star, 5);
+            } },
+        { "arc", [](HDC dc) { Arc(dc, -100, -100, 164, 164, 164, 32, 32, 164); } },
+    };
+    for (int width : { 3000, 1 << 20, 536870912, 2147483647 })
+        for (const auto& [name, draw] : figures) {
+            DibCanvas canvas(64, 64);
+            PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, width, RGB(255, 255, 255)),
+                HBRUSH(GetStockObject(NULL_BRUSH)));
+            draw(canvas.dc);
+            EXPECT_EQ(Count(canvas, 0xFFFFFF), 64 * 64) << name << " " << width;
+        }
+}
