@@ -190,3 +190,8 @@ BOOL CelGroup::SetEndTime(const TimeValue* time)
         ChildAt(i)->SetEndTime(time);
     return TRUE;
 }
+
+BOOL CelGroup::EditQuery(LONG)
+{
+    return TRUE;
+}

@@ -38,6 +38,8 @@ public:
     // The current cel when the group moves by a frame path motion and is hit there.
     TimelineItem* FindChildAt(POINT point, LONG margin, const TimeValue* time) override;
     BOOL AcceptsHitAt(const TimeValue* time) override;
+    // Answers 1.
+    BOOL EditQuery(LONG argument) override;
     // The group's and every cel's, so cels always span the group's range.
     BOOL SetStartTime(const TimeValue* time) override;
     BOOL SetEndTime(const TimeValue* time) override;

@@ -37,6 +37,11 @@ DocumentObject* CelSourceGroup::GetCompanionOf(VisualKind9*) const
     return nullptr;
 }
 
+BOOL CelSourceGroup::SourceEditQuery(LONG, LONG)
+{
+    return FALSE;
+}
+
 void CelSourceGroup::KeepCompanionOf(VisualKind9*, DocumentObject*) { }
 
 void CelSourceGroup::RestoreCompanions()
@@ -186,6 +191,11 @@ TimelineItem* CelSourceGroupA::Clone() const
     return new CelSourceGroupA(*this);
 }
 
+BOOL CelSourceGroupA::SourceEditQuery(LONG, LONG)
+{
+    return TRUE;
+}
+
 LinkedVisualKind14* CelSourceGroupA::GetLayoutPage() const
 {
     TimelineDocument* document = GetDocument();
@@ -205,6 +215,11 @@ void CelSourceGroupA::KeepCompanionOf(VisualKind9* scene, DocumentObject* object
 TimelineItem* CelSourceGroupB::Clone() const
 {
     return new CelSourceGroupB(*this);
+}
+
+BOOL CelSourceGroupB::SourceEditQuery(LONG, LONG)
+{
+    return TRUE;
 }
 
 LinkedVisualKind14* CelSourceGroupB::GetLayoutPage() const

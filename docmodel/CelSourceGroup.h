@@ -36,6 +36,8 @@ public:
     virtual LinkedVisualKind14* GetLayoutPage() const;
     // The object handed out with a scene; none here.
     virtual DocumentObject* GetCompanionOf(VisualKind9* scene) const;
+    // A query that only the editing side asks: 0 here, 1 for the variants.
+    virtual BOOL SourceEditQuery(LONG first, LONG second);
     // Makes object the scene's companion of the variant; nothing here.
     virtual void KeepCompanionOf(VisualKind9* scene, DocumentObject* object);
 
@@ -65,6 +67,7 @@ public:
     CelSourceGroupA(const CelSourceGroupA& other) = default;
 
     TimelineItem* Clone() const override;
+    BOOL SourceEditQuery(LONG first, LONG second) override;
     // The document's page 328.
     LinkedVisualKind14* GetLayoutPage() const override;
     // The scene's first companion.
@@ -79,6 +82,7 @@ public:
     CelSourceGroupB(const CelSourceGroupB& other) = default;
 
     TimelineItem* Clone() const override;
+    BOOL SourceEditQuery(LONG first, LONG second) override;
     // The document's page 324.
     LinkedVisualKind14* GetLayoutPage() const override;
     // The scene's second companion.

@@ -20,6 +20,21 @@ AttributeHolder* FurtherHolder(const TimelineItem& group, int index)
 
 } // namespace
 
+BOOL GroupKind7Base::EditQuery(LONG)
+{
+    return TRUE;
+}
+
+BOOL GroupKind7Base::EditPairQuery(LONG, LONG)
+{
+    return TRUE;
+}
+
+BOOL GroupKind7Base::SecondEditPairQuery(LONG, LONG)
+{
+    return TRUE;
+}
+
 BOOL GroupKind7Base::SetOwner(DocumentObject* owner)
 {
     if (owner && owner->IsKindOf(RUNTIME_CLASS(GroupKind7Base))) {

@@ -17,6 +17,10 @@ public:
     // An owner of the family ties each child to the owner's child at the same position, as far as
     // the shorter list goes; then the group's own owner.
     BOOL SetOwner(DocumentObject* owner) override;
+    // Each answers 1.
+    BOOL EditQuery(LONG argument) override;
+    BOOL EditPairQuery(LONG first, LONG second) override;
+    BOOL SecondEditPairQuery(LONG first, LONG second) override;
 };
 
 class GroupKind7 : public GroupKind7Base {

@@ -75,6 +75,10 @@ public:
     virtual BOOL HitTestChildren(POINT point, LONG margin, const TimeValue* time);
     // The last child hit whose hit counts, or null.
     virtual TimelineItem* FindChildAt(POINT point, LONG margin, const TimeValue* time);
+    // Queries of the group interface that only the editing side asks; each answers 0 here.
+    virtual BOOL EditQuery(LONG argument);
+    virtual BOOL EditPairQuery(LONG first, LONG second);
+    virtual BOOL SecondEditPairQuery(LONG first, LONG second);
     void CopyFrom(const ItemGroup& other);
 
     int GetChildCount() const;

@@ -188,3 +188,18 @@ TimelineItem* ItemGroup::FindChildAt(POINT point, LONG margin, const TimeValue* 
     }
     return nullptr;
 }
+
+BOOL ItemGroup::EditQuery(LONG)
+{
+    return FALSE;
+}
+
+BOOL ItemGroup::EditPairQuery(LONG, LONG)
+{
+    return FALSE;
+}
+
+BOOL ItemGroup::SecondEditPairQuery(LONG, LONG)
+{
+    return FALSE;
+}

@@ -87,6 +87,11 @@ BOOL LinkedVisual::ApplyLayout(VisualItem* layout)
     return TRUE;
 }
 
+BOOL LinkedVisual::PageEditQuery(LONG)
+{
+    return FALSE;
+}
+
 BOOL LinkedVisual::ClearSlot(int index)
 {
     LinkPair* pair = m_pairs.GetAt(index);

@@ -31,6 +31,8 @@ public:
     // The pairs rebuilt from a layout page's: each element is the last child of this page owned by
     // the layout's element. 0 without a layout page.
     BOOL ApplyLayout(VisualItem* layout) override;
+    // Answers 0.
+    BOOL PageEditQuery(LONG argument) override;
 
     using VisualItem::OnNotify;
     // A detaching image reference inside the page re-lays the page out; anything else as a page.

@@ -364,3 +364,17 @@ void PathMotion::ApplyPlacement(RECT* rect, const RECT& placement)
     rect->top = WrapAdd(rect->top, placement.top);
     rect->bottom = WrapAdd(rect->bottom, placement.top);
 }
+
+void PathMotion::EditHook(LONG, LONG) { }
+
+void PathMotion::SecondEditHook(LONG, LONG) { }
+
+BOOL PathMotion::EditPairQuery(LONG, LONG)
+{
+    return TRUE;
+}
+
+BOOL PathMotion::EditQuery()
+{
+    return FALSE;
+}

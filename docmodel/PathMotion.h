@@ -76,6 +76,12 @@ public:
     // The time step from the request's t0 to its t1: both times are invalidated when the motion came
     // into or went out of force, moved or changed size. Flag and offset matter only to editing.
     virtual BOOL Update(DrawRequest* request, BOOL flag, LONG offsetX, LONG offsetY);
+    // Fixed bodies that only the editing side calls: two hooks that do nothing, a query that
+    // answers 1 and one that answers 0.
+    virtual void EditHook(LONG first, LONG second);
+    virtual void SecondEditHook(LONG first, LONG second);
+    virtual BOOL EditPairQuery(LONG first, LONG second);
+    virtual BOOL EditQuery();
 
     // 0 when not in force at t.
     BOOL HitTest(const TimeValue* t, POINT point);

@@ -428,6 +428,16 @@ BOOL RectGroup::FitChildTo(RECT r)
     return TRUE;
 }
 
+LONG RectGroup::ShapeQuery()
+{
+    return m_children.IsEmpty() ? 0 : static_cast<RectShape*>(m_children.GetHead())->ShapeQuery();
+}
+
+LONG RectGroup::SecondShapeQuery()
+{
+    return m_children.IsEmpty() ? 0 : static_cast<RectShape*>(m_children.GetHead())->SecondShapeQuery();
+}
+
 BOOL RectGroup::PassOn(LONG first, LONG second)
 {
     for (POSITION position = m_children.GetHeadPosition(); position;)

@@ -44,6 +44,9 @@ public:
     BOOL FitChildTo(RECT r) override;
     // Every child's.
     BOOL PassOn(LONG first, LONG second) override;
+    // The first child's answers; 0 without children.
+    LONG ShapeQuery() override;
+    LONG SecondShapeQuery() override;
 
     // With ownsChildren, each child joins the context too.
     BOOL SetUndoContext(ChangeHistoryList* context) override;

@@ -248,6 +248,16 @@ BOOL RectShape::FitChildTo(RECT)
     return FALSE;
 }
 
+LONG RectShape::ShapeQuery()
+{
+    return 0;
+}
+
+LONG RectShape::SecondShapeQuery()
+{
+    return 0;
+}
+
 BOOL RectShape::PassOn(LONG, LONG)
 {
     return FALSE;

@@ -49,6 +49,11 @@ public:
     virtual BOOL FitChildTo(RECT r);
     // An operation with two values that a group hands on to every child; nothing for a plain shape.
     virtual BOOL PassOn(LONG first, LONG second);
+    // The shape itself.
+    virtual RectShape* GetShape() { return this; }
+    // Queries that only the editing side asks: 0 for a plain shape, a group's first child's answer.
+    virtual LONG ShapeQuery();
+    virtual LONG SecondShapeQuery();
 
     PropertyHandle GetPropertyCopy(LONG id) override;
     void SwapProperty(LONG id, PropertyHandle* value) override;

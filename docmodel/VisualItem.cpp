@@ -255,6 +255,11 @@ void VisualItem::SetCachedImage(DibImage* image)
     m_pCachedImage = adopt(image);
 }
 
+BOOL VisualItem::PageEditQuery(LONG)
+{
+    return TRUE;
+}
+
 BOOL VisualItem::ApplyLayout(VisualItem*)
 {
     return TRUE;

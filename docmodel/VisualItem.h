@@ -77,6 +77,8 @@ public:
 
     // Takes the page's layout from a layout page: nothing to take for a plain page. Answers 1.
     virtual BOOL ApplyLayout(VisualItem* layout);
+    // A page query that only the editing side asks: 1 for a page.
+    virtual BOOL PageEditQuery(LONG argument);
     // Adds every child inside the rectangle at the source's time to the page's selection.
     virtual BOOL SelectChildrenInside(const PageTimeSource* timeSource, const RECT& rect);
 
