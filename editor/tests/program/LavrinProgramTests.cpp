@@ -299,18 +299,32 @@ TEST_F(LavrinProgram, WatchesTypedInTheWatchWindowShowTheirValuesAtEachPause)
 TEST_F(LavrinProgram, ReplaceAllInTheReplaceDialogChangesEveryMatch)
 {
     fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "debugging.qvb", m_dir / "debugging.qvb");
+    std::string original = Read("debugging.qvb");
     // The replace dialog opens on the word at the caret ("Dim" of the third line); every "count"
-    // from there on becomes "calls", and the message of the end is answered.
-    ProgramRun run = Lavrin("advance 100\nkey ctrl+Home\nkey Down\nkey Down\nkey ctrl+H\nadvance 50\n"
-                            "snapshot dialog.png\ntype count\nkey Tab\ntype calls\n"
-                            "key alt+A\nanswer IDOK\nadvance 50\nsnapshot replaced.png\nquit\n",
-        "/N debugging.qvb");
+    // from there on becomes "calls", and the message of the end is answered. The replace dialog is
+    // active again after the message; Escape closes it and the typing goes to the script.
+    ProgramRun run
+        = Lavrin("advance 100\nkey ctrl+Home\nkey Down\nkey Down\nkey ctrl+H\nadvance 50\n"
+                 "snapshot dialog.png\ntype count\nkey Tab\ntype calls\n"
+                 "answer IDOK\nkey alt+A\nadvance 50\nsnapshot answered.png\n"
+                 "key Esc\nadvance 50\ntype ' Typed\nkey Enter\nadvance 50\nsnapshot replaced.png\n"
+                 "key ctrl+S\nadvance 50\nquit\n",
+            "/N debugging.qvb");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(
         platform::snapshot::MatchGolden(Snapshot("dialog.png"), EDITOR_GOLDEN "/lavrin_replace.png"), "");
+    // The replace dialog's caption in the active colour.
+    EXPECT_EQ(Snapshot("answered.png").At(200, 53), 0x000080u);
     EXPECT_EQ(platform::snapshot::MatchGolden(
                   Crop(Snapshot("replaced.png"), 8, 110, 446, 290), EDITOR_GOLDEN "/lavrin_replaced.png"),
         "");
+    std::string expected = original;
+    size_t third = expected.find("Dim count");
+    ASSERT_NE(third, std::string::npos);
+    for (size_t at = expected.find("count", third); at != std::string::npos; at = expected.find("count", at))
+        expected.replace(at, 5, "calls");
+    expected.insert(third, "' Typed\r\n");
+    EXPECT_EQ(Read("debugging.qvb"), expected);
 }
 
 TEST_F(LavrinProgram, QuickWatchShowsTheValueAtTheCaretAndAddsItAsAWatch)

@@ -10,6 +10,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/user/DialogState.h"
 #include "platform/user/Dialogs.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
@@ -176,12 +177,17 @@ namespace {
         InjectMouse(message, POINT { x, y }, keys);
     }
 
-    // A dialog box active while an answer is still queued ends with that answer.
+    // A modal dialog box active while an answer is still queued ends with that answer. A modeless
+    // one (a find dialog) is left alone: ending it would only hide it, with its owner still disabled,
+    // and the answer stays for the next message box.
     void EndActiveDialog(HeadlessBackend& backend)
     {
         HWND active = GetActiveWindow();
         char name[16] {};
         if (!active || !GetClassName(active, name, int(sizeof name)) || std::string(name) != "#32770")
+            return;
+        DialogState* state = DialogStateOf(active);
+        if (!state || !state->modal || state->modal->ended)
             return;
         if (auto answer = backend.TakeMessageBoxAnswer())
             EndDialog(active, *answer);

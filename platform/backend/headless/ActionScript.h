@@ -5,8 +5,8 @@
 //   type TEXT             type the characters of the rest of the line
 //   mouse move|down|up|rdown|rup|dblclk X Y   a mouse event at screen point (X, Y)
 //   drag X1 Y1 X2 Y2      press the left button at (X1, Y1), move to (X2, Y2), release
-//   answer ID             the next message box answers ID (IDOK, IDYES, 6 ...); a dialog box that
-//                         is active when the program next waits ends with it
+//   answer ID             the next message box answers ID (IDOK, IDYES, 6 ...); a modal dialog box
+//                         that is active when the program next waits ends with it
 //   snapshot FILE         write the screen as a PNG file
 //   wait-idle             nothing more than waiting until the program is idle
 //   quit                  post WM_QUIT; the end of the script does the same

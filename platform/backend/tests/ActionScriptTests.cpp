@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend/Backend.h"
 #include "platform/backend/headless/ActionScript.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/comdlg/TemplateBuilder.h"
 #include "platform/win32.h"
 
 namespace {
@@ -70,6 +73,73 @@ TEST(ActionScript, TheFirstLineThatIsNoActionIsNamed)
         EXPECT_EQ(parsed.error, std::string("run.txt:3: not an action: ") + line);
         EXPECT_TRUE(parsed.actions.empty()) << line;
     }
+}
+
+// Plays a script's actions one wait of the program at a time.
+struct Player {
+    explicit Player(const char* text)
+        : script(ParseActionScript(text, "s.txt").actions)
+    {
+    }
+    void Waits(int times)
+    {
+        auto& backend = dynamic_cast<platform::HeadlessBackend&>(platform::CurrentBackend());
+        for (int i = 0; i < times; ++i)
+            script.Step(backend, 0);
+    }
+    platform::ActionScript script;
+};
+
+Player* modalPlayer = nullptr;
+
+INT_PTR CALLBACK ModalProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        ::PostMessage(dialog, WM_APP, 0, 0);
+    if (message == WM_APP)
+        modalPlayer->Waits(2);
+    return message == WM_INITDIALOG;
+}
+
+INT_PTR CALLBACK ModelessProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+TEST(ActionScript, AnAnswerEndsAnActiveModalDialogAndWaitsForTheNextBoxWhileAModelessOneIsActive)
+{
+    auto& backend = dynamic_cast<platform::HeadlessBackend&>(platform::CurrentBackend());
+    HWND owner = ::CreateWindowEx(0, "Static", "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 200,
+        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    platform::TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 120, 60, "Box");
+    t.Add({ "Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 30, 20, 50, 14 });
+    HGLOBAL block = t.Build();
+    ASSERT_NE(block, nullptr);
+    auto* dialogTemplate = static_cast<LPCDLGTEMPLATE>(::GlobalLock(block));
+
+    Player modal("answer IDRETRY\n");
+    modalPlayer = &modal;
+    EXPECT_EQ(::DialogBoxIndirectParam(nullptr, dialogTemplate, owner, ModalProc, 0), IDRETRY);
+    modalPlayer = nullptr;
+    EXPECT_FALSE(backend.TakeMessageBoxAnswer().has_value());
+
+    // A modeless dialog with its owner disabled, as a find dialog keeps it: the dialog stays, and
+    // the answer is the next message box's.
+    HWND modeless = ::CreateDialogIndirectParam(nullptr, dialogTemplate, owner, ModelessProc, 0);
+    ASSERT_NE(modeless, nullptr);
+    ::EnableWindow(owner, FALSE);
+    ::SetActiveWindow(modeless);
+    Player player("answer IDRETRY\n");
+    player.Waits(2);
+    EXPECT_TRUE(::IsWindowVisible(modeless));
+    EXPECT_EQ(::GetActiveWindow(), modeless);
+    EXPECT_EQ(backend.TakeMessageBoxAnswer(), std::optional<int>(IDRETRY));
+
+    ::DestroyWindow(modeless);
+    ::DestroyWindow(owner);
+    ::GlobalUnlock(block);
+    ::GlobalFree(block);
 }
 
 } // namespace
