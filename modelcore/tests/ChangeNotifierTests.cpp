@@ -208,9 +208,9 @@ TEST_F(NotifierTest, SubjectThatDiesLeavesItsObserversUsable)
 TEST(ChangeNotifierTest, DeepObservationQueryEndsOnMutualObservers)
 {
     NoticeLog log;
-    auto* a = new ScriptedObserver(log);
-    auto* b = new ScriptedObserver(log);
-    auto* c = new ScriptedObserver(log);
+    auto a = adopt(new ScriptedObserver(log));
+    auto b = adopt(new ScriptedObserver(log));
+    auto c = adopt(new ScriptedObserver(log));
     a->AddObserver(b, 0);
     b->AddObserver(a, 0);
     b->AddObserver(c, 0);
@@ -219,10 +219,8 @@ TEST(ChangeNotifierTest, DeepObservationQueryEndsOnMutualObservers)
     EXPECT_TRUE(a->IsObservedBy(c, TRUE));
     EXPECT_FALSE(c->IsObservedBy(a, TRUE));
     EXPECT_FALSE(a->IsObservedBy(nullptr, TRUE));
-    auto* stranger = new ScriptedObserver(log);
+    auto stranger = adopt(new ScriptedObserver(log));
     EXPECT_FALSE(a->IsObservedBy(stranger, TRUE));
-    for (auto* object : { a, b, c, stranger })
-        object->Release();
 }
 
 TEST(ChangeNotifierTest, LoadedObjectBelongsOnlyToItsHolders)
@@ -244,7 +242,7 @@ TEST(ChangeNotifierTest, LoadedObjectBelongsOnlyToItsHolders)
 TEST(ChangeNotifierTest, CopyStartsAfresh)
 {
     NoticeLog log;
-    auto* original = new ScriptedObserver(log);
+    auto original = adopt(new ScriptedObserver(log));
     auto observer = adopt(new ScriptedObserver(log));
     original->AddObserver(observer, 0);
     original->AddRef();
@@ -262,7 +260,6 @@ TEST(ChangeNotifierTest, CopyStartsAfresh)
     EXPECT_TRUE(copy->AreNoticesEnabled());
     EXPECT_FALSE(copy->HasObservers());
     copy = nullptr;
-    original->Release();
     original->Release();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <vector>
 
 #include "modelcore/IdDescriptor.h"
@@ -9,21 +11,19 @@ namespace {
 
 TEST(DescriptorTest, CopiesAreIndependentAndEqual)
 {
-    auto* style = new StyleDescriptor;
-    auto* styleCopy = new StyleDescriptor(*style);
+    auto style = std::make_unique<StyleDescriptor>();
+    auto styleCopy = std::make_unique<StyleDescriptor>(*style);
     EXPECT_TRUE(styleCopy->IsEqual(*style));
-    delete styleCopy;
+    styleCopy = nullptr;
     EXPECT_EQ(style->GetKey(), 0);
     EXPECT_TRUE(style->IsEqual(*style));
-    delete style;
 
-    auto* id = static_cast<IdDescriptor*>(RUNTIME_CLASS(IdDescriptor)->CreateObject());
+    std::unique_ptr<IdDescriptor> id(static_cast<IdDescriptor*>(RUNTIME_CLASS(IdDescriptor)->CreateObject()));
     ASSERT_NE(id, nullptr);
-    auto* idCopy = new IdDescriptor(*id);
-    delete idCopy;
+    auto idCopy = std::make_unique<IdDescriptor>(*id);
+    idCopy = nullptr;
     EXPECT_EQ(id->GetId(), 0);
     EXPECT_TRUE(id->IsEqual(IdDescriptor()));
-    delete id;
 }
 
 } // namespace

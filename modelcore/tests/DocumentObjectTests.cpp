@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ArchiveBytes.h"
 #include "ScriptedObserver.h"
 #include "modelcore/ChangeHistoryList.h"
@@ -49,17 +51,15 @@ TEST(ObjectKindTest, KindListsOfTheModel)
 
 TEST(DocumentObjectTest, IdsAreFreshForEveryObjectAndCopy)
 {
-    auto* first = new DocumentObject;
-    auto* second = new DocumentObject;
-    auto* copy = new DocumentObject(*first);
+    auto first = adopt(new DocumentObject);
+    auto second = adopt(new DocumentObject);
+    auto copy = adopt(new DocumentObject(*first));
     EXPECT_EQ(second->GetId(), first->GetId() + 1);
     EXPECT_EQ(copy->GetId(), second->GetId() + 1);
     EXPECT_EQ(first->GetStoredId(), 0);
     EXPECT_EQ(first->GetKind(), KindDocumentObject);
     EXPECT_TRUE(first->IsKind(1));
     EXPECT_FALSE(first->IsKind(2));
-    for (auto* object : { first, second, copy })
-        object->Release();
 }
 
 TEST(DocumentObjectTest, OwnerIsObservedAndReferenced)
@@ -88,28 +88,27 @@ TEST(DocumentObjectTest, OwnerIsObservedAndReferenced)
 
 TEST(DocumentObjectTest, SameOwnerTwiceRecordsNothing)
 {
-    auto* history = new ChangeHistoryList;
+    auto history = std::make_unique<ChangeHistoryList>();
     history->AddTail(new ChangeStep);
     auto owner = adopt(new DocumentObject);
-    auto* object = new DocumentObject;
+    auto object = adopt(new DocumentObject);
     object->SetOwner(owner);
-    object->SetUndoContext(history);
+    object->SetUndoContext(history.get());
     auto* step = static_cast<ChangeStep*>(history->GetTail());
     int entriesBefore = step->FindValues(object)->GetCount();
     EXPECT_TRUE(object->SetOwner(owner));
     EXPECT_EQ(step->FindValues(object)->GetCount(), entriesBefore);
     EXPECT_EQ(owner->GetRefCount(), 2);
-    delete history;
     // The context's own reference on the object outlives the history.
-    object->Release();
+    history = nullptr;
     object->Release();
 }
 
 TEST(DocumentObjectTest, OwnerAnnouncingADetachLetsGoOfEveryOwnedObject)
 {
-    auto* owner = new DocumentObject;
-    auto* first = new DocumentObject;
-    auto* second = new DocumentObject;
+    auto owner = adopt(new DocumentObject);
+    auto first = adopt(new DocumentObject);
+    auto second = adopt(new DocumentObject);
     first->SetOwner(owner);
     second->SetOwner(owner);
     owner->Notify(NotifyBeforeChange, ChangeDrawableDetaching, owner);
@@ -117,8 +116,6 @@ TEST(DocumentObjectTest, OwnerAnnouncingADetachLetsGoOfEveryOwnedObject)
     EXPECT_EQ(second->GetOwner(), nullptr);
     EXPECT_EQ(owner->GetRefCount(), 1);
     EXPECT_FALSE(owner->HasObservers());
-    for (auto* object : { first, second, owner })
-        object->Release();
 }
 
 TEST(DocumentObjectTest, OwnerReleasedByADetachInItsOwnWalkLivesToTheEnd)
@@ -183,19 +180,16 @@ TEST(DocumentObjectTest, RelaysOtherSourcesOnlyWithNoticesOn)
 TEST(DocumentObjectTest, RelayRingPassesANoticeOnOnce)
 {
     NoticeLog log;
-    auto* a = new DocumentObject;
-    auto* b = new DocumentObject;
-    auto* origin = new ScriptedObserver(log);
-    auto* watcher = new ScriptedObserver(log);
+    auto a = adopt(new DocumentObject);
+    auto b = adopt(new DocumentObject);
+    auto origin = adopt(new ScriptedObserver(log));
+    auto watcher = adopt(new ScriptedObserver(log));
     a->AddObserver(b, 0);
     b->AddObserver(a, 0);
     b->AddObserver(watcher, 0);
     log.clear();
     a->OnNotify(origin, NotifyAfterChange, ChangeProperty, origin);
     EXPECT_EQ(log, NoticeLog({ { watcher, b, NotifyAfterChange, ChangeProperty, origin, true } }));
-    for (ChangeNotifier* object : { static_cast<ChangeNotifier*>(a), static_cast<ChangeNotifier*>(b),
-             static_cast<ChangeNotifier*>(origin), static_cast<ChangeNotifier*>(watcher) })
-        object->Release();
 }
 
 TEST(DocumentObjectTest, RefreshEndsOnARingOfOwners)
@@ -228,11 +222,11 @@ TEST(DocumentObjectTest, KeysAndTheirMap)
 
 TEST(DocumentObjectTest, CopyTakesOwnerAndAKeyMapOfItsOwn)
 {
-    auto* owner = new DocumentObject;
-    auto* object = new DocumentObject;
+    auto owner = adopt(new DocumentObject);
+    auto object = adopt(new DocumentObject);
     object->SetOwner(owner);
     object->SetKey(9, 4);
-    auto* copy = new DocumentObject(*object);
+    auto copy = adopt(new DocumentObject(*object));
     EXPECT_EQ(copy->GetOwner(), owner);
     EXPECT_EQ(owner->GetRefCount(), 3);
     EXPECT_NE(copy->GetKeyMap(), object->GetKeyMap());
@@ -241,16 +235,14 @@ TEST(DocumentObjectTest, CopyTakesOwnerAndAKeyMapOfItsOwn)
     EXPECT_EQ(copy->GetKeyValue(9), 4);
     *copy = *copy;
     EXPECT_EQ(copy->GetKeyValue(9), 4);
-    for (auto* o : { copy, object, owner })
-        o->Release();
 }
 
 TEST(DocumentObjectTest, PropertySwapsExchangeWithNotices)
 {
     NoticeLog log;
-    auto* owner = new DocumentObject;
-    auto* object = new DocumentObject;
-    auto* watcher = new ScriptedObserver(log);
+    auto owner = adopt(new DocumentObject);
+    auto object = adopt(new DocumentObject);
+    auto watcher = adopt(new ScriptedObserver(log));
     object->AddObserver(watcher, 0);
     log.clear();
 
@@ -288,9 +280,6 @@ TEST(DocumentObjectTest, PropertySwapsExchangeWithNotices)
 
     PropertyHandle count = object->GetPropertyCopy(UndoableObject::PropRefCount);
     EXPECT_EQ(reinterpret_cast<LONG_PTR>(count), 1);
-    for (ChangeNotifier* o : { static_cast<ChangeNotifier*>(object), static_cast<ChangeNotifier*>(owner),
-             static_cast<ChangeNotifier*>(watcher) })
-        o->Release();
 }
 
 TEST(KeyMapTest, StoredFormAndLoad)

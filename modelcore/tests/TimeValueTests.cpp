@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 
 #include "ArchiveBytes.h"
@@ -199,11 +201,10 @@ TEST(TimeValueTest, ReadFromWantsATimeValue)
     AppendFloat(expected, 0.0f);
     EXPECT_EQ(bytes, expected);
 
-    TimeValue* loaded = nullptr;
-    LoadBytes(bytes, [&loaded](CArchive& ar) { loaded = TimeValue::ReadFrom(ar); });
+    std::unique_ptr<TimeValue> loaded;
+    LoadBytes(bytes, [&loaded](CArchive& ar) { loaded.reset(TimeValue::ReadFrom(ar)); });
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->IsSameAs(time));
-    delete loaded;
 
     CObArray other;
     Bytes wrong = StoreBytes([&other](CArchive& ar) { ar.WriteObject(&other); });
