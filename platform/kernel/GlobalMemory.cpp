@@ -34,6 +34,10 @@ BlockTable& Blocks()
     return table;
 }
 
+// Made when the library starts, so the table outlives a program's own static objects (an
+// application object frees its printer blocks when it goes at exit).
+[[maybe_unused]] const bool g_blocksMade = (Blocks(), true);
+
 struct HookState {
     std::mutex mutex;
     platform::AllocationHook hook;
