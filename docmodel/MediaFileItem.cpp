@@ -290,6 +290,10 @@ BOOL MediaFileItem::Update(DrawRequest* request)
     TimeValue* start = GetStartTime();
     TimeValue* end = GetEndTime();
     if (start && t0.IsSameAs(*start)) {
+        // Before its start the item draws nothing, so its place may not be laid out yet; a playing
+        // player keeps the place it has.
+        if (m_bLayoutPending || m_bDisplayDirty)
+            LayOut(*request);
         m_player->Play();
     } else if (end && t0.IsSameAs(*end)) {
         m_player->Stop();
@@ -326,15 +330,18 @@ BOOL MediaFileItem::HandleEvent(int command, DrawRequest* request)
         EnableNotices(TRUE);
         break;
     case PlayResume:
-        // A moved item is laid out again first; a paused player would keep its old place, so it
-        // is stopped (which keeps its position) before.
-        if (m_bDisplayDirty) {
-            if (m_player && m_player->IsPaused())
+        // Only a paused player plays again: one that has not started waits for its start time. A
+        // paused player keeps its place, so a moved item's player is stopped (which keeps its
+        // position) and laid out again first.
+        if (m_player && m_player->IsPaused()) {
+            if (m_bDisplayDirty && request) {
                 m_player->Stop();
+                LayOut(*request);
+            }
+            m_player->Play();
+        } else if (m_bDisplayDirty && request) {
             Draw(request);
         }
-        if (m_player)
-            m_player->Play();
         EnableNotices(TRUE);
         break;
     default:

@@ -351,6 +351,9 @@ TEST_F(MediaFileItemPlayTest, PlayPauseMoveResumeAndStopThroughThePlayer)
     const CRect centred(352, 264, 672, 504);
     EXPECT_EQ(CRect(player->GetDisplayRect()), centred);
 
+    // A resume before the start (as after a scene's in-effect) waits for the start time.
+    EXPECT_TRUE(m_item->HandleEvent(PlayResume, &m_request));
+    EXPECT_FALSE(player->IsPlaying());
     Step(TimeValue(0, 0, 0, 17), m_start); // a step that does not leave the start does nothing
     EXPECT_FALSE(player->IsPlaying());
     Step(m_start, TimeValue(0, 0, 1, 1));

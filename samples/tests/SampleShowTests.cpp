@@ -86,4 +86,52 @@ TEST(SampleShow, ItsScenesPlayAsTheGoldenPicturesShow)
     delete document;
 }
 
+// The frame number the clip's test pattern carries in its bottom row of blocks, read from the screen
+// inside the rectangle.
+int ClipFrameShownIn(const platform::snapshot::Image& screen, const RECT& area)
+{
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    int number = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        uint32_t pixel = screen.At(area.left + (2 * bit + 1) * width / 16, area.top + height - height / 16);
+        number |= (pixel & 0xFF) > 128 ? 1 << bit : 0;
+    }
+    return number;
+}
+
+TEST(SampleShow, TheFilmScenePlaysItsClipWithSound)
+{
+    auto* document = new TimelineDocument;
+    ASSERT_TRUE(document->OnOpenDocument(SAMPLE_SHOW));
+    auto* window = new PlaybackWindow;
+    window->StartShow(document);
+    platform::headless::PumpUntilIdle();
+    // The clip starts with the step that leaves its start time, frame 9 of the scene.
+    ASSERT_TRUE(PlayUntil(*window, 6, 10));
+    platform::headless::TakePlayedAudio();
+    const RECT clip { 299, 224, 725, 544 }; // 320 by 240 at 96 pixels per inch, at the stage's centre
+    for (LONG frame : { 20L, 45L }) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(PlayUntil(*window, 6, frame));
+        const LONG playedMs = (frame - 10) * LONG(PlaybackInterval);
+        EXPECT_EQ(ClipFrameShownIn(CaptureScreen(), clip), playedMs * 25 / 1000);
+    }
+    // Its sound, 16-bit mono at 22050 Hz, is the 440 Hz tone: count the rising zero crossings.
+    std::vector<BYTE> played = platform::headless::TakePlayedAudio();
+    const size_t samples = played.size() / 2;
+    ASSERT_GE(samples, size_t(22050));
+    int rising = 0;
+    auto sample = [&](size_t i) { return int16_t(played[2 * i] | played[2 * i + 1] << 8); };
+    for (size_t i = 1; i < samples; ++i)
+        rising += sample(i - 1) < 0 && sample(i) >= 0;
+    EXPECT_NEAR(rising, 440.0 * double(samples) / 22050, 440 * 0.05);
+    // Past the clip's end the scene's dark background shows where the pattern's white bar was.
+    EXPECT_EQ(CaptureScreen().At(310, 300) & 0xFFFFFF, 0xFFFFFFu);
+    ASSERT_TRUE(PlayUntil(*window, 6, 85));
+    EXPECT_LT(CaptureScreen().At(310, 300) & 0xFF, 0x80u);
+    window->StopShow();
+    platform::headless::PumpUntilIdle();
+    delete document;
+}
+
 } // namespace

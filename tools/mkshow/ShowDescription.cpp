@@ -19,6 +19,7 @@
 #include "docmodel/FrameToCelTable.h"
 #include "docmodel/GraphicItem.h"
 #include "docmodel/LinkedVisual.h"
+#include "docmodel/MediaFileItem.h"
 #include "docmodel/PathMotion.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectShape.h"
@@ -336,7 +337,11 @@ namespace {
             } else if (command == "bounds") {
                 Expect(words, 5);
                 CRect rect(Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4]));
-                Last()->SetBounds(rect, nullptr);
+                // A media file item itself only moves; its place is given here.
+                if (auto* media = dynamic_cast<MediaFileItem*>(Last()))
+                    media->TimelineItem::SetBounds(rect, nullptr);
+                else
+                    Last()->SetBounds(rect, nullptr);
                 m_placed.insert(Last());
             } else if (command == "disabled") {
                 Expect(words, 1);
@@ -377,6 +382,9 @@ namespace {
             } else if (command == "sound") {
                 Expect(words, 3);
                 AddSound(words[1], FindFile(words[2]));
+            } else if (command == "media") {
+                Expect(words, 3);
+                AddMedia(words[1], FindFile(words[2]));
             } else if (command == "tone") {
                 if (words.size() < 4)
                     throw std::invalid_argument("tone takes a name, seconds and frequencies");
@@ -410,6 +418,29 @@ namespace {
             auto* item = new SoundItem;
             item->SetName(CString(name.c_str()));
             item->SetSound(std::move(sound));
+            ItemGroup* holder = Container();
+            holder->InsertChild(item, nullptr, TRUE);
+            item->Release();
+            m_holders.emplace_back(item, holder);
+            m_last = item;
+        }
+
+        // A media file item playing the file, as large as its picture at 96 pixels per inch at the
+        // stage's centre.
+        void AddMedia(const std::string& name, const std::string& file)
+        {
+            auto* item = new MediaFileItem;
+            item->SetName(CString(name.c_str()));
+            item->SetPath(CString(file.c_str()));
+            const RECT& source = item->GetPlayer()->GetDisplayRect();
+            const LONG width = (source.right - source.left) * LONG(UnitsPerInch) / 96;
+            const LONG height = (source.bottom - source.top) * LONG(UnitsPerInch) / 96;
+            if (width <= 0 || height <= 0) {
+                item->Release();
+                throw std::invalid_argument("not a video the media devices play: " + file);
+            }
+            item->TimelineItem::SetBounds(
+                CRect(-width / 2, height / 2, width - width / 2, height / 2 - height), nullptr);
             ItemGroup* holder = Container();
             holder->InsertChild(item, nullptr, TRUE);
             item->Release();

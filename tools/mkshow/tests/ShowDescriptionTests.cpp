@@ -9,6 +9,7 @@
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/EmbeddedFontList.h"
 #include "docmodel/GraphicItem.h"
+#include "docmodel/MediaFileItem.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RectShape.h"
 #include "docmodel/RootGroup.h"
@@ -311,16 +312,58 @@ TEST_F(ShowDescriptionTest, TheSampleShowOpensWithItsScenes)
         path);
     TimelineDocument document;
     ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(document.GetSceneCount(), 6);
+    EXPECT_EQ(document.GetSceneCount(), 7);
     EXPECT_FALSE(document.GetScene(3)->IsEnabled());
     // Every shown scene comes in and goes out with a transition.
-    for (int i : { 0, 1, 2, 4, 5 }) {
+    for (int i : { 0, 1, 2, 4, 5, 6 }) {
         EXPECT_NE(document.GetScene(i)->GetInEffect(), nullptr) << i;
         EXPECT_NE(document.GetScene(i)->GetOutEffect(), nullptr) << i;
     }
     ASSERT_NE(document.GetFontList(), nullptr);
     EXPECT_EQ(document.GetFontList()->GetCount(), 1);
     EXPECT_EQ(document.GetPlaySettings()->m_nLoop, 1);
+    // The clip was collected beside the show, which plays it from there.
+    auto* film = static_cast<ItemGroup*>(document.GetScene(6));
+    MediaFileItem* clip = nullptr;
+    for (int i = 0; i < film->GetChildCount() && !clip; ++i)
+        clip = dynamic_cast<MediaFileItem*>(film->ChildAt(i));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_STREQ(clip->GetPath(), "SampleClip.avi");
+    EXPECT_TRUE(fs::exists(Path("SampleClip.avi")));
+    EXPECT_EQ(clip->GetPlayer()->GetLength(), 100);
+}
+
+TEST_F(ShowDescriptionTest, MediaItemsPlayTheirFileOverTheirBounds)
+{
+    fs::copy_file(std::string(SAMPLE_SHOW_ASSETS) + "/SampleClip.avi", Path("clip.avi"));
+    struct Case {
+        const char* what;
+        const char* description;
+        CRect bounds;
+        const char* stored; // null: the full path of the file beside the description
+    } cases[] = {
+        { "a clip's picture at 96 pixels per inch at the stage's centre",
+            "scene One\n  times 0 36\n  media Clip clip.avi\n", CRect(-423333, 317500, 423333, -317500),
+            nullptr },
+        { "placed by bounds, collected with EmbedMedia",
+            "settings embedmedia 1\nscene One\n  times 0 36\n  media Clip clip.avi\n    bounds -10 20 30 "
+            "-40\n",
+            CRect(-10, 20, 30, -40), "clip.avi" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = Write("media.shw", c.description);
+        TimelineDocument document;
+        ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
+        auto* item = dynamic_cast<MediaFileItem*>(static_cast<ItemGroup*>(document.GetScene(0))->ChildAt(0));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetOwnBounds(), c.bounds);
+        EXPECT_EQ(std::string(item->GetPath()), c.stored ? c.stored : Path("clip.avi"));
+        EXPECT_EQ(item->GetPlayer()->GetLength(), 100);
+        EXPECT_EQ(item->GetEndTime()->GetFrames(), 36);
+    }
+    std::istringstream notVideo("scene One\n  media Clip media.shw\n");
+    EXPECT_THROW(mkshow::WriteShow(notVideo, m_directory, Path("bad.shw")), std::runtime_error);
 }
 
 } // namespace
