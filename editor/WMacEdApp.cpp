@@ -87,6 +87,41 @@ BOOL WMacEdApp::IsOleStart() const
 
 BOOL WMacEdApp::InitInstance()
 {
+    // Start-up in its fixed order; the first step that fails ends it.
+    if (!StartLibraries())
+        return FALSE;
+    CString fileName;
+    int mode = ParseCommandLine(fileName);
+    // A start without a show command of its own shows as a normal one; a print or a run hides it.
+    if (m_nCmdShow == SW_SHOWDEFAULT)
+        m_nCmdShow = SW_SHOWNORMAL;
+    bool hidden = mode == PrintMode || mode == RunMode;
+    if (hidden)
+        m_nCmdShow = SW_HIDE;
+    if (!CreateMainWindow())
+        return FALSE;
+    if (!InitScriptEngine(m_pMainWnd->m_hWnd)) {
+        AfxMessageBox(IDP_RUN_NOT_STARTED, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    if (IsOleStart())
+        return TRUE;
+
+    StartEnd end = OpenStartFile(mode, fileName);
+    if (end == StartEnd::Closing) {
+        m_pMainWnd->PostMessage(WM_CLOSE);
+        return TRUE;
+    }
+    if (end == StartEnd::AcceptDrops)
+        ::DragAcceptFiles(m_pMainWnd->m_hWnd, TRUE);
+    // A start-up that leaves a hidden main window shows it, so the program never stays open unseen.
+    if (hidden)
+        m_pMainWnd->ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+BOOL WMacEdApp::StartLibraries()
+{
     WSplitterFrame::ReadPaneSettings();
     ResourceInstances instances;
     if (!LoadResourceLibrary(m_hInstance ? m_hInstance : ::GetModuleHandle(nullptr), instances))
@@ -106,16 +141,11 @@ BOOL WMacEdApp::InitInstance()
     LoadStdProfileSettings(RecentFiles);
     AddDocTemplate(new CMultiDocTemplate(
         IDR_SCRIPTTYPE, RUNTIME_CLASS(WMacEdDoc), RUNTIME_CLASS(WSplitterFrame), RUNTIME_CLASS(WMacEdView)));
+    return TRUE;
+}
 
-    CString fileName;
-    int mode = ParseCommandLine(fileName);
-    // A start without a show command of its own shows as a normal one.
-    if (m_nCmdShow == SW_SHOWDEFAULT)
-        m_nCmdShow = SW_SHOWNORMAL;
-    bool hidden = mode == PrintMode || mode == RunMode;
-    if (hidden)
-        m_nCmdShow = SW_HIDE;
-
+BOOL WMacEdApp::CreateMainWindow()
+{
     auto* pMainFrame = new WMainFrame;
     if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         delete pMainFrame;
@@ -123,51 +153,30 @@ BOOL WMacEdApp::InitInstance()
     }
     m_pMainWnd = pMainFrame;
     pMainFrame->RestorePlacement(m_nCmdShow);
-
-    bool oleStart = IsOleStart();
-    if (!oleStart && m_bSplashEnabled)
+    if (!IsOleStart() && m_bSplashEnabled)
         ShowSplash(::GetDesktopWindow(), m_nCmdShow);
+    return TRUE;
+}
 
-    if (!InitScriptEngine(pMainFrame->m_hWnd)) {
-        AfxMessageBox(IDP_RUN_NOT_STARTED, MB_OK | MB_ICONSTOP);
-        return FALSE;
-    }
-    if (oleStart)
-        return TRUE;
-    // Start-up that leaves a hidden main window shows it, so the program never stays open unseen.
-    auto showWhenHidden = [&] {
-        if (hidden)
-            pMainFrame->ShowWindow(SW_SHOW);
-    };
+WMacEdApp::StartEnd WMacEdApp::OpenStartFile(int mode, const CString& fileName)
+{
     if (fileName.IsEmpty()) {
         ::SetCurrentDirectory(m_szScriptsDir);
         OnFileNew();
-        ::DragAcceptFiles(pMainFrame->m_hWnd, TRUE);
-        showWhenHidden();
-        return TRUE;
+        return StartEnd::AcceptDrops;
     }
     auto* pDoc = dynamic_cast<WMacEdDoc*>(OpenDocumentFile(fileName));
-    if (!pDoc) {
-        ::DragAcceptFiles(pMainFrame->m_hWnd, TRUE);
-        showWhenHidden();
-        return TRUE;
-    }
+    if (!pDoc)
+        return StartEnd::AcceptDrops;
     if (mode == PrintMode) {
         pDoc->PrintFromCommandLine();
-        pMainFrame->PostMessage(WM_CLOSE);
-        return TRUE;
+        return StartEnd::Closing;
     }
-    if (mode == RunMode) {
-        // Closed once the run has ended or paused; a run that could not compile, start or save
-        // leaves the window open.
-        if (pDoc->RunFromCommandLine())
-            pMainFrame->PostMessage(WM_CLOSE);
-        else
-            showWhenHidden();
-        return TRUE;
-    }
-    ::DragAcceptFiles(pMainFrame->m_hWnd, TRUE);
-    return TRUE;
+    // A run closes once it has ended or paused; one that could not compile, start or save leaves
+    // the window open.
+    if (mode == RunMode)
+        return pDoc->RunFromCommandLine() ? StartEnd::Closing : StartEnd::Stays;
+    return StartEnd::AcceptDrops;
 }
 
 BOOL WMacEdApp::OnIdle(LONG lCount)
@@ -215,19 +224,18 @@ CDocument* WMacEdApp::OpenDocumentFile(LPCTSTR lpszFileName)
 void WMacEdApp::ShowSplash(HWND hParent, int nCmdShow)
 {
     HINSTANCE library = AfxGetResourceHandle();
-    WelcomeInfo info;
-    info.owner = hParent;
-    info.bitmapInstance = library;
-    info.bitmapManyColours = IDB_WELCOME_MANY_COLOURS;
-    info.bitmapFewColours = IDB_WELCOME_FEW_COLOURS;
-    info.bitmapMonochrome = IDB_WELCOME_MONOCHROME;
-    info.reserved = IDB_WELCOME_RESERVED;
-    info.stringInstance = library;
-    info.pictureTextId = IDS_CENTRED_LINE;
-    info.captionId = IDS_PRODUCT;
-    info.titleId = IDS_VERSION;
-    info.firstLineId = IDS_PRODUCT_LINES;
-    info.lineCount = 2;
+    WelcomeInfo info { .owner = hParent,
+        .bitmapInstance = library,
+        .bitmapManyColours = IDB_WELCOME_MANY_COLOURS,
+        .bitmapFewColours = IDB_WELCOME_FEW_COLOURS,
+        .bitmapMonochrome = IDB_WELCOME_MONOCHROME,
+        .reserved = IDB_WELCOME_RESERVED,
+        .stringInstance = library,
+        .pictureTextId = IDS_CENTRED_LINE,
+        .captionId = IDS_PRODUCT,
+        .titleId = IDS_VERSION,
+        .firstLineId = IDS_PRODUCT_LINES,
+        .lineCount = 2 };
     m_hSplash = ShowWelcomeScreen(&info, nCmdShow);
     if (m_hSplash) {
         ::ShowWindow(m_hSplash, SW_SHOWNOACTIVATE);
@@ -247,18 +255,17 @@ void WMacEdApp::CloseSplash()
 void WMacEdApp::OnAppAbout()
 {
     HINSTANCE library = AfxGetResourceHandle();
-    AboutBoxInfo info;
-    info.owner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-    info.iconInstance = library;
-    info.iconId = IDR_MAINFRAME;
-    info.stringInstance = library;
-    info.centredLineId = IDS_CENTRED_LINE;
-    info.captionArgumentId = AFX_IDS_APP_TITLE;
-    info.productId = IDS_PRODUCT;
-    info.versionId = IDS_VERSION;
-    info.alternateVersionId = IDS_ALTERNATE_VERSION;
-    info.firstLineId = IDS_PRODUCT_LINES;
-    info.lineCount = 2;
+    AboutBoxInfo info { .owner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr,
+        .iconInstance = library,
+        .iconId = IDR_MAINFRAME,
+        .stringInstance = library,
+        .centredLineId = IDS_CENTRED_LINE,
+        .captionArgumentId = AFX_IDS_APP_TITLE,
+        .productId = IDS_PRODUCT,
+        .versionId = IDS_VERSION,
+        .alternateVersionId = IDS_ALTERNATE_VERSION,
+        .firstLineId = IDS_PRODUCT_LINES,
+        .lineCount = 2 };
     ShowAboutBox(&info);
 }
 

@@ -1,7 +1,7 @@
 // The script editor's application object: the profile file in the suite's scripts directory, the
 // start-up in its fixed order (resource library, document template, command line, main window,
 // welcome screen, first document), the welcome screen closed from idle work, and the
-// application's commands (new, open, about, exit).
+// application's commands (new, open, about, exit, print set-up).
 #pragma once
 
 #include "platform/framework.h"
@@ -40,6 +40,15 @@ protected:
 private:
     // A start by OLE as an embedded object or for automation.
     BOOL IsOleStart() const;
+    // The start-up steps, in their order: the resource library, the library context, the recent
+    // files and the document template; the main window, placed and shown, with the welcome screen;
+    // the file of the command line, printed, run or opened.
+    BOOL StartLibraries();
+    BOOL CreateMainWindow();
+    // How the start-up ends: the main window closing (after a print or a run), or staying with or
+    // without accepting dropped files.
+    enum class StartEnd { Closing, Stays, AcceptDrops };
+    StartEnd OpenStartFile(int mode, const CString& fileName);
 
     CString m_strProfilePath;
     char m_szScriptsDir[MAX_PATH] = "";
