@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/testing/Testing.h"
 
@@ -66,10 +67,7 @@ protected:
     void SetUp() override
     {
         FrameAppTest::SetUp();
-        platform::SetCupsPrintersForTesting(std::vector<platform::PrinterFacts> {});
-        m_dir = m_root / "printed";
-        fs::create_directories(m_dir);
-        setenv("PLATFORM_PRINT_DIR", m_dir.c_str(), 1);
+        m_folder.emplace(m_root / "printed");
         // A5 paper, whatever the locale says.
         WhenDialogOpens([](HWND dialog) {
             ::SendDlgItemMessage(dialog, cmb2, CB_SETCURSEL, 4, 0);
@@ -98,8 +96,7 @@ protected:
         if (m_viewFrameWnd && ::IsWindow(m_viewFrameWnd))
             ::DestroyWindow(m_viewFrameWnd);
         m_doc.reset();
-        unsetenv("PLATFORM_PRINT_DIR");
-        platform::SetCupsPrintersForTesting(std::nullopt);
+        m_folder.reset();
         FrameAppTest::TearDown();
     }
     CPreviewView* PreviewView() const
@@ -128,7 +125,7 @@ protected:
     CFrameWnd* m_viewFrame = nullptr;
     HWND m_viewFrameWnd = nullptr;
     BookView* m_view = nullptr;
-    fs::path m_dir;
+    std::optional<platform::testing::PrintFolder> m_folder;
 };
 
 TEST_F(Preview, PagesShowAsTheyPrintAndPageDownAndUpTurnThem)
@@ -163,7 +160,7 @@ TEST_F(Preview, PagesShowAsTheyPrintAndPageDownAndUpTurnThem)
     EXPECT_TRUE(m_view->IsWindowVisible());
     EXPECT_EQ(m_viewFrame->GetActiveView(), m_view);
     EXPECT_EQ(Log().back(), "end");
-    EXPECT_TRUE(fs::is_empty(m_dir));
+    EXPECT_TRUE(m_folder->Files().empty());
 }
 
 TEST_F(Preview, TwoPagesZoomAndPrintFromThePreview)
@@ -198,7 +195,7 @@ TEST_F(Preview, TwoPagesZoomAndPrintFromThePreview)
     EXPECT_EQ(m_viewFrame->GetDlgItem(AFX_IDW_PANE_FIRST), static_cast<CWnd*>(m_view));
     EXPECT_EQ(Log().front(), "end");
     EXPECT_EQ(Log()[1], "prepare");
-    EXPECT_TRUE(fs::exists(m_dir / "Book.pdf"));
+    EXPECT_TRUE(fs::exists(*m_folder / "Book.pdf"));
 }
 
 } // namespace

@@ -1,47 +1,21 @@
 // The view's print loop and print set-up on the built-in PDF printer.
 #include "FrameTestApp.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
-
-#include <unistd.h>
+#include <optional>
 
 #include "platform/testing/Testing.h"
 
 using namespace frame_test;
 namespace fs = std::filesystem;
+using platform::testing::PdfPageCount;
+using platform::testing::PdfPageText;
 using platform::testing::PressKey;
 using platform::testing::WhenDialogOpens;
 
 namespace {
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-int PageCount(const std::string& pdf)
-{
-    std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
-    size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-std::string PageText(const std::string& pdf, int page)
-{
-    std::string p = std::to_string(page);
-    return Shell("pdftotext -layout -f " + p + " -l " + p + " '" + pdf + "' - 2>/dev/null");
-}
 
 // A document of three pages of lines with a footer each; it logs the print loop's calls. Without
 // a page count it finds its end while printing, as a view that lays out as it goes.
@@ -120,10 +94,7 @@ protected:
     void SetUp() override
     {
         FrameAppTest::SetUp();
-        platform::SetCupsPrintersForTesting(std::vector<platform::PrinterFacts> {});
-        m_dir = m_root / "printed";
-        fs::create_directories(m_dir);
-        setenv("PLATFORM_PRINT_DIR", m_dir.c_str(), 1);
+        m_folder.emplace(m_root / "printed");
         m_doc = std::make_unique<TestDoc>();
         m_doc->m_bAutoDelete = FALSE;
         m_doc->SetTitle("Report");
@@ -146,24 +117,17 @@ protected:
         if (m_viewFrameWnd && ::IsWindow(m_viewFrameWnd))
             ::DestroyWindow(m_viewFrameWnd);
         m_doc.reset();
-        unsetenv("PLATFORM_PRINT_DIR");
-        platform::SetCupsPrintersForTesting(std::nullopt);
+        m_folder.reset();
         FrameAppTest::TearDown();
     }
-    std::vector<std::string> Printed() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-    std::string Pdf() const { return (m_dir / "Report.pdf").string(); }
+    std::vector<std::string> Printed() const { return m_folder->Files(); }
+    std::string Pdf() const { return *m_folder / "Report.pdf"; }
 
     std::unique_ptr<TestDoc> m_doc;
     CFrameWnd* m_viewFrame = nullptr;
     HWND m_viewFrameWnd = nullptr;
     PagesView* m_view = nullptr;
-    fs::path m_dir;
+    std::optional<platform::testing::PrintFolder> m_folder;
 };
 
 TEST_F(Printing, ThePrintLoopCallsTheViewInOrderAndEveryPageLandsInThePdf)
@@ -179,9 +143,9 @@ TEST_F(Printing, ThePrintLoopCallsTheViewInOrderAndEveryPageLandsInThePdf)
     expected.push_back("end");
     EXPECT_EQ(Log(), expected);
     ASSERT_EQ(Printed(), std::vector<std::string> { "Report.pdf" });
-    ASSERT_EQ(PageCount(Pdf()), 3);
+    ASSERT_EQ(PdfPageCount(Pdf()), 3);
     for (int page = 1; page <= 3; ++page) {
-        std::string text = PageText(Pdf(), page);
+        std::string text = PdfPageText(Pdf(), page);
         for (int line = 1; line <= 5; ++line)
             EXPECT_NE(text.find("page " + std::to_string(page) + " line " + std::to_string(line)),
                 std::string::npos)
@@ -219,9 +183,9 @@ TEST_F(Printing, ThePagesAndCopiesChosenInTheDialogArePrinted)
         });
         Log().clear();
         m_view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
-        ASSERT_EQ(PageCount(Pdf()), int(c.pages.size())) << c.from << "-" << c.to << " x" << c.copies;
+        ASSERT_EQ(PdfPageCount(Pdf()), int(c.pages.size())) << c.from << "-" << c.to << " x" << c.copies;
         for (size_t i = 0; i < c.pages.size(); ++i)
-            EXPECT_NE(PageText(Pdf(), int(i) + 1).find("page " + std::to_string(c.pages[i]) + " line 1"),
+            EXPECT_NE(PdfPageText(Pdf(), int(i) + 1).find("page " + std::to_string(c.pages[i]) + " line 1"),
                 std::string::npos);
         EXPECT_EQ(Log().front(), "prepare");
         EXPECT_EQ(Log()[2], "preparedc " + std::string(c.from));
@@ -233,7 +197,7 @@ TEST_F(Printing, ThePagesAndCopiesChosenInTheDialogArePrinted)
             PressKey(dialog, VK_RETURN);
         });
         m_view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
-        EXPECT_EQ(PageCount(Pdf()), 3);
+        EXPECT_EQ(PdfPageCount(Pdf()), 3);
         fs::remove(Pdf());
     }
 }
@@ -243,7 +207,7 @@ TEST_F(Printing, AViewThatFindsItsEndWhilePrintingStopsThere)
     m_view->m_knowsPages = false;
     WhenDialogOpens([](HWND dialog) { PressKey(dialog, VK_RETURN); });
     m_view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
-    EXPECT_EQ(PageCount(Pdf()), 3);
+    EXPECT_EQ(PdfPageCount(Pdf()), 3);
     // Page 4 is only prepared: the view said no more pages.
     ASSERT_GE(Log().size(), 3u);
     std::vector<std::string> tail(Log().end() - 3, Log().end());
@@ -293,7 +257,7 @@ TEST_F(Printing, PrintSetUpChoosesThePaperThePrintLoopUses)
 
     WhenDialogOpens([](HWND dialog) { PressKey(dialog, VK_RETURN); });
     m_view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
-    std::string info2 = Shell("pdfinfo '" + Pdf() + "' 2>/dev/null");
+    std::string info2 = platform::testing::PdfInfo(Pdf());
     EXPECT_NE(info2.find("792 x 612"), std::string::npos) << info2;
 }
 

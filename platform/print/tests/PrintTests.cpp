@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,34 +10,11 @@
 #include "platform/win32.h"
 
 namespace fs = std::filesystem;
+using platform::testing::CommandOutput;
+using platform::testing::PdfPageCount;
+using platform::testing::PdfPageText;
 
 namespace {
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-int PageCount(const std::string& pdf)
-{
-    std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
-    size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-std::string PageText(const std::string& pdf, int page)
-{
-    std::string p = std::to_string(page);
-    return Shell("pdftotext -layout -f " + p + " -l " + p + " '" + pdf + "' - 2>/dev/null");
-}
 
 platform::PrinterFacts Queue(const char* name, bool isDefault)
 {
@@ -59,24 +35,15 @@ protected:
     {
         m_dir = fs::temp_directory_path() / ("print-tests-" + std::to_string(getpid()));
         fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        setenv("PLATFORM_PRINT_DIR", m_dir.c_str(), 1);
-        platform::SetCupsPrintersForTesting(std::vector<platform::PrinterFacts> {});
+        m_folder.emplace(m_dir);
     }
     void TearDown() override
     {
-        platform::SetCupsPrintersForTesting(std::nullopt);
         platform::SetCupsJobSinkForTesting(nullptr);
-        unsetenv("PLATFORM_PRINT_DIR");
+        m_folder.reset();
         fs::remove_all(m_dir);
     }
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
+    std::vector<std::string> Files() const { return m_folder->Files(); }
     // A DC for the PDF printer on A4 (or the paper given).
     static HDC PdfDC(short paper = DMPAPER_A4, short orientation = DMORIENT_PORTRAIT, short copies = 1,
         bool collate = true)
@@ -125,6 +92,7 @@ protected:
         return EndDoc(dc);
     }
     fs::path m_dir;
+    std::optional<platform::testing::PrintFolder> m_folder;
 };
 
 TEST_F(Printing, WithoutCupsPrintersTheBuiltInPrinterIsTheOneAndTheDefault)
@@ -265,15 +233,15 @@ TEST_F(Printing, ADocumentBecomesAPdfWhoseTextCanBeRead)
     DeleteDC(dc);
     ASSERT_EQ(Files(), std::vector<std::string> { "Three pages.pdf" });
     std::string pdf = (m_dir / "Three pages.pdf").string();
-    EXPECT_EQ(PageCount(pdf), 3);
+    EXPECT_EQ(PdfPageCount(pdf), 3);
     for (int page = 1; page <= 3; ++page) {
-        std::string text = PageText(pdf, page);
+        std::string text = PdfPageText(pdf, page);
         for (int line = 1; line <= 3; ++line)
             EXPECT_NE(text.find("page " + std::to_string(page) + " line " + std::to_string(line)),
                 std::string::npos)
                 << text;
     }
-    std::string fonts = Shell("pdffonts '" + pdf + "' 2>/dev/null");
+    std::string fonts = CommandOutput("pdffonts '" + pdf + "' 2>/dev/null");
     EXPECT_NE(fonts.find("LiberationSerif"), std::string::npos) << fonts;
 
     // The same title again takes the next free name.
@@ -295,9 +263,9 @@ TEST_F(Printing, CopiesRepeatTheDocumentCollatedOrPageByPage)
         EXPECT_GT(PrintPages(dc, title.c_str(), 2), 0);
         DeleteDC(dc);
         std::string pdf = (m_dir / (title + ".pdf")).string();
-        ASSERT_EQ(PageCount(pdf), 4);
+        ASSERT_EQ(PdfPageCount(pdf), 4);
         for (size_t i = 0; i < c.order.size(); ++i)
-            EXPECT_NE(PageText(pdf, int(i) + 1).find("page " + std::to_string(c.order[i]) + " line 1"),
+            EXPECT_NE(PdfPageText(pdf, int(i) + 1).find("page " + std::to_string(c.order[i]) + " line 1"),
                 std::string::npos)
                 << title << " sheet " << i + 1;
     }
@@ -342,7 +310,7 @@ TEST_F(Printing, ADocumentNamingAnOutputFileIsWrittenThere)
     EXPECT_GT(EndDoc(dc), 0);
     DeleteDC(dc);
     EXPECT_EQ(Files(), std::vector<std::string> { "named.pdf" });
-    EXPECT_NE(PageText(target, 1).find("to a file"), std::string::npos);
+    EXPECT_NE(PdfPageText(target, 1).find("to a file"), std::string::npos);
 }
 
 TEST_F(Printing, AJobForACupsPrinterIsItsPdfWithTheCopiesAsAnOption)
@@ -353,8 +321,8 @@ TEST_F(Printing, AJobForACupsPrinterIsItsPdfWithTheCopiesAsAnOption)
     std::string text;
     platform::SetCupsJobSinkForTesting([&](const platform::CupsJob& job) {
         jobs.push_back(job);
-        pages = PageCount(job.file);
-        text = PageText(job.file, 2);
+        pages = PdfPageCount(job.file);
+        text = PdfPageText(job.file, 2);
         return 42;
     });
     DEVMODE mode {};
@@ -399,7 +367,7 @@ TEST_F(Printing, DrawingOutsideAPageGoesNowhereAndOtherDCsRefuseJobs)
     EndPage(dc);
     EXPECT_GT(EndDoc(dc), 0);
     DeleteDC(dc);
-    std::string text = PageText((m_dir / "screen.pdf").string(), 1);
+    std::string text = PdfPageText((m_dir / "screen.pdf").string(), 1);
     EXPECT_NE(text.find("inside"), std::string::npos);
     EXPECT_EQ(text.find("before"), std::string::npos);
     EXPECT_EQ(text.find("between"), std::string::npos);
@@ -412,7 +380,7 @@ TEST_F(Printing, PageTwoRendersAsTheGoldenPicture)
     DeleteDC(dc);
     std::string pdf = (m_dir / "golden.pdf").string();
     std::string prefix = (m_dir / "page").string();
-    Shell("pdftoppm -r 40 -f 2 -l 2 -png '" + pdf + "' '" + prefix + "'");
+    CommandOutput("pdftoppm -r 40 -f 2 -l 2 -png '" + pdf + "' '" + prefix + "'");
     platform::snapshot::Image image;
     ASSERT_TRUE(platform::snapshot::ReadPng(prefix + "-2.png", image));
     std::string golden = (fs::path(__FILE__).parent_path() / "golden" / "pdf-page-2.png").string();
