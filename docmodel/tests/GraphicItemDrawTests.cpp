@@ -266,7 +266,7 @@ TEST(GraphicItemDrawTest, TimeStepsInvalidateOnlyOnAChangeOfActivityOrStep)
     InvalidationWindow window;
     RenderContext context;
     context.BeginCompatible(nullptr);
-    auto* item = MakeGraphic(CRect(10, 50, 60, 20));
+    auto item = adopt(MakeGraphic(CRect(10, 50, 60, 20)));
     SetSpan(*item, Seconds(1), Seconds(3));
     auto* in = new TransitionEffect;
     in->SetStepCount(2);
@@ -299,7 +299,7 @@ TEST(GraphicItemDrawTest, TimeStepsInvalidateOnlyOnAChangeOfActivityOrStep)
     DrawRequest noTimes(&context);
     noTimes.m_hWindow = window.Handle();
     EXPECT_TRUE(item->Update(&noTimes));
-    item->Release();
+    item = nullptr;
 }
 
 TEST(GraphicItemDrawTest, PlayCommandsActOnTheItemThenGoToTheDrawable)

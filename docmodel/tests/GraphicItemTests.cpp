@@ -152,7 +152,7 @@ TEST(GraphicItemTest, TheNewDrawableTakesTheOldOnesOwner)
 TEST(GraphicItemTest, HooksAndQueriesGoOnToTheDrawable)
 {
     FakeDrawable* drawable = nullptr;
-    GraphicItem* item = MakeGraphic(CRect(0, 10, 10, 0), &drawable);
+    auto item = adopt(MakeGraphic(CRect(0, 10, 10, 0), &drawable));
     drawable->SetKey(7, 1);
     EXPECT_EQ(item->GetKeyValue(7), 1);
     EXPECT_EQ(item->GetKeyValue(8), 0);
@@ -176,19 +176,19 @@ TEST(GraphicItemTest, HooksAndQueriesGoOnToTheDrawable)
     empty = nullptr;
 
     // Under another graphic item the drawable is owned by that item's drawable.
-    GraphicItem* parent = MakeGraphic(CRect(0, 10, 10, 0));
+    auto parent = adopt(MakeGraphic(CRect(0, 10, 10, 0)));
     item->SetOwner(parent);
     EXPECT_EQ(drawable->GetOwner(), parent->GetDrawable());
     EXPECT_EQ(item->GetOwner(), parent);
     item->SetOwner(nullptr);
-    parent->Release();
-    item->Release();
+    parent = nullptr;
+    item = nullptr;
 }
 
 TEST(GraphicItemTest, TransformsAndNewBoundsMoveTheDrawableOnce)
 {
     FakeDrawable* drawable = nullptr;
-    GraphicItem* item = MakeGraphic(CRect(0, 20, 10, 0), &drawable);
+    auto item = adopt(MakeGraphic(CRect(0, 20, 10, 0), &drawable));
     AffineTransform move;
     move.Translate(5, 7);
     EXPECT_TRUE(item->TransformBy(move, nullptr));
@@ -209,13 +209,13 @@ TEST(GraphicItemTest, TransformsAndNewBoundsMoveTheDrawableOnce)
     EXPECT_TRUE(item->TransformBy(move, &t));
     EXPECT_NE(item->GetController(), nullptr);
     EXPECT_TRUE(drawable->m_transforms.empty());
-    item->Release();
+    item = nullptr;
 }
 
 TEST(GraphicItemTest, HitTestsAskTheDrawableWhereTheMotionPutsIt)
 {
     FakeDrawable* drawable = nullptr;
-    GraphicItem* item = MakeGraphic(CRect(0, 20, 10, 0), &drawable);
+    auto item = adopt(MakeGraphic(CRect(0, 20, 10, 0), &drawable));
     EXPECT_TRUE(item->HitTestPoint(CPoint(5, 5), 0, nullptr));
     EXPECT_EQ(drawable->m_hitBounds, std::vector<CRect> { CRect(0, 20, 10, 0) });
     EXPECT_FALSE(item->HitTestPoint(CPoint(50, 5), 0, nullptr));
@@ -236,13 +236,13 @@ TEST(GraphicItemTest, HitTestsAskTheDrawableWhereTheMotionPutsIt)
     EXPECT_EQ(drawable->m_hitBounds[0], CRect(3, 24, 23, -16));
     EXPECT_EQ(drawable->m_transforms.size(), 2u);
     EXPECT_EQ(drawable->m_bounds, CRect(0, 20, 10, 0));
-    item->Release();
+    item = nullptr;
 }
 
 TEST(GraphicItemTest, GeometryNoticesOfTheDrawableMoveTheItem)
 {
     FakeDrawable* drawable = nullptr;
-    GraphicItem* item = MakeGraphic(CRect(0, 20, 10, 0), &drawable);
+    auto item = adopt(MakeGraphic(CRect(0, 20, 10, 0), &drawable));
     NoticeLog log;
     auto observer = adopt(new ScriptedObserver(log));
     item->AddObserver(observer);
@@ -275,13 +275,13 @@ TEST(GraphicItemTest, GeometryNoticesOfTheDrawableMoveTheItem)
             relayed |= notice.source == item && notice.argument == 1006;
         EXPECT_EQ(relayed, std::string(c.name) != "unchanged");
     }
-    item->Release();
+    item = nullptr;
 }
 
 TEST(GraphicItemTest, TheDrawablePropertyExchangesReferences)
 {
     FakeDrawable* drawable = nullptr;
-    GraphicItem* item = MakeGraphic(CRect(0, 20, 10, 0), &drawable);
+    auto item = adopt(MakeGraphic(CRect(0, 20, 10, 0), &drawable));
     PropertyHandle copy = item->GetPropertyCopy(GraphicItem::PropDrawable);
     EXPECT_EQ(copy, drawable);
     EXPECT_EQ(drawable->GetRefCount(), 2);
@@ -305,14 +305,14 @@ TEST(GraphicItemTest, TheDrawablePropertyExchangesReferences)
     EXPECT_EQ(drawable->GetRefCount(), 2);
     item->FreePropertyCopy(GraphicItem::PropDrawable, value);
     item->FreePropertyCopy(GraphicItem::PropDrawable, copy);
-    item->Release();
+    item = nullptr;
     observer = nullptr;
 }
 
 TEST(GraphicItemTest, CopiesCloneTheDrawableWhenItIsCloned)
 {
     FakeDrawable* drawable = nullptr;
-    GraphicItem* item = MakeGraphic(CRect(0, 20, 10, 0), &drawable);
+    auto item = adopt(MakeGraphic(CRect(0, 20, 10, 0), &drawable));
     item->SetName("graphic");
     auto* copy = static_cast<GraphicItem*>(item->Clone());
     EXPECT_EQ(copy->GetNameText(), CString("graphic"));
@@ -325,7 +325,7 @@ TEST(GraphicItemTest, CopiesCloneTheDrawableWhenItIsCloned)
     copy = static_cast<GraphicItem*>(item->Clone());
     EXPECT_EQ(copy->GetDrawable(), nullptr);
     copy->Release();
-    item->Release();
+    item = nullptr;
 }
 
 namespace {

@@ -287,7 +287,7 @@ TEST(RectGroupTest, ClonesCloneTheChildren)
     group->SetRect(CRect(0, 50, 50, 0));
     group->SetPivot(4, 4);
     group->InsertAfter(ShapeAt(1, 2, 3, 1), nullptr);
-    auto* clone = static_cast<RectGroup*>(group->Clone());
+    auto clone = adopt(static_cast<RectGroup*>(group->Clone()));
     ASSERT_EQ(clone->GetChildren().GetCount(), 1);
     EXPECT_NE(ChildrenOf(*clone)[0], ChildrenOf(*group)[0]);
     EXPECT_EQ(RectOf(*ChildrenOf(*clone)[0]), (Box { 1, 2, 3, 1 }));
@@ -295,7 +295,7 @@ TEST(RectGroupTest, ClonesCloneTheChildren)
     EXPECT_TRUE(clone->OwnsChildren());
     EXPECT_TRUE(clone->IsPivotSet());
     EXPECT_FALSE(clone->HasOwnRect());
-    clone->Release();
+    clone = nullptr;
 }
 
 TEST(RectGroupTest, StoredFormAndLoad)
