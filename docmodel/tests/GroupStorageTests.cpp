@@ -69,9 +69,8 @@ TEST(GroupStorageTest, AGroupStoresItsChildrenSelectionAndValuesAfterTheItem)
     group->SetValues(1, -2, 3);
     Bytes bytes = Store(group);
 
-    auto* loaded = Load<ItemGroup>(bytes, RUNTIME_CLASS(ItemGroup));
+    Ref<ItemGroup> loaded(Load<ItemGroup>(bytes, RUNTIME_CLASS(ItemGroup)));
     ASSERT_NE(loaded, nullptr);
-    loaded->AddRef();
     ASSERT_EQ(loaded->GetChildCount(), 2);
     TimelineItem* loadedItem = loaded->ChildAt(0);
     TimelineItem* loadedInner = loaded->ChildAt(1);
@@ -91,7 +90,7 @@ TEST(GroupStorageTest, AGroupStoresItsChildrenSelectionAndValuesAfterTheItem)
     Bytes values;
     AppendLongs(values, { 1, -2, 3 });
     EXPECT_TRUE(EndsWith(Store(loaded), values));
-    loaded->Release();
+    loaded = nullptr;
     inner = nullptr;
     item = nullptr;
     group = nullptr;
@@ -113,9 +112,8 @@ TEST(GroupStorageTest, ACelGroupStoresItsTableFirst)
     ASSERT_GT(bytes.size(), head.size());
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
 
-    auto* loaded = Load<CelGroup>(bytes, RUNTIME_CLASS(CelGroup));
+    Ref<CelGroup> loaded(Load<CelGroup>(bytes, RUNTIME_CLASS(CelGroup)));
     ASSERT_NE(loaded, nullptr);
-    loaded->AddRef();
     ASSERT_NE(loaded->GetCelTable(), nullptr);
     EXPECT_TRUE(loaded->GetCelTable()->IsDirty());
     EXPECT_EQ(loaded->GetCelTable()->GetRefCount(), 1);
@@ -124,14 +122,13 @@ TEST(GroupStorageTest, ACelGroupStoresItsTableFirst)
     loaded->CurrentCel(&t);
     EXPECT_FALSE(loaded->GetCelTable()->IsDirty()) << "rebuilt at the first lookup";
     EXPECT_EQ(Store(loaded).size(), bytes.size());
-    loaded->Release();
+    loaded = nullptr;
 
     group->SetCelTable(nullptr);
-    auto* cycling = Load<CelGroup>(Store(group), RUNTIME_CLASS(CelGroup));
+    Ref<CelGroup> cycling(Load<CelGroup>(Store(group), RUNTIME_CLASS(CelGroup)));
     ASSERT_NE(cycling, nullptr);
     EXPECT_EQ(cycling->GetCelTable(), nullptr);
-    cycling->AddRef();
-    cycling->Release();
+    cycling = nullptr;
     group = nullptr;
 }
 
@@ -179,18 +176,17 @@ TEST(GroupStorageTest, ACycleOfGroupsOrTooDeepANestingFailsTheLoad)
     EXPECT_EQ(AbandonedLoadFailure(cycle, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ItemGroup)); }),
         CArchiveException::badIndex);
 
-    ItemGroup* deep = Nest(ItemGroup::MaxStoredNesting + 1);
+    auto deep = adopt(Nest(ItemGroup::MaxStoredNesting + 1));
     Bytes tooDeep = Store(deep);
-    deep->Release();
+    deep = nullptr;
     EXPECT_EQ(AbandonedLoadFailure(tooDeep, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ItemGroup)); }),
         CArchiveException::generic);
 
-    ItemGroup* deepest = Nest(ItemGroup::MaxStoredNesting);
-    auto* loaded = Load<ItemGroup>(Store(deepest), RUNTIME_CLASS(ItemGroup));
+    auto deepest = adopt(Nest(ItemGroup::MaxStoredNesting));
+    Ref<ItemGroup> loaded(Load<ItemGroup>(Store(deepest), RUNTIME_CLASS(ItemGroup)));
     ASSERT_NE(loaded, nullptr);
-    loaded->AddRef();
-    loaded->Release();
-    deepest->Release();
+    loaded = nullptr;
+    deepest = nullptr;
 }
 
 } // namespace

@@ -434,8 +434,8 @@ TEST(ItemGroupTest, CopiesCloneTheChildrenAndStartAnEmptySelection)
     group->InsertChild(child, nullptr, TRUE);
     group->GetSelection()->Select(child);
     group->SetValues(1, 2, 3);
-    TimelineItem* copy = group->Clone();
-    auto* copied = static_cast<ItemGroup*>(copy);
+    auto copy = adopt(group->Clone());
+    auto* copied = static_cast<ItemGroup*>(copy.Get());
     ASSERT_EQ(copied->GetChildCount(), 1);
     EXPECT_NE(copied->FirstChild(), child);
     EXPECT_EQ(copied->FirstChild()->GetNameText(), "Cel");
@@ -444,7 +444,7 @@ TEST(ItemGroupTest, CopiesCloneTheChildrenAndStartAnEmptySelection)
     ASSERT_NE(copied->GetSelection(), nullptr);
     EXPECT_EQ(copied->GetSelection()->GetChildCount(), 0);
     EXPECT_EQ(copied->GetValueH(), 2);
-    copy->Release();
+    copy = nullptr;
 }
 
 } // namespace

@@ -259,7 +259,7 @@ TEST_F(PathMotionTest, CopiesAndClones)
     TimeValue third = Frames(3);
     m_pMotion->SetPositionKeyAt({ 30, 30 }, &third);
 
-    PathMotion* clone = m_pMotion->Clone();
+    auto clone = adopt(m_pMotion->Clone());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetRuntimeClass(), RUNTIME_CLASS(PathMotion));
     EXPECT_EQ(clone->GetTarget(), m_pItem);
@@ -268,15 +268,15 @@ TEST_F(PathMotionTest, CopiesAndClones)
     EXPECT_TRUE(clone->GetBaseScale() == (POINT { 5, 6 }));
     EXPECT_EQ(clone->GetTagWord(), 77);
     EXPECT_TRUE(clone->PositionAt(&third) == (POINT { 33, 34 }));
-    clone->Release();
+    clone = nullptr;
 
     auto frameMotion = adopt(new FramePathMotion);
     EXPECT_FALSE(frameMotion->CopyFrom(nullptr));
     EXPECT_TRUE(frameMotion->CopyFrom(m_pMotion));
     EXPECT_EQ(frameMotion->GetTagWord(), 0);
-    PathMotion* frameClone = frameMotion->Clone();
+    auto frameClone = adopt(frameMotion->Clone());
     EXPECT_EQ(frameClone->GetRuntimeClass(), RUNTIME_CLASS(FramePathMotion));
-    frameClone->Release();
+    frameClone = nullptr;
 }
 
 TEST_F(PathMotionTest, PathPropertySwapsAndKeepsTheOldPath)

@@ -105,7 +105,7 @@ TEST(RectShapeTest, SetRectWidensEmptyExtents)
 
 TEST(RectShapeTest, HitTests)
 {
-    auto* shape = ShapeAt(0, 10, 10, 0);
+    auto shape = adopt(ShapeAt(0, 10, 10, 0));
     struct Point {
         LONG x;
         LONG y;
@@ -134,14 +134,14 @@ TEST(RectShapeTest, HitTests)
         EXPECT_EQ(shape->Intersects(r) != FALSE, a.intersects) << a.r;
     }
     EXPECT_FALSE(shape->HitRect(CRect(0, 10, 10, 0)));
-    shape->Release();
+    shape = nullptr;
 }
 
 TEST(RectShapeTest, ChangesAreAnnouncedAndUndoable)
 {
     NoticeLog log;
     auto observer = adopt(new ScriptedObserver(log));
-    auto* shape = ShapeAt(0, 10, 10, 0);
+    auto shape = adopt(ShapeAt(0, 10, 10, 0));
     shape->AddObserver(observer);
     log.clear();
     PropertyHandle savedRect = shape->GetPropertyCopy(RectShape::PropRect);
@@ -167,12 +167,12 @@ TEST(RectShapeTest, ChangesAreAnnouncedAndUndoable)
             { 1, 2 }, { 2, 2 }, { 1, 0 }, { 2, 0 }, { 1, 2 }, { 2, 2 }, { 1, 0 }, { 2, 0 } }));
     shape->RemoveObserver(observer);
     observer = nullptr;
-    shape->Release();
+    shape = nullptr;
 }
 
 TEST(RectShapeTest, MoveToAndSizes)
 {
-    auto* shape = ShapeAt(10, 50, 40, 20);
+    auto shape = adopt(ShapeAt(10, 50, 40, 20));
     shape->MoveTo(0, 0);
     EXPECT_EQ(RectOf(*shape), (Box { 0, 0, 30, -30 }));
     EXPECT_EQ(shape->GetSize().cx, 30);
@@ -180,11 +180,11 @@ TEST(RectShapeTest, MoveToAndSizes)
     EXPECT_EQ(shape->GetTopLeft().x, 0);
     shape->SetTrackRect(CRect(1, 1, 1, 1));
     EXPECT_EQ(Of(shape->GetTrackRect()), (Box { 1, 2, 2, 1 }));
-    RectShape* clone = shape->Clone();
+    auto clone = adopt(shape->Clone());
     EXPECT_EQ(RectOf(*clone), RectOf(*shape));
     EXPECT_EQ(clone->GetRefCount(), 1);
-    clone->Release();
-    shape->Release();
+    clone = nullptr;
+    shape = nullptr;
 }
 
 TEST(RectGroupTest, EmptyGroupFollowingItsChildrenHasTheInvertedRectangle)
@@ -246,7 +246,7 @@ TEST(RectGroupTest, Reordering)
     auto group = adopt(new RectGroup);
     RectShape* a = ShapeAt(0, 1, 1, 0);
     RectShape* b = ShapeAt(0, 1, 1, 0);
-    RectShape* c = ShapeAt(0, 1, 1, 0);
+    auto c = adopt(ShapeAt(0, 1, 1, 0));
     group->InsertBefore(c, nullptr);
     group->InsertBefore(b, c);
     group->InsertBefore(a, b);
@@ -264,7 +264,7 @@ TEST(RectGroupTest, Reordering)
     EXPECT_EQ(ChildrenOf(*group), (Order { b, c, a }));
     group->Remove(c);
     EXPECT_EQ(ChildrenOf(*group), (Order { b, a }));
-    c->Release();
+    c = nullptr;
 }
 
 TEST(RectGroupTest, FitToChildrenTakesTheirUnion)

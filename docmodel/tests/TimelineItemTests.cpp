@@ -125,7 +125,7 @@ TEST(TimelineItemTest, RefitTimes)
         { "phases fit", 10, 14, 3, 3, 1, 2, 3, 3, 1, 2, 20, 30 },
         { "odd duration", 10, 15, 3, 3, -1, -1, 2, 2, -1, -1, 20, 30 },
     };
-    auto* range = ItemSpanning(20, 30);
+    auto range = adopt(ItemSpanning(20, 30));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* item = ItemSpanning(c.start, c.end);
@@ -158,7 +158,7 @@ TEST(TimelineItemTest, RefitTimes)
     auto item = adopt(new TimelineItem);
     EXPECT_FALSE(item->RefitTimes(nullptr));
     item = nullptr;
-    range->Release();
+    range = nullptr;
 }
 
 TEST(TimelineItemTest, DisabledItemIsNeverHit)
@@ -353,7 +353,7 @@ TEST(TimelineItemTest, CopyTakesWhatTheItemIsAndNotWhereItIs)
 {
     auto group = adopt(new ItemGroup);
     auto owner = adopt(new TimelineItem);
-    auto* item = ItemSpanning(3, 8);
+    auto item = adopt(ItemSpanning(3, 8));
     item->SetContainer(group);
     item->SetOwner(owner);
     item->SetName("Title");
@@ -365,7 +365,7 @@ TEST(TimelineItemTest, CopyTakesWhatTheItemIsAndNotWhereItIs)
     item->SetController(controller, TRUE);
     controller->Release();
 
-    TimelineItem* copy = item->Clone();
+    auto copy = adopt(item->Clone());
     EXPECT_NE(copy->GetId(), item->GetId());
     EXPECT_EQ(copy->GetOwner(), owner);
     EXPECT_EQ(copy->GetContainer(), nullptr);
@@ -381,13 +381,14 @@ TEST(TimelineItemTest, CopyTakesWhatTheItemIsAndNotWhereItIs)
     EXPECT_EQ(static_cast<FakeController*>(copy->GetController())->m_pTarget, copy);
     EXPECT_EQ(copy->GetController()->GetRefCount(), 1);
 
-    auto* other = new TimelineItem;
+    auto other = adopt(new TimelineItem);
     *other = *item;
     EXPECT_EQ(other->GetNameText(), "Title");
     *other = *other;
     EXPECT_EQ(other->GetNameText(), "Title");
-    for (TimelineItem* object : { copy, other, item })
-        object->Release();
+    copy = nullptr;
+    other = nullptr;
+    item = nullptr;
 }
 
 TEST(TimelineItemTest, UndoRestoresItemProperties)
