@@ -358,10 +358,10 @@ TEST(GraphicItemTest, StoredItemsComeBackWithTheirDrawableAndItsOwner)
     Bytes bytes = StoreBytes([&](CArchive& ar) { ar.WriteObject(group); });
     EXPECT_EQ(CountNewObjects(bytes, "MetafilePicture"), 1);
 
-    ItemGroup* loadedGroup = nullptr;
-    LoadBytes(bytes, [&](CArchive& ar) { loadedGroup = static_cast<ItemGroup*>(ar.ReadObject(nullptr)); });
+    Ref<ItemGroup> loadedGroup;
+    LoadBytes(bytes,
+        [&](CArchive& ar) { loadedGroup = Ref<ItemGroup>(static_cast<ItemGroup*>(ar.ReadObject(nullptr))); });
     ASSERT_NE(loadedGroup, nullptr);
-    loadedGroup->AddRef();
     auto* loaded = static_cast<GraphicItem*>(loadedGroup->ChildAt(0));
     ASSERT_NE(loaded, nullptr);
     auto* loadedPicture = dynamic_cast<MetafilePicture*>(loaded->GetDrawable());
@@ -382,7 +382,7 @@ TEST(GraphicItemTest, StoredItemsComeBackWithTheirDrawableAndItsOwner)
 
     item->SetOwner(nullptr);
     loaded->SetOwner(nullptr);
-    loadedGroup->Release();
+    loadedGroup = nullptr;
     item = nullptr;
     group = nullptr;
 }

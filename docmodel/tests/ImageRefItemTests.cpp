@@ -178,14 +178,14 @@ TEST(ImageRefItemTest, StoredFormRoundTripsAndKeepsTheFirstRectangle)
     reference->SetBounds(CRect(-10, 10, 10, -10), nullptr);
     Bytes bytes = StoreItem(reference);
 
-    ImageRefKind17* loaded = nullptr;
+    Ref<ImageRefKind17> loaded;
     ASSERT_EQ(LoadBytes(bytes,
                   [&](CArchive& ar) {
-                      loaded = static_cast<ImageRefKind17*>(ar.ReadObject(RUNTIME_CLASS(ImageRefKind17)));
+                      loaded = Ref<ImageRefKind17>(
+                          static_cast<ImageRefKind17*>(ar.ReadObject(RUNTIME_CLASS(ImageRefKind17))));
                   }),
         0u);
     ASSERT_NE(loaded, nullptr);
-    loaded->AddRef();
     ASSERT_NE(loaded->GetReference(), nullptr);
     // The page read with the reference is held by it alone; its centred rectangle became the frame.
     EXPECT_EQ(loaded->GetReference()->GetRefCount(), 1);
@@ -197,15 +197,15 @@ TEST(ImageRefItemTest, StoredFormRoundTripsAndKeepsTheFirstRectangle)
     Bytes changed = bytes;
     ASSERT_GE(changed.size(), 20u);
     changed[changed.size() - 8] ^= 0x55;
-    ImageRefKind17* reread = nullptr;
+    Ref<ImageRefKind17> reread;
     LoadBytes(changed, [&](CArchive& ar) {
-        reread = static_cast<ImageRefKind17*>(ar.ReadObject(RUNTIME_CLASS(ImageRefKind17)));
+        reread
+            = Ref<ImageRefKind17>(static_cast<ImageRefKind17*>(ar.ReadObject(RUNTIME_CLASS(ImageRefKind17))));
     });
     ASSERT_NE(reread, nullptr);
-    reread->AddRef();
     EXPECT_EQ(reread->GetOwnFrameRect(), CRect(-20, 15, 20, -15));
-    reread->Release();
-    loaded->Release();
+    reread = nullptr;
+    loaded = nullptr;
 }
 
 TEST(ImageRefItemTest, AReferenceThatWouldShowItselfIsRefused)

@@ -305,10 +305,11 @@ TEST_F(PathMotionTest, StoredWithItsItem)
     m_pMotion->ScaleAt(nullptr);
     Bytes stored = StoreBytes([&](CArchive& ar) { ar.WriteObject(m_pItem); });
 
-    TimelineItem* loaded = nullptr;
+    Ref<TimelineItem> loaded;
     EXPECT_EQ(LoadBytes(stored,
                   [&](CArchive& ar) {
-                      loaded = static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem)));
+                      loaded = Ref<TimelineItem>(
+                          static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem))));
                   }),
         0u);
     PathMotion* motion = loaded->GetController();
@@ -328,8 +329,7 @@ TEST_F(PathMotionTest, StoredWithItsItem)
     std::copy_n(stored.begin() + idOffset, 4, again.begin() + idOffset);
     EXPECT_EQ(again, stored);
     EXPECT_TRUE(motion->PositionAt(&third) == (POINT { 33, 26 }));
-    loaded->AddRef();
-    loaded->Release();
+    loaded = nullptr;
     m_pItem->SetController(nullptr, TRUE);
 }
 
@@ -364,22 +364,22 @@ TEST_F(PathMotionTest, ALoadedMotionActsOnTheItemThatHoldsIt)
     m_pMotion->SetTarget(m_pItem);
     stranger = nullptr;
 
-    TimelineItem* loadedStranger = nullptr;
-    TimelineItem* loaded = nullptr;
+    Ref<TimelineItem> loadedStranger;
+    Ref<TimelineItem> loaded;
     EXPECT_EQ(LoadBytes(stored,
                   [&](CArchive& ar) {
-                      loadedStranger = static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem)));
-                      loaded = static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem)));
+                      loadedStranger = Ref<TimelineItem>(
+                          static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem))));
+                      loaded = Ref<TimelineItem>(
+                          static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem))));
                   }),
         0u);
     PathMotion* motion = loaded->GetController();
     EXPECT_EQ(motion->GetTarget(), loaded);
     EXPECT_EQ(motion->GetStart(), loaded->GetStartTime());
     EXPECT_EQ(motion->GetEnd(), loaded->GetEndTime());
-    loaded->AddRef();
-    loaded->Release();
-    loadedStranger->AddRef();
-    loadedStranger->Release();
+    loaded = nullptr;
+    loadedStranger = nullptr;
     m_pItem->SetController(nullptr, TRUE);
 }
 

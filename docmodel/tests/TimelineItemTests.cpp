@@ -532,22 +532,23 @@ TEST(TimelineItemTest, StoredFormRoundTrips)
     Bytes bytes = StoreBytes([&item](CArchive& ar) { ar.WriteObject(item); });
     EXPECT_EQ(bytes, PlainItemRecord(item->GetId()));
 
-    TimelineItem* loaded = nullptr;
+    Ref<TimelineItem> loaded;
     EXPECT_EQ(LoadBytes(bytes,
                   [&loaded](CArchive& ar) {
-                      loaded = static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem)));
+                      loaded = Ref<TimelineItem>(
+                          static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem))));
                   }),
         0u);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetRefCount(), 0);
+    // A loaded object starts without references: this one holds the test's only.
+    EXPECT_EQ(loaded->GetRefCount(), 1);
     EXPECT_EQ(loaded->GetStoredId(), item->GetId());
     EXPECT_EQ(loaded->GetOwnPlacedBounds(), loaded->GetOwnBounds());
     EXPECT_TRUE(loaded->GetEndTime()->IsSameAs(Seconds(5)));
     EXPECT_FALSE(loaded->IsBeingStored());
-    loaded->AddRef();
     EXPECT_EQ(
         StoreBytes([loaded](CArchive& ar) { ar.WriteObject(loaded); }), PlainItemRecord(loaded->GetId()));
-    loaded->Release();
+    loaded = nullptr;
     item = nullptr;
 }
 
@@ -561,16 +562,15 @@ TEST(TimelineItemTest, LoadedEffectsAreTakenOncePerHolder)
     Bytes bytes = StoreBytes([&item](CArchive& ar) { ar.WriteObject(item); });
     item = nullptr;
 
-    TimelineItem* loaded = nullptr;
+    Ref<TimelineItem> loaded;
     LoadBytes(bytes, [&loaded](CArchive& ar) {
-        loaded = static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem)));
+        loaded = Ref<TimelineItem>(static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem))));
     });
     ASSERT_NE(loaded->GetInEffect(), nullptr);
     EXPECT_EQ(loaded->GetInEffect(), loaded->GetOutEffect());
     EXPECT_EQ(loaded->GetInEffect()->GetRefCount(), 2);
     EXPECT_TRUE(loaded->GetInEffect()->GetDuration().IsSameAs(Seconds(1)));
-    loaded->AddRef();
-    loaded->Release();
+    loaded = nullptr;
 }
 
 TEST(TimelineItemTest, DamagedRecordsFailTheLoad)
