@@ -9,6 +9,7 @@
 #include "uiframework/ToolBarButton.h"
 #include "uiframework/ToolBarFramework.h"
 #include "uiframework/ToolBarItem.h"
+#include "uiframework/WToolBarsDialog.h"
 #include "utilities/libstart.h"
 
 IMPLEMENT_DYNAMIC(WMainFrame, WTovikMDIFrameWnd)
@@ -24,6 +25,10 @@ BEGIN_MESSAGE_MAP(WMainFrame, WTovikMDIFrameWnd)
     ON_COMMAND(ID_EDITOR_COLORS, OnEditorColors)
     ON_COMMAND(ID_EDITOR_OPTIONS, OnEditorOptions)
     ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
+    ON_COMMAND(ID_TOOLBARS, OnToolbars)
+    ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
+    ON_COMMAND(ID_HELP_USING, OnHelpUsing)
+    ON_COMMAND(ID_DEFAULT_HELP, OnHelpIndex)
     ON_COMMAND(ID_WINDOW_CASCADE_SCRIPTS, OnWindowCascade)
     ON_COMMAND(ID_WINDOW_TILE_SCRIPTS, OnWindowTile)
     ON_COMMAND(ID_WINDOW_ARRANGE_SCRIPTS, OnWindowArrange)
@@ -259,6 +264,23 @@ void WMainFrame::OnHelpTopics()
     CWinApp* pApp = AfxGetApp();
     if (!::WinHelp(m_hWnd, pApp ? pApp->m_pszHelpFilePath : nullptr, HELP_FINDER, 0))
         AfxMessageBox(IDP_HELP_MISSING, MB_OK | MB_ICONSTOP);
+}
+
+void WMainFrame::OnToolbars()
+{
+    RunToolbarsDialog();
+}
+
+void WMainFrame::OnHelpIndex()
+{
+    CWinApp* pApp = AfxGetApp();
+    ::WinHelp(m_hWnd, pApp ? pApp->m_pszHelpFilePath : nullptr, HELP_INDEX, 0);
+}
+
+void WMainFrame::OnHelpUsing()
+{
+    CWinApp* pApp = AfxGetApp();
+    ::WinHelp(m_hWnd, pApp ? pApp->m_pszHelpFilePath : nullptr, HELP_HELPONHELP, 0);
 }
 
 void WMainFrame::OnWindowCascade()

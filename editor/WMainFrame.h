@@ -43,6 +43,10 @@ protected:
     afx_msg void OnEditorColors();
     afx_msg void OnEditorOptions();
     afx_msg void OnHelpTopics();
+    // The toolbars dialog; the help file's index (also the default help) and help on help.
+    afx_msg void OnToolbars();
+    afx_msg void OnHelpIndex();
+    afx_msg void OnHelpUsing();
     afx_msg void OnWindowCascade();
     afx_msg void OnWindowTile();
     afx_msg void OnWindowArrange();

@@ -271,6 +271,24 @@ TEST_F(LavrinProgram, PrintPreviewShowsThePagesInTheMainWindowAndEscapeGivesTheS
     EXPECT_FALSE(fs::exists(m_dir / "printed" / "hello.qvb.pdf"));
 }
 
+TEST_F(LavrinProgram, ViewToolbarsOpensTheToolbarsDialog)
+{
+    // View, then Toolbars... (the dialog compared alone); Escape closes it.
+    ProgramRun run
+        = Lavrin("advance 1600\nwait-idle\nmouse down 97 31\nmouse up 97 31\nadvance 50\n"
+                 "mouse down 130 196\nmouse up 130 196\nadvance 100\nwait-idle\nsnapshot toolbars.png\n"
+                 "key Esc\nadvance 50\nwait-idle\nsnapshot closed.png\nquit\n",
+            "/N");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(platform::snapshot::MatchGolden(Crop(Snapshot("toolbars.png"), 7, 44, 414, 309),
+                  EDITOR_GOLDEN "/lavrin_toolbars_dialog.png"),
+        "");
+    // The toolbar rows are drawn again as at the start.
+    Image start;
+    ASSERT_TRUE(platform::snapshot::ReadPng(EDITOR_GOLDEN "/lavrin_main_window.png", start));
+    EXPECT_EQ(Crop(Snapshot("closed.png"), 0, 40, 600, 105).pixels, Crop(start, 0, 40, 600, 105).pixels);
+}
+
 // The caret to the line "w = 2.5" (the 18th) of the debugging sample.
 const char* const ToLineEighteen = "key ctrl+Home\n"
                                    "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n"
