@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/IntPair.h"
 #include "docmodel/OwnedObjectList.h"
@@ -184,15 +186,14 @@ TEST(AttributeHolderTest, HolderWithoutRecordAnswersZeroAndRoundTrips)
 
 TEST(AttributeHolderTest, SmallClassesOfTheModule)
 {
-    auto* pair = static_cast<IntPair*>(RUNTIME_CLASS(IntPair)->CreateObject());
+    std::unique_ptr<IntPair> pair(static_cast<IntPair*>(RUNTIME_CLASS(IntPair)->CreateObject()));
     ASSERT_NE(pair, nullptr);
     EXPECT_EQ(pair->m_nFirst, 0);
     EXPECT_EQ(pair->m_nSecond, 0);
-    delete pair;
-    auto* list = static_cast<OwnedObjectList*>(RUNTIME_CLASS(OwnedObjectList)->CreateObject());
+    std::unique_ptr<OwnedObjectList> list(
+        static_cast<OwnedObjectList*>(RUNTIME_CLASS(OwnedObjectList)->CreateObject()));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->IsKindOf(RUNTIME_CLASS(ObjectList)));
-    delete list;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "docmodel/FrameToCelTable.h"
 #include "modelcore/ModelArithmetic.h"
 #include "modelcore/tests/ArchiveBytes.h"
@@ -161,9 +163,9 @@ TEST(CelSequenceTest, CopiesOfTablesAndSegments)
 
 TEST(CelSequenceTest, StoredForm)
 {
-    auto* table = new FrameToCelTable;
+    auto table = std::make_unique<FrameToCelTable>();
     table->AppendSegment(new SequenceSegment);
-    Bytes stored = StoreBytes([&](CArchive& ar) { ar.WriteObject(table); });
+    Bytes stored = StoreBytes([&](CArchive& ar) { ar.WriteObject(table.get()); });
     Bytes expected;
     AppendNewClass(expected, "FrameToCelTable");
     AppendLongs(expected, { 0, 1 });
@@ -178,12 +180,12 @@ TEST(CelSequenceTest, StoredForm)
 
     // An explicit table stores its cels after the segments.
     table->SetExplicitCels({ 2, 0 });
-    Bytes explicitStored = StoreBytes([&](CArchive& ar) { ar.WriteObject(table); });
+    Bytes explicitStored = StoreBytes([&](CArchive& ar) { ar.WriteObject(table.get()); });
     expected[sizeof("FrameToCelTable") + 5] = 1;
     AppendWord(expected, 2);
     AppendLongs(expected, { 2, 0 });
     EXPECT_EQ(explicitStored, expected);
-    delete table;
+    table = nullptr;
 
     for (const Bytes& bytes : { stored, explicitStored }) {
         FrameToCelTable* loaded = nullptr;
@@ -213,10 +215,11 @@ TEST(CelSequenceTest, ObjectsNamedTwiceLoadAsCopies)
     AppendLongs(bytes, { 0, 0, 1, 0, 1, 1, -1, 1 });
     AppendWord(bytes, 6);
     AppendWord(bytes, 4);
-    FrameToCelTable* table = nullptr;
+    std::unique_ptr<FrameToCelTable> table;
     EXPECT_EQ(LoadBytes(bytes,
                   [&](CArchive& ar) {
-                      table = static_cast<FrameToCelTable*>(ar.ReadObject(RUNTIME_CLASS(FrameToCelTable)));
+                      table.reset(
+                          static_cast<FrameToCelTable*>(ar.ReadObject(RUNTIME_CLASS(FrameToCelTable))));
                   }),
         0u);
     ASSERT_NE(table, nullptr);
@@ -224,7 +227,6 @@ TEST(CelSequenceTest, ObjectsNamedTwiceLoadAsCopies)
     EXPECT_EQ(table->CelAtFrame(FramesPerSecond - 1), 1);
     EXPECT_EQ(table->CelAtFrame(FramesPerSecond), 1);
     EXPECT_EQ(table->CelAtFrame(FramesPerSecond + 1), 2);
-    delete table;
 }
 
 TEST(CelSequenceTest, SegmentWithoutSelectionFailsTheLoad)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstring>
 
 #include "docmodel/EmbeddedFontList.h"
@@ -21,11 +23,11 @@ TEST(EmbeddedFontListTest, AnEmptyStoredListReadsItsCountAndStillHasAManager)
     Bytes bytes;
     AppendLong(bytes, 0);
     AppendLong(bytes, 77);
-    auto* list = new EmbeddedFontList;
-    EXPECT_EQ(LoadBytes(bytes, [list](CArchive& ar) { list->Load(ar); }), 4u);
+    auto list = std::make_unique<EmbeddedFontList>();
+    EXPECT_EQ(LoadBytes(bytes, [&list](CArchive& ar) { list->Load(ar); }), 4u);
     EXPECT_EQ(list->GetCount(), 0);
     EXPECT_NE(list->GetManager(), nullptr);
-    delete list;
+    list = nullptr;
 
     EmbeddedFontList empty;
     EXPECT_EQ(StoreBytes([&empty](CArchive& ar) { empty.Store(ar); }), Bytes({ 0, 0, 0, 0 }));

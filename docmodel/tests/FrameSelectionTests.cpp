@@ -2,6 +2,7 @@
 
 #include "docmodel/FrameSelection.h"
 #include "docmodel/ObjectList.h"
+#include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
 
 using namespace model_test;
@@ -77,18 +78,16 @@ TEST(FrameSelectionTest, FitLimitsToTheCels)
 TEST(FrameSelectionTest, ClonesCopyTheContent)
 {
     FrameRange range(2, 8, FALSE);
-    FrameSelection* rangeClone = range.Clone();
+    auto rangeClone = adopt(range.Clone());
     ASSERT_TRUE(rangeClone->IsKindOf(RUNTIME_CLASS(FrameRange)));
-    EXPECT_EQ(static_cast<FrameRange*>(rangeClone)->GetFirst(), 2);
+    EXPECT_EQ(static_cast<FrameRange*>(rangeClone.Get())->GetFirst(), 2);
     EXPECT_EQ(rangeClone->Count(), 7);
     EXPECT_EQ(rangeClone->GetRefCount(), 1);
     FrameList list({ 1, 1, 2 });
-    FrameSelection* listClone = list.Clone();
+    auto listClone = adopt(list.Clone());
     ASSERT_TRUE(listClone->IsKindOf(RUNTIME_CLASS(FrameList)));
-    EXPECT_EQ(static_cast<FrameList*>(listClone)->GetCels(), list.GetCels());
+    EXPECT_EQ(static_cast<FrameList*>(listClone.Get())->GetCels(), list.GetCels());
     EXPECT_EQ(FrameSelection().Clone(), nullptr);
-    delete rangeClone;
-    delete listClone;
 }
 
 TEST(FrameSelectionTest, StoredForms)
@@ -115,17 +114,16 @@ TEST(FrameSelectionTest, StoredForms)
                       loadedList = ar.ReadObject(RUNTIME_CLASS(FrameSelection));
                   }),
         0u);
-    auto* rangeBack = static_cast<FrameRange*>(loadedRange);
-    auto* listBack = static_cast<FrameList*>(loadedList);
-    EXPECT_EQ(rangeBack->GetRefCount(), 0);
-    EXPECT_EQ(listBack->GetRefCount(), 0);
+    // Loaded without references; the test holds one on each.
+    EXPECT_EQ(static_cast<FrameSelection*>(loadedRange)->GetRefCount(), 0);
+    EXPECT_EQ(static_cast<FrameSelection*>(loadedList)->GetRefCount(), 0);
+    Ref<FrameRange> rangeBack(static_cast<FrameRange*>(loadedRange));
+    Ref<FrameList> listBack(static_cast<FrameList*>(loadedList));
     Bytes again = StoreBytes([&](CArchive& ar) {
         ar.WriteObject(rangeBack);
         ar.WriteObject(listBack);
     });
     EXPECT_EQ(again, stored);
-    delete rangeBack;
-    delete listBack;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "docmodel/MotionPath.h"
 #include "modelcore/ModelArithmetic.h"
 #include "modelcore/ModelUnits.h"
@@ -294,31 +296,29 @@ TEST(MotionPathTest, RoundTripKeepsBytesAndBuildsOnlyThePositionTable)
     });
 
     auto loaded = adopt(new MotionPath);
-    TimeValue* loadedStart = nullptr;
-    TimeValue* loadedEnd = nullptr;
+    std::unique_ptr<TimeValue> loadedStart;
+    std::unique_ptr<TimeValue> loadedEnd;
     EXPECT_EQ(LoadBytes(stored,
                   [&](CArchive& ar) {
-                      loadedStart = TimeValue::ReadFrom(ar);
-                      loadedEnd = TimeValue::ReadFrom(ar);
+                      loadedStart.reset(TimeValue::ReadFrom(ar));
+                      loadedEnd.reset(TimeValue::ReadFrom(ar));
                       loaded->Serialize(ar);
                   }),
         0u);
-    EXPECT_EQ(loaded->GetStart(), loadedStart);
-    EXPECT_EQ(loaded->GetEnd(), loadedEnd);
+    EXPECT_EQ(loaded->GetStart(), loadedStart.get());
+    EXPECT_EQ(loaded->GetEnd(), loadedEnd.get());
     EXPECT_EQ(loaded->FrameCount(MotionPath::PositionChannel), 4);
     EXPECT_EQ(loaded->FrameCount(MotionPath::ScaleChannel), 0);
     EXPECT_EQ(Of(loaded->ScaleAtFrame(FramesPerSecond)), (Point { 2 * Unit, Unit }));
     Bytes again = StoreBytes([&](CArchive& ar) {
-        ar.WriteObject(loadedStart);
-        ar.WriteObject(loadedEnd);
+        ar.WriteObject(loadedStart.get());
+        ar.WriteObject(loadedEnd.get());
         loaded->Serialize(ar);
     });
     // Both scale tables were built by the same lookup.
     EXPECT_EQ(again, stored);
     loaded = nullptr;
     path = nullptr;
-    delete loadedStart;
-    delete loadedEnd;
 }
 
 // A stored path: no span, the eleven words, then the channels as (key frames, values).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "docmodel/PlaySettings.h"
 #include "modelcore/tests/ArchiveBytes.h"
 
@@ -134,16 +136,16 @@ TEST(PlaySettingsTest, ReadPlaySettingsRefusesOtherClasses)
 {
     PlaySettings settings;
     Bytes stored = StoreBytes([&](CArchive& ar) { ar.WriteObject(&settings); });
-    PlaySettings* loaded = nullptr;
-    LoadBytes(stored, [&](CArchive& ar) { ReadPlaySettings(ar, loaded); });
+    PlaySettings* read = nullptr;
+    LoadBytes(stored, [&](CArchive& ar) { ReadPlaySettings(ar, read); });
+    std::unique_ptr<PlaySettings> loaded(read);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->m_nPenWidth, 1);
-    delete loaded;
 
     CObList other;
     Bytes wrong = StoreBytes([&](CArchive& ar) { ar.WriteObject(&other); });
     EXPECT_EQ(
-        LoadFailure(wrong, [&](CArchive& ar) { ReadPlaySettings(ar, loaded); }), CArchiveException::badClass);
+        LoadFailure(wrong, [&](CArchive& ar) { ReadPlaySettings(ar, read); }), CArchiveException::badClass);
     // A cut stream fails as the archive ends.
     Bytes cut = StoreSettings(settings);
     cut.resize(cut.size() - 3);

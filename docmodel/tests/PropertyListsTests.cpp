@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "docmodel/PropertyLists.h"
 #include "modelcore/Ref.h"
 #include "modelcore/TimeValue.h"
@@ -23,9 +25,8 @@ TEST(PropertyListsTest, CopyHoldsTheSamePointers)
     CObList list;
     list.AddTail(&a);
     list.AddTail(&b);
-    CObList* copy = CopyObjectList(list);
+    std::unique_ptr<CObList> copy(CopyObjectList(list));
     EXPECT_EQ(Elements(*copy), Elements(list));
-    delete copy;
 }
 
 TEST(PropertyListsTest, SwapExchangesContentsBetweenNotices)
