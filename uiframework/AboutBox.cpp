@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "uiframework/CreditsList.h"
+#include "uiframework/CreditsScreen.h"
 #include "uiframework/FrameworkIds.h"
 #include "uiframework/SystemInfoDialog.h"
 #include "utilities/config.h"
@@ -210,9 +212,12 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
         POINT point { short(LOWORD(lParam)), short(HIWORD(lParam)) };
         ClientToScreen(box, &point);
         HWND child = state ? ChildAt(box, point) : nullptr;
-        // The credits screen is not part of the framework yet: only the icon's callback answers.
-        if (child && GetDlgCtrlID(child) == IDC_ABOUT_ICON && state->info->callback)
+        if (!child)
+            return TRUE;
+        if (GetDlgCtrlID(child) == IDC_ABOUT_ICON && state->info->callback)
             EndDialog(box, IDC_ABOUT_ICON);
+        else if (PrepareCreditsList())
+            EndDialog(box, IDC_ABOUT_CREDITS);
         return TRUE;
     }
     case WM_DESTROY: {
@@ -244,5 +249,7 @@ int ShowAboutBox(const AboutBoxInfo* info)
         LibGetResourceInstance(), MAKEINTRESOURCE(IDD_ABOUT_BOX), info->owner, &AboutProc, LPARAM(info));
     if (result == IDC_ABOUT_ICON && info->callback)
         info->callback();
+    else if (result == IDC_ABOUT_CREDITS)
+        ShowCreditsScreen(info->owner);
     return 1;
 }

@@ -1,7 +1,8 @@
 // The framework's modal about box for a host program: its icon, product and version lines, runs of
 // text from the host's strings, the registered-user line, an optional centred line and extra text
 // and the free disk space, laid out to fit its texts. A double-click on the icon runs the host's
-// callback once the box has closed.
+// callback once the box has closed; one on the credits control (or on the icon without a callback)
+// opens the credits screen in its place.
 #pragma once
 
 #include "platform/win32.h"

@@ -6,6 +6,16 @@
 #define IDD_WELCOME_SCREEN 20512
 #define IDD_ABOUT_BOX 20513
 
+// The credits screen (on the welcome screen's template): the three scenes' sprites, the day scene's
+// falling pictures, its cursors and its sound (of type "WAVE").
+#define IDB_CREDITS_DAY 20480
+#define IDB_CREDITS_NIGHT 20481
+#define IDB_CREDITS_TICKER 20482
+#define IDB_CREDITS_DROP_FIRST 20496
+#define IDC_CREDITS_POINTER 20480
+#define IDC_CREDITS_LIFT 20481
+#define IDR_CREDITS_SOUND 20480
+
 // Controls of the about box.
 #define IDC_ABOUT_ICON 100
 #define IDC_ABOUT_CREDITS 101

@@ -147,12 +147,17 @@ TEST_F(AboutBoxTest, ADoubleClickOnTheIconClosesTheBoxAndRunsTheCallback)
         platform::testing::WhenDialogOpens([&](HWND box) {
             RECT icon = Rect(box, IDC_ABOUT_ICON);
             ::SendMessage(box, WM_LBUTTONDBLCLK, 0, MAKELPARAM(icon.left + 2, icon.top + 2));
-            // Without a callback the double-click does nothing, and the box is closed as usual.
-            if (!withCallback)
-                ::SendMessage(box, WM_COMMAND, IDOK, 0);
+        });
+        // Without a callback the credits screen opens in the box's place.
+        bool creditsOpened = false;
+        platform::testing::WhenDialogOpens([&](HWND screen) {
+            creditsOpened = true;
+            ::SendMessage(screen, WM_COMMAND, IDCANCEL, 0);
         });
         EXPECT_EQ(ShowAboutBox(&info), 1);
         EXPECT_EQ(g_called, withCallback);
+        EXPECT_EQ(creditsOpened, !withCallback);
+        platform::testing::ForgetDialogActions();
     }
 }
 
