@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "platform/backend/AudioSink.h"
-#include "platform/mm/MediaInput.h"
+#include "platform/mm/MediaStream.h"
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 struct SwrContext;
 
 namespace platform {
@@ -37,10 +34,7 @@ private:
     // Decodes the next frame's samples into m_pending; false at the end.
     bool DecodeNext();
 
-    std::unique_ptr<MediaInput> m_input;
-    AVCodecContext* m_codec = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
+    std::unique_ptr<MediaStream> m_stream;
     SwrContext* m_convert = nullptr;
     AudioFormat m_format;
     // The decoded samples' layout the converter was made for.
@@ -51,8 +45,8 @@ private:
     size_t m_pendingAt = 0;
     // Sample frames still to drop after a seek (the seek lands on a packet at or before it).
     int64_t m_skipUntilMs = -1;
-    bool m_endOfStream = false;
-    bool m_flushed = false;
+    // Set by a seek the file could not make: nothing more is read until one succeeds.
+    bool m_ended = false;
 };
 
 } // namespace platform

@@ -10,9 +10,6 @@ namespace platform {
 
 namespace {
 
-    // Packets read for one request at most: a damaged stream that never yields a frame ends the
-    // request instead of reading on.
-    constexpr int MaxPacketsPerRequest = 20000;
     // Frames ahead of the held one that are decoded through rather than sought to.
     constexpr int64_t DecodeThroughFrames = 48;
 
@@ -21,37 +18,18 @@ namespace {
 VideoDecoder::~VideoDecoder()
 {
     sws_freeContext(m_scale);
-    av_frame_free(&m_frame);
     av_frame_free(&m_next);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_codec);
 }
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& hostPath, MediaOpenResult& result)
 {
     std::unique_ptr<VideoDecoder> decoder(new VideoDecoder);
-    decoder->m_input = MediaInput::Open(hostPath, result);
-    if (!decoder->m_input)
+    decoder->m_stream = MediaStream::Open(hostPath, MediaStreamKind::Pictures, result);
+    if (!decoder->m_stream)
         return nullptr;
-    int index = decoder->m_input->VideoStream();
-    if (index < 0) {
-        result = MediaOpenResult::NotMedia;
-        return nullptr;
-    }
-    AVStream* stream = decoder->m_input->Format()->streams[index];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    decoder->m_codec = avcodec_alloc_context3(codec);
-    decoder->m_packet = av_packet_alloc();
-    decoder->m_frame = av_frame_alloc();
+    decoder->m_frame = decoder->m_stream->Frame();
     decoder->m_next = av_frame_alloc();
-    if (!decoder->m_codec || !decoder->m_packet || !decoder->m_frame || !decoder->m_next
-        || avcodec_parameters_to_context(decoder->m_codec, stream->codecpar) < 0) {
-        result = MediaOpenResult::Damaged;
-        return nullptr;
-    }
-    decoder->m_codec->thread_count = 1;
-    decoder->m_codec->max_pixels = int64_t(MaxMediaPictureSide) * MaxMediaPictureSide;
-    if (avcodec_open2(decoder->m_codec, codec, nullptr) < 0 || !decoder->DecodeFrame(0)) {
+    if (!decoder->m_next || !decoder->DecodeFrame(0)) {
         result = MediaOpenResult::Damaged;
         return nullptr;
     }
@@ -61,58 +39,31 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& hostPath, Me
 
 int64_t VideoDecoder::FrameNumber(const AVFrame* frame) const
 {
-    AVStream* stream = m_input->Format()->streams[m_input->VideoStream()];
+    AVStream* stream = m_stream->Stream();
     int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE)
         return m_held + 1;
     if (stream->start_time != AV_NOPTS_VALUE)
         pts -= stream->start_time;
-    const MediaInfo& info = m_input->Info();
+    const MediaInfo& info = m_stream->Info();
     return av_rescale_q(pts, stream->time_base, AVRational { info.rateDenominator, info.rateNumerator });
 }
 
 bool VideoDecoder::DecodeNext()
 {
-    AVFormatContext* format = m_input->Format();
-    for (int packets = 0; packets < MaxPacketsPerRequest; ++packets) {
-        int received = avcodec_receive_frame(m_codec, m_next);
-        if (received >= 0) {
-            m_nextNumber = FrameNumber(m_next);
-            m_nextValid = true;
-            return true;
-        }
-        if (received != AVERROR(EAGAIN) || m_flushed)
-            return false;
-        if (m_endOfStream) {
-            avcodec_send_packet(m_codec, nullptr);
-            m_flushed = true;
-            continue;
-        }
-        if (av_read_frame(format, m_packet) < 0) {
-            m_endOfStream = true;
-            continue;
-        }
-        if (m_packet->stream_index == m_input->VideoStream())
-            avcodec_send_packet(m_codec, m_packet); // a packet that does not decode is passed over
-        av_packet_unref(m_packet);
-    }
-    return false;
+    if (!m_stream->Receive(m_next))
+        return false;
+    m_nextNumber = FrameNumber(m_next);
+    m_nextValid = true;
+    return true;
 }
 
 void VideoDecoder::SeekBefore(int64_t frame)
 {
-    AVStream* stream = m_input->Format()->streams[m_input->VideoStream()];
-    const MediaInfo& info = m_input->Info();
-    int64_t target
-        = av_rescale_q(frame, AVRational { info.rateDenominator, info.rateNumerator }, stream->time_base);
-    if (stream->start_time != AV_NOPTS_VALUE)
-        target += stream->start_time;
-    if (av_seek_frame(m_input->Format(), m_input->VideoStream(), target, AVSEEK_FLAG_BACKWARD) < 0
-        && av_seek_frame(m_input->Format(), -1, 0, AVSEEK_FLAG_BYTE) < 0)
+    const MediaInfo& info = m_stream->Info();
+    if (!m_stream->SeekBefore(av_rescale_q(
+            frame, AVRational { info.rateDenominator, info.rateNumerator }, m_stream->Stream()->time_base)))
         return;
-    avcodec_flush_buffers(m_codec);
-    m_endOfStream = false;
-    m_flushed = false;
     m_nextValid = false;
     m_held = -1;
 }
@@ -130,10 +81,10 @@ bool VideoDecoder::DecodeFrame(int64_t frame)
             return m_held >= 0;
         if (m_held >= 0 && m_nextNumber > frame)
             return true;
-        std::swap(m_frame, m_next);
+        av_frame_unref(m_frame);
+        av_frame_move_ref(m_frame, m_next);
         m_held = m_nextNumber;
         m_nextValid = false;
-        av_frame_unref(m_next);
     }
 }
 

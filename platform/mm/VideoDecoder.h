@@ -7,11 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/mm/MediaInput.h"
+#include "platform/mm/MediaStream.h"
 
-struct AVCodecContext;
 struct AVFrame;
-struct AVPacket;
 struct SwsContext;
 
 namespace platform {
@@ -25,7 +23,7 @@ public:
     // Null with the reason when the file has no picture that decodes.
     static std::unique_ptr<VideoDecoder> Open(const std::string& hostPath, MediaOpenResult& result);
 
-    const MediaInfo& Info() const { return m_input->Info(); }
+    const MediaInfo& Info() const { return m_stream->Info(); }
     // Decodes up to the last frame that starts at or before frame number `frame` (the first
     // frame when none does; the last decodable one past the end). False when no frame decodes.
     bool DecodeFrame(int64_t frame);
@@ -41,14 +39,10 @@ private:
     void SeekBefore(int64_t frame);
     int64_t FrameNumber(const AVFrame* frame) const;
 
-    std::unique_ptr<MediaInput> m_input;
-    AVCodecContext* m_codec = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr; // held
+    std::unique_ptr<MediaStream> m_stream;
+    AVFrame* m_frame = nullptr; // held: the stream's frame
     AVFrame* m_next = nullptr; // decoded ahead, when m_nextValid
     bool m_nextValid = false;
-    bool m_endOfStream = false;
-    bool m_flushed = false;
     int64_t m_held = -1;
     int64_t m_nextNumber = -1;
     SwsContext* m_scale = nullptr;
