@@ -55,6 +55,22 @@ int WMacEdApp::ParseCommandLine(LPCSTR commandLine, CString& fileName, BOOL& bSp
             bSplashEnabled = FALSE;
     };
     std::string rest = commandLine ? commandLine : "";
+    // A file name in double quotes at the end (a path holding blanks, as the shell passes it) is the
+    // text inside them; the pieces before it are switches.
+    size_t open = std::string::npos;
+    if (rest.size() >= 2 && rest.back() == '"')
+        for (size_t q = rest.find('"'); q < rest.size() - 1 && open == std::string::npos;
+             q = rest.find('"', q + 1))
+            if ((q == 0 || rest[q - 1] == ' ') && rest.find('"', q + 1) == rest.size() - 1)
+                open = q;
+    if (open != std::string::npos) {
+        for (size_t start = 0, blank; start < open; start = blank + 1) {
+            blank = rest.find(' ', start);
+            examine(rest.substr(start, blank - start));
+        }
+        fileName = rest.substr(open + 1, rest.size() - open - 2).c_str();
+        return mode;
+    }
     size_t blank = rest.find(' ');
     // A text without a blank is one piece, examined as a switch too; otherwise the piece after the
     // last blank is only the file name.

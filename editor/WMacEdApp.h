@@ -14,7 +14,7 @@ public:
     enum StartMode { PrintMode = 1, RunMode = 2, EditMode = 3 };
     // Reads switches from the pieces before each blank ("/P" print, "/R" run, "/N" no welcome
     // screen; case-insensitive, whole pieces only); the text after the last blank is the file,
-    // empty when it starts with '/'.
+    // empty when it starts with '/'. A file name in double quotes at the end keeps its blanks.
     static int ParseCommandLine(LPCSTR commandLine, CString& fileName, BOOL& bSplashEnabled);
     int ParseCommandLine(CString& fileName);
 

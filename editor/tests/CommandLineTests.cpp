@@ -28,9 +28,17 @@ TEST(EditorCommandLine, SwitchesBeforeBlanksAndTheLastPieceAsTheFile)
         { "/p", WMacEdApp::PrintMode, TRUE, "" },
         { "/P /N", WMacEdApp::PrintMode, TRUE, "" },
         { "a.qvb /R", WMacEdApp::EditMode, TRUE, "" },
-        // Blanks split paths, quotes are kept, empty pieces match nothing.
+        // Blanks split paths that are not quoted; empty pieces match nothing.
         { "/N My Scripts\\b.qvb", WMacEdApp::EditMode, FALSE, "Scripts\\b.qvb" },
-        { "\"x y.qvb\"", WMacEdApp::EditMode, TRUE, "y.qvb\"" },
+        // A quoted file name at the end keeps its blanks; the pieces before it are switches.
+        { "\"x y.qvb\"", WMacEdApp::EditMode, TRUE, "x y.qvb" },
+        { "/P /n \"D:\\My Scripts\\b.qvb\"", WMacEdApp::PrintMode, FALSE, "D:\\My Scripts\\b.qvb" },
+        { "/R  \"a.qvb\"", WMacEdApp::RunMode, TRUE, "a.qvb" },
+        { "\"/R\"", WMacEdApp::EditMode, TRUE, "/R" },
+        { "\"a\" \"b c\"", WMacEdApp::EditMode, TRUE, "b c" },
+        // Quotes that do not open a piece, or a quote within the last piece, are kept as they stand.
+        { "/N x\"y z.qvb\"", WMacEdApp::EditMode, FALSE, "z.qvb\"" },
+        { "\"", WMacEdApp::EditMode, TRUE, "\"" },
         { "/P  a.qvb", WMacEdApp::PrintMode, TRUE, "a.qvb" },
         { "/PX a.qvb", WMacEdApp::EditMode, TRUE, "a.qvb" },
     };

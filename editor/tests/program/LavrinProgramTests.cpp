@@ -232,13 +232,14 @@ TEST_F(LavrinProgram, SlashPPrintsTheScriptAndCloses)
     std::string script;
     for (int i = 1; i <= 130; ++i)
         script += "' Line " + std::to_string(i) + " of the listing\r\n";
-    Write("listing.qvb", script);
+    Write("my listing.qvb", script);
     fs::create_directories(m_dir / "printed");
-    // The print dialog is answered with OK; the program then closes by itself.
-    ProgramRun run = Lavrin("answer IDOK\nadvance 2000\nsnapshot still-open.png\n", "/P listing.qvb");
+    // The print dialog is answered with OK; the program then closes by itself. The file name holds
+    // a blank: the shell passes it as one argument.
+    ProgramRun run = Lavrin("answer IDOK\nadvance 2000\nsnapshot still-open.png\n", "/P \"my listing.qvb\"");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(fs::exists(m_dir / "still-open.png"));
-    std::string pdf = (m_dir / "printed" / "listing.qvb.pdf").string();
+    std::string pdf = (m_dir / "printed" / "my listing.qvb.pdf").string();
     int pages = platform::testing::PdfPageCount(pdf);
     ASSERT_GT(pages, 1) << run.output;
     int next = 1;
