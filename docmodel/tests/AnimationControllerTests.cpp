@@ -312,17 +312,16 @@ TEST(AnimationControllerStoreTest, StoredFormOfADefaultController)
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { controller->Serialize(ar); }), DefaultControllerBytes());
     controller = nullptr;
 
-    auto* loaded = new AnimationController;
+    // The load leaves the object without references; the holder's release then destroys it.
+    auto loaded = adopt(new AnimationController);
     EXPECT_EQ(LoadBytes(DefaultControllerBytes(), [&](CArchive& ar) { loaded->Serialize(ar); }), 0u);
     EXPECT_TRUE(loaded->IsChanged());
     EXPECT_EQ(loaded->GetRefCount(), 0);
-    loaded->AddRef();
-    loaded->Release();
 }
 
 TEST(AnimationControllerStoreTest, LoadedEffectsAreReferencedAndCopiesCloneThem)
 {
-    auto* loaded = new AnimationController;
+    auto loaded = adopt(new AnimationController);
     Bytes stored = DefaultControllerBytes(true);
     EXPECT_EQ(LoadBytes(stored, [&](CArchive& ar) { loaded->Serialize(ar); }), 0u);
     TransitionEffect* effect = loaded->GetFirstEffect();
@@ -339,8 +338,7 @@ TEST(AnimationControllerStoreTest, LoadedEffectsAreReferencedAndCopiesCloneThem)
     EXPECT_TRUE(copy->GetFirstEffect()->GetDuration().IsSameAs(TimeValue(0, 0, 3)));
     EXPECT_EQ(copy->GetFirstEffect()->GetRefCount(), 1);
     copy = nullptr;
-    loaded->AddRef();
-    loaded->Release();
+    loaded = nullptr;
 }
 
 TEST_F(AnimationControllerTest, RoundTripsWithAndWithoutTheKindFlag)

@@ -151,16 +151,14 @@ TEST(AttributeHolderTest, SharedRecordsStaySharedAcrossARoundTrip)
                       ReadAttributeHolder(ar, loadedSecond);
                   }),
         0u);
+    Ref<AttributeHolder> heldFirst(loadedFirst);
+    Ref<AttributeHolder> heldSecond(loadedSecond);
     ASSERT_NE(loadedFirst, nullptr);
     ASSERT_NE(loadedSecond, nullptr);
     ASSERT_NE(loadedFirst->GetRecord(), nullptr);
     EXPECT_EQ(loadedFirst->GetRecord(), loadedSecond->GetRecord());
     EXPECT_EQ(loadedFirst->GetRecord()->GetRefCount(), 2);
     EXPECT_EQ(loadedFirst->GetHeight(), 77);
-    loadedFirst->AddRef();
-    loadedSecond->AddRef();
-    loadedFirst->Release();
-    loadedSecond->Release();
 }
 
 TEST(AttributeHolderTest, HolderWithoutRecordAnswersZeroAndRoundTrips)

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <cstring>
+#include <memory>
 
 #include "docmodel/EmbeddedFontList.h"
 #include "modelcore/tests/ArchiveBytes.h"

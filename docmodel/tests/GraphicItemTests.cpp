@@ -402,8 +402,7 @@ TEST(GraphicItemTest, AShowStoredForPlaybackKeepsOnePictureForEachItem)
             ar.m_pDocument = &document;
             loaded = static_cast<GraphicItem*>(ar.ReadObject(RUNTIME_CLASS(GraphicItem)));
         });
-        loaded->AddRef();
-        return loaded;
+        return Ref<GraphicItem>(loaded);
     };
 
     // The cached picture is stored in the drawable's place.
@@ -413,17 +412,15 @@ TEST(GraphicItemTest, AShowStoredForPlaybackKeepsOnePictureForEachItem)
     Bytes bytes = store(item);
     EXPECT_EQ(CountNewObjects(bytes, "MetafilePicture"), 1);
     EXPECT_EQ(CountNewObjects(bytes, "DibImage"), 0);
-    GraphicItem* loaded = load(bytes);
+    Ref<GraphicItem> loaded = load(bytes);
     EXPECT_NE(dynamic_cast<MetafilePicture*>(loaded->GetDrawable()), nullptr);
     EXPECT_EQ(loaded->GetCachedPicture(), nullptr);
-    loaded->Release();
 
     // Without one, a picture is stored as itself and any other drawable as a bare resource.
     item->SetCache(nullptr);
     item->AttachDrawable(NewPicture());
     loaded = load(store(item));
     EXPECT_NE(dynamic_cast<MetafilePicture*>(loaded->GetDrawable()), nullptr);
-    loaded->Release();
 
     item->AttachDrawable(new FakeDrawable);
     Bytes bare = store(item);
@@ -432,7 +429,7 @@ TEST(GraphicItemTest, AShowStoredForPlaybackKeepsOnePictureForEachItem)
     ASSERT_NE(loaded->GetDrawable(), nullptr);
     EXPECT_EQ(loaded->GetDrawable()->GetRuntimeClass(), RUNTIME_CLASS(ImageResource));
     EXPECT_EQ(loaded->GetKind(), 18);
-    loaded->Release();
+    loaded = nullptr;
     // The stand-in is written again, not made anew.
     EXPECT_EQ(store(item), bare);
     item = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "docmodel/CelGroup.h"
 #include "docmodel/FrameToCelTable.h"
@@ -139,24 +140,22 @@ TEST(GroupStorageTest, ASelectionStoresLikeAGroup)
     scene->InsertChild(item, nullptr, TRUE);
     auto selection = adopt(new ItemSelection);
     selection->Select(item);
-    auto* holder = new ObjectListHolder;
+    auto holder = std::make_unique<ObjectListHolder>();
     holder->m_list.Add(scene);
     holder->m_list.Add(selection);
-    Bytes bytes = Store(holder);
+    Bytes bytes = Store(holder.get());
 
-    auto* loaded = Load<ObjectListHolder>(bytes, RUNTIME_CLASS(ObjectListHolder));
+    std::unique_ptr<ObjectListHolder> loaded(Load<ObjectListHolder>(bytes, RUNTIME_CLASS(ObjectListHolder)));
     ASSERT_NE(loaded, nullptr);
-    auto* loadedScene = static_cast<ItemGroup*>(loaded->m_list.GetAt(0));
-    auto* loadedSelection = static_cast<ItemSelection*>(loaded->m_list.GetAt(1));
-    loadedScene->AddRef();
-    loadedSelection->AddRef();
+    Ref<ItemGroup> loadedScene(static_cast<ItemGroup*>(loaded->m_list.GetAt(0)));
+    Ref<ItemSelection> loadedSelection(static_cast<ItemSelection*>(loaded->m_list.GetAt(1)));
     EXPECT_FALSE(loadedSelection->AttachesChildren());
     EXPECT_EQ(loadedSelection->FirstChild(), loadedScene->FirstChild());
     EXPECT_EQ(loadedScene->FirstChild()->GetContainer(), loadedScene);
-    loadedSelection->Release();
-    loadedScene->Release();
-    delete loaded;
-    delete holder;
+    loadedSelection = nullptr;
+    loadedScene = nullptr;
+    loaded = nullptr;
+    holder = nullptr;
     selection = nullptr;
     item = nullptr;
     scene = nullptr;

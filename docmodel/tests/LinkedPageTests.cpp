@@ -317,7 +317,7 @@ TEST(LinkedVisualTest, StoredPairsNameThePagesOwnChildrenAndRoundTrip)
                       }),
             0u);
         ASSERT_NE(loaded, nullptr);
-        loaded->AddRef();
+        Ref<ItemGroup> held(loaded);
         for (int i = 0; i < 3; ++i) {
             LinkPair* pair = layoutPage ? static_cast<LinkedVisualKind14*>(loaded)->GetPairAt(i)
                                         : static_cast<LinkedVisual*>(loaded)->GetPairAt(i);
@@ -326,7 +326,6 @@ TEST(LinkedVisualTest, StoredPairsNameThePagesOwnChildrenAndRoundTrip)
             EXPECT_EQ(pair->m_pSecond, loaded->ChildAt(2 * i + 1));
         }
         EXPECT_EQ(WithStoredIds(StoreObject(loaded), bytes, loaded), bytes);
-        loaded->Release();
     }
 }
 
@@ -380,12 +379,11 @@ TEST(GroupKind7Test, TiedGroupsRoundTripWithTheirTies)
         0u);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetRefCount(), 0);
+    Ref<ItemGroup> held(loaded);
     auto* loadedTied = dynamic_cast<GroupKind7B*>(loaded->ChildAt(1));
     ASSERT_NE(loadedTied, nullptr);
     EXPECT_EQ(loadedTied->GetOwner(), loaded->ChildAt(0));
     EXPECT_EQ(loadedTied->ChildAt(0)->GetOwner(), static_cast<ItemGroup*>(loaded->ChildAt(0))->ChildAt(0));
     // The same bytes again, the tied children's keys in the order they were stored.
     EXPECT_EQ(WithStoredIds(StoreObject(loaded), bytes, loaded), bytes);
-    loaded->AddRef();
-    loaded->Release();
 }

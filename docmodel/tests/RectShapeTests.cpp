@@ -321,12 +321,11 @@ TEST(RectGroupTest, StoredFormAndLoad)
         0u);
     EXPECT_FALSE(loaded->HasOwnRect());
     EXPECT_EQ(loaded->GetRefCount(), 0);
+    Ref<RectGroup> held(loaded);
     ASSERT_EQ(loaded->GetChildren().GetCount(), 1);
     EXPECT_EQ(ChildrenOf(*loaded)[0]->GetRefCount(), 1);
     EXPECT_EQ(Of(ChildrenOf(*loaded)[0]->GetTrackRect()), (Box { 1, 2, 3, 1 }));
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { ar.WriteObject(loaded); }), stored);
-    loaded->AddRef();
-    loaded->Release();
 }
 
 TEST(RectGroupTest, ChildOfAnotherClassFailsTheLoad)
@@ -408,12 +407,11 @@ TEST(RectGroupTest, ALoadedGroupThatDoesNotOwnItsChildrenHoldsNoReferences)
     LoadBytes(stored,
         [&](CArchive& ar) { loaded = static_cast<RectGroup*>(ar.ReadObject(RUNTIME_CLASS(RectGroup))); });
     ASSERT_NE(loaded, nullptr);
+    Ref<RectGroup> held(loaded);
     std::vector<const RectShape*> children = ChildrenOf(*loaded);
     ASSERT_EQ(children.size(), 2u);
     auto* loadedView = static_cast<const RectGroup*>(children[1]);
     EXPECT_FALSE(loadedView->OwnsChildren());
     ASSERT_EQ(ChildrenOf(*loadedView), (std::vector<const RectShape*> { children[0] }));
     EXPECT_EQ(children[0]->GetRefCount(), 1);
-    loaded->AddRef();
-    loaded->Release();
 }

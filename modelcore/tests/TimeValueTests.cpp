@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <cmath>
+#include <memory>
 
 #include "ArchiveBytes.h"
 #include "modelcore/TimeValue.h"
