@@ -1,6 +1,9 @@
 #include "uiframework/FloatingFrames.h"
 
+#include <functional>
+
 #include "uiframework/DragRect.h"
+#include "uiframework/WToolBar.h"
 #include "uiframework/WTovikToolBar.h"
 
 IMPLEMENT_DYNCREATE(WTovikMiniFrameWnd, CMiniDockFrameWnd)
@@ -14,6 +17,9 @@ END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(WFloatFrame, CMiniDockFrameWnd)
     ON_WM_NCHITTEST()
+    ON_WM_NCLBUTTONDOWN()
+    ON_WM_NCLBUTTONDBLCLK()
+    ON_WM_WINDOWPOSCHANGING()
 END_MESSAGE_MAP()
 
 UINT MapCornerToEdge(UINT hit, const RECT& w, POINT p)
@@ -98,20 +104,23 @@ LRESULT WTovikMiniFrameWnd::OnNcHitTest(CPoint point)
     return LRESULT(MapCornerToEdge(UINT(hit), window, point));
 }
 
-void WTovikMiniFrameWnd::SizingLoop(UINT edge, CPoint point)
+namespace {
+
+// The sizing loop of a floating frame by one edge, as a modal capture loop with a thick dithered
+// frame on the screen. fit adjusts the dragged client rectangle (screen); true when the loop ended
+// with a release, with the last sizing rectangle (the window) and client rectangle.
+bool RunSizingLoop(CMiniDockFrameWnd& frame, UINT edge, CPoint point, const std::function<void(CRect&)>& fit,
+    CRect& sizing, CRect& lastClient)
 {
-    WTovikToolBar* bar = GetToolBar();
-    if (!bar || ::GetCapture())
-        return;
     // Pending paints first, so that the frame is drawn over a settled screen.
     MSG pending;
     while (::PeekMessage(&pending, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
         ::DispatchMessage(&pending);
-    CRect sizing;
-    GetWindowRect(&sizing);
+    frame.GetWindowRect(&sizing);
     CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
+    frame.GetClientRect(&client);
+    frame.ClientToScreen(&client);
+    lastClient = client;
     int offset = edge == HTLEFT ? point.x - client.left
         : edge == HTRIGHT       ? point.x - client.right
         : edge == HTTOP         ? point.y - client.top
@@ -121,11 +130,10 @@ void WTovikMiniFrameWnd::SizingLoop(UINT edge, CPoint point)
     HWND desktop = ::GetDesktopWindow();
     BOOL locked = ::LockWindowUpdate(desktop);
     HDC dc = ::GetDCEx(desktop, nullptr, DCX_WINDOW | DCX_CACHE | (locked ? DCX_LOCKWINDOWUPDATE : 0));
-    int keptWidth = client.Width();
     auto move = [&](CPoint at) {
         CRect c;
-        GetClientRect(&c);
-        ClientToScreen(&c);
+        frame.GetClientRect(&c);
+        frame.ClientToScreen(&c);
         switch (edge) {
         case HTLEFT:
             c.left = at.x - offset;
@@ -140,12 +148,9 @@ void WTovikMiniFrameWnd::SizingLoop(UINT edge, CPoint point)
             c.bottom = at.y - offset;
             break;
         }
-        if (edge == HTLEFT || edge == HTRIGHT)
-            bar->FitToWidth(c);
-        else
-            bar->FitToHeight(c);
-        keptWidth = c.Width();
-        CalcWindowRect(&c);
+        fit(c);
+        lastClient = c;
+        frame.CalcWindowRect(&c);
         if (edge == HTLEFT)
             c.OffsetRect(sizing.right - c.right, 0);
         else if (edge == HTTOP)
@@ -155,7 +160,7 @@ void WTovikMiniFrameWnd::SizingLoop(UINT edge, CPoint point)
         drawn = sizing;
     };
     move(point);
-    HWND self = m_hWnd;
+    HWND self = frame.m_hWnd;
     ::SetCapture(self);
     bool apply = false;
     MSG msg;
@@ -184,9 +189,31 @@ void WTovikMiniFrameWnd::SizingLoop(UINT edge, CPoint point)
     if (locked)
         ::LockWindowUpdate(nullptr);
     ::ReleaseDC(desktop, dc);
-    if (!apply || !::IsWindow(self))
+    return apply && ::IsWindow(self);
+}
+
+bool IsEdge(UINT hit)
+{
+    return hit == HTLEFT || hit == HTRIGHT || hit == HTTOP || hit == HTBOTTOM;
+}
+
+} // namespace
+
+void WTovikMiniFrameWnd::SizingLoop(UINT edge, CPoint point)
+{
+    WTovikToolBar* bar = GetToolBar();
+    if (!bar || ::GetCapture())
         return;
-    bar->SetWrapWidth(keptWidth);
+    CRect sizing, client;
+    auto fit = [&](CRect& c) {
+        if (edge == HTLEFT || edge == HTRIGHT)
+            bar->FitToWidth(c);
+        else
+            bar->FitToHeight(c);
+    };
+    if (!RunSizingLoop(*this, edge, point, fit, sizing, client))
+        return;
+    bar->SetWrapWidth(client.Width());
     ShowWindow(SW_HIDE);
     SetWindowPos(nullptr, sizing.left, sizing.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     RecalcLayout(TRUE);
@@ -205,4 +232,59 @@ LRESULT WFloatFrame::OnNcHitTest(CPoint point)
     CRect window;
     GetWindowRect(&window);
     return LRESULT(MapCornerToEdge(UINT(hit), window, point));
+}
+
+WToolBar* WFloatFrame::GetToolBar() const
+{
+    HWND owner = m_hWndOwner ? m_hWndOwner : ::GetParent(m_hWnd);
+    return dynamic_cast<WToolBar*>(CWnd::FromHandlePermanent(owner));
+}
+
+void WFloatFrame::OnNcLButtonDown(UINT nHitTest, CPoint point)
+{
+    WToolBar* bar = GetToolBar();
+    if (bar && nHitTest == HTCAPTION) {
+        bar->BeginDrag(point.x, point.y);
+        return;
+    }
+    if (bar && IsEdge(nHitTest)) {
+        SizingLoop(nHitTest, point);
+        return;
+    }
+    CMiniDockFrameWnd::OnNcLButtonDown(nHitTest, point);
+}
+
+void WFloatFrame::OnNcLButtonDblClk(UINT nHitTest, CPoint point)
+{
+    WToolBar* bar = GetToolBar();
+    if (bar && nHitTest == HTCAPTION) {
+        CRect rect = bar->m_dockedRect;
+        bar->DockAt(bar->m_dockId, rect.IsRectNull() ? nullptr : &rect);
+        return;
+    }
+    CMiniDockFrameWnd::OnNcLButtonDblClk(nHitTest, point);
+}
+
+void WFloatFrame::OnWindowPosChanging(WINDOWPOS* lpWndPos)
+{
+    WToolBar* bar = GetToolBar();
+    if (bar && bar->m_suppressShow)
+        lpWndPos->flags &= ~UINT(SWP_SHOWWINDOW);
+    CMiniDockFrameWnd::OnWindowPosChanging(lpWndPos);
+}
+
+void WFloatFrame::SizingLoop(UINT edge, CPoint point)
+{
+    WToolBar* bar = GetToolBar();
+    if (!bar || ::GetCapture())
+        return;
+    CRect sizing, client;
+    if (!RunSizingLoop(
+            *this, edge, point, [&](CRect& c) { bar->AdjustSizingRect(c); }, sizing, client))
+        return;
+    bar->AdjustSizingRect(client);
+    if (bar->m_frame)
+        bar->m_frame->RecalcLayout();
+    bar->Invalidate();
+    SetWindowPos(nullptr, sizing.left, sizing.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

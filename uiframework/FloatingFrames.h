@@ -1,12 +1,14 @@
 // Floating frames: WTovikMiniFrameWnd, the small captioned frame a floating toolbar lives in (its
 // caption drags the bar, a double click docks it again, its edges size it and the bar rewraps to
 // the new width, its close box hides the bar), and WFloatFrame, the sizable floating-frame class the
-// frame bases register for bars the class library floats itself.
+// frame bases register for bars the class library floats itself (for a WToolBar its caption drags the
+// bar, a double click docks it again and its edges size it).
 #pragma once
 
 #include "platform/framework.h"
 
 class WTovikToolBar;
+class WToolBar;
 
 class WTovikMiniFrameWnd : public CMiniDockFrameWnd {
     DECLARE_DYNCREATE(WTovikMiniFrameWnd)
@@ -33,10 +35,18 @@ class WFloatFrame : public CMiniDockFrameWnd {
 public:
     WFloatFrame() = default;
     BOOL Create(CWnd* pParent, DWORD dwBarStyle) override;
+    // The WToolBar the frame belongs to (its owner, else its parent), or null: the frame then acts
+    // as the class library's.
+    WToolBar* GetToolBar() const;
+    // Sizing a WToolBar's frame by an edge, through the bar's adjust hook.
+    void SizingLoop(UINT edge, CPoint point);
     int m_cleared = 0;
 
 protected:
     afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpWndPos);
     DECLARE_MESSAGE_MAP()
 };
 
