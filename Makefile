@@ -2,6 +2,8 @@
 # make test SANITIZE=1 the same under AddressSanitizer and UndefinedBehaviorSanitizer (build-san/)
 # make play            build and play the sample show
 # make edit            build and open the script editor on a sample script
+# make fuzz            the clang libFuzzer build (build-fuzz/), then every fuzz target for
+#                      FUZZ_SECONDS (60) from its corpus, in parallel; non-zero when one finds something
 JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-san
@@ -10,7 +12,10 @@ else
 BUILD ?= build
 endif
 
-.PHONY: deps configure build test bench play edit clean
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+
+.PHONY: deps configure build test bench play edit fuzz clean
 
 deps:
 	@tools/deps
@@ -38,5 +43,12 @@ edit: build
 bench: build
 	@tools/bench-table $(BUILD)
 
+# Findings and logs: $(FUZZ_BUILD)/fuzz-runs/<target>/.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOVIK_FUZZ=ON \
+		-DTOVIK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@tools/fuzz-run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-san
+	rm -rf build build-san build-fuzz

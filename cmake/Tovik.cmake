@@ -14,24 +14,50 @@ function(tovik_tests name)
     PROPERTIES ENVIRONMENT "PLATFORM_BACKEND=headless")
 endfunction()
 
-# tovik_fuzz(NAME SOURCES... LIBS... CORPUS dirs...): a libFuzzer target. Without TOVIK_FUZZ it is
-# built with a replay driver and CTest runs it over its seed corpus folders.
+# tovik_fuzz(NAME SOURCES... LIBS... CORPUS dirs... [OPTIONS flags...] [MIN_ACCEPTED n]): a libFuzzer
+# target. Without TOVIK_FUZZ it is built with a replay driver and CTest runs it over its seed corpus
+# folders, failing when fewer than n inputs were taken past its parsing (fuzz/Accepted.h). With it,
+# `make fuzz` runs it from those folders with the libFuzzer flags given in OPTIONS.
 function(tovik_fuzz name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
+  cmake_parse_arguments(F "" "MIN_ACCEPTED" "SOURCES;LIBS;CORPUS;OPTIONS" ${ARGN})
   if(TOVIK_FUZZ)
-    add_executable(${name} ${F_SOURCES})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/Accepted.cpp)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp ${CMAKE_SOURCE_DIR}/fuzz/Accepted.cpp)
+  endif()
+  if(NOT F_MIN_ACCEPTED)
+    set(F_MIN_ACCEPTED 0)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   if(TOVIK_SANITIZE)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
   endif()
-  add_test(NAME ${name}_corpus COMMAND ${name} ${F_CORPUS})
+  if(TOVIK_FUZZ)
+    add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${F_OPTIONS} ${F_CORPUS})
+  else()
+    add_test(NAME ${name}_corpus COMMAND ${name} --min-accepted=${F_MIN_ACCEPTED} ${F_CORPUS})
+  endif()
   set_tests_properties(${name}_corpus PROPERTIES ENVIRONMENT "PLATFORM_BACKEND=headless")
+  string(REPLACE ";" " " corpus "${F_CORPUS}")
+  string(REPLACE ";" " " options "${F_OPTIONS}")
+  set_property(GLOBAL APPEND PROPERTY TOVIK_FUZZ_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY TOVIK_FUZZ_LINES "${name}|$<TARGET_FILE:${name}>|${corpus}|${options}")
+endfunction()
+
+# tovik_fuzz_manifest(): the target fuzz_targets that builds every fuzz target, and
+# fuzz/targets.txt in the build folder, a line "name|program|corpus folders|flags" for each, which
+# tools/fuzz-run reads.
+function(tovik_fuzz_manifest)
+  get_property(targets GLOBAL PROPERTY TOVIK_FUZZ_TARGETS)
+  get_property(lines GLOBAL PROPERTY TOVIK_FUZZ_LINES)
+  if(NOT targets)
+    return()
+  endif()
+  string(REPLACE ";" "\n" content "${lines}")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz/targets.txt CONTENT "${content}\n")
+  add_custom_target(fuzz_targets DEPENDS ${targets})
 endfunction()
 
 # tovik_fuzz_seeds(NAME WRITER source LIBS... OUTPUT file COMMENT text [DESCRIPTIONS dir]): fuzz

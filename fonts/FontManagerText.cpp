@@ -28,7 +28,6 @@ using namespace fontmanager;
 namespace {
 
 constexpr int32_t OriginMargin = 100;
-constexpr int32_t SlantPercent = 18; // a synthetic italic leans 0.18 of the height
 constexpr int16_t SyntheticBold = 50; // outline units
 
 int BitsOf(uint16_t mode)

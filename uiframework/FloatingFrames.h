@@ -16,6 +16,7 @@ public:
     WTovikMiniFrameWnd() = default;
     // The popup frame (captioned, or borderless for a flyout) and its floating dock bar made for the
     // parent frame; 0 when either cannot be made.
+    using CMiniDockFrameWnd::Create;
     virtual int Create(CFrameWnd* parent, DWORD style, WTovikToolBar* toolBar);
     WTovikToolBar* GetToolBar() const;
     // Sizing by an edge (HTLEFT ... HTBOTTOM) from the screen point, as a modal capture loop.

@@ -18,6 +18,7 @@ public:
 
     // A child of the frame (class "AfxControlBar", empty rectangle), entered in the frame's
     // toolbar list, owned by the list's owner. 0 when the window cannot be made.
+    using CControlBar::Create;
     virtual int Create(CFrameWnd* frame, int barId, DWORD style, UINT controlId);
     // 0 and no change when another bar of the frame has the id.
     int SetBarId(int barId);

@@ -2,12 +2,11 @@
 // then a change and a commit of the transacted root; a committed file reads again as it read before,
 // with the change.
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "fuzz/InputFile.h"
 #include "platform/storage/storage.h"
 
 namespace {
@@ -51,17 +50,10 @@ void Walk(IStorage* storage, int depth, DWORD childMode, const std::u16string& p
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/fuzzcfbXXXXXX";
-        int fd = mkstemp(name);
-        close(fd);
-        return std::string(name);
-    }();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    InputFile file(data, size);
+    if (!file.Usable())
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    const std::string& path = file.Path();
     std::u16string name(path.begin(), path.end());
     IStorage* root = nullptr;
     if (FAILED(StgOpenStorage(name.c_str(), nullptr, 0x10012, nullptr, 0, &root)))

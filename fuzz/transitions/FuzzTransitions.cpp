@@ -1,10 +1,9 @@
 // Loads a transition effect from arbitrary bytes (as an item's effect is read from a show), checks
 // that its stored form reloads and stores again to the same bytes and, when it is a renderer,
-// restarts it and draws a few of its steps on a small rectangle. Objects
-// that the archive made before a load failed are not reached by anyone; run libFuzzer with
-// -detect_leaks=0 to look for crashes only.
+// restarts it and draws a few of its steps on a small rectangle.
 #include <cstdint>
 
+#include "fuzz/Accepted.h"
 #include "fuzz/ArchiveBytes.h"
 #include "fuzz/HexInput.h"
 #include "modelcore/Ref.h"
@@ -48,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!effect)
         return 0;
+    // Naming the renderer's class links it in, so that stored renderers are found by their name.
+    if (effect->IsKindOf(RUNTIME_CLASS(TransitionRenderer)))
+        FuzzInputAccepted();
     effect->AddRef();
     // A re-save of what the first save stores is the same bytes.
     const std::vector<BYTE> stored = StoredObject(effect);

@@ -1,6 +1,7 @@
 // The TrueType writer on arbitrary PFR bytes: every logical font (and the instance the writer makes
 // by its name) written into memory, each font written whole with its tables inside it; and the font manager
-// adding and removing the font.
+// adding the font, realizing it (written, installed and found as the system's) under its own name and
+// another, unrealizing and removing it.
 #include "fonts/EmbeddedFontManager.h"
 #include "fonts/MemoryFontReader.h"
 #include "fonts/TrueTypeWriter.h"
@@ -113,8 +114,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MemoryFontReader stream { data, size };
         EmbeddedFontHandle font = FontMgrAddFont(
             manager, FONTMGR_SOURCE_READER, reinterpret_cast<void*>(ReadMemoryFont), &stream, 0);
-        if (font)
+        if (font) {
+            // Realized, the font is written, installed and found as the system's; unrealized, it
+            // is gone again. A font that realizes under its own name and under another both go.
+            const FontRealizeOptions renamed { 0, "Fuzz Renamed" };
+            RealizedFontHandle realized = FontMgrRealizeFont(manager, 0, nullptr, font, nullptr);
+            RealizedFontHandle other = FontMgrRealizeFont(manager, 0, nullptr, font, &renamed);
+            if (realized && FontMgrUnrealizeFont(manager, realized) != 0)
+                __builtin_trap();
+            if (other && FontMgrUnrealizeFont(manager, other) != 0)
+                __builtin_trap();
             FontMgrRemoveFont(manager, font);
+        }
         FontMgrDestroy(manager);
     }
     return 0;

@@ -131,7 +131,7 @@ TEST_F(NotifierTest, ReleaseTellsObserversOnlyWhenNoticesAreOn)
 TEST_F(NotifierTest, SubjectReleasedInsideItsWalkLivesUntilTheWalkEnds)
 {
     bool destroyedDuringWalk = false;
-    observers[0]->m_reaction = [this](ChangeNotifier* s, int code) {
+    observers[0]->m_reaction = [](ChangeNotifier* s, int code) {
         if (code == NotifyBeforeChange)
             s->Release();
     };

@@ -70,7 +70,9 @@ public:
     // small range. Classes and objects share one index space from 1.
     void WriteObject(const CObject* pOb);
     // Throws CArchiveException badClass when the object is not of pClassRefRequested (if given),
-    // badSchema on a schema the class does not accept, badIndex on a dangling reference.
+    // badSchema on a schema the class does not accept, badIndex on a dangling reference. A new
+    // object whose Serialize throws is deleted before the exception goes on (its destructor frees
+    // what it had taken).
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
 
     void WriteClass(const CRuntimeClass* pClassRef);

@@ -140,10 +140,19 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     if (!pOb)
         AfxThrowMemoryException();
     NextMapIndex();
+    const size_t slot = m_loadArray.size();
     m_loadArray.push_back({ pOb, false });
     UINT nSchemaSave = m_nObjectSchema;
     m_nObjectSchema = nSchema;
-    pOb->Serialize(*this);
+    try {
+        pOb->Serialize(*this);
+    } catch (...) {
+        // Nobody holds an object whose load failed: it goes, with what it adopted before the failure.
+        m_loadArray[slot].pointer = nullptr;
+        m_nObjectSchema = nSchemaSave;
+        delete pOb;
+        throw;
+    }
     m_nObjectSchema = nSchemaSave;
     return pOb;
 }

@@ -14,6 +14,7 @@ public:
     explicit CDockBar(BOOL bFloating = FALSE);
     ~CDockBar() override;
     // A dock bar of pParentWnd (a frame) with the alignment bits of dwStyle (CBRS_TOP ...).
+    using CControlBar::Create;
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
     BOOL IsDockBar() const override { return TRUE; }
 

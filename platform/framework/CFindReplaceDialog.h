@@ -13,6 +13,7 @@ public:
 
     // A find dialog, or with bFindDialogOnly FALSE a replace dialog, owned by pParentWnd (else the
     // main window). FALSE when it could not be made (the object is deleted then).
+    using CCommonDialog::Create;
     BOOL Create(BOOL bFindDialogOnly, LPCTSTR lpszFindWhat, LPCTSTR lpszReplaceWith = nullptr,
         DWORD dwFlags = FR_DOWN, CWnd* pParentWnd = nullptr);
     static CFindReplaceDialog* GetNotifier(LPARAM lParam);

@@ -60,6 +60,7 @@ public:
     CMDIChildWnd() = default;
     // A document window in pParentWnd's client (the main window when null). Made hidden and shown,
     // activated, when dwStyle has WS_VISIBLE.
+    using CFrameWnd::Create;
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
         DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
         CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);

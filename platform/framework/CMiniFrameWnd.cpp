@@ -47,6 +47,13 @@ BOOL CMiniFrameWnd::Create(
         pParentWnd ? pParentWnd->m_hWnd : nullptr, HMENU(UINT_PTR(nID)));
 }
 
+BOOL CMiniFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+    CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
+{
+    return CFrameWnd::Create(
+        lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, lpszMenuName, dwExStyle, pContext);
+}
+
 CMiniDockFrameWnd::CMiniDockFrameWnd()
     : m_wndDockBar(TRUE)
 {

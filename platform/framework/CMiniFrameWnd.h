@@ -12,8 +12,11 @@ class CMiniFrameWnd : public CFrameWnd {
 public:
     CMiniFrameWnd() = default;
     // A tool window; MFS_MOVEFRAME leaves it without sizing edges, WS_SYSMENU gives the close box.
-    virtual BOOL Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
-        CWnd* pParentWnd = nullptr, UINT nID = 0);
+    BOOL Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+        CWnd* pParentWnd = nullptr, UINT nID = 0) override;
+    // A frame window as CFrameWnd makes one (no defaults, so that the tool window's calls stay its own).
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+        CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) override;
     DWORD m_dwMiniStyle = 0; // the MFS_ bits it was created with
 
 protected:
@@ -26,6 +29,7 @@ public:
     CMiniDockFrameWnd();
     // The floating frame of pParent's bars, with its dock bar (id AFX_IDW_DOCKBAR_FLOAT) made for
     // pParent and moved into it; dwBarStyle gives its alignment and CBRS_FLOAT_MULTI.
+    using CMiniFrameWnd::Create;
     virtual BOOL Create(CWnd* pParent, DWORD dwBarStyle);
     // Sizes the frame around its dock bar's bars.
     void RecalcLayout(BOOL bNotify = TRUE) override;

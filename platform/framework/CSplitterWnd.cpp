@@ -183,7 +183,7 @@ void CSplitterWnd::RecalcLayout()
         return;
     CRect client;
     GetClientRect(&client);
-    auto layout = [this](std::vector<CRowColInfo>& infos, int size, int gap) {
+    auto layout = [](std::vector<CRowColInfo>& infos, int size, int gap) {
         std::vector<int> cur(infos.size()), ideal(infos.size()), minimum(infos.size());
         for (size_t i = 0; i < infos.size(); ++i) {
             ideal[i] = infos[i].nIdealSize;

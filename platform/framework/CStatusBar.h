@@ -20,6 +20,7 @@ class CStatusBar : public CControlBar {
 public:
     CStatusBar();
     ~CStatusBar() override;
+    using CControlBar::Create;
     BOOL Create(
         CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
     // One pane per id; ID_SEPARATOR (0) makes the first, stretching pane. Other panes take their

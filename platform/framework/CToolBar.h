@@ -28,6 +28,7 @@ class CToolBar : public CControlBar {
 public:
     CToolBar();
     ~CToolBar() override;
+    using CControlBar::Create;
     BOOL Create(
         CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
 

@@ -237,6 +237,13 @@ TEST_F(ArchiveObjects, LoadFailures)
     Bytes objectIndexOfClass = NewNodeClassRecord();
     AppendDword(objectIndexOfClass, 0);
     AppendWord(objectIndexOfClass, 1); // index 1 is a class, not an object
+    Bytes cutInnerData = NewNodeClassRecord();
+    AppendDword(cutInnerData, 7);
+    AppendWord(cutInnerData, 0x8001); // the next node, of the known class
+    Append(cutInnerData, { 1, 2 });
+    Bytes danglingInner = NewNodeClassRecord();
+    AppendDword(danglingInner, 7);
+    AppendWord(danglingInner, 9);
 
     const Case cases[] = {
         { "empty archive", {}, CArchiveException::endOfFile },
@@ -253,9 +260,13 @@ TEST_F(ArchiveObjects, LoadFailures)
         { "big dangling object index", { 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x40 }, CArchiveException::badIndex },
         { "class tag naming an object", classIndexOfObject, CArchiveException::badIndex },
         { "object tag naming a class", objectIndexOfClass, CArchiveException::badIndex },
+        { "inner object's data cut short", cutInnerData, CArchiveException::endOfFile },
+        { "dangling index inside an object", danglingInner, CArchiveException::badIndex },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LoadCause(c.bytes, nullptr), c.cause) << c.what;
+        // Every object the failed load made was deleted with it.
+        EXPECT_TRUE(Tracked::Live().empty()) << c.what;
         Tracked::DeleteAll();
     }
 }

@@ -51,6 +51,7 @@ public:
         , m_color(color)
     {
     }
+    using CControlBar::Create;
     BOOL Create(CFrameWnd* pFrame, UINT nID, LPCTSTR title, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP);
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;

@@ -215,7 +215,7 @@ TEST(Fonts, ExtentsAreTheSumOfCharacterWidths)
     ASSERT_TRUE(GetTextExtentPoint32(dc, text, int(strlen(text)), &size));
     EXPECT_EQ(size.cx, sum);
     EXPECT_EQ(size.cy, s.Metrics().tmHeight);
-    EXPECT_GT(widths['W'], widths['i']);
+    EXPECT_GT(widths[BYTE('W')], widths[BYTE('i')]);
     EXPECT_GT(widths[0xE9], 0); // code page 1252 bytes reach their Unicode glyphs
     EXPECT_GT(widths[0x80], 0); // the euro sign
     SIZE empty { -1, -1 };

@@ -79,6 +79,7 @@ public:
         , m_color(color)
     {
     }
+    using CControlBar::Create;
     BOOL Create(CFrameWnd* pFrame, UINT nID, LPCTSTR title)
     {
         m_dwStyle = CBRS_TOP;
