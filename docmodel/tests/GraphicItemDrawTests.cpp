@@ -159,7 +159,7 @@ TEST(GraphicItemDrawTest, DrawDecidesWhatToDrawAndPutsTheRequestBack)
         SCOPED_TRACE(c.name);
         UpwardTarget target;
         FakeDrawable* drawable = nullptr;
-        GraphicItem* item = MakeGraphic(CRect(10, 40, 30, 20), &drawable);
+        auto item = adopt(MakeGraphic(CRect(10, 40, 30, 20), &drawable));
         DrawRequest& request = target.m_request;
         int extra = 0;
         request.m_pExtra = &extra;
@@ -181,7 +181,7 @@ TEST(GraphicItemDrawTest, DrawDecidesWhatToDrawAndPutsTheRequestBack)
         if (cached) {
             EXPECT_EQ(cached->m_drawnBounds, expected);
         }
-        item->Release();
+        item = nullptr;
     }
 }
 

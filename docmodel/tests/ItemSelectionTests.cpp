@@ -198,8 +198,8 @@ TEST(ItemSelectionTest, CopiesBoundsAndEquality)
     selection.GetBounds(bounds, nullptr);
     EXPECT_EQ(bounds, CRect(0, 10, 40, -20));
 
-    TimelineItem* clone = selection.Clone();
-    auto* copy = static_cast<ItemSelection*>(clone);
+    auto clone = adopt(selection.Clone());
+    auto* copy = static_cast<ItemSelection*>(clone.Get());
     EXPECT_TRUE(copy->Equals(selection));
     EXPECT_EQ(copy->FirstChild(), stage.items[0]);
     ItemSelection reversed;
@@ -209,7 +209,7 @@ TEST(ItemSelectionTest, CopiesBoundsAndEquality)
     reversed.SelectAll(stage.scene);
     EXPECT_EQ(reversed.GetChildCount(), 4);
     reversed.Clear();
-    clone->Release();
+    clone = nullptr;
 }
 
 TEST(ItemSelectionTest, ClipboardFormatOfTheFirstVisualItem)

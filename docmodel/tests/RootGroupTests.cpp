@@ -246,10 +246,7 @@ TEST(RootGroupTest, AStoredReferenceThatShowsItselfFailsTheLoad)
                   [](CArchive& ar) {
                       RootGroup* loaded = nullptr;
                       ReadRootGroup(ar, loaded);
-                      if (loaded) {
-                          loaded->AddRef();
-                          loaded->Release();
-                      }
+                      Ref<RootGroup> held(loaded);
                   }),
         -1);
 

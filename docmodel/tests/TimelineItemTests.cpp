@@ -128,13 +128,13 @@ TEST(TimelineItemTest, RefitTimes)
     auto range = adopt(ItemSpanning(20, 30));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* item = ItemSpanning(c.start, c.end);
+        auto item = adopt(ItemSpanning(c.start, c.end));
         FakeEffect* in = c.inEffect >= 0 ? new FakeEffect(Seconds(c.inEffect), TRUE) : nullptr;
         FakeEffect* out = c.outEffect >= 0 ? new FakeEffect(Seconds(c.outEffect), FALSE) : nullptr;
         item->SetEffects(in, out);
-        FakeController* controller = nullptr;
+        Ref<FakeController> controller;
         if (c.firstPhase >= 0) {
-            controller = new FakeController;
+            controller = adopt(new FakeController);
             controller->m_first = Seconds(c.firstPhase);
             controller->m_second = Seconds(c.secondPhase);
             item->SetController(controller, TRUE);
@@ -151,9 +151,9 @@ TEST(TimelineItemTest, RefitTimes)
         if (controller) {
             EXPECT_EQ(controller->m_first.GetFrames(), Seconds(c.expectedFirst).GetFrames());
             EXPECT_EQ(controller->m_second.GetFrames(), Seconds(c.expectedSecond).GetFrames());
-            controller->Release();
         }
-        item->Release();
+        controller = nullptr;
+        item = nullptr;
     }
     auto item = adopt(new TimelineItem);
     EXPECT_FALSE(item->RefitTimes(nullptr));
@@ -452,7 +452,7 @@ TEST(TimelineItemTest, EffectFramesRunFromZeroToTheDuration)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* item = ItemSpanning(2, 7);
+        auto item = adopt(ItemSpanning(2, 7));
         auto* picture = new FakePicture;
         picture->m_bounds = CRect(0, 0, 40, 30);
         item->SetCache(picture);
@@ -482,7 +482,7 @@ TEST(TimelineItemTest, EffectFramesRunFromZeroToTheDuration)
         EXPECT_EQ(request.m_pExtra, nullptr);
         EXPECT_EQ(request.m_pStepMask, nullptr);
         effect = nullptr;
-        item->Release();
+        item = nullptr;
     }
     auto item = adopt(new TimelineItem);
     DrawRequest request(nullptr);

@@ -225,14 +225,14 @@ TEST(VisualItemDrawTest, MastersNestedThroughEachOthersChildrenAreReachedOnlySoD
 {
     PageLog log;
     constexpr int Depth = 200;
-    std::vector<VisualItem*> pages;
-    std::vector<VisualItem*> masters;
+    std::vector<Ref<VisualItem>> pages;
+    std::vector<Ref<VisualItem>> masters;
     for (int i = 0; i < Depth; ++i) {
-        pages.push_back(new VisualItem);
+        pages.push_back(adopt(new VisualItem));
         auto child = adopt(new FakeGraphic(&log, "child", 0, CRect(0, 1, 1, 0)));
         pages.back()->InsertChild(child, nullptr, TRUE);
         child = nullptr;
-        masters.push_back(new VisualItem);
+        masters.push_back(adopt(new VisualItem));
     }
     for (int i = 0; i + 1 < Depth; ++i) {
         masters[i]->InsertChild(pages[i + 1], nullptr, TRUE);
@@ -247,7 +247,7 @@ TEST(VisualItemDrawTest, MastersNestedThroughEachOthersChildrenAreReachedOnlySoD
     EXPECT_EQ(log.size(), size_t(VisualItem::MaxMasterNesting + 1));
     for (int i = 0; i < Depth; ++i) {
         pages[i]->SetMaster(nullptr);
-        pages[i]->Release();
-        masters[i]->Release();
+        pages[i] = nullptr;
+        masters[i] = nullptr;
     }
 }

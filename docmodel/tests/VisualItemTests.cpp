@@ -50,16 +50,16 @@ TEST(VisualItemTest, EachPageKindAnswersItsCodeItsKindsAndItsDefaultTimes)
 {
     struct Case {
         const char* name;
-        TimelineItem* item;
+        Ref<TimelineItem> item;
         int kind;
         std::vector<int> kinds;
         TimeValue end;
     } cases[] = {
-        { "page", new VisualItem, 8, { 1, 2, 3, 8 }, TimeValue(0, 0, 10) },
-        { "scene", new VisualKind9, 9, { 1, 2, 3, 8, 9 }, TimeValue(0, 0, 5) },
-        { "kind 13", new VisualKind13, 13, { 1, 2, 3, 8, 13 }, TimeValue(0, 0, 10) },
-        { "kind 15", new VisualKind15, 15, { 1, 2, 3, 8, 15 }, TimeValue(0, 0, 10) },
-        { "plain group", new AuxGroup, 3, { 1, 2, 3 }, TimeValue(0, 0, 5) },
+        { "page", adopt<TimelineItem>(new VisualItem), 8, { 1, 2, 3, 8 }, TimeValue(0, 0, 10) },
+        { "scene", adopt<TimelineItem>(new VisualKind9), 9, { 1, 2, 3, 8, 9 }, TimeValue(0, 0, 5) },
+        { "kind 13", adopt<TimelineItem>(new VisualKind13), 13, { 1, 2, 3, 8, 13 }, TimeValue(0, 0, 10) },
+        { "kind 15", adopt<TimelineItem>(new VisualKind15), 15, { 1, 2, 3, 8, 15 }, TimeValue(0, 0, 10) },
+        { "plain group", adopt<TimelineItem>(new AuxGroup), 3, { 1, 2, 3 }, TimeValue(0, 0, 5) },
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +70,7 @@ TEST(VisualItemTest, EachPageKindAnswersItsCodeItsKindsAndItsDefaultTimes)
         c.item->SetEndTime(&end);
         Ref<TimelineItem> clone = adopt(c.item->Clone());
         EXPECT_EQ(clone->GetRuntimeClass(), c.item->GetRuntimeClass());
-        for (TimelineItem* item : { c.item, clone.Get() }) {
+        for (TimelineItem* item : { c.item.Get(), clone.Get() }) {
             EXPECT_EQ(item->GetKind(), c.kind);
             for (int k = 0; k <= 18; ++k) {
                 bool expected = std::find(c.kinds.begin(), c.kinds.end(), k) != c.kinds.end();
@@ -82,7 +82,7 @@ TEST(VisualItemTest, EachPageKindAnswersItsCodeItsKindsAndItsDefaultTimes)
             EXPECT_EQ(clone->GetEndTime()->GetFrames(), c.end.GetFrames());
             EXPECT_NE(static_cast<ItemGroup*>(clone.Get())->GetSelection(), nullptr);
         }
-        c.item->Release();
+        c.item = nullptr;
     }
 }
 
