@@ -47,10 +47,7 @@ std::string TestView::Name() const
 
 void TestView::OnDraw(CDC* pDC)
 {
-    CRect rect;
-    GetClientRect(&rect);
-    bool left = GetDlgCtrlID() == AFX_IDW_PANE_FIRST;
-    pDC->FillSolidRect(&rect, left ? RGB(255, 255, 224) : RGB(224, 240, 255));
+    frame_setup::PaintPaneBackground(this, pDC);
 }
 
 void TestView::OnInitialUpdate()
@@ -87,23 +84,6 @@ void TestView::OnUpdatePing(CCmdUI* pCmdUI)
     pCmdUI->Enable(TRUE);
 }
 
-BEGIN_MESSAGE_MAP(TestBar, CControlBar)
-    ON_WM_LBUTTONDOWN()
-END_MESSAGE_MAP()
-
-BOOL TestBar::Create(CFrameWnd* pFrame, UINT nID, LPCTSTR title, DWORD style)
-{
-    m_dwStyle = style & CBRS_ALL;
-    CRect rect;
-    return CWnd::CreateEx(
-        0, AFX_WNDCONTROLBAR, title, (style & ~DWORD(CBRS_ALL)) | WS_CHILD, rect, pFrame, nID);
-}
-
-CSize TestBar::CalcFixedLayout(BOOL, BOOL bHorz)
-{
-    return bHorz ? m_horz : CSize(m_horz.cy, m_horz.cx);
-}
-
 void TestBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
     ++m_updates;
@@ -122,22 +102,6 @@ void TestBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     state.DoUpdate(pTarget, bDisableIfNoHndler);
 }
 
-void TestBar::DoPaint(CDC* pDC)
-{
-    CRect rect;
-    GetClientRect(&rect);
-    pDC->FillSolidRect(&rect, m_color);
-    CControlBar::DoPaint(pDC);
-}
-
-void TestBar::OnLButtonDown(UINT, CPoint point)
-{
-    if (m_pDockContext) {
-        ClientToScreen(&point);
-        m_pDockContext->StartDrag(point);
-    }
-}
-
 IMPLEMENT_DYNCREATE(TestChildFrame, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(TestChildFrame, CMDIChildWnd)
     ON_WM_CREATE()
@@ -146,10 +110,7 @@ END_MESSAGE_MAP()
 
 BOOL TestChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 {
-    if (!m_splitter.CreateStatic(this, 1, 2))
-        return FALSE;
-    return m_splitter.CreateView(0, 0, pContext->m_pNewViewClass, CSize(150, 100), pContext)
-        && m_splitter.CreateView(0, 1, pContext->m_pNewViewClass, CSize(100, 100), pContext);
+    return frame_setup::CreateSplitViews(m_splitter, this, pContext);
 }
 
 int TestChildFrame::OnCreate(LPCREATESTRUCT lpcs)
@@ -183,19 +144,8 @@ int TestMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     Log().push_back("main create");
     if (CMDIFrameWnd::OnCreate(lpcs) == -1)
         return -1;
-    static const UINT indicators[] = { ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM };
-    if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 3))
+    if (!frame_setup::CreateMainBars(this, m_statusBar, m_bars))
         return -1;
-    EnableDocking(CBRS_ALIGN_ANY);
-    const COLORREF colors[] = { RGB(200, 60, 60), RGB(60, 160, 60), RGB(60, 60, 200) };
-    const char* titles[] = { "One", "Two", "Three" };
-    const CSize sizes[] = { CSize(120, 28), CSize(90, 28), CSize(100, 24) };
-    for (int i = 0; i < 3; ++i) {
-        m_bars[i] = new TestBar(sizes[i], colors[i]);
-        if (!m_bars[i]->Create(this, ID_TEST_BAR_ONE + UINT(i), titles[i]))
-            return -1;
-        m_bars[i]->EnableDocking(CBRS_ALIGN_ANY);
-    }
     DockControlBar(m_bars[0], AFX_IDW_DOCKBAR_TOP);
     CRect beside = ScreenRectOfTop(m_bars[0]);
     DockControlBar(m_bars[1], AFX_IDW_DOCKBAR_TOP, &beside);
@@ -228,11 +178,8 @@ void FrameAppTest::SetUp()
         IDR_TESTDOC, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChildFrame), RUNTIME_CLASS(TestView));
     m_app.AddDocTemplate(m_pTemplate);
     m_pFrame = new TestMainFrame;
-    ASSERT_TRUE(m_pFrame->LoadFrame(IDR_TESTFRAME));
+    ASSERT_TRUE(frame_setup::LoadAndShowMainFrame(m_pFrame, IDR_TESTFRAME));
     m_app.m_pMainWnd = m_pFrame;
-    m_pFrame->SetWindowPos(nullptr, 0, 0, 640, 480, SWP_NOZORDER);
-    m_pFrame->ShowWindow(SW_SHOW);
-    m_pFrame->UpdateWindow();
     Pump();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "FrameSetup.h"
 #include "FrameTestIds.h"
 
 #include "platform/framework.h"
@@ -43,27 +44,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// A bar of a fixed size that starts its dock drag when pressed.
-class TestBar : public CControlBar {
+// A plain bar that counts its command updates and keeps whether a target enables the ping command.
+class TestBar : public frame_setup::PlainBar {
 public:
-    TestBar(CSize horz, COLORREF color)
-        : m_horz(horz)
-        , m_color(color)
-    {
-    }
-    using CControlBar::Create;
-    BOOL Create(CFrameWnd* pFrame, UINT nID, LPCTSTR title, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP);
-    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    using PlainBar::PlainBar;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-    void DoPaint(CDC* pDC) override;
     int m_updates = 0;
     BOOL m_pingEnabled = FALSE;
-
-protected:
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    DECLARE_MESSAGE_MAP()
-    CSize m_horz;
-    COLORREF m_color;
 };
 
 class TestChildFrame : public CMDIChildWnd {

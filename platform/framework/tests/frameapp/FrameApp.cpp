@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/framework.h"
+#include "platform/framework/tests/FrameSetup.h"
 #include "platform/framework/tests/FrameTestIds.h"
 
 namespace {
@@ -39,13 +40,7 @@ class AppView : public CView {
     DECLARE_DYNCREATE(AppView)
 public:
     std::string Name() const { return "view " + std::to_string(GetDlgCtrlID() - int(AFX_IDW_PANE_FIRST)); }
-    void OnDraw(CDC* pDC) override
-    {
-        CRect rect;
-        GetClientRect(&rect);
-        bool left = GetDlgCtrlID() == int(AFX_IDW_PANE_FIRST);
-        pDC->FillSolidRect(&rect, left ? RGB(255, 255, 224) : RGB(224, 240, 255));
-    }
+    void OnDraw(CDC* pDC) override { frame_setup::PaintPaneBackground(this, pDC); }
     void OnInitialUpdate() override
     {
         Note(Name() + " initial update");
@@ -71,49 +66,6 @@ BEGIN_MESSAGE_MAP(AppView, CView)
     ON_COMMAND(ID_TEST_PING, OnPing)
 END_MESSAGE_MAP()
 
-// A plain coloured bar of a fixed size; pressed, it starts its dock drag.
-class AppBar : public CControlBar {
-public:
-    AppBar(CSize horz, COLORREF color)
-        : m_horz(horz)
-        , m_color(color)
-    {
-    }
-    using CControlBar::Create;
-    BOOL Create(CFrameWnd* pFrame, UINT nID, LPCTSTR title)
-    {
-        m_dwStyle = CBRS_TOP;
-        CRect rect;
-        return CWnd::CreateEx(0, AFX_WNDCONTROLBAR, title, WS_CHILD | WS_VISIBLE, rect, pFrame, nID);
-    }
-    CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? m_horz : CSize(m_horz.cy, m_horz.cx); }
-    void OnUpdateCmdUI(CFrameWnd*, BOOL) override { }
-    void DoPaint(CDC* pDC) override
-    {
-        CRect rect;
-        GetClientRect(&rect);
-        pDC->FillSolidRect(&rect, m_color);
-        CControlBar::DoPaint(pDC);
-    }
-
-protected:
-    afx_msg void OnLButtonDown(UINT, CPoint point)
-    {
-        if (m_pDockContext) {
-            ClientToScreen(&point);
-            m_pDockContext->StartDrag(point);
-        }
-    }
-    DECLARE_MESSAGE_MAP()
-
-private:
-    CSize m_horz;
-    COLORREF m_color;
-};
-BEGIN_MESSAGE_MAP(AppBar, CControlBar)
-    ON_WM_LBUTTONDOWN()
-END_MESSAGE_MAP()
-
 class AppChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(AppChildFrame)
 public:
@@ -122,9 +74,7 @@ public:
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override
     {
-        return m_splitter.CreateStatic(this, 1, 2)
-            && m_splitter.CreateView(0, 0, pContext->m_pNewViewClass, CSize(150, 100), pContext)
-            && m_splitter.CreateView(0, 1, pContext->m_pNewViewClass, CSize(100, 100), pContext);
+        return frame_setup::CreateSplitViews(m_splitter, this, pContext);
     }
     afx_msg int OnCreate(LPCREATESTRUCT lpcs)
     {
@@ -161,7 +111,7 @@ class AppMainFrame : public CMDIFrameWnd {
 public:
     ~AppMainFrame() override
     {
-        for (AppBar* pBar : m_bars)
+        for (frame_setup::PlainBar* pBar : m_bars)
             delete pBar;
     }
 
@@ -171,19 +121,8 @@ protected:
         Note("main create");
         if (CMDIFrameWnd::OnCreate(lpcs) == -1)
             return -1;
-        static const UINT indicators[] = { ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM };
-        if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 3))
+        if (!frame_setup::CreateMainBars(this, m_statusBar, m_bars))
             return -1;
-        EnableDocking(CBRS_ALIGN_ANY);
-        const COLORREF colors[] = { RGB(200, 60, 60), RGB(60, 160, 60), RGB(60, 60, 200) };
-        const char* titles[] = { "One", "Two", "Three" };
-        const CSize sizes[] = { CSize(120, 28), CSize(90, 28), CSize(100, 24) };
-        for (int i = 0; i < 3; ++i) {
-            m_bars[i] = new AppBar(sizes[i], colors[i]);
-            if (!m_bars[i]->Create(this, ID_TEST_BAR_ONE + UINT(i), titles[i]))
-                return -1;
-            m_bars[i]->EnableDocking(CBRS_ALIGN_ANY);
-        }
         DockControlBar(m_bars[0], AFX_IDW_DOCKBAR_TOP);
         DockControlBar(m_bars[1], AFX_IDW_DOCKBAR_LEFT);
         FloatControlBar(m_bars[2], CPoint(420, 300));
@@ -204,7 +143,7 @@ protected:
 
 private:
     CStatusBar m_statusBar;
-    AppBar* m_bars[3] {};
+    frame_setup::PlainBar* m_bars[3] {};
 };
 IMPLEMENT_DYNCREATE(AppMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(AppMainFrame, CMDIFrameWnd)
@@ -224,12 +163,9 @@ public:
         AddDocTemplate(new CMultiDocTemplate(
             IDR_TESTDOC, RUNTIME_CLASS(AppDoc), RUNTIME_CLASS(AppChildFrame), RUNTIME_CLASS(AppView)));
         auto* pFrame = new AppMainFrame;
-        if (!pFrame->LoadFrame(IDR_TESTFRAME))
+        if (!frame_setup::LoadAndShowMainFrame(pFrame, IDR_TESTFRAME))
             return FALSE;
         m_pMainWnd = pFrame;
-        pFrame->SetWindowPos(nullptr, 0, 0, 640, 480, SWP_NOZORDER);
-        pFrame->ShowWindow(SW_SHOW);
-        pFrame->UpdateWindow();
         OnFileNew();
         return TRUE;
     }
