@@ -61,7 +61,7 @@ void ExpectPicture(const Image& picture, const std::function<bool(int ix, int iy
 
 TEST(DibImageDraw, OpaqueAndThroughTheImagesOwnMask)
 {
-    DibImage* image = DiagonalImage();
+    auto image = adopt(DiagonalImage());
     size_t objects = platform::GdiObjectCount();
     ExpectPicture(
         DrawOnTarget(*image), [](int, int) { return true; }, "opaque");
@@ -73,12 +73,12 @@ TEST(DibImageDraw, OpaqueAndThroughTheImagesOwnMask)
         ExpectPicture(
             DrawOnTarget(*image), [](int x, int y) { return x == y; }, orFirst ? "or first" : "masked");
     }
-    image->Release();
+    image = nullptr;
 }
 
 TEST(DibImageDraw, ThroughAStepMask)
 {
-    DibImage* image = DiagonalImage();
+    auto image = adopt(DiagonalImage());
     struct Case {
         const char* name;
         std::function<bool(int, int)> step;
@@ -101,12 +101,12 @@ TEST(DibImageDraw, ThroughAStepMask)
         ExpectPicture(DrawOnTarget(*image, step), c.shown, c.name);
         step->Release();
     }
-    image->Release();
+    image = nullptr;
 }
 
 TEST(DibImageDraw, RatiosWidenTheRectangleAboutItsCentre)
 {
-    DibImage* image = DiagonalImage();
+    auto image = adopt(DiagonalImage());
     image->m_xRatio = 2.0;
     image->m_yRatio = 2.0;
     Image picture = DrawOnTarget(*image);
@@ -118,7 +118,7 @@ TEST(DibImageDraw, RatiosWidenTheRectangleAboutItsCentre)
     image->m_yRatio = 0.0;
     ExpectPicture(
         DrawOnTarget(*image), [](int, int) { return true; }, "negative zero");
-    image->Release();
+    image = nullptr;
 }
 
 TEST(DibImageDraw, AnImageWithoutPixelsDrawsNothing)

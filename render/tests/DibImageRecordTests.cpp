@@ -50,7 +50,7 @@ TEST(DibImageRecord, A24BitRecordLoadsItsPixelsAndStoresThemAgain)
     spec.colour = Checker;
     Bytes record = RecordBytes(spec);
     int failure = 0;
-    DibImage* image = LoadedImage(record, &failure);
+    auto image = adopt(LoadedImage(record, &failure));
     EXPECT_EQ(failure, -1);
     EXPECT_EQ(image->GetWidth(), 3);
     EXPECT_EQ(image->GetHeight(), 2);
@@ -61,7 +61,7 @@ TEST(DibImageRecord, A24BitRecordLoadsItsPixelsAndStoresThemAgain)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(pixels.At(x, y), Checker(x, y)) << x << "," << y;
     EXPECT_EQ(Store([&](CArchive& ar) { image->SaveRecord(ar); }), record);
-    image->Release();
+    image = nullptr;
 }
 
 TEST(DibImageRecord, EightBitPixelsAreStoredRunLengthCodedOnlyWhenSmaller)
@@ -126,12 +126,12 @@ TEST(DibImageRecord, FlagsOf257ReadAMaskAndOrFirst)
 
     // Stored again, the mask stays inline and reads back the same.
     Bytes stored = Store([&](CArchive& ar) { image->SaveRecord(ar); });
-    DibImage* again = LoadedImage(stored);
+    auto again = adopt(LoadedImage(stored));
     ASSERT_NE(again->m_pMask, nullptr);
     EXPECT_TRUE(again->m_bOrFirst);
     EXPECT_EQ(Pixels(*again->m_pMask).pixels, mask.pixels);
     EXPECT_EQ(again->m_pMask->m_nWidth, 3);
-    again->Release();
+    again = nullptr;
     image = nullptr;
 }
 
@@ -193,9 +193,9 @@ TEST(DibImageRecord, BadHeadersFailBeforeAnythingIsRead)
     Bytes cut = RecordBytes(RecordSpec());
     cut.resize(cut.size() - 7);
     int failure = 0;
-    DibImage* image = LoadedImage(cut, &failure);
+    auto image = adopt(LoadedImage(cut, &failure));
     EXPECT_EQ(failure, CArchiveException::endOfFile);
-    image->Release();
+    image = nullptr;
 }
 
 TEST(DibImageRecord, RunLengthBitsThatDoNotExpandLeaveNoBitmapAndTheRecordGoesOn)
@@ -246,10 +246,10 @@ TEST(DibImageRecord, MasksNestOnlyAFewLevels)
     }
     nested.resize(nested.size() - 12);
     int failure = 0;
-    DibImage* image = LoadedImage(nested, &failure);
+    auto image = adopt(LoadedImage(nested, &failure));
     EXPECT_EQ(failure, CArchiveException::generic);
     EXPECT_EQ(image->m_pMask, nullptr);
-    image->Release();
+    image = nullptr;
 }
 
 } // namespace

@@ -140,10 +140,10 @@ TEST(DibImage, KindsBoundsAndBitmaps)
 TEST(DibImage, ACopyHasThePixelsButNoMaskStreamOrDepth)
 {
     DisplayPaletteScope palettes;
-    DibImage* source = CheckerImage();
+    auto source = adopt(CheckerImage());
     source->SetMask(MakeMask(4, 3, [](int, int) { return true; }));
     source->m_nStreamNumber = 9;
-    auto* copy = static_cast<DibImage*>(source->Clone());
+    auto copy = adopt(static_cast<DibImage*>(source->Clone()));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->m_pMask, nullptr);
     EXPECT_EQ(copy->m_nStreamNumber, -1);
@@ -152,30 +152,30 @@ TEST(DibImage, ACopyHasThePixelsButNoMaskStreamOrDepth)
     EXPECT_EQ(copy->GetHeight(), 3);
     EXPECT_EQ(copy->GetId() != source->GetId(), true);
     EXPECT_EQ(Pixels(*copy).pixels, Pixels(*source).pixels);
-    copy->Release();
+    copy = nullptr;
     source->m_nStreamNumber = -1;
-    source->Release();
+    source = nullptr;
 }
 
 TEST(DibImage, WithoutADisplayPaletteACopyHasNoBitmap)
 {
-    DibImage* source = CheckerImage();
+    auto source = adopt(CheckerImage());
     DibImage copy(*source);
     EXPECT_EQ(copy.m_pBitmap, nullptr);
     EXPECT_EQ(copy.m_nWidth, 4);
-    source->Release();
+    source = nullptr;
 }
 
 TEST(DibImage, InlineFormIsThePixelRecordAlone)
 {
-    DibImage* image = CheckerImage();
+    auto image = adopt(CheckerImage());
     Bytes record = Store([&](CArchive& ar) { image->SaveRecord(ar); });
     EXPECT_EQ(Store([&](CArchive& ar) { image->Serialize(ar); }), record);
     // A document that is not streaming keeps the pixels inline as well.
     ImageDocument document;
     document.m_bStreaming = FALSE;
     EXPECT_EQ(StoreIn(document, *image), record);
-    image->Release();
+    image = nullptr;
 }
 
 TEST(DibImage, StoringTwiceIntoOneStorageWritesTheStreamOnce)
@@ -199,7 +199,7 @@ TEST(DibImage, StoringTwiceIntoOneStorageWritesTheStreamOnce)
 
     // With the kind flag set an image keeps its previous storage, so every store writes it.
     document.m_bKind = TRUE;
-    DibImage* kept = CheckerImage();
+    auto kept = adopt(CheckerImage());
     Bytes fourth;
     AppendLong(fourth, 4);
     EXPECT_EQ(StoreIn(document, *kept), fourth);
@@ -207,17 +207,17 @@ TEST(DibImage, StoringTwiceIntoOneStorageWritesTheStreamOnce)
     document.WriteStreamBytes(4, { 1, 2, 3 });
     EXPECT_EQ(StoreIn(document, *kept), fourth);
     EXPECT_EQ(document.StreamBytes(4), record);
-    kept->Release();
+    kept = nullptr;
     EXPECT_EQ(document.m_freed, (std::vector<LONG> { 3, 4 }));
 }
 
 TEST(DibImage, LazyImagesReadTheirPixelsOnFirstUse)
 {
     ImageDocument document;
-    DibImage* source = CheckerImage();
+    auto source = adopt(CheckerImage());
     Bytes stored = StoreIn(document, *source);
     Image expected = Pixels(*source);
-    source->Release();
+    source = nullptr;
     document.m_freed.clear();
 
     DibImage* image = LoadFrom(document, stored);
@@ -235,12 +235,12 @@ TEST(DibImage, LazyImagesReadTheirPixelsOnFirstUse)
     // Without the lazy flag the pixels are read at once and the image keeps no stream.
     document.m_bLazy = FALSE;
     document.m_freed.clear();
-    DibImage* eager = LoadFrom(document, stored);
+    auto eager = adopt(LoadFrom(document, stored));
     EXPECT_TRUE(eager->m_bResident);
     EXPECT_EQ(eager->m_nStreamNumber, -1);
     EXPECT_EQ(eager->m_pDocument, nullptr);
     EXPECT_EQ(Pixels(*eager).pixels, expected.pixels);
-    eager->Release();
+    eager = nullptr;
     EXPECT_TRUE(document.m_freed.empty());
 }
 

@@ -60,12 +60,12 @@ TEST(ImageResource, ABareResourceIsAValidPlaceholder)
     auto copy = adopt(new ImageResource(*resource));
     EXPECT_FALSE(copy->IsDirty());
     EXPECT_NE(copy->GetId(), resource->GetId());
-    auto* target = new ImageResource;
+    auto target = adopt(new ImageResource);
     target->SetDirty(TRUE);
     resource->SetDirty(FALSE);
     *target = *resource;
     EXPECT_TRUE(target->IsDirty());
-    target->Release();
+    target = nullptr;
     copy = nullptr;
     resource = nullptr;
 }

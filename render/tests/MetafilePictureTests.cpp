@@ -119,7 +119,7 @@ TEST(MetafilePicture, APictureOfADrawingDrawsAsTheDrawingItself)
     FillingResource resource(RGB(200, 30, 40));
     resource.m_part = { 1, 1, 3, 2 };
     Target recorder(64, 64, RGB(255, 255, 255));
-    MetafilePicture* picture = Record(resource, recorder, 40);
+    auto picture = adopt(Record(resource, recorder, 40));
     ASSERT_NE(picture, nullptr);
     ASSERT_NE(picture->GetMetafile(), nullptr);
 
@@ -137,7 +137,7 @@ TEST(MetafilePicture, APictureOfADrawingDrawsAsTheDrawingItself)
     EXPECT_EQ(CountPixels(DrawnInto(*empty, bounds), 0xFFFFFF), 64u * 64u);
     EXPECT_EQ(CountPixels(target.Capture(), 0xFFFFFF), 16u * 16u);
     empty = nullptr;
-    picture->Release();
+    picture = nullptr;
 }
 
 TEST(MetafilePicture, TheMaskIsBlackWhereThePictureDraws)
@@ -182,7 +182,7 @@ TEST(MetafilePicture, StoredPicturesComeBackWhole)
     FillingResource resource(RGB(10, 120, 230));
     resource.m_part = { 2, 0, 4, 3 };
     Target recorder(64, 64, RGB(255, 255, 255));
-    MetafilePicture* picture = Record(resource, recorder, 40);
+    auto picture = adopt(Record(resource, recorder, 40));
     ASSERT_NE(picture, nullptr);
     Bytes bytes = StoreBytesOf(*picture);
 
@@ -204,7 +204,7 @@ TEST(MetafilePicture, StoredPicturesComeBackWhole)
     EXPECT_EQ(
         platform::snapshot::Compare(DrawnInto(*picture, bounds), DrawnInto(*loaded, bounds)).pixels, 0u);
     loaded = nullptr;
-    picture->Release();
+    picture = nullptr;
 }
 
 TEST(MetafilePicture, APictureWithoutAMetafileStoresItsFrameAndNoBytes)
