@@ -1,6 +1,7 @@
 // Writes the seed pictures of the metafile fuzz target into the directory given: pictures our
-// metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes, a very
-// wide pen and a picture played inside another), and one of records that other programs write.
+// metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes, paths,
+// a very wide pen and a picture played inside another), and one of records that other programs
+// write.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -156,6 +157,29 @@ void WidePen(HDC dc)
     DeleteObject(pen);
 }
 
+// Paths of lines, curves and figures, filled, stroked, aborted and made the clip.
+void Paths(HDC dc)
+{
+    BeginPath(dc);
+    MoveToEx(dc, 2, 30, nullptr);
+    POINT curve[] = { { 10, 0 }, { 30, 0 }, { 38, 30 } };
+    PolyBezierTo(dc, curve, 3);
+    PolylineTo(dc, curve, 1);
+    CloseFigure(dc);
+    Ellipse(dc, 10, 10, 30, 30);
+    EndPath(dc);
+    StrokeAndFillPath(dc);
+    BeginPath(dc);
+    Rectangle(dc, 0, 0, 20, 20);
+    AbortPath(dc);
+    BeginPath(dc);
+    RoundRect(dc, 5, 5, 35, 35, 10, 10);
+    EndPath(dc);
+    SelectClipPath(dc, RGN_AND);
+    POINT wave[] = { { 0, 20 }, { 10, 0 }, { 30, 40 }, { 40, 20 } };
+    PolyBezier(dc, wave, 4);
+}
+
 std::vector<BYTE> Foreign()
 {
     // A header, 16-bit points, wide text, a world transform, a comment, an unknown record, the end.
@@ -205,9 +229,9 @@ int main(int argc, char** argv)
     HENHMETAFILE figures = Picture(Figures);
     seeds.Write("shapes.emf", Bits(figures));
     using Drawing = void (*)(HDC);
-    const std::pair<const char*, Drawing> drawings[]
-        = { { "text.emf", Text }, { "blits.emf", Blits }, { "clipping.emf", Clipping },
-              { "palettes.emf", Palettes }, { "mapping.emf", Mapping }, { "widepen.emf", WidePen } };
+    const std::pair<const char*, Drawing> drawings[] = { { "text.emf", Text }, { "blits.emf", Blits },
+        { "clipping.emf", Clipping }, { "palettes.emf", Palettes }, { "mapping.emf", Mapping },
+        { "widepen.emf", WidePen }, { "paths.emf", Paths } };
     for (const auto& [name, draw] : drawings) {
         HENHMETAFILE picture = Picture(draw);
         seeds.Write(name, Bits(picture));

@@ -47,6 +47,9 @@ public:
     // Record handlers; each record has passed its kind's check.
     void PlayPoly(const MetafileRecord& r);
     void PlayPolyPoly(const MetafileRecord& r);
+    // The path brackets, EMR_CLOSEFIGURE and the uses of a path.
+    void PlayPathCall(const MetafileRecord& r);
+    void PlaySelectClipPath(const MetafileRecord& r);
     void PlayMapMode(const MetafileRecord& r);
     void PlayWindowExtent(const MetafileRecord& r);
     void PlayViewportExtent(const MetafileRecord& r);
@@ -99,6 +102,8 @@ private:
     HGDIOBJ Object(DWORD index) const;
     void Keep(DWORD index, HGDIOBJ object);
     void SelectClip(const BYTE* data, DWORD bytes, DWORD mode);
+    // Joins the picture's region (device units of the DC) to the clip, inside the clip the DC had.
+    void CombineClip(const Region& picture, DWORD mode);
     std::vector<POINT> Points(const BYTE* at, DWORD count, bool narrow) const;
 
     HDC m_hdc;

@@ -13,12 +13,14 @@
 #include "platform/raster/Brush.h"
 #include "platform/raster/Coordinates.h"
 #include "platform/raster/CoordinatesInternal.h"
+#include "platform/raster/Curves.h"
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/DibDevice.h"
 #include "platform/raster/DibFormat.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Lines.h"
 #include "platform/raster/Palette.h"
+#include "platform/raster/Paths.h"
 #include "platform/raster/Pen.h"
 #include "platform/raster/Pixels.h"
 #include "platform/raster/Regions.h"
@@ -28,26 +30,6 @@
 #include "platform/text/TextRender.h"
 
 namespace platform {
-
-namespace {
-
-    // Cubic Bézier pieces as points, the start excluded.
-    void Flatten(POINT from, const POINT* controls, size_t count, std::vector<POINT>& out)
-    {
-        constexpr int Steps = 16;
-        for (size_t i = 0; i + 2 < count; i += 3) {
-            POINT p0 = from, p1 = controls[i], p2 = controls[i + 1], p3 = controls[i + 2];
-            for (int k = 1; k <= Steps; ++k) {
-                double t = double(k) / Steps, u = 1 - t;
-                double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
-                double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
-                out.push_back(POINT { MetafilePlayback::Rounded(x), MetafilePlayback::Rounded(y) });
-            }
-            from = p3;
-        }
-    }
-
-} // namespace
 
 void MetafilePlayback::PlayPoly(const MetafileRecord& record)
 {
@@ -65,22 +47,43 @@ void MetafilePlayback::PlayPoly(const MetafileRecord& record)
         Polyline(m_hdc, points.data(), int(points.size()));
         break;
     case EMR_POLYLINETO:
-        for (POINT p : points)
-            LineTo(m_hdc, p.x, p.y);
+        PolylineTo(m_hdc, points.data(), DWORD(points.size()));
         break;
-    case EMR_POLYBEZIER: {
-        std::vector<POINT> line { points.front() };
-        Flatten(points.front(), points.data() + 1, points.size() - 1, line);
-        Polyline(m_hdc, line.data(), int(line.size()));
+    case EMR_POLYBEZIER:
+        PolyBezier(m_hdc, points.data(), DWORD(points.size()));
         break;
-    }
-    case EMR_POLYBEZIERTO: {
-        std::vector<POINT> line;
-        Flatten(m_dc.m_attributes.currentPosition, points.data(), points.size(), line);
-        for (POINT p : line)
-            LineTo(m_hdc, p.x, p.y);
+    case EMR_POLYBEZIERTO:
+        PolyBezierTo(m_hdc, points.data(), DWORD(points.size()));
+        break;
+    default:
         break;
     }
+}
+
+void MetafilePlayback::PlayPathCall(const MetafileRecord& record)
+{
+    switch (record.type) {
+    case EMR_BEGINPATH:
+        BeginPath(m_hdc);
+        break;
+    case EMR_ENDPATH:
+        EndPath(m_hdc);
+        break;
+    case EMR_CLOSEFIGURE:
+        CloseFigure(m_hdc);
+        break;
+    case EMR_ABORTPATH:
+        AbortPath(m_hdc);
+        break;
+    case EMR_FILLPATH:
+        FillPath(m_hdc);
+        break;
+    case EMR_STROKEPATH:
+        StrokePath(m_hdc);
+        break;
+    case EMR_STROKEANDFILLPATH:
+        StrokeAndFillPath(m_hdc);
+        break;
     default:
         break;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/base/LastError.h"
 #include "platform/metafile/EnhMetaFileInternal.h"
@@ -13,6 +14,7 @@
 #include "platform/raster/DeviceCapsInternal.h"
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Lines.h"
+#include "platform/raster/Paths.h"
 #include "platform/raster/Region.h"
 #include "platform/raster/Regions.h"
 #include "platform/raster/RegionsInternal.h"
@@ -90,6 +92,8 @@ BOOL MetafilePlayback::Play(const RECT& rect)
     SetTextAlign(m_hdc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     Place();
     MoveToEx(m_hdc, 0, 0, nullptr);
+    // The picture's path is its own: one it leaves open ends with it.
+    DcPath outerPath = std::exchange(m_dc.m_path, DcPath {});
 
     const std::vector<BYTE>& bits = m_picture.Bits();
     for (size_t at = h.nSize; at + sizeof(EMR) <= bits.size();) {
@@ -102,6 +106,7 @@ BOOL MetafilePlayback::Play(const RECT& rect)
         at += emr.nSize;
     }
 
+    m_dc.m_path = std::move(outerPath);
     RestoreDC(m_hdc, level);
     for (HGDIOBJ object : m_objects)
         if (object)
@@ -236,6 +241,20 @@ void MetafilePlayback::SelectClip(const BYTE* data, DWORD bytes, DWORD mode)
                 Region::Op::Or);
         }
     }
+    CombineClip(picture, mode);
+}
+
+void MetafilePlayback::PlaySelectClipPath(const MetafileRecord& r)
+{
+    HRGN path = PathToRegion(m_hdc);
+    if (!path)
+        return;
+    CombineClip(LookupRegion(path)->m_region, r.Value());
+    DeleteObject(path);
+}
+
+void MetafilePlayback::CombineClip(const Region& picture, DWORD mode)
+{
     constexpr LONG Far = LONG(1) << 27;
     Region current = m_dc.m_attributes.clip ? *m_dc.m_attributes.clip : Region(RECT { -Far, -Far, Far, Far });
     Region next;

@@ -197,6 +197,14 @@ void RecordClipRegion(DeviceContext& dc, const Region* region)
     Recorder(dc).Append(dc.m_attributes, record);
 }
 
+void RecordPathCall(DeviceContext& dc, DWORD type)
+{
+    if (type == EMR_FILLPATH || type == EMR_STROKEPATH || type == EMR_STROKEANDFILLPATH)
+        Recorder(dc).AppendFixed(dc.m_attributes, type, EMRFILLPATH {});
+    else
+        Recorder(dc).AppendFixed(dc.m_attributes, type, EMR {});
+}
+
 BOOL RecordBox(DeviceContext& dc, DWORD type, const RECT& box)
 {
     RecordBuilder record(type, sizeof(EMRRECTANGLE));

@@ -36,6 +36,9 @@ void RecordClipRect(DeviceContext& dc, DWORD type, const RECT& logical);
 // The new clip region in device units, or none.
 void RecordClipRegion(DeviceContext& dc, const Region* region);
 
+// The path calls: brackets, figure closing, and the uses of a path (fill, stroke, both).
+void RecordPathCall(DeviceContext& dc, DWORD type);
+
 BOOL RecordBox(DeviceContext& dc, DWORD type, const RECT& box);
 BOOL RecordRoundRect(DeviceContext& dc, const RECT& box, SIZE corner);
 BOOL RecordArc(DeviceContext& dc, DWORD type, const RECT& box, POINT start, POINT end);

@@ -72,6 +72,16 @@ struct XFORM {
 #define EMR_REALIZEPALETTE 52
 #define EMR_LINETO 54
 #define EMR_ARCTO 55
+#define EMR_BEGINPATH 59
+#define EMR_ENDPATH 60
+#define EMR_CLOSEFIGURE 61
+#define EMR_FILLPATH 62
+#define EMR_STROKEANDFILLPATH 63
+#define EMR_STROKEPATH 64
+#define EMR_FLATTENPATH 65
+#define EMR_WIDENPATH 66
+#define EMR_SELECTCLIPPATH 67
+#define EMR_ABORTPATH 68
 #define EMR_GDICOMMENT 70
 #define EMR_FILLRGN 71
 #define EMR_EXTSELECTCLIPRGN 75
@@ -183,6 +193,11 @@ struct EMRSCALEVIEWPORTEXTEX { // and EMR_SCALEWINDOWEXTEX
     LONG xDenom;
     LONG yNum;
     LONG yDenom;
+};
+
+struct EMRFILLPATH { // and EMR_STROKEANDFILLPATH, EMR_STROKEPATH
+    EMR emr;
+    RECT rclBounds;
 };
 
 struct EMRSETMAPMODE { // and every record of one 32-bit value: modes, colours, object indices

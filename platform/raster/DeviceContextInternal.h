@@ -10,6 +10,7 @@
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/GdiObjectInternal.h"
 #include "platform/raster/Paint.h"
+#include "platform/raster/PathInternal.h"
 #include "platform/raster/PixelConverter.h"
 #include "platform/raster/Region.h"
 #include "platform/raster/Surface.h"
@@ -82,6 +83,7 @@ public:
     // The selected palette realizes into the entries the foreground palette left free.
     bool m_backgroundPalette = false;
     std::vector<DcAttributes> m_saved;
+    DcPath m_path;
     // A metafile DC records its calls here instead of drawing (see MetafileRecording.h).
     std::shared_ptr<MetafileRecorder> m_recorder;
     // A printer DC hands its drawing to its device instead (see PageDevice.h); its surface is only

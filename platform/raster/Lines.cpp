@@ -26,6 +26,8 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous)
         *previous = dc->m_attributes.currentPosition;
     if (dc->m_recorder)
         platform::RecordPoint(*dc, EMR_MOVETOEX, POINT { x, y });
+    else if (platform::Gathering(*dc))
+        platform::PathMoveTo(*dc, OnSurface(*dc, POINT { x, y }));
     dc->m_attributes.currentPosition = POINT { x, y };
     return TRUE;
 }
@@ -38,8 +40,11 @@ BOOL LineTo(HDC hdc, int x, int y)
     POINT to { x, y };
     if (dc->m_recorder)
         return platform::RecordLineTo(*dc, to);
-    platform::StrokePath(
-        *dc, { OnSurface(*dc, dc->m_attributes.currentPosition), OnSurface(*dc, to) }, false);
+    platform::PointF from = OnSurface(*dc, dc->m_attributes.currentPosition);
+    if (platform::Gathering(*dc))
+        platform::PathLineTo(*dc, from, OnSurface(*dc, to));
+    else
+        platform::StrokeOutline(*dc, { from, OnSurface(*dc, to) }, false);
     dc->m_attributes.currentPosition = to;
     return TRUE;
 }
@@ -54,6 +59,9 @@ BOOL Polyline(HDC hdc, const POINT* points, int count)
     std::vector<platform::PointF> path;
     for (int i = 0; i < count; ++i)
         path.push_back(OnSurface(*dc, points[i]));
-    platform::StrokePath(*dc, path, false);
+    if (platform::Gathering(*dc))
+        platform::PathAddFigure(*dc, std::move(path), false);
+    else
+        platform::StrokeOutline(*dc, path, false);
     return TRUE;
 }

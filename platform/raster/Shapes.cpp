@@ -107,27 +107,17 @@ namespace {
         return points;
     }
 
-    void FillOutlines(DeviceContext& dc, std::span<const Outline> outlines, int fillMode)
-    {
-        Fill brush = SelectedBrushFill(dc, true);
-        if (brush.none)
-            return;
-        if (dc.m_page) {
-            dc.m_page->FillOutlines(outlines, fillMode == WINDING,
-                PageFillColor(dc.Target(), brush.Solid() ? brush.pixel : brush.pattern[0]),
-                dc.DrawableRegion());
-            return;
-        }
-        PaintSpans(dc, PolygonSpans(outlines, fillMode, dc.DrawableRegion().Bounds()), brush, 0xF0);
-    }
-
     // Figures fill with the pattern copied whatever the pen's binary operation; their interiors use
     // the same rule as polygons.
     void FillAndStroke(DeviceContext& dc, const Outline& outline)
     {
+        if (Gathering(dc)) {
+            PathAddFigure(dc, outline, true);
+            return;
+        }
         FillOutlines(dc, std::span(&outline, 1), ALTERNATE);
         if (HasPen(dc))
-            StrokePath(dc, outline, true);
+            StrokeOutline(dc, outline, true);
     }
 
     Outline RoundRectOutline(const Box& box, double rx, double ry)
@@ -163,7 +153,10 @@ namespace {
             return TRUE;
         Outline outline = ArcPoints(*dc, *box, start.x, start.y, end.x, end.y);
         if (figure == ArcFigure::Arc) {
-            StrokePath(*dc, outline, false);
+            if (Gathering(*dc))
+                PathAddFigure(*dc, std::move(outline), false);
+            else
+                StrokeOutline(*dc, outline, false);
             return TRUE;
         }
         if (figure == ArcFigure::Pie)
@@ -173,6 +166,19 @@ namespace {
     }
 
 } // namespace
+
+void FillOutlines(DeviceContext& dc, std::span<const Outline> outlines, int fillMode)
+{
+    Fill brush = SelectedBrushFill(dc, true);
+    if (brush.none)
+        return;
+    if (dc.m_page) {
+        dc.m_page->FillOutlines(outlines, fillMode == WINDING,
+            PageFillColor(dc.Target(), brush.Solid() ? brush.pixel : brush.pattern[0]), dc.DrawableRegion());
+        return;
+    }
+    PaintSpans(dc, PolygonSpans(outlines, fillMode, dc.DrawableRegion().Bounds()), brush, 0xF0);
+}
 
 } // namespace platform
 
@@ -191,13 +197,17 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     const platform::Box& b = *box;
     platform::Outline outline { { b.left, b.top }, { b.right, b.top }, { b.right, b.bottom },
         { b.left, b.bottom } };
+    if (platform::Gathering(*dc)) {
+        platform::PathAddFigure(*dc, std::move(outline), true);
+        return TRUE;
+    }
     // The interior the polygon rule gives a box of whole pixels: columns [left, right), rows
     // [top, bottom).
     platform::Fill brush = platform::SelectedBrushFill(*dc, true);
     platform::PaintArea(*dc,
         platform::Region(RECT { LONG(b.left), LONG(b.top), LONG(b.right), LONG(b.bottom) }), brush, 0xF0);
     if (platform::HasPen(*dc))
-        platform::StrokePath(*dc, outline, true);
+        platform::StrokeOutline(*dc, outline, true);
     return TRUE;
 }
 
@@ -272,9 +282,13 @@ BOOL Polygon(HDC hdc, const POINT* points, int count)
     if (dc->m_recorder)
         return platform::RecordPoints(*dc, EMR_POLYGON, points, count);
     platform::Outline outline = SurfaceOutline(*dc, points, count);
+    if (platform::Gathering(*dc)) {
+        platform::PathAddFigure(*dc, std::move(outline), true);
+        return TRUE;
+    }
     platform::FillOutlines(*dc, std::span(&outline, 1), dc->m_attributes.polyFillMode);
     if (platform::HasPen(*dc))
-        platform::StrokePath(*dc, outline, true);
+        platform::StrokeOutline(*dc, outline, true);
     return TRUE;
 }
 
@@ -292,9 +306,14 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons)
         outlines.push_back(SurfaceOutline(*dc, points, counts[i]));
         points += counts[i];
     }
+    if (platform::Gathering(*dc)) {
+        for (auto& outline : outlines)
+            platform::PathAddFigure(*dc, std::move(outline), true);
+        return TRUE;
+    }
     platform::FillOutlines(*dc, outlines, dc->m_attributes.polyFillMode);
     if (platform::HasPen(*dc))
         for (const auto& outline : outlines)
-            platform::StrokePath(*dc, outline, true);
+            platform::StrokeOutline(*dc, outline, true);
     return TRUE;
 }

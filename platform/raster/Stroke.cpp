@@ -149,7 +149,7 @@ LONG PenWidthOnDevice(const DeviceContext& dc, const PenObject& pen)
     return std::max<LONG>(1, LogicalWidthToDevice(dc.m_attributes, width));
 }
 
-void StrokePath(DeviceContext& dc, const std::vector<PointF>& points, bool closed)
+void StrokeOutline(DeviceContext& dc, const std::vector<PointF>& points, bool closed)
 {
     const auto* pen = static_cast<const PenObject*>(dc.m_attributes.pen.get());
     if (!pen || pen->Style() == PS_NULL || points.empty())

@@ -23,7 +23,7 @@ class PenObject;
 LONG PenWidthOnDevice(const DeviceContext& dc, const PenObject& pen);
 
 // Strokes the points (surface pixels) with the selected pen; `closed` joins the last to the first.
-void StrokePath(DeviceContext& dc, const std::vector<PointF>& points, bool closed);
+void StrokeOutline(DeviceContext& dc, const std::vector<PointF>& points, bool closed);
 
 // Visits the pixels of a one-pixel line from a to b (b itself excluded) that lie inside `limit`,
 // with each pixel's step number along the line.

@@ -1,0 +1,158 @@
+// Pictures with paths and curves: recorded by our metafile DC, and written record by record as
+// other programs write them.
+#include <gtest/gtest.h>
+
+#include "platform/metafile/tests/MetafileTestSupport.h"
+#include "platform/testing/Canvases.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr int Size = 60;
+
+// A record of no more than its type and size.
+struct Bare {
+    EMR emr;
+};
+
+void Tools(HDC dc)
+{
+    SelectObject(dc, CreatePen(PS_SOLID, 3, RGB(200, 0, 0)));
+    SelectObject(dc, CreateSolidBrush(RGB(0, 0, 200)));
+}
+
+void DropTools(HDC dc)
+{
+    DeleteObject(SelectObject(dc, GetStockObject(BLACK_PEN)));
+    DeleteObject(SelectObject(dc, GetStockObject(WHITE_BRUSH)));
+}
+
+struct SceneCase {
+    const char* name;
+    Scene draw;
+};
+
+const SceneCase PathScenes[] = {
+    { "filled path with a hole",
+        [](HDC dc) {
+            Tools(dc);
+            BeginPath(dc);
+            Rectangle(dc, 4, 4, 56, 56);
+            Ellipse(dc, 16, 16, 44, 44);
+            EndPath(dc);
+            StrokeAndFillPath(dc);
+            DropTools(dc);
+        } },
+    { "curves closed in a path",
+        [](HDC dc) {
+            Tools(dc);
+            BeginPath(dc);
+            MoveToEx(dc, 5, 50, nullptr);
+            const POINT curve[] = { { 10, 0 }, { 50, 0 }, { 55, 50 } };
+            PolyBezierTo(dc, curve, 3);
+            const POINT back[] = { { 30, 40 } };
+            PolylineTo(dc, back, 1);
+            CloseFigure(dc);
+            EndPath(dc);
+            StrokeAndFillPath(dc);
+            DropTools(dc);
+        } },
+    { "stroked curves and a clip from a path",
+        [](HDC dc) {
+            Tools(dc);
+            const POINT curve[] = { { 2, 58 }, { 20, 0 }, { 40, 60 }, { 58, 2 } };
+            PolyBezier(dc, curve, 4);
+            BeginPath(dc);
+            Ellipse(dc, 10, 10, 50, 50);
+            EndPath(dc);
+            SelectClipPath(dc, RGN_COPY);
+            Rectangle(dc, 0, 30, 60, 60);
+            DropTools(dc);
+        } },
+    { "aborted path",
+        [](HDC dc) {
+            Tools(dc);
+            BeginPath(dc);
+            Rectangle(dc, 4, 4, 56, 56);
+            AbortPath(dc);
+            Ellipse(dc, 10, 10, 50, 30);
+            DropTools(dc);
+        } },
+};
+
+int Painted(const platform::snapshot::Image& image)
+{
+    int n = 0;
+    for (uint32_t p : image.pixels)
+        n += (p & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+}
+
+} // namespace
+
+TEST(PathPictures, PlayingARecordingGivesTheDirectPixels)
+{
+    for (const SceneCase& scene : PathScenes) {
+        SCOPED_TRACE(scene.name);
+        platform::snapshot::Image direct = DrawDirect(scene.draw, Size, Size);
+        EXPECT_GT(Painted(direct), 100);
+        HENHMETAFILE picture = Record(scene.draw, Size, Size);
+        ASSERT_NE(picture, nullptr);
+        platform::snapshot::Image played = DrawPlayed(picture, Size, Size, RECT { 0, 0, Size, Size });
+        EXPECT_EQ(Compare(direct, played).pixels, 0u);
+        DeleteEnhMetaFile(picture);
+    }
+}
+
+TEST(PathPictures, PathRecordsOtherProgramsWrite)
+{
+    // A square with a square hole by the even-odd rule, its outline closed by a record of its own,
+    // then a curve in a path stroked, as vector editors write them.
+    PictureWriter writer(100, 100);
+    writer.Add(EMR_CREATEBRUSHINDIRECT,
+        EMRCREATEBRUSHINDIRECT { {}, 1, LOGBRUSH32 { BS_SOLID, RGB(0, 160, 0), 0 } });
+    writer.Add(EMR_SELECTOBJECT, EMRSETMAPMODE { {}, 1 });
+    writer.Add(EMR_SETPOLYFILLMODE, EMRSETMAPMODE { {}, ALTERNATE });
+    writer.Add(EMR_BEGINPATH, Bare {});
+    writer.Add(EMR_MOVETOEX, EMRSETVIEWPORTORGEX { {}, POINT { 10, 10 } });
+    writer.Add(EMR_POLYLINETO16, EMRPOLYLINE16 { {}, {}, 3 },
+        BytesOf(std::vector<POINTS> { { 90, 10 }, { 90, 90 }, { 10, 90 } }));
+    writer.Add(EMR_CLOSEFIGURE, Bare {});
+    writer.Add(EMR_MOVETOEX, EMRSETVIEWPORTORGEX { {}, POINT { 30, 30 } });
+    writer.Add(EMR_POLYLINETO16, EMRPOLYLINE16 { {}, {}, 3 },
+        BytesOf(std::vector<POINTS> { { 70, 30 }, { 70, 70 }, { 30, 70 } }));
+    writer.Add(EMR_CLOSEFIGURE, Bare {});
+    writer.Add(EMR_ENDPATH, Bare {});
+    writer.Add(EMR_STROKEANDFILLPATH, EMRFILLPATH {});
+    writer.Add(EMR_BEGINPATH, Bare {});
+    writer.Add(EMR_MOVETOEX, EMRSETVIEWPORTORGEX { {}, POINT { 40, 50 } });
+    writer.Add(EMR_POLYBEZIERTO16, EMRPOLYLINE16 { {}, {}, 3 },
+        BytesOf(std::vector<POINTS> { { 45, 40 }, { 55, 40 }, { 60, 50 } }));
+    writer.Add(EMR_ENDPATH, Bare {});
+    writer.Add(EMR_STROKEPATH, EMRFILLPATH {});
+    // A path left open when the picture ends is dropped.
+    writer.Add(EMR_BEGINPATH, Bare {});
+    writer.Add(EMR_RECTANGLE, EMRRECTANGLE { {}, RECT { 0, 0, 100, 100 } });
+    std::vector<BYTE> bytes = writer.Finish();
+    HENHMETAFILE picture = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    ASSERT_NE(picture, nullptr);
+    DibCanvas canvas(100, 100);
+    PatBlt(canvas.dc, 0, 0, 100, 100, WHITENESS);
+    RECT all { 0, 0, 100, 100 };
+    ASSERT_TRUE(PlayEnhMetaFile(canvas.dc, picture, &all));
+    struct Probe {
+        int x, y;
+        uint32_t color;
+    };
+    const Probe probes[] = { { 20, 20, 0x00A000 }, { 50, 60, 0xFFFFFF }, { 50, 10, 0 }, { 10, 50, 0 },
+        { 90, 50, 0 }, { 50, 90, 0 }, { 30, 50, 0 }, { 5, 5, 0xFFFFFF }, { 95, 95, 0xFFFFFF } };
+    for (const Probe& p : probes)
+        EXPECT_EQ(canvas.At(p.x, p.y), p.color) << p.x << "," << p.y;
+    EXPECT_FALSE(EndPath(canvas.dc)) << "the picture's open path is not left on the DC";
+    int curve = 0;
+    for (int y = 38; y < 52; ++y)
+        for (int x = 40; x < 61; ++x)
+            curve += canvas.At(x, y) == 0;
+    EXPECT_GT(curve, 15);
+    DeleteEnhMetaFile(picture);
+}

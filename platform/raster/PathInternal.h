@@ -1,0 +1,39 @@
+// The platform's own side of Paths.h: the path a DC gathers between BeginPath and EndPath, in
+// surface pixels, and the calls the drawing functions use to add their figures to it.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/raster/PolygonFill.h"
+
+namespace platform {
+
+class DeviceContext;
+
+struct PathFigure {
+    Outline points;
+    bool closed = false;
+    // A figure that takes no more lines: shapes, and figures closed.
+    bool ended = false;
+};
+
+struct DcPath {
+    enum class State { None, Open, Ended };
+    State state = State::None;
+    std::vector<PathFigure> figures;
+};
+
+// Whether the DC's drawing goes into its path.
+bool Gathering(const DeviceContext& dc);
+// A new figure starting at p.
+void PathMoveTo(DeviceContext& dc, PointF p);
+// A line from the figure's last point (or from `from`, starting a figure) to `to`.
+void PathLineTo(DeviceContext& dc, PointF from, PointF to);
+// A figure of its own: a shape (closed) or an arc or polyline (open).
+void PathAddFigure(DeviceContext& dc, Outline points, bool closed);
+
+// Fills the outlines with the selected brush by the fill rule (shared by figures and paths).
+void FillOutlines(DeviceContext& dc, std::span<const Outline> outlines, int fillMode);
+
+} // namespace platform
