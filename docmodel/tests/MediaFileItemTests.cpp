@@ -255,6 +255,41 @@ TEST_F(MediaFolders, EmbeddedMediaAreCopiedIntoTheShowsFolderOnly)
     EXPECT_FALSE(fs::exists(m_root / "elsewhere" / "Silent.avi"));
 }
 
+TEST_F(MediaFolders, LoadedNamesArePlayedFromTheShowsFolderOnly)
+{
+    const CString folder = Windows(m_root / "show") + "\\";
+    const CString elsewhere = Windows(m_root / "elsewhere" / "Pattern.avi");
+    struct Case {
+        const char* what;
+        CString stored;
+        CString played;
+    } cases[] = {
+        { "a bare name lies beside the show", "Pattern.avi", folder + "Pattern.avi" },
+        { "a name in a folder of the show's", "clips\\Pattern.avi", folder + "clips\\Pattern.avi" },
+        { "a name that climbs keeps only its file name", "..\\elsewhere\\Pattern.avi",
+            folder + "Pattern.avi" },
+        { "one that climbs further", "clips/../../../Pattern.avi", folder + "Pattern.avi" },
+        { "a full path stands", elsewhere, elsewhere },
+    };
+    TimelineDocument document;
+    document.SetPathName(folder + "SHOW.SHW", FALSE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MediaFileItem source;
+        source.SetPath(c.stored);
+        Bytes stored = StoreBytes([&](CArchive& ar) { source.Serialize(ar); });
+        MediaFileItem loaded;
+        ASSERT_EQ(LoadBytes(stored,
+                      [&](CArchive& ar) {
+                          ar.m_pDocument = &document;
+                          loaded.Serialize(ar);
+                      }),
+            0u);
+        EXPECT_EQ(loaded.GetPath(), c.stored); // stored again as it was
+        EXPECT_EQ(loaded.GetPlayer()->GetName(), c.played);
+    }
+}
+
 // A playback window over the whole screen and a render context whose window units are a thousand
 // to the pixel, with an item on the test pattern loaded as a show gives it, 320 by 240 pixels at
 // the stage's centre, from 0:00:01 to 0:00:04.
