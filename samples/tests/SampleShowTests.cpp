@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "docmodel/EmbeddedFontList.h"
 #include "docmodel/TimelineDocument.h"
@@ -101,8 +102,17 @@ int ClipFrameShownIn(const platform::snapshot::Image& screen, const RECT& area)
 
 TEST(SampleShow, TheFilmScenePlaysItsClipWithSound)
 {
+    // A copy of the show with its clip in a folder of its own (the show opens for one reader at a
+    // time, and the clip is played from beside it wherever it is).
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("sample-film-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path original(SAMPLE_SHOW);
+    std::filesystem::copy_file(original, folder / "SAMPLE.SHW");
+    std::filesystem::copy_file(original.parent_path() / "SampleClip.avi", folder / "SampleClip.avi");
     auto* document = new TimelineDocument;
-    ASSERT_TRUE(document->OnOpenDocument(SAMPLE_SHOW));
+    ASSERT_TRUE(document->OnOpenDocument((folder / "SAMPLE.SHW").string().c_str()));
     auto* window = new PlaybackWindow;
     window->StartShow(document);
     platform::headless::PumpUntilIdle();
@@ -132,6 +142,7 @@ TEST(SampleShow, TheFilmScenePlaysItsClipWithSound)
     window->StopShow();
     platform::headless::PumpUntilIdle();
     delete document;
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
