@@ -116,6 +116,9 @@ TEST_F(LavrinProgram, StartsWithTheWelcomeScreenThenAnUntitledScript)
     EXPECT_EQ(welcome.At(250, 200), 0x0A1C4Au);
     EXPECT_NE(main.At(250, 200), 0x0A1C4Au);
     EXPECT_EQ(platform::snapshot::MatchGolden(main, EDITOR_GOLDEN "/lavrin_main_window.png"), "");
+    EXPECT_EQ(platform::snapshot::MatchGolden(
+                  Crop(welcome, 213, 155, 588, 444), EDITOR_GOLDEN "/lavrin_welcome_screen.png"),
+        "");
 }
 
 TEST_F(LavrinProgram, NoWelcomeScreenWithSlashN)
@@ -288,6 +291,32 @@ TEST_F(LavrinProgram, ViewToolbarsOpensTheToolbarsDialog)
     Image start;
     ASSERT_TRUE(platform::snapshot::ReadPng(EDITOR_GOLDEN "/lavrin_main_window.png", start));
     EXPECT_EQ(Crop(Snapshot("closed.png"), 0, 40, 600, 105).pixels, Crop(start, 0, 40, 600, 105).pixels);
+}
+
+TEST_F(LavrinProgram, EachEditorDialogOpensFromItsCommand)
+{
+    fs::copy_file(fs::path(SAMPLE_SCRIPTS) / "hello.qvb", m_dir / "hello.qvb");
+    const char* const ViewMenu = "mouse down 97 31\nmouse up 97 31\nadvance 50\n";
+    struct Case {
+        const char* golden;
+        std::string open;
+    } cases[] = {
+        { "lavrin_font_dialog", std::string(ViewMenu) + "mouse down 120 142\nmouse up 120 142\n" },
+        { "lavrin_colors_dialog", std::string(ViewMenu) + "mouse down 120 160\nmouse up 120 160\n" },
+        { "lavrin_options_dialog", std::string(ViewMenu) + "mouse down 120 178\nmouse up 120 178\n" },
+        { "lavrin_go_to_line_dialog", "key ctrl+G\n" },
+        { "lavrin_open_dialog", "key ctrl+O\n" },
+    };
+    for (const Case& c : cases) {
+        fs::remove(m_dir / "dialog.png");
+        ProgramRun run = Lavrin("advance 1600\nwait-idle\n" + c.open
+                + "advance 100\nwait-idle\nsnapshot dialog.png\nkey Esc\nadvance 50\nquit\n",
+            "/N hello.qvb");
+        ASSERT_EQ(run.exitCode, 0) << c.golden << run.output;
+        EXPECT_EQ(platform::snapshot::MatchGolden(
+                      Snapshot("dialog.png"), EDITOR_GOLDEN "/" + std::string(c.golden) + ".png"),
+            "");
+    }
 }
 
 // The caret to the line "w = 2.5" (the 18th) of the debugging sample.
