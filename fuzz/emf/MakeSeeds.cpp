@@ -1,7 +1,7 @@
 // Writes the seed pictures of the metafile fuzz target into the directory given: pictures our
-// metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes, paths,
-// a very wide pen and a picture played inside another), and one of records that other programs
-// write.
+// metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes, paths
+// with geometric pens, a very wide pen and a picture played inside another), and one of records
+// that other programs write.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -168,7 +168,15 @@ void Paths(HDC dc)
     CloseFigure(dc);
     Ellipse(dc, 10, 10, 30, 30);
     EndPath(dc);
+    LOGBRUSH red { BS_SOLID, RGB(200, 0, 0), 0 };
+    const DWORD dashes[] = { 5, 2, 1 };
+    HPEN pen
+        = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 3, &red, 3, dashes);
+    HGDIOBJ old = SelectObject(dc, pen);
+    SetMiterLimit(dc, 2, nullptr);
     StrokeAndFillPath(dc);
+    SelectObject(dc, old);
+    DeleteObject(pen);
     BeginPath(dc);
     Rectangle(dc, 0, 0, 20, 20);
     AbortPath(dc);

@@ -75,6 +75,7 @@ public:
     void PlayDeleteObject(const MetafileRecord& r);
     void PlayCreatePen(const MetafileRecord& r);
     void PlayExtCreatePen(const MetafileRecord& r);
+    void PlayMiterLimit(const MetafileRecord& r);
     void PlayCreateBrush(const MetafileRecord& r);
     // EMR_CREATEMONOBRUSH and EMR_CREATEDIBPATTERNBRUSHPT.
     void PlayPatternBrush(const MetafileRecord& r);

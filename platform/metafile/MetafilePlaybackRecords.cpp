@@ -375,7 +375,32 @@ void MetafilePlayback::PlayCreatePen(const MetafileRecord& r)
 void MetafilePlayback::PlayExtCreatePen(const MetafileRecord& r)
 {
     auto p = r.As<EMREXTCREATEPEN>();
-    Keep(p.ihPen, CreatePen(int(p.elpPenStyle & PS_STYLE_MASK), int(p.elpWidth), p.elpColor));
+    // The record's check keeps its entries inside it.
+    std::vector<DWORD> entries(p.elpNumEntries);
+    if (!entries.empty())
+        std::memcpy(entries.data(), r.bytes + sizeof(EMREXTCREATEPEN), entries.size() * sizeof(DWORD));
+    LOGBRUSH brush { p.elpBrushStyle, p.elpColor, p.elpHatch };
+    DWORD style = p.elpPenStyle;
+    if ((style & PS_STYLE_MASK) != PS_USERSTYLE)
+        entries.clear();
+    HPEN pen = ExtCreatePen(style, p.elpWidth, &brush, DWORD(entries.size()), entries.data());
+    // A pen the call refuses (such as a wide cosmetic one) is drawn as the simple pen of its width.
+    if (!pen)
+        pen = CreatePen(int(style & PS_STYLE_MASK) <= PS_INSIDEFRAME ? int(style & PS_STYLE_MASK) : PS_SOLID,
+            int(std::min<DWORD>(p.elpWidth, 0x7FFFFFFF)), p.elpColor);
+    Keep(p.ihPen, pen);
+}
+
+void MetafilePlayback::PlayMiterLimit(const MetafileRecord& r)
+{
+    // Written as a float by most programs and as a whole number by some: a value that is a small
+    // whole number read as an integer is one.
+    DWORD bits = r.Value();
+    FLOAT limit;
+    std::memcpy(&limit, &bits, sizeof(limit));
+    if (bits >= 1 && bits <= 0xFFFF)
+        limit = FLOAT(bits);
+    SetMiterLimit(m_hdc, limit, nullptr);
 }
 
 void MetafilePlayback::PlayCreateBrush(const MetafileRecord& r)

@@ -68,6 +68,7 @@ namespace {
         { EMR_REALIZEPALETTE, sizeof(EMR), nullptr, &P::PlayRealizePalette },
         { EMR_LINETO, sizeof(EMRSETVIEWPORTORGEX), nullptr, &P::PlayLineTo },
         { EMR_ARCTO, sizeof(EMRARC), nullptr, nullptr },
+        { EMR_SETMITERLIMIT, sizeof(EMRSETMAPMODE), nullptr, &P::PlayMiterLimit },
         { EMR_BEGINPATH, sizeof(EMR), nullptr, &P::PlayPathCall },
         { EMR_ENDPATH, sizeof(EMR), nullptr, &P::PlayPathCall },
         { EMR_CLOSEFIGURE, sizeof(EMR), nullptr, &P::PlayPathCall },

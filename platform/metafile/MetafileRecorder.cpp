@@ -133,7 +133,22 @@ void MetafileRecorder::AppendCreation(const DcAttributes& a, DWORD index, const 
 {
     switch (object.Type()) {
     case OBJ_PEN: {
-        const LOGPEN& log = static_cast<const PenObject&>(object).m_log;
+        const auto& pen = static_cast<const PenObject&>(object);
+        const LOGPEN& log = pen.m_log;
+        if (pen.m_extended) {
+            RecordBuilder record(EMR_EXTCREATEPEN, sizeof(EMREXTCREATEPEN));
+            DWORD entries = record.Append(pen.m_userStyle.data(), pen.m_userStyle.size() * sizeof(DWORD));
+            auto& p = record.Fixed<EMREXTCREATEPEN>();
+            p.ihPen = index;
+            p.offBmi = p.offBits = entries;
+            p.elpPenStyle = pen.m_fullStyle;
+            p.elpWidth = DWORD(log.lopnWidth.x);
+            p.elpBrushStyle = log.lopnStyle == PS_NULL ? BS_NULL : BS_SOLID;
+            p.elpColor = log.lopnColor;
+            p.elpNumEntries = DWORD(pen.m_userStyle.size());
+            Append(a, record);
+            break;
+        }
         AppendFixed(a, EMR_CREATEPEN,
             EMRCREATEPEN { {}, index, LOGPEN32 { log.lopnStyle, log.lopnWidth, log.lopnColor } });
         break;

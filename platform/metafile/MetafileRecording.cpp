@@ -205,6 +205,11 @@ void RecordPathCall(DeviceContext& dc, DWORD type)
         Recorder(dc).AppendFixed(dc.m_attributes, type, EMR {});
 }
 
+void RecordMiterLimit(DeviceContext& dc, FLOAT limit)
+{
+    Recorder(dc).AppendFixed(dc.m_attributes, EMR_SETMITERLIMIT, EMRSETMITERLIMIT { {}, limit });
+}
+
 BOOL RecordBox(DeviceContext& dc, DWORD type, const RECT& box)
 {
     RecordBuilder record(type, sizeof(EMRRECTANGLE));

@@ -38,6 +38,7 @@ void RecordClipRegion(DeviceContext& dc, const Region* region);
 
 // The path calls: brackets, figure closing, and the uses of a path (fill, stroke, both).
 void RecordPathCall(DeviceContext& dc, DWORD type);
+void RecordMiterLimit(DeviceContext& dc, FLOAT limit);
 
 BOOL RecordBox(DeviceContext& dc, DWORD type, const RECT& box);
 BOOL RecordRoundRect(DeviceContext& dc, const RECT& box, SIZE corner);

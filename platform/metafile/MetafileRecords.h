@@ -72,6 +72,7 @@ struct XFORM {
 #define EMR_REALIZEPALETTE 52
 #define EMR_LINETO 54
 #define EMR_ARCTO 55
+#define EMR_SETMITERLIMIT 58
 #define EMR_BEGINPATH 59
 #define EMR_ENDPATH 60
 #define EMR_CLOSEFIGURE 61
@@ -193,6 +194,11 @@ struct EMRSCALEVIEWPORTEXTEX { // and EMR_SCALEWINDOWEXTEX
     LONG xDenom;
     LONG yNum;
     LONG yDenom;
+};
+
+struct EMRSETMITERLIMIT {
+    EMR emr;
+    FLOAT eMiterLimit;
 };
 
 struct EMRFILLPATH { // and EMR_STROKEANDFILLPATH, EMR_STROKEPATH

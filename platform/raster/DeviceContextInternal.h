@@ -47,6 +47,7 @@ struct DcAttributes {
     POINT brushOrg { 0, 0 };
     POINT currentPosition { 0, 0 };
     UINT textAlign = 0; // TA_LEFT | TA_TOP | TA_NOUPDATECP
+    FLOAT miterLimit = 10;
     WorldTransform world;
     std::shared_ptr<GdiObject> pen;
     std::shared_ptr<GdiObject> brush;

@@ -1,6 +1,11 @@
 #include "platform/raster/Pen.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/metafile/MetafileRecording.h"
+#include "platform/raster/DeviceContext.h"
+#include "platform/raster/DeviceContextInternal.h"
 
 #include "platform/base/LastError.h"
 #include "platform/raster/GdiConstants.h"
@@ -59,4 +64,53 @@ HPEN CreatePenIndirect(const LOGPEN* pen)
         return nullptr;
     }
     return CreatePen(int(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor);
+}
+
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles)
+{
+    DWORD type = style & PS_TYPE_MASK, kind = style & PS_STYLE_MASK;
+    DWORD cap = style & PS_ENDCAP_MASK, join = style & PS_JOIN_MASK;
+    bool user = kind == PS_USERSTYLE;
+    bool valid = brush && (type == PS_COSMETIC || type == PS_GEOMETRIC) && kind <= PS_ALTERNATE
+        && cap <= PS_ENDCAP_FLAT && join <= PS_JOIN_MITER && (style & ~0xFFFFFu) == 0
+        && (user ? styleCount >= 1 && styleCount <= 16 && styles : styleCount == 0)
+        && (type == PS_GEOMETRIC ? kind != PS_ALTERNATE : width <= 1);
+    // A user style must draw something.
+    if (valid && user)
+        valid = std::any_of(styles, styles + styleCount, [](DWORD d) { return d != 0; });
+    if (!valid) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    int drawn = brush->lbStyle == BS_NULL ? PS_NULL : int(kind);
+    auto pen = platform::MakePen(
+        PS_SOLID, type == PS_GEOMETRIC ? int(std::min<DWORD>(width, 0x7FFFFFFF)) : 1, brush->lbColor);
+    pen->m_log.lopnStyle = UINT(drawn);
+    pen->m_extended = true;
+    pen->m_fullStyle = style;
+    if (user)
+        pen->m_userStyle.assign(styles, styles + styleCount);
+    return HPEN(platform::InsertGdiObject(pen));
+}
+
+BOOL SetMiterLimit(HDC hdc, FLOAT limit, FLOAT* old)
+{
+    auto dc = platform::LookupDC(hdc);
+    if (!dc || !(limit >= 1))
+        return FALSE;
+    if (old)
+        *old = dc->m_attributes.miterLimit;
+    if (dc->m_recorder)
+        platform::RecordMiterLimit(*dc, limit);
+    dc->m_attributes.miterLimit = limit;
+    return TRUE;
+}
+
+BOOL GetMiterLimit(HDC hdc, FLOAT* limit)
+{
+    auto dc = platform::LookupDC(hdc);
+    if (!dc || !limit)
+        return FALSE;
+    *limit = dc->m_attributes.miterLimit;
+    return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/GeometricStroke.h"
 #include "platform/raster/PageDevice.h"
 #include "platform/raster/Paint.h"
 #include "platform/raster/Pen.h"
@@ -23,9 +24,19 @@ namespace {
     constexpr double Pi = 3.14159265358979323846;
 
     // Dash patterns of one-pixel styled pens, on and off lengths in pixels.
-    std::vector<int> DashPattern(int style)
+    std::vector<int> DashPattern(const PenObject& pen)
     {
-        switch (style) {
+        switch (pen.Style()) {
+        case PS_ALTERNATE:
+            return { 1, 1 };
+        case PS_USERSTYLE: {
+            std::vector<int> entries;
+            for (DWORD d : pen.m_userStyle)
+                entries.push_back(int(std::min<DWORD>(d, 0xFFFF)));
+            if (entries.size() % 2)
+                entries.insert(entries.end(), entries.begin(), entries.end());
+            return entries;
+        }
         case PS_DASH:
             return { 18, 6 };
         case PS_DOT:
@@ -139,6 +150,49 @@ namespace {
         return PolygonSpans(parts, WINDING, limit);
     }
 
+    // A geometric pen on the device: its width, caps, join, the DC's miter limit and its dashes,
+    // the styles' in widths and the user style's in logical units.
+    GeometricPen GeometricOf(const DeviceContext& dc, const PenObject& pen, LONG width)
+    {
+        GeometricPen g;
+        g.width = double(width);
+        g.cap = int(pen.m_fullStyle & PS_ENDCAP_MASK);
+        g.join = int(pen.m_fullStyle & PS_JOIN_MASK);
+        g.miterLimit = dc.m_attributes.miterLimit;
+        std::vector<double> widths;
+        switch (pen.Style()) {
+        case PS_DASH:
+            widths = { 3, 1 };
+            break;
+        case PS_DOT:
+            widths = { 1, 1 };
+            break;
+        case PS_DASHDOT:
+            widths = { 3, 1, 1, 1 };
+            break;
+        case PS_DASHDOTDOT:
+            widths = { 3, 1, 1, 1, 1, 1 };
+            break;
+        case PS_USERSTYLE: {
+            // Entries scale as the pen's width does.
+            constexpr LONG Unit = 1 << 16;
+            LONG logical = pen.m_log.lopnWidth.x;
+            double scale = logical > 0 ? g.width / logical
+                                       : double(LogicalWidthToDevice(dc.m_attributes, Unit)) / Unit;
+            for (DWORD d : pen.m_userStyle)
+                g.dashes.push_back(d * scale);
+            if (g.dashes.size() % 2)
+                g.dashes.insert(g.dashes.end(), g.dashes.begin(), g.dashes.end());
+            break;
+        }
+        default:
+            break;
+        }
+        for (double w : widths)
+            g.dashes.push_back(w * g.width);
+        return g;
+    }
+
 } // namespace
 
 LONG PenWidthOnDevice(const DeviceContext& dc, const PenObject& pen)
@@ -170,6 +224,12 @@ void StrokeOutline(DeviceContext& dc, const std::vector<PointF>& points, bool cl
     size_t segments = closed ? points.size() : points.size() - 1;
 
     RECT limit = dc.DrawableRegion().Bounds();
+    if (pen->Geometric()) {
+        PaintArea(dc,
+            Region::FromSpans(GeometricStrokeSpans(points, closed, GeometricOf(dc, *pen, width), limit)), ink,
+            rop);
+        return;
+    }
     if (width > 1) {
         PaintArea(dc, Region::FromSpans(WideStroke(points, closed, double(width), limit)), ink, rop);
         return;
@@ -177,10 +237,12 @@ void StrokeOutline(DeviceContext& dc, const std::vector<PointF>& points, bool cl
 
     // One-pixel lines: each pixel goes to the dash (even parts of the pattern) or the gap,
     // counted along the whole path; pixels outside what can be drawn are never visited.
-    std::vector<int> dashes = DashPattern(pen->Style());
+    std::vector<int> dashes = DashPattern(*pen);
     int period = 0;
     for (int d : dashes)
         period += d;
+    if (period == 0)
+        dashes.clear();
     std::vector<Span> on, off;
     int64_t position = 0;
     auto inDash = [&](int64_t index) {

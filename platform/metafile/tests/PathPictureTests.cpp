@@ -2,6 +2,8 @@
 // other programs write them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/metafile/tests/MetafileTestSupport.h"
 #include "platform/testing/Canvases.h"
 #include "platform/win32.h"
@@ -68,6 +70,31 @@ const SceneCase PathScenes[] = {
             SelectClipPath(dc, RGN_COPY);
             Rectangle(dc, 0, 30, 60, 60);
             DropTools(dc);
+        } },
+    { "geometric pens",
+        [](HDC dc) {
+            LOGBRUSH green { BS_SOLID, RGB(0, 150, 0), 0 };
+            const DWORD dashes[] = { 6, 3, 1, 3 };
+            HPEN dashed = ExtCreatePen(
+                PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 3, &green, 4, dashes);
+            HPEN mitred = ExtCreatePen(
+                PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 7, &green, 0, nullptr);
+            HGDIOBJ old = SelectObject(dc, dashed);
+            Ellipse(dc, 5, 5, 55, 35);
+            SelectObject(dc, mitred);
+            SetMiterLimit(dc, 3, nullptr);
+            const POINT zig[] = { { 5, 55 }, { 20, 38 }, { 35, 55 }, { 50, 40 } };
+            Polyline(dc, zig, 4);
+            SetMiterLimit(dc, 10, nullptr);
+            BeginPath(dc);
+            MoveToEx(dc, 40, 20, nullptr);
+            LineTo(dc, 55, 25);
+            LineTo(dc, 40, 30);
+            EndPath(dc);
+            StrokePath(dc);
+            SelectObject(dc, old);
+            DeleteObject(dashed);
+            DeleteObject(mitred);
         } },
     { "aborted path",
         [](HDC dc) {
@@ -155,4 +182,43 @@ TEST(PathPictures, PathRecordsOtherProgramsWrite)
             curve += canvas.At(x, y) == 0;
     EXPECT_GT(curve, 15);
     DeleteEnhMetaFile(picture);
+}
+
+TEST(PathPictures, GeometricPenRecordsOtherProgramsWrite)
+{
+    // A flat-ended mitred pen nine units wide draws a spike whose miter is about 4.1 widths long,
+    // under a miter limit written as a float or as a whole number.
+    FLOAT ten = 10;
+    DWORD tenBits;
+    std::memcpy(&tenBits, &ten, sizeof(tenBits));
+    struct Case {
+        const char* name;
+        DWORD limit;
+        bool mitred;
+    };
+    const Case cases[] = { { "float 10", tenBits, true }, { "whole 4", 4, false }, { "whole 5", 5, true } };
+    for (const Case& c : cases) {
+        PictureWriter writer(80, 40);
+        EMREXTCREATEPEN pen {};
+        pen.ihPen = 1;
+        pen.offBmi = pen.offBits = sizeof(EMREXTCREATEPEN);
+        pen.elpPenStyle = PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER;
+        pen.elpWidth = 9;
+        pen.elpBrushStyle = BS_SOLID;
+        writer.Add(EMR_EXTCREATEPEN, pen);
+        writer.Add(EMR_SELECTOBJECT, EMRSETMAPMODE { {}, 1 });
+        writer.Add(EMR_SETMITERLIMIT, EMRSETMAPMODE { {}, c.limit });
+        writer.Add(EMR_POLYLINE16, EMRPOLYLINE16 { {}, {}, 3 },
+            BytesOf(std::vector<POINTS> { { 10, 10 }, { 50, 20 }, { 10, 30 } }));
+        std::vector<BYTE> bytes = writer.Finish();
+        HENHMETAFILE picture = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+        ASSERT_NE(picture, nullptr);
+        DibCanvas canvas(80, 40);
+        PatBlt(canvas.dc, 0, 0, 80, 40, WHITENESS);
+        RECT all { 0, 0, 80, 40 };
+        ASSERT_TRUE(PlayEnhMetaFile(canvas.dc, picture, &all));
+        EXPECT_EQ(canvas.At(50, 20), 0u) << c.name;
+        EXPECT_EQ(canvas.At(60, 20) == 0, c.mitred) << c.name;
+        DeleteEnhMetaFile(picture);
+    }
 }

@@ -1,0 +1,220 @@
+#include "platform/raster/GeometricStroke.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/raster/GdiConstants.h"
+
+namespace platform {
+
+namespace {
+
+    constexpr double Pi = 3.14159265358979323846;
+
+    // A piece of the path drawn without a break.
+    struct Run {
+        Outline points;
+        bool closed = false;
+    };
+
+    // Turns an outline so that its signed area is positive, as every part of the stroke must be.
+    void Orient(Outline& o)
+    {
+        double area = 0;
+        for (size_t i = 0; i < o.size(); ++i) {
+            const PointF& a = o[i];
+            const PointF& b = o[(i + 1) % o.size()];
+            area += a.x * b.y - b.x * a.y;
+        }
+        if (area < 0)
+            std::reverse(o.begin(), o.end());
+    }
+
+    Outline Disc(PointF c, double r)
+    {
+        int n = int(std::clamp(std::ceil(2 * Pi * std::sqrt(std::max(r, 1.0)) * 2), 8.0, 4096.0));
+        Outline disc;
+        disc.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            double t = 2 * Pi * i / n;
+            disc.push_back(PointF { c.x + r * std::cos(t), c.y + r * std::sin(t) });
+        }
+        return disc;
+    }
+
+    // The points without repeats (and, for a closed run, without a last point equal to the first).
+    Outline Distinct(const Outline& points, bool closed)
+    {
+        Outline out;
+        for (const PointF& p : points)
+            if (out.empty() || out.back().x != p.x || out.back().y != p.y)
+                out.push_back(p);
+        if (closed && out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
+            out.pop_back();
+        return out;
+    }
+
+    // Cuts the path into the dashes of the pattern (even entries drawn, odd ones skipped).
+    std::vector<Run> Dashes(const Outline& points, bool closed, const std::vector<double>& pattern)
+    {
+        double period = 0;
+        for (double d : pattern)
+            period += d;
+        double length = 0;
+        size_t segments = closed ? points.size() : points.size() - 1;
+        for (size_t i = 0; i < segments; ++i) {
+            const PointF& a = points[i];
+            const PointF& b = points[(i + 1) % points.size()];
+            length += std::hypot(b.x - a.x, b.y - a.y);
+        }
+        // Patterns far finer than the path is long draw it whole.
+        if (pattern.empty() || !(period > 0) || length / period > 100000)
+            return { Run { points, closed } };
+        std::vector<Run> runs;
+        size_t entry = 0;
+        double left = pattern[0];
+        bool on = true;
+        Run current { { points[0] }, false };
+        for (size_t i = 0; i < segments; ++i) {
+            PointF a = points[i];
+            const PointF& b = points[(i + 1) % points.size()];
+            double segment = std::hypot(b.x - a.x, b.y - a.y);
+            double done = 0;
+            while (segment - done > left) {
+                done += left;
+                double t = done / segment;
+                PointF at { points[i].x + (b.x - points[i].x) * t, points[i].y + (b.y - points[i].y) * t };
+                if (on) {
+                    current.points.push_back(at);
+                    runs.push_back(std::move(current));
+                }
+                current = Run { { at }, false };
+                on = !on;
+                entry = (entry + 1) % pattern.size();
+                left = pattern[entry];
+            }
+            left -= segment - done;
+            if (on)
+                current.points.push_back(b);
+        }
+        if (on && current.points.size() > 1)
+            runs.push_back(std::move(current));
+        return runs;
+    }
+
+    PointF Direction(PointF a, PointF b)
+    {
+        double dx = b.x - a.x, dy = b.y - a.y, l = std::hypot(dx, dy);
+        return PointF { dx / l, dy / l };
+    }
+
+    void Cap(std::vector<Outline>& parts, PointF p, PointF outward, double r, int cap)
+    {
+        PointF n { -outward.y * r, outward.x * r };
+        if (cap == PS_ENDCAP_ROUND)
+            parts.push_back(Disc(p, r));
+        else if (cap == PS_ENDCAP_SQUARE)
+            parts.push_back(Outline { { p.x + n.x, p.y + n.y }, { p.x - n.x, p.y - n.y },
+                { p.x - n.x + outward.x * r, p.y - n.y + outward.y * r },
+                { p.x + n.x + outward.x * r, p.y + n.y + outward.y * r } });
+    }
+
+    void Join(std::vector<Outline>& parts, PointF v, PointF d1, PointF d2, double r, const GeometricPen& pen)
+    {
+        if (pen.join == PS_JOIN_ROUND) {
+            parts.push_back(Disc(v, r));
+            return;
+        }
+        double cross = d1.x * d2.y - d1.y * d2.x, dot = d1.x * d2.x + d1.y * d2.y;
+        if (cross == 0 && dot > 0)
+            return;
+        // The outer side is away from the turn.
+        double s = cross > 0 ? 1 : -1;
+        PointF a { v.x + s * d1.y * r, v.y - s * d1.x * r };
+        PointF b { v.x + s * d2.y * r, v.y - s * d2.x * r };
+        double half = std::sqrt(std::max(0.0, (1 + dot) / 2)); // cosine of half the turn
+        if (pen.join == PS_JOIN_MITER && half > 0 && 1 / half <= pen.miterLimit) {
+            double mx = (a.x + b.x) / 2 - v.x, my = (a.y + b.y) / 2 - v.y;
+            double ml = std::hypot(mx, my);
+            if (ml > 0) {
+                double reach = r / half;
+                parts.push_back(Outline { v, a, { v.x + mx / ml * reach, v.y + my / ml * reach }, b });
+                return;
+            }
+        }
+        parts.push_back(Outline { v, a, b });
+    }
+
+    void RunParts(std::vector<Outline>& parts, const Run& run, double r, const GeometricPen& pen)
+    {
+        Outline p = Distinct(run.points, run.closed);
+        if (p.empty())
+            return;
+        if (p.size() == 1) {
+            // A dot: a disc of round caps, a square of square ones, nothing of flat ones.
+            if (pen.cap == PS_ENDCAP_ROUND)
+                parts.push_back(Disc(p[0], r));
+            else if (pen.cap == PS_ENDCAP_SQUARE)
+                parts.push_back(Outline { { p[0].x - r, p[0].y - r }, { p[0].x + r, p[0].y - r },
+                    { p[0].x + r, p[0].y + r }, { p[0].x - r, p[0].y + r } });
+            return;
+        }
+        size_t n = p.size();
+        size_t segments = run.closed ? n : n - 1;
+        for (size_t i = 0; i < segments; ++i) {
+            PointF a = p[i], b = p[(i + 1) % n];
+            PointF d = Direction(a, b);
+            PointF w { -d.y * r, d.x * r };
+            parts.push_back(Outline { { a.x - w.x, a.y - w.y }, { b.x - w.x, b.y - w.y },
+                { b.x + w.x, b.y + w.y }, { a.x + w.x, a.y + w.y } });
+        }
+        for (size_t i = run.closed ? 0 : 1; i < (run.closed ? n : n - 1); ++i) {
+            PointF prev = p[(i + n - 1) % n], v = p[i], next = p[(i + 1) % n];
+            Join(parts, v, Direction(prev, v), Direction(v, next), r, pen);
+        }
+        if (!run.closed) {
+            Cap(parts, p[0], Direction(p[1], p[0]), r, pen.cap);
+            Cap(parts, p[n - 1], Direction(p[n - 2], p[n - 1]), r, pen.cap);
+        }
+    }
+
+    bool NearLimit(const Outline& part, const RECT& limit)
+    {
+        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+        for (const PointF& p : part) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        return x1 >= limit.left && x0 <= limit.right && y1 >= limit.top && y0 <= limit.bottom;
+    }
+
+} // namespace
+
+std::vector<Span> GeometricStrokeSpans(
+    const std::vector<PointF>& points, bool closed, const GeometricPen& pen, const RECT& limit)
+{
+    if (points.empty())
+        return {};
+    // Past four times the farthest any corner of the limit lies from the path, a wider pen covers
+    // nothing more of it.
+    double far = 0;
+    for (const PointF& p : points)
+        for (double x : { double(limit.left), double(limit.right) })
+            for (double y : { double(limit.top), double(limit.bottom) })
+                far = std::max(far, std::hypot(x - p.x, y - p.y));
+    double r = std::min(std::max(pen.width, 1.0), 8 * far + 16) / 2;
+    std::vector<Outline> parts;
+    for (const Run& run : Dashes(points, closed, pen.dashes)) {
+        size_t first = parts.size();
+        RunParts(parts, run, r, pen);
+        // Parts that cannot reach the limit are dropped before they cost a scan.
+        auto kept = std::remove_if(
+            parts.begin() + long(first), parts.end(), [&](const Outline& o) { return !NearLimit(o, limit); });
+        parts.erase(kept, parts.end());
+    }
+    for (Outline& part : parts)
+        Orient(part);
+    return PolygonSpans(parts, WINDING, limit);
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+// Outlines of geometric pens: a band along each segment, joins (round, bevel, or miter within
+// the miter limit) at the vertices and caps (round, square or flat) at the ends of open figures,
+// cut into dashes when the pen has a pattern; every part is filled in one pass of the winding
+// rule, so a stroke costs what its path and the area it covers cost.
+#pragma once
+
+#include <vector>
+
+#include "platform/raster/PolygonFill.h"
+#include "platform/raster/Region.h"
+
+namespace platform {
+
+struct GeometricPen {
+    double width = 1; // device pixels
+    int cap = 0; // PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE or PS_ENDCAP_FLAT
+    int join = 0; // PS_JOIN_ROUND, PS_JOIN_BEVEL or PS_JOIN_MITER
+    double miterLimit = 10; // the longest miter, in widths
+    std::vector<double> dashes; // on and off lengths in device pixels; none for a solid pen
+};
+
+std::vector<Span> GeometricStrokeSpans(
+    const std::vector<PointF>& points, bool closed, const GeometricPen& pen, const RECT& limit);
+
+} // namespace platform
