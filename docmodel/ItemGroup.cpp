@@ -326,6 +326,11 @@ void ItemGroup::AdoptLoadedChildren(ChildList* children)
         return;
     if (!children->TakeForGroup())
         AfxThrowArchiveException(CArchiveException::badIndex);
+    // The list is the group's from here; one it refuses goes (its elements are left to their load).
+    auto refuse = [children](int cause) {
+        delete children;
+        AfxThrowArchiveException(cause);
+    };
     for (int i = children->GetCount() - 1; i >= 0; --i) {
         CObject* element = children->GetAt(i);
         if (!element) {
@@ -333,9 +338,9 @@ void ItemGroup::AdoptLoadedChildren(ChildList* children)
             continue;
         }
         if (!element->IsKindOf(RUNTIME_CLASS(TimelineItem)))
-            AfxThrowArchiveException(CArchiveException::badClass);
+            refuse(CArchiveException::badClass);
         if (LoadingScope::IsBeingRead(element))
-            AfxThrowArchiveException(CArchiveException::badIndex);
+            refuse(CArchiveException::badIndex);
     }
     DeleteChildren();
     m_pChildren = children;

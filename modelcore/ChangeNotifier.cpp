@@ -1,6 +1,7 @@
 #include "modelcore/ChangeNotifier.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 IMPLEMENT_DYNAMIC(ChangeNotifier, CObject)
 
@@ -20,6 +21,51 @@ template <typename T> void EraseValue(std::vector<T*>& list, const T* value)
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
+// The objects loads are reading or have read, by the archive, until the outermost read of the
+// archive ends; an object that dies leaves at once.
+std::unordered_map<ChangeNotifier*, const CArchive*>& ObjectsBeingLoaded()
+{
+    static std::unordered_map<ChangeNotifier*, const CArchive*> loaded;
+    return loaded;
+}
+
+// A failed load frees what it made that no holder took (freeing one may free others it held);
+// what a holder took, or a load that succeeded, is left to its holders.
+void EndLoad(const CArchive& ar, bool failed)
+{
+    auto& loaded = ObjectsBeingLoaded();
+    while (failed) {
+        auto unheld = std::find_if(loaded.begin(), loaded.end(),
+            [&](const auto& entry) { return entry.second == &ar && entry.first->GetRefCount() == 0; });
+        if (unheld == loaded.end())
+            break;
+        ChangeNotifier* object = unheld->first;
+        loaded.erase(unheld);
+        object->AddRef();
+        object->Release();
+    }
+    std::erase_if(loaded, [&](const auto& entry) { return entry.second == &ar; });
+}
+
+// An object whose own read failed may be held already (by what it contains): it is freed with the
+// rest when the load ends. One that failed before its base was read still has the reference it was
+// made with, which nobody holds.
+bool FreedAtLoadEnd(const CArchive& ar, CObject* object)
+{
+    auto* notifier = dynamic_cast<ChangeNotifier*>(object);
+    if (!notifier)
+        return false;
+    auto& loaded = ObjectsBeingLoaded();
+    if (!loaded.count(notifier)) {
+        loaded[notifier] = &ar;
+        notifier->Release();
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool g_bLoadEndHandled
+    = (CArchive::AddLoadEndHandler(EndLoad), CArchive::AddFailedObjectHandler(FreedAtLoadEnd), true);
+
 } // namespace
 
 ChangeNotifier::ChangeNotifier(const ChangeNotifier&)
@@ -29,6 +75,8 @@ ChangeNotifier::ChangeNotifier(const ChangeNotifier&)
 
 ChangeNotifier::~ChangeNotifier()
 {
+    if (auto& loaded = ObjectsBeingLoaded(); !loaded.empty())
+        loaded.erase(this);
     if (m_bQueuedForDestruction) {
         auto& released = ReleasedObjects();
         released.erase(std::remove(released.begin(), released.end(), this), released.end());
@@ -168,8 +216,12 @@ bool ChangeNotifier::IsObservedBy(
 
 void ChangeNotifier::SerializeBase(CArchive& ar)
 {
-    if (ar.IsLoading())
+    if (ar.IsLoading()) {
         m_nRefCount = 0;
+        // Only what the archive made; an object read in place is its caller's.
+        if (ar.GetObjectBeingRead() == this)
+            ObjectsBeingLoaded()[this] = &ar;
+    }
 }
 
 BOOL ChangeNotifier::HasObservers() const

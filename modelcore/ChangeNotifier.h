@@ -37,6 +37,7 @@ public:
     void Notify(int code, LONG argument, ChangeNotifier* source = nullptr);
     BOOL IsObservedBy(const ChangeNotifier* other, BOOL deep) const;
     // Writes nothing; an object being loaded starts with no references (its holders add them).
+    // When the archive's load fails, the loaded objects that no holder took are deleted.
     void SerializeBase(CArchive& ar);
 
     LONG GetRefCount() const { return m_nRefCount; }

@@ -447,6 +447,6 @@ TEST(GraphicItemTest, ADrawableOfAnotherClassFailsTheLoad)
     Bytes forged(bytes.begin(), bytes.begin() + drawableAt);
     AppendNewClass(forged, "TimelineItem");
     forged.insert(forged.end(), bytes.begin() + drawableAt + 2, bytes.end());
-    EXPECT_EQ(AbandonedLoadFailure(forged, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(GraphicItem)); }),
+    EXPECT_EQ(LoadFailure(forged, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(GraphicItem)); }),
         CArchiveException::badClass);
 }

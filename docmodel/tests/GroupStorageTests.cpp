@@ -172,13 +172,13 @@ TEST(GroupStorageTest, ACycleOfGroupsOrTooDeepANestingFailsTheLoad)
     a->RemoveChild(b);
     b = nullptr;
     a = nullptr;
-    EXPECT_EQ(AbandonedLoadFailure(cycle, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ItemGroup)); }),
+    EXPECT_EQ(LoadFailure(cycle, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ItemGroup)); }),
         CArchiveException::badIndex);
 
     auto deep = adopt(Nest(ItemGroup::MaxStoredNesting + 1));
     Bytes tooDeep = Store(deep);
     deep = nullptr;
-    EXPECT_EQ(AbandonedLoadFailure(tooDeep, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ItemGroup)); }),
+    EXPECT_EQ(LoadFailure(tooDeep, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ItemGroup)); }),
         CArchiveException::generic);
 
     auto deepest = adopt(Nest(ItemGroup::MaxStoredNesting));

@@ -335,7 +335,7 @@ TEST(LinkedVisualTest, APairNamingSomethingOutsideThePageFailsTheLoad)
     auto* page = AddPage<LinkedVisual>(holder, 1);
     auto* other = AddPage<LinkedVisual>(holder, 1);
     page->AppendPair(other->GetPairAt(0)->m_pFirst, nullptr);
-    EXPECT_EQ(AbandonedLoadFailure(StoreObject(holder), [](CArchive& ar) { ar.ReadObject(nullptr); }),
+    EXPECT_EQ(LoadFailure(StoreObject(holder), [](CArchive& ar) { ar.ReadObject(nullptr); }),
         CArchiveException::badIndex);
 }
 

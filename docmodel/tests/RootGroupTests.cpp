@@ -126,7 +126,7 @@ TEST(RootGroupTest, ASceneGroupOfAnotherClassFailsTheLoad)
     ASSERT_GT(bytes.size(), references);
     bytes.resize(bytes.size() - references);
     AppendNewClass(bytes, "ItemGroup");
-    EXPECT_EQ(AbandonedLoadFailure(bytes,
+    EXPECT_EQ(LoadFailure(bytes,
                   [](CArchive& ar) {
                       RootGroup* loaded = nullptr;
                       ReadRootGroup(ar, loaded);
@@ -184,7 +184,7 @@ TEST(RootGroupTest, EachReferenceIsReadAsItsOwnClass)
         root = nullptr;
         bytes.resize(bytes.size() - 2 * (20 - c.position));
         AppendNewClass(bytes, c.wrongClass);
-        EXPECT_EQ(AbandonedLoadFailure(bytes,
+        EXPECT_EQ(LoadFailure(bytes,
                       [](CArchive& ar) {
                           RootGroup* loaded = nullptr;
                           ReadRootGroup(ar, loaded);
@@ -262,6 +262,7 @@ TEST(RootGroupTest, AStoredReferenceThatShowsItselfFailsTheLoad)
     const size_t inC = referenceWord(marks[1]);
     bytes[inB] = bytes[inC];
     bytes[inB + 1] = bytes[inC + 1];
+    // The page that shows itself holds itself.
     EXPECT_EQ(AbandonedLoadFailure(bytes,
                   [](CArchive& ar) {
                       RootGroup* loaded = nullptr;

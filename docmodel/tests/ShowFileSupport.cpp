@@ -1,16 +1,5 @@
 #include "ShowFileSupport.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TOVIK_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define TOVIK_LEAK_CHECKER 1
-#endif
-#endif
-#if defined(TOVIK_LEAK_CHECKER)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
@@ -72,14 +61,6 @@ void FillShow(TimelineDocument& document, const std::vector<const char*>& sceneN
 {
     std::istringstream description(Description(sceneNames, width, height));
     mkshow::BuildShow(description, ".", document);
-}
-
-BOOL AbandonedOpen(TimelineDocument& document, const char* path)
-{
-#if defined(TOVIK_LEAK_CHECKER)
-    __lsan::ScopedDisabler abandoned;
-#endif
-    return document.OnOpenDocument(path);
 }
 
 Bytes ReadStream(const char* path, const char* streamName)

@@ -34,10 +34,6 @@ Ref<RootGroup> NewShowRoot(const std::vector<const char*>& sceneNames);
 void FillShow(TimelineDocument& document, const std::vector<const char*>& sceneNames, LONG width = 8000,
     LONG height = 6000);
 
-// Opens a show whose load fails: the objects the archive made before the failure are kept out of
-// the leak checker's report, as every failed load of the framework leaves them.
-BOOL AbandonedOpen(TimelineDocument& document, const char* path);
-
 // The bytes of a stream of the compound file; empty when it cannot be read.
 Bytes ReadStream(const char* path, const char* streamName);
 // The names of the root storage's elements.

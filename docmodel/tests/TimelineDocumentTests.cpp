@@ -203,7 +203,7 @@ TEST(TimelineDocumentTest, DamagedOrMissingFilesFailTheOpenAndLeaveTheDocumentEm
     for (const char* path : { noMain.c_str(), truncated.c_str(), plain.c_str(), missing.c_str() }) {
         SCOPED_TRACE(path);
         TimelineDocument document;
-        EXPECT_FALSE(AbandonedOpen(document, path));
+        EXPECT_FALSE(document.OnOpenDocument(path));
         EXPECT_EQ(document.GetRootGroup(), nullptr);
         EXPECT_EQ(document.GetPlaySettings(), nullptr);
         EXPECT_EQ(document.GetRootStorage(), nullptr);

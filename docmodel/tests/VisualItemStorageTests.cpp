@@ -32,7 +32,7 @@ template <typename T> T* Load(const Bytes& bytes, CRuntimeClass* runtimeClass)
 
 int FailureOf(const Bytes& bytes)
 {
-    return AbandonedLoadFailure(bytes, [](CArchive& ar) { ar.ReadObject(nullptr); });
+    return LoadFailure(bytes, [](CArchive& ar) { ar.ReadObject(nullptr); });
 }
 
 FakeGraphic* NewGraphic(COLORREF colour)

@@ -1,7 +1,5 @@
 // Reads one model object from arbitrary bytes, checks that its stored form loads again and stores
-// as many bytes, plays with it as a show would and lets it go again. Objects that the archive made
-// before a load failed are not reached by anyone, as with every archive of the framework; run
-// libFuzzer with -detect_leaks=0 to look for crashes only.
+// as many bytes, plays with it as a show would and lets it go again.
 #include <cstdint>
 #include <functional>
 #include <vector>

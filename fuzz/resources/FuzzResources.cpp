@@ -69,7 +69,7 @@ void WalkMenu(HMENU menu, int depth)
     for (int i = 0; i < count && i < 64; ++i) {
         char text[32];
         const int length = GetMenuString(menu, UINT(i), text, int(sizeof(text)), MF_BYPOSITION);
-        if (length < 0 || length >= int(sizeof(text)) || std::strlen(text) != size_t(length))
+        if (length < 0 || length >= int(sizeof(text)) || std::strlen(text) > size_t(length))
             __builtin_trap();
         GetMenuItemID(menu, i);
         GetMenuState(menu, UINT(i), MF_BYPOSITION);
@@ -98,8 +98,8 @@ void UseStrings()
         if (length == 0)
             continue;
         FuzzInputAccepted();
-        if (length < 0 || length >= int(sizeof(text)) || text[length] != 0
-            || std::strlen(text) != size_t(length))
+        // A string may hold null characters of its own.
+        if (length < 0 || length >= int(sizeof(text)) || text[length] != 0)
             __builtin_trap();
     }
 }

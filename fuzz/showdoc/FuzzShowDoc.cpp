@@ -1,8 +1,6 @@
 // Opens a show document whose main stream holds the input (hex text or raw bytes) and plays what
 // it opened as the player would: each scene and the show group started, stepped, drawn and
-// stopped. A failed open must leave the document empty. Objects that the archive made before a
-// load failed are not reached by anyone, as with every archive of the framework; run libFuzzer
-// with -detect_leaks=0 to look for crashes only.
+// stopped. A failed open must leave the document empty.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

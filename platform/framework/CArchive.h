@@ -72,8 +72,19 @@ public:
     // Throws CArchiveException badClass when the object is not of pClassRefRequested (if given),
     // badSchema on a schema the class does not accept, badIndex on a dangling reference. A new
     // object whose Serialize throws is deleted before the exception goes on (its destructor frees
-    // what it had taken).
+    // what it had taken), unless a failed-object handler frees it.
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    // Called when an outermost ReadObject of the archive ends, with whether it failed (the
+    // exception then goes on after the handlers): a layer above frees there what a failed load made
+    // that nobody holds.
+    using LoadEndHandler = void (*)(const CArchive& ar, bool failed);
+    static void AddLoadEndHandler(LoadEndHandler handler);
+    // Asked when the Serialize of an object ReadObject made throws: true when the layer above
+    // frees the object itself (at the load's end); otherwise the archive deletes it.
+    using FailedObjectHandler = bool (*)(const CArchive& ar, CObject* object);
+    static void AddFailedObjectHandler(FailedObjectHandler handler);
+    // The object ReadObject made whose Serialize is running (the innermost), or null.
+    const CObject* GetObjectBeingRead() const { return m_pObjectBeingRead; }
 
     void WriteClass(const CRuntimeClass* pClassRef);
     CRuntimeClass* ReadClass(
@@ -99,6 +110,8 @@ private:
     void ThrowIfWrongDirection(bool loading) const;
     [[noreturn]] void ThrowArchiveException(int cause) const;
     DWORD NextMapIndex();
+    CObject* ReadObjectWithin(const CRuntimeClass* pClassRefRequested);
+    void EndLoad(bool failed) const;
 
     CFile* m_pFile;
     UINT m_nMode;
@@ -108,6 +121,8 @@ private:
     BYTE* m_pCur;
     BYTE* m_pMax;
     UINT m_nObjectSchema = UINT(-1);
+    int m_nReadDepth = 0;
+    CObject* m_pObjectBeingRead = nullptr;
     DWORD m_nMapCount = 1;
     std::unordered_map<const void*, DWORD> m_storeMap;
     std::vector<LoadedEntry> m_loadArray;

@@ -1,5 +1,6 @@
 // Object and class references of the archive.
 #include <cstring>
+#include <vector>
 
 #include "platform/framework/CArchive.h"
 #include "platform/framework/CFile.h"
@@ -13,6 +14,27 @@ constexpr WORD ClassTag = 0x8000;
 constexpr WORD BigObjectTag = 0x7FFF;
 constexpr DWORD BigClassTag = 0x80000000;
 constexpr DWORD MaxMapCount = 0x3FFFFFFE;
+
+std::vector<CArchive::LoadEndHandler>& LoadEndHandlers()
+{
+    static std::vector<CArchive::LoadEndHandler> handlers;
+    return handlers;
+}
+
+std::vector<CArchive::FailedObjectHandler>& FailedObjectHandlers()
+{
+    static std::vector<CArchive::FailedObjectHandler> handlers;
+    return handlers;
+}
+
+bool FreedByHandler(const CArchive& ar, CObject* object)
+{
+    for (CArchive::FailedObjectHandler handler : FailedObjectHandlers()) {
+        if (handler(ar, object))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -121,7 +143,41 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
     return pClassRef;
 }
 
+void CArchive::AddLoadEndHandler(LoadEndHandler handler)
+{
+    LoadEndHandlers().push_back(handler);
+}
+
+void CArchive::AddFailedObjectHandler(FailedObjectHandler handler)
+{
+    FailedObjectHandlers().push_back(handler);
+}
+
+void CArchive::EndLoad(bool failed) const
+{
+    for (LoadEndHandler handler : LoadEndHandlers())
+        handler(*this, failed);
+}
+
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
+{
+    if (m_nReadDepth > 0)
+        return ReadObjectWithin(pClassRefRequested);
+    ++m_nReadDepth;
+    CObject* pOb = nullptr;
+    try {
+        pOb = ReadObjectWithin(pClassRefRequested);
+    } catch (...) {
+        --m_nReadDepth;
+        EndLoad(true);
+        throw;
+    }
+    --m_nReadDepth;
+    EndLoad(false);
+    return pOb;
+}
+
+CObject* CArchive::ReadObjectWithin(const CRuntimeClass* pClassRefRequested)
 {
     UINT nSchema = 0;
     DWORD obTag = 0;
@@ -143,17 +199,22 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     const size_t slot = m_loadArray.size();
     m_loadArray.push_back({ pOb, false });
     UINT nSchemaSave = m_nObjectSchema;
+    CObject* pObSave = m_pObjectBeingRead;
     m_nObjectSchema = nSchema;
+    m_pObjectBeingRead = pOb;
     try {
         pOb->Serialize(*this);
     } catch (...) {
         // Nobody holds an object whose load failed: it goes, with what it adopted before the failure.
         m_loadArray[slot].pointer = nullptr;
         m_nObjectSchema = nSchemaSave;
-        delete pOb;
+        m_pObjectBeingRead = pObSave;
+        if (!FreedByHandler(*this, pOb))
+            delete pOb;
         throw;
     }
     m_nObjectSchema = nSchemaSave;
+    m_pObjectBeingRead = pObSave;
     return pOb;
 }
 
