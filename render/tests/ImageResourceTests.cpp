@@ -135,7 +135,7 @@ TEST(ImageResource, RenderToDibAndRenderMaskSizeTheirBitmapsFromTheRectangle)
     image->Release();
 
     target.m_request.m_dwFlags = DrawRequest::DefaultFlags & ~DWORD(DrawFlagMask);
-    MaskedImage* mask = resource->RenderMask(&target.m_request, device);
+    auto mask = adopt(resource->RenderMask(&target.m_request, device));
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(mask->GetWidth(), 100);
     EXPECT_EQ(mask->GetHeight(), 50);
@@ -147,17 +147,17 @@ TEST(ImageResource, RenderToDibAndRenderMaskSizeTheirBitmapsFromTheRectangle)
     Image bits = Pixels(*mask);
     EXPECT_EQ(bits.At(15, 15), 0u);
     EXPECT_EQ(bits.At(5, 5), 0xFFFFFFu);
-    mask->Release();
+    mask = nullptr;
 
     // A DIB image renders itself.
     RecordSpec spec;
     spec.width = spec.height = 1;
     auto source = adopt(new DibImage);
     Load(RecordBytes(spec), [&](CArchive& ar) { source->LoadRecord(ar); });
-    DibImage* rendered = source->RenderToDib(&target.m_request, device, FALSE);
+    auto rendered = adopt(source->RenderToDib(&target.m_request, device, FALSE));
     ASSERT_NE(rendered, nullptr);
     EXPECT_EQ(Pixels(*rendered).At(50, 25), 0x336699u);
-    rendered->Release();
+    rendered = nullptr;
     source = nullptr;
     resource = nullptr;
 }

@@ -231,13 +231,13 @@ TEST(TransitionRenderer, CopiesAndReleasedTargetsDrawAgain)
 {
     ConfiguredRenderer renderer(22, 6, 0, FALSE);
     Image expected = DrawMask(renderer, 3, 30, 20);
-    TransitionEffect* copy = renderer.Clone();
+    auto copy = adopt(renderer.Clone());
     TimeValue t = TimeOfStep(3);
     RECT rect { 0, 0, 30, 20 };
     MaskedImage* mask = copy->DrawStep(&t, &rect);
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(platform::snapshot::CaptureBitmap(*mask->GetBitmap()).pixels, expected.pixels);
-    copy->Release();
+    copy = nullptr;
 
     renderer.ReleaseTarget();
     EXPECT_TRUE(IsRectEmpty(&renderer.GetTargetRect()));
