@@ -10,6 +10,7 @@
 
 #include "platform/testing/Testing.h"
 #include "platform/win32.h"
+#include "utilities/config.h"
 
 namespace ui_test {
 
@@ -49,8 +50,17 @@ protected:
 // Paint tests: one per screen depth (the parameter), the screen switched before the library starts.
 class ControlPaintTest : public ::testing::TestWithParam<int>, public ControlHost {
 protected:
-    void SetUp() override { Start(); }
-    void TearDown() override { Stop(); }
+    // The 3D look is read once and depends on the display's colours: each depth reads it afresh.
+    void SetUp() override
+    {
+        utilities::ForgetConfigLookup();
+        Start();
+    }
+    void TearDown() override
+    {
+        Stop();
+        utilities::ForgetConfigLookup();
+    }
     std::string Golden(const char* family) const;
 
 private:

@@ -2,10 +2,22 @@
 
 #include "uiframework/LibContext.h"
 
-// The only test that initialises the context, so the first check sees it untouched.
+namespace {
+
+// Other tests' frames initialise the context too: what it was before any test ran is taken once,
+// before the first test.
+struct ContextAtStart : ::testing::Environment {
+    void SetUp() override { untouched = LibContextGet() == nullptr; }
+    static inline bool untouched = false;
+};
+const ::testing::Environment* const g_contextAtStart
+    = ::testing::AddGlobalTestEnvironment(new ContextAtStart);
+
+} // namespace
+
 TEST(LibContextTest, KeepsOwnedCopiesAndEndsDirectoriesInABackslash)
 {
-    EXPECT_EQ(LibContextGet(), nullptr) << "before LibContextInit";
+    EXPECT_TRUE(ContextAtStart::untouched) << "before LibContextInit";
     EXPECT_EQ(ToolTipsEnabled(), 1);
 
     struct Case {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/testing/Testing.h"
+#include "utilities/config.h"
 
 namespace toolbar_test {
 
@@ -16,6 +17,9 @@ void ToolBarFrameTest::SetUp()
     std::filesystem::create_directories(m_root);
     platform::SetDriveTable("C=/;D=" + m_root.string());
     platform::ClearMessageBoxLog();
+    // The host's resources are the program's own, whatever module other tests made current.
+    m_savedResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(::GetModuleHandle(nullptr));
     InitTestLibrary("D:\\");
     OpenFrame();
 }
@@ -27,6 +31,9 @@ void ToolBarFrameTest::TearDown()
     std::filesystem::permissions(
         m_root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
     std::filesystem::remove_all(m_root);
+    AfxSetResourceHandle(m_savedResources);
+    // Where the configuration was found lay on the test's drive, which is gone now.
+    utilities::ForgetConfigLookup();
 }
 
 void ToolBarFrameTest::OpenFrame()

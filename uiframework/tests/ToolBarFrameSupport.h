@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ToolBarTestFrame.h"
+#include "UiTestSupport.h"
 
 #include "platform/testing/Testing.h"
 #include "uiframework/ToolBarButton.h"
@@ -61,14 +62,10 @@ protected:
     TestFrame* m_frame = nullptr;
 
 private:
-    class App : public CWinApp {
-    public:
-        App()
-            : CWinApp("Toolbar Tests")
-        {
-        }
-    };
-    App m_app;
+    // The program's one application object, shared with the other tests: one of the fixture's own
+    // would leave the program without a current application once it went.
+    CWinApp& m_app = ui_test::App();
+    HINSTANCE m_savedResources = nullptr;
 };
 
 #define EXPECT_SCREEN(name) EXPECT_EQ(MatchScreen(name), "")
