@@ -114,6 +114,13 @@ int main(int argc, char** argv)
                 if (resource.type.number == kind.type)
                     seeds.Write(kind.name, Seed(kind.form, resource.data));
             }
+            // Version information whose stored length is zero.
+            if (resource.type.number == 16 && resource.data.size() >= 2) {
+                std::vector<uint8_t> shorter = resource.data;
+                shorter[0] = 0;
+                shorter[1] = 0;
+                seeds.Write("version-short.bin", Seed(Version, shorter));
+            }
         }
     } catch (const std::exception& error) {
         seeds.Fail("resources.rc", error.what());

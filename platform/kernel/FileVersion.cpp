@@ -127,7 +127,8 @@ std::optional<std::pair<const BYTE*, size_t>> VersionResource(LPCSTR fileName)
     }
     const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
     size_t size = SizeofResource(module, resource);
-    if (!data || size < 6 || ReadWord(data) > size) {
+    // A stored length shorter than a node's header would put the block's tag over it.
+    if (!data || size < 6 || ReadWord(data) < 6 || ReadWord(data) > size) {
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
         return std::nullopt;
     }
