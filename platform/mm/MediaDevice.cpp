@@ -37,6 +37,10 @@ MediaDevice::~MediaDevice()
 int64_t MediaDevice::ToMs(DWORD value) const
 {
     if (m_timeFormat == MCI_FORMAT_FRAMES) {
+        // The frame count, the length rounded to the nearest frame, is the end; past it is out of
+        // range.
+        if (int64_t(value) >= m_info.frameCount)
+            return int64_t(value) == m_info.frameCount ? m_info.lengthMs : m_info.lengthMs + 1;
         // The start of the frame, rounded up so that it converts back to the same frame.
         int64_t scale = int64_t(m_info.rateNumerator);
         return (int64_t(value) * 1000 * m_info.rateDenominator + scale - 1) / scale;
