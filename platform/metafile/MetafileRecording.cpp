@@ -1,7 +1,9 @@
 #include "platform/metafile/MetafileRecording.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "platform/metafile/MetafileBitmaps.h"
 #include "platform/metafile/MetafileRecorder.h"
@@ -47,9 +49,17 @@ namespace {
         return RECT { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y) };
     }
 
+    // Sides past the coordinate range stay at its ends.
+    LONG Saturated(int64_t value)
+    {
+        return LONG(
+            std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+    }
+
     RECT Inflated(RECT r, LONG by)
     {
-        return RECT { r.left - by, r.top - by, r.right + by, r.bottom + by };
+        return RECT { Saturated(int64_t(r.left) - by), Saturated(int64_t(r.top) - by),
+            Saturated(int64_t(r.right) + by), Saturated(int64_t(r.bottom) + by) };
     }
 
     // Half the selected pen's width and a pixel, by which outlines reach past their points.
