@@ -2,10 +2,12 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/Resources.h"
 #include "platform/user/CursorsInternal.h"
+#include "platform/user/SharedResourceKey.h"
 #include "platform/user/UserErrors.h"
 
 namespace platform {
@@ -15,7 +17,7 @@ namespace {
     struct CursorTable {
         std::mutex mutex;
         std::map<UINT_PTR, CursorImage> cursors;
-        std::map<std::pair<HINSTANCE, UINT_PTR>, HCURSOR> loaded;
+        std::map<std::pair<HINSTANCE, std::string>, HCURSOR> loaded;
         HCURSOR current = nullptr;
         int showCount = 0;
         UINT_PTR next = 0x40010;
@@ -98,27 +100,29 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
             return nullptr;
         }
         std::lock_guard lock(table.mutex);
-        auto found = table.loaded.find({ nullptr, key });
+        auto [found, made] = table.loaded.try_emplace({ nullptr, SharedResourceKey(name) }, nullptr);
+        if (made)
+            found->second = Insert(
+                table, CursorImage { 32, 32, POINT { key == 32512 ? 0 : 16, key == 32512 ? 0 : 16 }, key });
+        return found->second;
+    }
+    if (!name)
+        return nullptr;
+    std::pair<HINSTANCE, std::string> shared { instance, SharedResourceKey(name) };
+    {
+        std::lock_guard lock(table.mutex);
+        auto found = table.loaded.find(shared);
         if (found != table.loaded.end())
             return found->second;
-        CursorImage image { 32, 32, POINT { key == 32512 ? 0 : 16, key == 32512 ? 0 : 16 }, key };
-        HCURSOR handle = Insert(table, image);
-        table.loaded[{ nullptr, key }] = handle;
-        return handle;
     }
     CursorImage image;
     if (!ReadResourceCursor(instance, name, image))
         return nullptr;
     std::lock_guard lock(table.mutex);
-    if (key) {
-        auto found = table.loaded.find({ instance, key });
-        if (found != table.loaded.end())
-            return found->second;
-    }
-    HCURSOR handle = Insert(table, image);
-    if (key)
-        table.loaded[{ instance, key }] = handle;
-    return handle;
+    auto [found, made] = table.loaded.try_emplace(shared, nullptr);
+    if (made)
+        found->second = Insert(table, image);
+    return found->second;
 }
 
 HCURSOR SetCursor(HCURSOR cursor)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/Resources.h"
@@ -19,6 +20,7 @@
 #include "platform/raster/Rects.h"
 #include "platform/raster/StockObjects.h"
 #include "platform/user/IconsInternal.h"
+#include "platform/user/SharedResourceKey.h"
 #include "platform/user/SystemIcons.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/UserErrors.h"
@@ -38,7 +40,7 @@ namespace {
     struct IconTable {
         std::mutex mutex;
         std::map<UINT_PTR, IconRecord> icons;
-        std::map<std::pair<HINSTANCE, UINT_PTR>, HICON> loaded;
+        std::map<std::pair<HINSTANCE, std::string>, HICON> loaded;
         UINT_PTR next = 0x60010;
     };
 
@@ -219,14 +221,19 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name)
     auto& table = Icons();
     if (!IS_INTRESOURCE(name) && name && name[0] == '#')
         name = MAKEINTRESOURCE(std::atoi(name + 1));
+    if (!name) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
     UINT_PTR key = IS_INTRESOURCE(name) ? UINT_PTR(name) : 0;
     if (!instance && !IsSystemIcon(key)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
+    std::pair<HINSTANCE, std::string> shared { instance, SharedResourceKey(name) };
     {
         std::lock_guard lock(table.mutex);
-        auto found = key ? table.loaded.find({ instance, key }) : table.loaded.end();
+        auto found = table.loaded.find(shared);
         if (found != table.loaded.end())
             return found->second;
     }
@@ -237,10 +244,10 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name)
     }
     record.shared = true;
     std::lock_guard lock(table.mutex);
-    HICON handle = Insert(table, record);
-    if (key)
-        table.loaded[{ instance, key }] = handle;
-    return handle;
+    auto [found, made] = table.loaded.try_emplace(shared, nullptr);
+    if (made)
+        found->second = Insert(table, record);
+    return found->second;
 }
 
 HICON CopyIcon(HICON icon)

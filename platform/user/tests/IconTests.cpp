@@ -84,6 +84,10 @@ TEST_F(Icons, AResourceIconDrawsThroughItsMask)
     HICON icon = TestIcon();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(LoadIcon(GetModuleHandle(nullptr), "#400"), icon) << "by number as text";
+    HICON named = LoadIcon(GetModuleHandle(nullptr), "NamedIcon");
+    ASSERT_NE(named, nullptr);
+    EXPECT_NE(named, icon);
+    EXPECT_EQ(LoadIcon(GetModuleHandle(nullptr), "NAMEDICON"), named) << "a named icon is loaded once";
     SIZE size {};
     ASSERT_TRUE(platform::IconSize(icon, size));
     EXPECT_EQ(size.cx, 32);
