@@ -153,6 +153,8 @@ void WidePen(HDC dc)
     POINT corners[] = { { 5, 30 }, { 35, 30 }, { 20, 38 } };
     Polygon(dc, corners, 3);
     RoundRect(dc, 0, 20, 30, 35, 8, 8);
+    // A figure far larger than the picture, of many short segments, passing by it.
+    Ellipse(dc, -1500000, -1500000, 1500040, 1500030);
     SelectObject(dc, GetStockObject(BLACK_PEN));
     DeleteObject(pen);
 }

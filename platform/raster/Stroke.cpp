@@ -128,18 +128,77 @@ namespace {
             && std::max(a.y, b.y) + reach >= limit.top && std::min(a.y, b.y) - reach <= limit.bottom;
     }
 
+    // The part of the disc of `width` around p between the angles `from` and `from + sweep` (sweep
+    // at most a turn), with p itself: the disc's own points between them and the two ends exactly.
+    Outline Sector(PointF p, double width, int n, double from, double sweep)
+    {
+        double shift = std::fmod(width, 2) == 0 ? -0.5 : 0.0;
+        double r = width / 2.0;
+        auto at = [&](double t) {
+            return PointF { p.x + shift + r * std::cos(t), p.y + shift + r * std::sin(t) };
+        };
+        Outline sector { PointF { p.x + shift, p.y + shift }, at(from) };
+        double step = 2 * Pi / n;
+        for (double k = std::floor(from / step) + 1; k * step < from + sweep; ++k)
+            sector.push_back(at(k * step));
+        sector.push_back(at(from + sweep));
+        return sector;
+    }
+
+    // The joins of a wide stroke along `points` (no two in a row the same): a whole disc at an open
+    // path's ends, and at every other vertex only the sector on the outside of its turn, between the
+    // two bands' ends (the rest of its disc lies inside the bands and the sectors beside it), so a
+    // curve of many short segments costs one disc in all rather than one per vertex.
+    void WideJoins(const std::vector<PointF>& points, bool closed, double width, int n, double reach,
+        const RECT& limit, std::vector<Outline>& parts)
+    {
+        size_t count = points.size();
+        for (size_t i = 0; i < count; ++i) {
+            const PointF& p = points[i];
+            if (!NearLimit(p, p, reach, limit))
+                continue;
+            if (count < 2 || (!closed && (i == 0 || i + 1 == count))) {
+                parts.push_back(Disc(p, width, n));
+                continue;
+            }
+            const PointF& before = points[(i + count - 1) % count];
+            const PointF& after = points[(i + 1) % count];
+            double in = std::atan2(p.y - before.y, p.x - before.x);
+            double out = std::atan2(after.y - p.y, after.x - p.x);
+            double turn = std::remainder(out - in, 2 * Pi);
+            if (turn == 0)
+                continue;
+            // The outside normals: right of the path when it turns left, and the other way.
+            double from = turn > 0 ? in - Pi / 2 : out + Pi / 2;
+            from -= 2 * Pi * std::floor(from / (2 * Pi));
+            parts.push_back(Sector(p, width, n, from, std::abs(turn)));
+        }
+    }
+
     // The pixels of a wide stroke: the union of a disc at every vertex and a band along every
     // segment, found in one pass of the winding rule over the parts that can reach `limit`.
     std::vector<Span> WideStroke(
         const std::vector<PointF>& points, bool closed, double width, const RECT& limit)
     {
+        constexpr double WholeDiscsUpTo = 256;
         width = std::min(width, CoveringWidth(points[0], limit));
         const int n = DiscPoints(width);
         const double reach = width / 2 + 1;
         std::vector<Outline> parts;
-        for (const PointF& p : points)
-            if (NearLimit(p, p, reach, limit))
-                parts.push_back(Disc(p, width, n));
+        if (width <= WholeDiscsUpTo) {
+            for (const PointF& p : points)
+                if (NearLimit(p, p, reach, limit))
+                    parts.push_back(Disc(p, width, n));
+        } else {
+            std::vector<PointF> distinct;
+            for (const PointF& p : points)
+                if (distinct.empty() || p.x != distinct.back().x || p.y != distinct.back().y)
+                    distinct.push_back(p);
+            while (closed && distinct.size() > 1 && distinct.back().x == distinct[0].x
+                && distinct.back().y == distinct[0].y)
+                distinct.pop_back();
+            WideJoins(distinct, closed, width, n, reach, limit, parts);
+        }
         size_t segments = closed ? points.size() : points.size() - 1;
         for (size_t i = 0; i < segments; ++i) {
             const PointF& p = points[i];

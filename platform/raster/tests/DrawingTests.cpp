@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/testing/Canvases.h"
 #include "platform/testing/ImageSnapshot.h"
 #include "platform/win32.h"
@@ -377,5 +381,51 @@ TEST(Shapes, OutlinesOfPensWiderThanTheDeviceCoverIt)
                 HBRUSH(GetStockObject(NULL_BRUSH)));
             draw(canvas.dc);
             EXPECT_EQ(Count(canvas, 0xFFFFFF), 64 * 64) << name << " " << width;
+        }
+}
+
+TEST(Lines, AWideStrokeCoversWhatLiesWithinHalfItsWidthOfThePath)
+{
+    // Sharp turns both ways, a reversal and a closed star, with pens past the widths drawn with a
+    // disc at every vertex: every pixel well inside half the width of the path is painted, none
+    // well outside it.
+    struct Case {
+        const char* name;
+        std::vector<POINT> points;
+        bool closed;
+    };
+    const Case cases[] = {
+        { "zigzag", { { -100, 150 }, { 150, 450 }, { 300, 100 }, { 420, 480 }, { 250, 300 }, { 700, 250 } },
+            false },
+        { "reversal", { { 100, 100 }, { 500, 140 }, { 200, 120 }, { 260, 520 } }, false },
+        { "star", { { 300, 20 }, { 470, 560 }, { 20, 210 }, { 580, 210 }, { 130, 560 } }, true },
+    };
+    constexpr int Side = 600;
+    for (int width : { 301, 600 })
+        for (const Case& c : cases) {
+            DibCanvas canvas(Side, Side);
+            PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, width, RGB(255, 255, 255)),
+                HBRUSH(GetStockObject(NULL_BRUSH)));
+            if (c.closed)
+                Polygon(canvas.dc, c.points.data(), int(c.points.size()));
+            else
+                Polyline(canvas.dc, c.points.data(), int(c.points.size()));
+            double shift = width % 2 ? 0.0 : -0.5, r = width / 2.0;
+            size_t segments = c.closed ? c.points.size() : c.points.size() - 1;
+            int wrong = 0;
+            for (int y = 0; y < Side; y += 3)
+                for (int x = 0; x < Side; x += 3) {
+                    double best = 1e18;
+                    for (size_t i = 0; i < segments; ++i) {
+                        POINT a = c.points[i], b = c.points[(i + 1) % c.points.size()];
+                        double ax = a.x + shift, ay = a.y + shift, dx = b.x - a.x, dy = b.y - a.y;
+                        double t
+                            = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                        best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
+                    }
+                    bool painted = canvas.At(x, y) == 0xFFFFFF;
+                    wrong += (best < r - 2 && !painted) || (best > r + 2 && painted);
+                }
+            EXPECT_EQ(wrong, 0) << c.name << " " << width;
         }
 }
