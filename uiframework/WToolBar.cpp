@@ -145,68 +145,14 @@ void WToolBar::BeginDrag(int x, int y)
 
 int WToolBar::DragLoop()
 {
-    HWND self = m_hWnd;
-    if (::GetCapture() && ::GetCapture() != self) {
-        CancelDrag();
-        return 0;
-    }
-    ::SetCapture(self);
-    ::GetClipCursor(&m_savedClip);
-    CRect work;
-    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    ::ClipCursor(&work);
-    MSG msg;
-    while (::GetCapture() == self) {
-        if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            ::PostQuitMessage(int(msg.wParam));
-            break;
-        }
-        switch (msg.message) {
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_CONTROL) {
-                m_ctrl = 1;
-                m_dragTarget = AFX_IDW_DOCKBAR_FLOAT;
+    return RunBarDragLoop(m_hWnd, m_savedClip,
+        { [this](CPoint at) { MoveDrag(at.x, at.y); },
+            [this](bool down) {
+                m_ctrl = down ? 1 : 0;
+                m_dragTarget = down ? AFX_IDW_DOCKBAR_FLOAT : DragTargetFromPoint();
                 DrawDragFrame(FALSE);
-            } else if (msg.wParam == VK_ESCAPE) {
-                CancelDrag();
-                return 0;
-            }
-            break;
-        case WM_KEYUP:
-            if (msg.wParam == VK_CONTROL) {
-                m_ctrl = 0;
-                m_dragTarget = DragTargetFromPoint();
-                DrawDragFrame(FALSE);
-            }
-            break;
-        case WM_CHAR:
-        case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP:
-        case WM_SYSCHAR:
-        case WM_DEADCHAR:
-            break;
-        case WM_MOUSEMOVE:
-        case WM_NCMOUSEMOVE: {
-            CPoint at = LoopPoint(msg);
-            MoveDrag(at.x, at.y);
-            break;
-        }
-        case WM_LBUTTONUP:
-        case WM_NCLBUTTONUP:
-            EndDrag();
-            return 1;
-        case WM_RBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-            CancelDrag();
-            return 0;
-        default:
-            ::DispatchMessage(&msg);
-            break;
-        }
-    }
-    if (::IsWindow(self))
-        CancelDrag();
-    return 0;
+            },
+            [this] { EndDrag(); }, [this] { CancelDrag(); } });
 }
 
 UINT WToolBar::DragTargetFromPoint()

@@ -72,6 +72,64 @@ CPoint LoopPoint(const MSG& msg)
     return at;
 }
 
+int RunBarDragLoop(HWND self, RECT& savedClip, const BarDragSteps& steps)
+{
+    if (::GetCapture() && ::GetCapture() != self) {
+        steps.cancel();
+        return 0;
+    }
+    ::SetCapture(self);
+    ::GetClipCursor(&savedClip);
+    CRect work;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    ::ClipCursor(&work);
+    MSG msg;
+    while (::GetCapture() == self) {
+        if (!::GetMessage(&msg, nullptr, 0, 0)) {
+            ::PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        switch (msg.message) {
+        case WM_KEYDOWN:
+            if (msg.wParam == VK_CONTROL)
+                steps.control(true);
+            else if (msg.wParam == VK_ESCAPE) {
+                steps.cancel();
+                return 0;
+            }
+            break;
+        case WM_KEYUP:
+            if (msg.wParam == VK_CONTROL)
+                steps.control(false);
+            break;
+        case WM_CHAR:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_SYSCHAR:
+        case WM_DEADCHAR:
+            break;
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE:
+            steps.move(LoopPoint(msg));
+            break;
+        case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP:
+            steps.drop();
+            return 1;
+        case WM_RBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+            steps.cancel();
+            return 0;
+        default:
+            ::DispatchMessage(&msg);
+            break;
+        }
+    }
+    if (::IsWindow(self))
+        steps.cancel();
+    return 0;
+}
+
 namespace {
 
 } // namespace
@@ -651,68 +709,14 @@ void WTovikToolBar::BeginBarDrag(int x, int y)
 
 int WTovikToolBar::BarDragLoop()
 {
-    HWND self = m_hWnd;
-    if (::GetCapture() && ::GetCapture() != self) {
-        CancelBarDrag();
-        return 0;
-    }
-    ::SetCapture(self);
-    ::GetClipCursor(&m_savedClip);
-    CRect work;
-    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    ::ClipCursor(&work);
-    MSG msg;
-    while (::GetCapture() == self) {
-        if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            ::PostQuitMessage(int(msg.wParam));
-            break;
-        }
-        switch (msg.message) {
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_CONTROL) {
-                m_ctrl = 1;
-                m_dragTarget = PosFloating;
+    return RunBarDragLoop(m_hWnd, m_savedClip,
+        { [this](CPoint at) { MoveBarDrag(at.x, at.y); },
+            [this](bool down) {
+                m_ctrl = down ? 1 : 0;
+                m_dragTarget = down ? PosFloating : DragTargetFromPoint();
                 DrawDragFrame(FALSE);
-            } else if (msg.wParam == VK_ESCAPE) {
-                CancelBarDrag();
-                return 0;
-            }
-            break;
-        case WM_KEYUP:
-            if (msg.wParam == VK_CONTROL) {
-                m_ctrl = 0;
-                m_dragTarget = DragTargetFromPoint();
-                DrawDragFrame(FALSE);
-            }
-            break;
-        case WM_CHAR:
-        case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP:
-        case WM_SYSCHAR:
-        case WM_DEADCHAR:
-            break;
-        case WM_MOUSEMOVE:
-        case WM_NCMOUSEMOVE: {
-            CPoint at = LoopPoint(msg);
-            MoveBarDrag(at.x, at.y);
-            break;
-        }
-        case WM_LBUTTONUP:
-        case WM_NCLBUTTONUP:
-            EndBarDrag();
-            return 1;
-        case WM_RBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-            CancelBarDrag();
-            return 0;
-        default:
-            ::DispatchMessage(&msg);
-            break;
-        }
-    }
-    if (::IsWindow(self))
-        CancelBarDrag();
-    return 0;
+            },
+            [this] { EndBarDrag(); }, [this] { CancelBarDrag(); } });
 }
 
 int WTovikToolBar::DragTargetFromPoint()
