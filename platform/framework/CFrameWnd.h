@@ -142,6 +142,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
+    afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);

@@ -182,6 +182,17 @@ LRESULT CFrameWnd::OnHelpHitTest(WPARAM, LPARAM)
     return m_nIDHelp ? LRESULT(HID_BASE_RESOURCE + m_nIDHelp) : 0;
 }
 
+// F1 reaches a frame as WM_HELP from the window with the focus: a frame of its own (not a child
+// window) runs its Help command, which asks the focus window and its parents for their help; a child
+// frame passes the request on up.
+BOOL CFrameWnd::OnHelpInfo(HELPINFO* pHelpInfo)
+{
+    if (GetStyle() & WS_CHILD)
+        return CWnd::OnHelpInfo(pHelpInfo);
+    SendMessage(WM_COMMAND, ID_HELP);
+    return TRUE;
+}
+
 void CFrameWnd::OnHelp()
 {
     // The prompt being shown names the topic: its context goes to the focus window and on up its

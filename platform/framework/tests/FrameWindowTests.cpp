@@ -163,6 +163,21 @@ TEST_F(Frames, IdleUpdatesReachDockedAndFloatingBars)
     EXPECT_TRUE(floating->m_pingEnabled);
 }
 
+TEST_F(Frames, F1InAViewAsksTheFrameForItsHelp)
+{
+    TestChildFrame* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->GetActiveView(), nullptr);
+    child->GetActiveView()->SetFocus();
+    platform::ClearWinHelpRequests();
+    platform::headless::SendKey(VK_F1, true);
+    platform::headless::SendKey(VK_F1, false);
+    Pump();
+    auto requests = platform::WinHelpRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].command, UINT(HELP_CONTEXT)) << "the frame names its own topic";
+}
+
 TEST_F(Frames, ContextHelpNamesTheBarClickedAndEscapeLeavesTheMode)
 {
     platform::ClearWinHelpRequests();
