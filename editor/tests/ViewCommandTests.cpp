@@ -94,6 +94,21 @@ TEST_F(ViewCommandTest, CopyPutsTheLinesJoinedByCrLfWithOneZeroByte)
     EXPECT_EQ(Selection(), "none");
 }
 
+TEST_F(ViewCommandTest, F1GivesHelpOnTheWordAtTheCaret)
+{
+    Open({ "Sub Main", "    MsgBox \"hi\"" });
+    m_pView->SetSelection(6, 1, 6, 1, FALSE);
+    m_pView->SetFocus();
+    platform::ClearWinHelpRequests();
+    platform::headless::SendKey(VK_F1, true);
+    platform::headless::SendKey(VK_F1, false);
+    Pump();
+    auto requests = platform::WinHelpRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].command, UINT(HELP_PARTIALKEY));
+    EXPECT_EQ(requests[0].key, "MsgBox");
+}
+
 TEST_F(ViewCommandTest, PasteReplacesTheSelectionAndAnEmptyClipboardChangesNothing)
 {
     Open({ "one two", "three" });
