@@ -1,5 +1,6 @@
 // Print preview of a view's pages in its frame: paging, one or two pages, zoom, print and close.
 #include "FrameTestApp.h"
+#include "ViewFrameTest.h"
 
 #include <filesystem>
 #include <memory>
@@ -62,7 +63,7 @@ BEGIN_MESSAGE_MAP(BookView, CView)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
-class Preview : public FrameAppTest {
+class Preview : public ViewFrameTest<BookView> {
 protected:
     void SetUp() override
     {
@@ -74,30 +75,7 @@ protected:
             PressKey(dialog, VK_RETURN);
         });
         m_app.OnFilePrintSetup();
-        m_doc = std::make_unique<TestDoc>();
-        m_doc->m_bAutoDelete = FALSE;
-        m_doc->SetTitle("Book");
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(BookView);
-        context.m_pCurrentDoc = m_doc.get();
-        m_viewFrame = new CFrameWnd;
-        ASSERT_TRUE(m_viewFrame->Create(
-            nullptr, "Book", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 440), nullptr, nullptr, 0, &context));
-        m_viewFrameWnd = m_viewFrame->m_hWnd;
-        m_viewFrame->InitialUpdateFrame(m_doc.get(), TRUE);
-        Pump();
-        m_view = dynamic_cast<BookView*>(m_viewFrame->GetDlgItem(AFX_IDW_PANE_FIRST));
-        ASSERT_NE(m_view, nullptr);
-        Log().clear();
-    }
-    void TearDown() override
-    {
-        platform::testing::ForgetDialogActions();
-        if (m_viewFrameWnd && ::IsWindow(m_viewFrameWnd))
-            ::DestroyWindow(m_viewFrameWnd);
-        m_doc.reset();
-        m_folder.reset();
-        FrameAppTest::TearDown();
+        OpenView(RUNTIME_CLASS(BookView), "Book", "Book", CRect(0, 0, 600, 440));
     }
     CPreviewView* PreviewView() const
     {
@@ -120,12 +98,6 @@ protected:
                 out.pixels.push_back(whole.At(x, y));
         return out;
     }
-
-    std::unique_ptr<TestDoc> m_doc;
-    CFrameWnd* m_viewFrame = nullptr;
-    HWND m_viewFrameWnd = nullptr;
-    BookView* m_view = nullptr;
-    std::optional<platform::testing::PrintFolder> m_folder;
 };
 
 TEST_F(Preview, PagesShowAsTheyPrintAndPageDownAndUpTurnThem)

@@ -1,5 +1,6 @@
 // The view's print loop and print set-up on the built-in PDF printer.
 #include "FrameTestApp.h"
+#include "ViewFrameTest.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -89,45 +90,16 @@ BEGIN_MESSAGE_MAP(PagesView, CView)
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 END_MESSAGE_MAP()
 
-class Printing : public FrameAppTest {
+class Printing : public ViewFrameTest<PagesView> {
 protected:
     void SetUp() override
     {
         FrameAppTest::SetUp();
         m_folder.emplace(m_root / "printed");
-        m_doc = std::make_unique<TestDoc>();
-        m_doc->m_bAutoDelete = FALSE;
-        m_doc->SetTitle("Report");
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(PagesView);
-        context.m_pCurrentDoc = m_doc.get();
-        m_viewFrame = new CFrameWnd;
-        ASSERT_TRUE(m_viewFrame->Create(
-            nullptr, "Pages", WS_OVERLAPPEDWINDOW, CRect(0, 0, 560, 420), nullptr, nullptr, 0, &context));
-        m_viewFrameWnd = m_viewFrame->m_hWnd;
-        m_viewFrame->InitialUpdateFrame(m_doc.get(), TRUE);
-        Pump();
-        m_view = dynamic_cast<PagesView*>(m_viewFrame->GetDlgItem(AFX_IDW_PANE_FIRST));
-        ASSERT_NE(m_view, nullptr);
-        Log().clear();
-    }
-    void TearDown() override
-    {
-        platform::testing::ForgetDialogActions();
-        if (m_viewFrameWnd && ::IsWindow(m_viewFrameWnd))
-            ::DestroyWindow(m_viewFrameWnd);
-        m_doc.reset();
-        m_folder.reset();
-        FrameAppTest::TearDown();
+        OpenView(RUNTIME_CLASS(PagesView), "Report", "Pages", CRect(0, 0, 560, 420));
     }
     std::vector<std::string> Printed() const { return m_folder->Files(); }
     std::string Pdf() const { return *m_folder / "Report.pdf"; }
-
-    std::unique_ptr<TestDoc> m_doc;
-    CFrameWnd* m_viewFrame = nullptr;
-    HWND m_viewFrameWnd = nullptr;
-    PagesView* m_view = nullptr;
-    std::optional<platform::testing::PrintFolder> m_folder;
 };
 
 TEST_F(Printing, ThePrintLoopCallsTheViewInOrderAndEveryPageLandsInThePdf)
