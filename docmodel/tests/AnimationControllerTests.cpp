@@ -22,9 +22,9 @@ class AnimationControllerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_pItem = new TimelineItem;
+        m_pItem = adopt(new TimelineItem);
         m_pItem->SetStartTime(&m_start);
-        m_pController = new AnimationController(m_pItem);
+        m_pController = adopt(new AnimationController(m_pItem));
         auto first = adopt(new RecordingItem(m_log, "first"));
         auto second = adopt(new RecordingItem(m_log, "second"));
         m_pController->AddItem(first, FALSE);
@@ -32,11 +32,6 @@ protected:
         first = nullptr;
         second = nullptr;
         m_request.m_dwFlags |= DrawFlagPlayback;
-    }
-    void TearDown() override
-    {
-        m_pController->Release();
-        m_pItem->Release();
     }
 
     // Draws at the time; answers the controller's answer and what the listed items logged.
@@ -49,10 +44,10 @@ protected:
     }
 
     TimeValue m_start { 0, 0, 1 };
-    TimelineItem* m_pItem = nullptr;
-    AnimationController* m_pController = nullptr;
     Log m_log;
     DrawRequest m_request { nullptr };
+    Ref<TimelineItem> m_pItem;
+    Ref<AnimationController> m_pController;
 };
 
 TEST_F(AnimationControllerTest, DrawDecisions)

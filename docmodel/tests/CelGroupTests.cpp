@@ -25,7 +25,6 @@ struct CelStrip {
             cels.push_back(cel);
         }
     }
-    ~CelStrip() { group->Release(); }
 
     int CurrentIndex(const TimeValue* t) const
     {
@@ -41,7 +40,7 @@ struct CelStrip {
     }
 
     std::vector<std::string> log;
-    CelGroup* group = new CelGroup;
+    Ref<CelGroup> group = adopt(new CelGroup);
     std::vector<RecordingItem*> cels;
 };
 

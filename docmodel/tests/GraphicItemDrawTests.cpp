@@ -51,10 +51,9 @@ struct RequestImage {
 
 // The item's drawing of a red fake drawable over (8, 56, 40, 24): device pixels 8..39 both ways.
 struct RedGraphic {
-    RedGraphic() { item = MakeGraphic(CRect(8, 56, 40, 24), &drawable, Red); }
-    ~RedGraphic() { item->Release(); }
+    RedGraphic() { item = adopt(MakeGraphic(CRect(8, 56, 40, 24), &drawable, Red)); }
 
-    GraphicItem* item;
+    Ref<GraphicItem> item;
     FakeDrawable* drawable;
 };
 

@@ -38,10 +38,9 @@ struct GroupOfRecorders {
             children.push_back(child);
         }
     }
-    ~GroupOfRecorders() { group->Release(); }
 
     std::vector<std::string> log;
-    ItemGroup* group = new ItemGroup;
+    Ref<ItemGroup> group = adopt(new ItemGroup);
     std::vector<RecordingItem*> children;
 };
 

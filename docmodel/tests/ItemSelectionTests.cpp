@@ -41,7 +41,6 @@ struct Stage {
             items.back()->Release();
         }
     }
-    ~Stage() { top->Release(); }
 
     // The selection notices the top group was sent, by their change code.
     std::vector<LONG> SelectionNotices() const
@@ -56,7 +55,7 @@ struct Stage {
     ItemSelection* selection() const { return scene->GetSelection(); }
 
     NoticeLog log;
-    TopGroup* top = new TopGroup(log);
+    Ref<TopGroup> top = adopt(new TopGroup(log));
     ItemGroup* scene = new ItemGroup(TRUE);
     std::vector<TimelineItem*> items;
 };

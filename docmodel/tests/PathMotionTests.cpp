@@ -41,18 +41,13 @@ class PathMotionTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_pItem = new TimelineItem;
+        m_pItem = adopt(new TimelineItem);
         m_pItem->SetBounds(CRect(0, 100, 200, 0), nullptr);
-        m_pMotion = new PathMotion(m_pItem);
-    }
-    void TearDown() override
-    {
-        m_pMotion->Release();
-        m_pItem->Release();
+        m_pMotion = adopt(new PathMotion(m_pItem));
     }
 
-    TimelineItem* m_pItem = nullptr;
-    PathMotion* m_pMotion = nullptr;
+    Ref<TimelineItem> m_pItem;
+    Ref<PathMotion> m_pMotion;
 };
 
 TEST_F(PathMotionTest, TargetGivesTheSpan)
@@ -338,8 +333,7 @@ TEST_F(PathMotionTest, ASharedMotionOutlivingItsTargetKeepsNoTimes)
     auto other = adopt(new TimelineItem);
     m_pItem->SetController(m_pMotion, TRUE);
     other->SetController(m_pMotion, TRUE);
-    m_pItem->Release();
-    m_pItem = new TimelineItem;
+    m_pItem = adopt(new TimelineItem);
     EXPECT_EQ(m_pMotion->GetTarget(), nullptr);
     EXPECT_EQ(m_pMotion->GetStart(), nullptr);
     TimeValue t(0, 0, 1);

@@ -27,12 +27,12 @@ protected:
         m_environment.reset();
     }
     // A sound item across the first scene playing three seconds of a 16-bit mono ramp.
-    SoundItem* AddSound(TestShow& show)
+    Ref<SoundItem> AddSound(TestShow& show)
     {
         std::vector<int> ramp(11025 * 3);
         for (size_t i = 0; i < ramp.size(); ++i)
             ramp[i] = int(i % 20000);
-        auto* item = new SoundItem;
+        Ref<SoundItem> item = adopt(new SoundItem);
         item->SetSound(m_environment->MakeSound("ramp.wav", 1, 11025, 16, Samples16(ramp)));
         TimeValue start, end;
         end.SetFrames(show.Scene(0)->GetEndTime()->GetFrames());
@@ -40,7 +40,6 @@ protected:
         item->SetEndTime(&end);
         static_cast<ItemGroup*>(show.Scene(0))->InsertChild(item, nullptr, TRUE);
         item->SetDocument(&show.m_document);
-        item->Release();
         return item;
     }
     void Key(UINT vk)
@@ -60,7 +59,7 @@ TEST_F(PlaybackSoundTest, ASoundItemPlaysWithTheShowPausesWithThePauseKeyAndStop
     SoundObject::SetFormatAdaptation(1);
     TestShow& show = Show({ { 90 } }, 1, 0);
     // Held here: the sound is checked after Esc has ended the show and emptied the document.
-    Ref<SoundItem> item(AddSound(show));
+    Ref<SoundItem> item = AddSound(show);
     SoundObject* sound = item->GetSound();
     Start(show);
     ASSERT_EQ(item->GetDocument(), &show.m_document);

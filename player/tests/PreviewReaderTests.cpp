@@ -12,6 +12,7 @@
 
 #include "docmodel/PlaySettings.h"
 #include "docmodel/TimelineDocument.h"
+#include "modelcore/Ref.h"
 #include "platform/storage/StgFunctions.h"
 #include "platform/storage/StorageTypes.h"
 #include "platform/testing/Testing.h"
@@ -66,20 +67,21 @@ protected:
     static void Rewrite(const std::string& path, const char* stream, const std::string& bytes)
     {
         std::u16string file = platform::WideFromAnsi(path);
-        IStorage* storage = nullptr;
+        IStorage* opened = nullptr;
         ASSERT_EQ(StgOpenStorage(reinterpret_cast<const WCHAR*>(file.c_str()), nullptr,
-                      STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage),
+                      STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &opened),
             S_OK);
+        Ref<IStorage> storage = adopt(opened);
         std::u16string name = platform::WideFromAnsi(stream);
-        IStream* data = nullptr;
+        IStream* created = nullptr;
         ASSERT_EQ(storage->CreateStream(reinterpret_cast<const WCHAR*>(name.c_str()),
-                      STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0, &data),
+                      STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0, &created),
             S_OK);
+        Ref<IStream> data = adopt(created);
         ULONG written = 0;
         data->Write(bytes.data(), ULONG(bytes.size()), &written);
-        data->Release();
+        data = nullptr;
         storage->Commit(0);
-        storage->Release();
     }
 
     // What Open threw: "ole", "file", "user", "archive", "other" or "" for nothing.
