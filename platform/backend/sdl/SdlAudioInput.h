@@ -1,24 +1,23 @@
 // Sound input through SDL's capture device: the device's thread hands over what it recorded.
 #pragma once
 
-#include <SDL.h>
-
 #include "platform/backend/AudioSink.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
 
 namespace platform {
 
 class SdlAudioInput final : public AudioInput {
 public:
-    ~SdlAudioInput() override;
-    bool Available() const override;
-    bool Open(const AudioFormat& format, AudioReceiver receiver) override;
-    void Close() override;
-    bool IsOpen() const override { return m_device != 0; }
+    bool Available() const override { return SdlAudioDevice::Available(); }
+    bool Open(const AudioFormat& format, AudioReceiver receiver) override
+    {
+        return receiver && m_device.Open(format, true, std::move(receiver));
+    }
+    void Close() override { m_device.Close(); }
+    bool IsOpen() const override { return m_device.IsOpen(); }
 
 private:
-    static void Callback(void* self, Uint8* stream, int length);
-    SDL_AudioDeviceID m_device = 0;
-    AudioReceiver m_receiver;
+    SdlAudioDevice m_device;
 };
 
 } // namespace platform

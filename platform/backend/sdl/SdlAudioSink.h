@@ -1,26 +1,23 @@
 // Sound through SDL's audio device: the device's thread pulls samples from the source.
 #pragma once
 
-#include <mutex>
-
-#include <SDL.h>
-
 #include "platform/backend/AudioSink.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
 
 namespace platform {
 
 class SdlAudioSink final : public AudioSink {
 public:
-    ~SdlAudioSink() override;
-    bool Available() const override;
-    bool Open(const AudioFormat& format, AudioSource source) override;
-    void Close() override;
-    bool IsOpen() const override { return m_device != 0; }
+    bool Available() const override { return SdlAudioDevice::Available(); }
+    bool Open(const AudioFormat& format, AudioSource source) override
+    {
+        return source && m_device.Open(format, false, std::move(source));
+    }
+    void Close() override { m_device.Close(); }
+    bool IsOpen() const override { return m_device.IsOpen(); }
 
 private:
-    static void Callback(void* self, Uint8* stream, int length);
-    SDL_AudioDeviceID m_device = 0;
-    AudioSource m_source;
+    SdlAudioDevice m_device;
 };
 
 } // namespace platform

@@ -1,13 +1,8 @@
-#include "platform/backend/sdl/SdlAudioInput.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
 
 namespace platform {
 
-SdlAudioInput::~SdlAudioInput()
-{
-    Close();
-}
-
-bool SdlAudioInput::Available() const
+bool SdlAudioDevice::Available()
 {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
@@ -16,9 +11,9 @@ bool SdlAudioInput::Available() const
     return SDL_GetCurrentAudioDriver() != nullptr;
 }
 
-bool SdlAudioInput::Open(const AudioFormat& format, AudioReceiver receiver)
+bool SdlAudioDevice::Open(const AudioFormat& format, bool capture, Handler handler)
 {
-    if (m_device || !receiver || !Available())
+    if (m_device || !handler || !Available())
         return false;
     if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
         return false;
@@ -29,30 +24,29 @@ bool SdlAudioInput::Open(const AudioFormat& format, AudioReceiver receiver)
     want.samples = 1024;
     want.callback = Callback;
     want.userdata = this;
-    m_receiver = std::move(receiver);
+    m_handler = std::move(handler);
     SDL_AudioSpec have {};
-    m_device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    m_device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
     if (!m_device) {
-        m_receiver = nullptr;
+        m_handler = nullptr;
         return false;
     }
     SDL_PauseAudioDevice(m_device, 0);
     return true;
 }
 
-void SdlAudioInput::Close()
+void SdlAudioDevice::Close()
 {
     if (!m_device)
         return;
     SDL_CloseAudioDevice(m_device);
     m_device = 0;
-    m_receiver = nullptr;
+    m_handler = nullptr;
 }
 
-void SdlAudioInput::Callback(void* self, Uint8* stream, int length)
+void SdlAudioDevice::Callback(void* self, Uint8* stream, int length)
 {
-    auto* input = static_cast<SdlAudioInput*>(self);
-    input->m_receiver(stream, size_t(length));
+    static_cast<SdlAudioDevice*>(self)->m_handler(stream, size_t(length));
 }
 
 } // namespace platform
