@@ -1,5 +1,6 @@
 #include "uiframework/CircleControl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "platform/win32.h"
 #include "uiframework/CircleAngles.h"
 #include "uiframework/ControlIds.h"
+#include "uiframework/NumboxKeys.h"
 #include "utilities/bmpcache.h"
 #include "utilities/btnbmp.h"
 #include "utilities/config.h"
@@ -165,28 +167,11 @@ void CommitNumbox(HWND box, bool snap)
     NotifyCommand(window);
 }
 
-bool IsForwardedKey(WPARAM key)
-{
-    switch (key) {
-    case VK_TAB:
-    case VK_RETURN:
-    case VK_ESCAPE:
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_END:
-    case VK_HOME:
-    case VK_UP:
-    case VK_DOWN:
-        return true;
-    }
-    return false;
-}
-
 LRESULT CALLBACK NumboxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_KEYDOWN:
-        if (IsForwardedKey(wParam)) {
+        if (IsNumboxForwardedKey(wParam)) {
             SendMessage(GetParent(box), WM_KEYDOWN, wParam, lParam);
             return 0;
         }
@@ -267,43 +252,15 @@ LRESULT OnCreate(HWND window)
 
 void OnKeyDown(HWND window, CircleRecord& record, WPARAM key, LPARAM lParam)
 {
-    const int before = record.angle, step = record.range.step;
-    int angle = before;
-    switch (key) {
-    case VK_TAB:
-    case VK_RETURN:
-    case VK_ESCAPE:
-        SetFocus(GetParent(window));
-        SendMessage(GetParent(window), WM_KEYDOWN, key, lParam);
+    if (PassFocusOnKey(window, key, lParam))
         return;
-    case VK_PRIOR:
-        angle = before + 2 * step;
-        break;
-    case VK_NEXT:
-        angle = before - 2 * step;
-        break;
-    case VK_HOME:
-        angle = record.range.minimum;
-        break;
-    case VK_END:
-        angle = record.range.maximum;
-        break;
-    case VK_UP:
-    case VK_RIGHT:
-        angle = before + step;
-        break;
-    case VK_DOWN:
-    case VK_LEFT:
-        angle = before - step;
-        break;
-    default:
+    const CircleRange& range = record.range;
+    const std::optional<int> stepped
+        = SteppedValue(key, record.angle, range.step, range.minimum, range.maximum);
+    if (!stepped)
         return;
-    }
-    if (angle < record.range.minimum)
-        angle = record.range.minimum;
-    if (angle > record.range.maximum)
-        angle = record.range.maximum;
-    if (angle != before)
+    const int angle = std::min(std::max(*stepped, range.minimum), range.maximum);
+    if (angle != record.angle)
         SetAngle(window, record, angle, true);
 }
 

@@ -1,5 +1,6 @@
 #include "uiframework/SliderControl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <new>
 
 #include "platform/win32.h"
+#include "uiframework/NumboxKeys.h"
 #include "uiframework/SliderGeometry.h"
 #include "utilities/config.h"
 #include "utilities/ctl3d.h"
@@ -154,23 +156,6 @@ void Measure(HWND window, SliderRecord& record)
         (style & SLDS_VERTICAL) != 0, box, !(style & SLDS_NUMBOX_NO_ROOM));
 }
 
-bool IsForwardedKey(WPARAM key)
-{
-    switch (key) {
-    case VK_TAB:
-    case VK_RETURN:
-    case VK_ESCAPE:
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_END:
-    case VK_HOME:
-    case VK_UP:
-    case VK_DOWN:
-        return true;
-    }
-    return false;
-}
-
 // A typed number: partly typed numbers below a positive minimum wait; the rest are clamped and set.
 void TakeTypedValue(HWND box)
 {
@@ -202,7 +187,7 @@ LRESULT CALLBACK NumboxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
                 SetValue(window, *record, record->value, true);
         break;
     case WM_KEYDOWN:
-        if (IsForwardedKey(wParam)) {
+        if (IsNumboxForwardedKey(wParam)) {
             SendMessage(GetParent(box), WM_KEYDOWN, wParam, lParam);
             return 0;
         }
@@ -266,39 +251,15 @@ LRESULT OnCreate(HWND window)
 
 void OnKeyDown(HWND window, SliderRecord& record, WPARAM key, LPARAM lParam)
 {
-    const int v = record.value, step = record.range.step;
-    int value = v;
-    switch (key) {
-    case VK_TAB:
-    case VK_RETURN:
-    case VK_ESCAPE:
-        SetFocus(GetParent(window));
-        SendMessage(GetParent(window), WM_KEYDOWN, key, lParam);
-        break;
-    case VK_PRIOR:
-        value = v + 2 * step;
-        break;
-    case VK_NEXT:
-        value = v - 2 * step;
-        break;
-    case VK_END:
-        value = record.range.maximum;
-        break;
-    case VK_HOME:
-        value = record.range.minimum;
-        break;
-    case VK_UP:
-    case VK_RIGHT:
-        value = v + step;
-        break;
-    case VK_DOWN:
-    case VK_LEFT:
-        value = v - step;
-        break;
-    default:
-        return;
-    }
-    SetValue(window, record, value, true);
+    const SliderRange& range = record.range;
+    const int value = record.value;
+    if (PassFocusOnKey(window, key, lParam)) {
+        // The parent may have closed the control on the key.
+        if (SliderRecord* live = RecordOf(window))
+            SetValue(window, *live, value, true);
+    } else if (std::optional<int> stepped
+        = SteppedValue(key, value, range.step, range.minimum, range.maximum))
+        SetValue(window, record, *stepped, true);
 }
 
 void Line(HDC dc, HPEN pen, int x0, int y0, int x1, int y1)
