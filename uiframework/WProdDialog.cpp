@@ -1,6 +1,6 @@
 #include "uiframework/WProdDialog.h"
 
-#include "uiframework/ControlHelpTable.h"
+#include "uiframework/ControlHelp.h"
 #include "uiframework/FrameworkIds.h"
 #include "utilities/libgdi.h"
 #include "utilities/uiservices.h"
@@ -42,8 +42,7 @@ void WProdDialog::DoDataExchange(CDataExchange*) { }
 
 LPCSTR WProdDialog::HelpFile() const
 {
-    CWinApp* app = AfxGetApp();
-    return app ? app->m_pszHelpFilePath : nullptr;
+    return ApplicationHelpFile();
 }
 
 int WProdDialog::OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -60,11 +59,7 @@ int WProdDialog::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 BOOL WProdDialog::OnHelpInfo(HELPINFO* pHelpInfo)
 {
-    ControlHelpTable table;
-    if (!pHelpInfo || !LoadControlHelpTable(LibGetResourceInstance(), m_nTemplateId, table))
-        return FALSE;
-    ::WinHelp(HWND(pHelpInfo->hItemHandle), HelpFile(), HELP_WM_HELP, ULONG_PTR(table.pairs.data()));
-    return TRUE;
+    return pHelpInfo && ShowControlHelp(HWND(pHelpInfo->hItemHandle), m_nTemplateId);
 }
 
 LRESULT WProdDialog::OnCommandHelp(WPARAM, LPARAM)
@@ -145,16 +140,12 @@ int WProdDialog::CustomizeContextMenu(int, int, int, CMenu*)
 
 void WProdDialog::OnWhatsThis()
 {
-    ControlHelpTable table;
-    if (LoadControlHelpTable(LibGetResourceInstance(), m_nTemplateId, table))
-        ::WinHelp(m_hHelpControl, HelpFile(), HELP_WM_HELP, ULONG_PTR(table.pairs.data()));
+    ShowControlHelp(m_hHelpControl, m_nTemplateId);
 }
 
 void WProdDialog::OnSysMenuHelp()
 {
-    ControlHelpTable table;
-    if (LoadControlHelpTable(LibGetResourceInstance(), m_nTemplateId, table))
-        ::WinHelp(m_hHelpControl, HelpFile(), HELP_CONTEXT, table.DialogContext(m_nTemplateId));
+    ShowDialogHelp(m_hHelpControl, m_nTemplateId);
 }
 
 void WProdDialog::OnSysCommand(UINT nID, LPARAM lParam)
@@ -168,8 +159,5 @@ void WProdDialog::OnSysCommand(UINT nID, LPARAM lParam)
 
 void WProdDialog::OnHelpButton()
 {
-    ControlHelpTable table;
-    if (LoadControlHelpTable(LibGetResourceInstance(), m_nTemplateId, table))
-        ::WinHelp(::GetDlgItem(m_hWnd, ID_HELP_BUTTON), HelpFile(), HELP_CONTEXT,
-            table.DialogContext(m_nTemplateId));
+    ShowDialogHelp(::GetDlgItem(m_hWnd, ID_HELP_BUTTON), m_nTemplateId);
 }

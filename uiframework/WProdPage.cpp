@@ -1,9 +1,7 @@
 #include "uiframework/WProdPage.h"
 
-#include "uiframework/ControlHelpTable.h"
+#include "uiframework/ControlHelp.h"
 #include "uiframework/FrameworkIds.h"
-#include "uiframework/WhatsThisMenu.h"
-#include "utilities/uiservices.h"
 
 IMPLEMENT_DYNAMIC(WProdPage, WPropertyPage)
 
@@ -13,16 +11,6 @@ BEGIN_MESSAGE_MAP(WProdPage, WPropertyPage)
     ON_WM_CONTEXTMENU()
     ON_COMMAND(ID_WHATS_THIS, OnWhatsThis)
 END_MESSAGE_MAP()
-
-namespace {
-
-LPCSTR HelpFile()
-{
-    CWinApp* app = AfxGetApp();
-    return app ? app->m_pszHelpFilePath : nullptr;
-}
-
-} // namespace
 
 WProdPage::WProdPage(UINT nIDTemplate, UINT nIDCaption)
     : WPropertyPage(nIDTemplate, nIDCaption)
@@ -37,11 +25,7 @@ LRESULT WProdPage::OnCommandHelp(WPARAM, LPARAM)
 
 BOOL WProdPage::OnHelpInfo(HELPINFO* pHelpInfo)
 {
-    ControlHelpTable table;
-    if (!pHelpInfo || !LoadControlHelpTable(LibGetResourceInstance(), m_nHelpId, table))
-        return FALSE;
-    ::WinHelp(HWND(pHelpInfo->hItemHandle), HelpFile(), HELP_WM_HELP, ULONG_PTR(table.pairs.data()));
-    return TRUE;
+    return pHelpInfo && ShowControlHelp(HWND(pHelpInfo->hItemHandle), m_nHelpId);
 }
 
 void WProdPage::OnContextMenu(CWnd* pWnd, CPoint point)
@@ -51,19 +35,12 @@ void WProdPage::OnContextMenu(CWnd* pWnd, CPoint point)
 
 int WProdPage::ShowContextHelpMenu(HWND hWnd, LPARAM point)
 {
-    POINT pt { short(LOWORD(point)), short(HIWORD(point)) };
-    m_hHelpControl = WhatsThisTarget(m_hWnd, hWnd, pt);
-    if (m_hHelpControl == m_hWnd) {
+    if (!TrackContextHelp(this, hWnd, point, m_hHelpControl))
         Default();
-        return 1;
-    }
-    TrackWhatsThisMenu(this, pt);
     return 1;
 }
 
 void WProdPage::OnWhatsThis()
 {
-    ControlHelpTable table;
-    if (LoadControlHelpTable(LibGetResourceInstance(), m_nHelpId, table))
-        ::WinHelp(m_hHelpControl, HelpFile(), HELP_WM_HELP, ULONG_PTR(table.pairs.data()));
+    ShowControlHelp(m_hHelpControl, m_nHelpId);
 }

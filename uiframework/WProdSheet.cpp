@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "uiframework/ControlHelpTable.h"
+#include "uiframework/ControlHelp.h"
 #include "uiframework/FrameworkIds.h"
-#include "uiframework/WhatsThisMenu.h"
 #include "utilities/libgdi.h"
 #include "utilities/uiservices.h"
 
@@ -24,12 +23,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr char PagePlaceholder[] = "TovikPage";
-
-LPCSTR HelpFile()
-{
-    CWinApp* app = AfxGetApp();
-    return app ? app->m_pszHelpFilePath : nullptr;
-}
 
 RECT ClientRectIn(HWND window, RECT screen)
 {
@@ -147,11 +140,7 @@ LRESULT WProdSheet::OnCommandHelp(WPARAM, LPARAM)
 
 BOOL WProdSheet::OnHelpInfo(HELPINFO* pHelpInfo)
 {
-    ControlHelpTable table;
-    if (!pHelpInfo || !LoadControlHelpTable(LibGetResourceInstance(), m_nHelpId, table))
-        return FALSE;
-    ::WinHelp(HWND(pHelpInfo->hItemHandle), HelpFile(), HELP_WM_HELP, ULONG_PTR(table.pairs.data()));
-    return TRUE;
+    return pHelpInfo && ShowControlHelp(HWND(pHelpInfo->hItemHandle), m_nHelpId);
 }
 
 void WProdSheet::OnContextMenu(CWnd* pWnd, CPoint point)
@@ -161,28 +150,19 @@ void WProdSheet::OnContextMenu(CWnd* pWnd, CPoint point)
 
 int WProdSheet::ShowContextHelpMenu(HWND hWnd, LPARAM point)
 {
-    POINT pt { short(LOWORD(point)), short(HIWORD(point)) };
-    m_hHelpControl = WhatsThisTarget(m_hWnd, hWnd, pt);
-    if (m_hHelpControl == m_hWnd) {
+    if (!TrackContextHelp(this, hWnd, point, m_hHelpControl))
         Default();
-        return 1;
-    }
-    TrackWhatsThisMenu(this, pt);
     return 1;
 }
 
 void WProdSheet::OnWhatsThis()
 {
-    ControlHelpTable table;
-    if (LoadControlHelpTable(LibGetResourceInstance(), m_nHelpId, table))
-        ::WinHelp(m_hHelpControl, HelpFile(), HELP_WM_HELP, ULONG_PTR(table.pairs.data()));
+    ShowControlHelp(m_hHelpControl, m_nHelpId);
 }
 
 void WProdSheet::OnSysMenuHelp()
 {
-    ControlHelpTable table;
-    if (LoadControlHelpTable(LibGetResourceInstance(), m_nHelpId, table))
-        ::WinHelp(m_hHelpControl, HelpFile(), HELP_CONTEXT, table.DialogContext(m_nHelpId));
+    ShowDialogHelp(m_hHelpControl, m_nHelpId);
 }
 
 void WProdSheet::OnSysCommand(UINT nID, LPARAM lParam)
@@ -199,8 +179,5 @@ void WProdSheet::OnSheetHelp()
     CPropertyPage* page = GetActivePage();
     if (!page)
         return;
-    ControlHelpTable table;
-    if (LoadControlHelpTable(LibGetResourceInstance(), page->m_nIDHelp, table))
-        ::WinHelp(
-            ::GetDlgItem(m_hWnd, ID_HELP), HelpFile(), HELP_CONTEXT, table.DialogContext(page->m_nIDHelp));
+    ShowDialogHelp(::GetDlgItem(m_hWnd, ID_HELP), page->m_nIDHelp);
 }
