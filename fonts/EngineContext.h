@@ -190,6 +190,7 @@ struct GrayState {
     int16_t entryX, entryY, exitX, exitY;
     uint8_t side; // entry side * 4 + exit side; 16 for the held-back first cell
     uint8_t reversed;
+    uint8_t grid; // 0: the band's records are row lists; else 1 + the padding that aligns its grid
     int32_t firstAccumulator;
     int16_t firstExitX, firstExitY;
     uint8_t firstExitSide;

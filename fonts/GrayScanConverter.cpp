@@ -1,13 +1,16 @@
 // The gray-scale scan converter: the exact area each pixel's share of the shape covers, at 1/64
 // pixel, under the nonzero winding rule. The contour is walked cell by cell; each visit of a cell
-// becomes a record of its partial area and winding carries in the row's list. Full runs go out as
-// spans, partly covered pixels as gray levels. A character that needs more records than the work
-// area holds is converted in bands over several runs.
+// becomes a record of its partial area and winding carries, added into a grid of the band's cells
+// when the grid fits in the work area, else linked into the row's list. Full runs go out as spans,
+// partly covered pixels as gray levels. A character that needs more records than the work area
+// holds is converted in bands over several runs.
 #include "fonts/EngineContext.h"
 #include "fonts/FixedMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace fontengine {
 
@@ -38,6 +41,51 @@ namespace {
             At<uint8_t>(context, context->m_workFlags), context->m_workCount };
     }
 
+    // A grid cell: the sum of its records' areas less 64 for each fall, and rises less falls.
+    struct GridCell {
+        int32_t cover, winding;
+    };
+
+    struct Grid {
+        uint8_t* winding; // per row, as a row list's head holds it
+        uint64_t* bits; // per row, the columns that have a record
+        GridCell* cells;
+        int32_t width, words;
+    };
+
+    // The grid of the band in the work area: the row windings, then each row's presence words,
+    // then each row's cells.
+    Grid GridOf(FontEngineContext* context)
+    {
+        const GrayState& g = context->m_gray;
+        int32_t width = int32_t(g.columnRight) - g.columnLeft, words = (width + 63) / 64;
+        uint8_t* winding = At<uint8_t>(context, context->m_workX) + (g.grid - 1);
+        uint64_t* bits = reinterpret_cast<uint64_t*>(winding + ((g.rows + 7u) & ~7u));
+        return { winding, bits, reinterpret_cast<GridCell*>(bits + size_t(g.rows) * size_t(words)), width,
+            words };
+    }
+
+    // Lays the band out as a grid over the work area when it fits; records then add into their
+    // cells instead of being linked into row lists, with the same count of records kept.
+    bool UseGrid(FontEngineContext* context)
+    {
+        GrayState& g = context->m_gray;
+        uint32_t n = context->m_workCount, start = context->m_workX;
+        int32_t width = int32_t(g.columnRight) - g.columnLeft;
+        if (context->m_workY != start + 2 * n || context->m_workFlags != start + 4 * n || width < 1)
+            return false;
+        uint32_t pad = uint32_t(-reinterpret_cast<uintptr_t>(At<uint8_t>(context, start))) & 7;
+        uint32_t words = (uint32_t(width) + 63) / 64, rows = g.rows;
+        uint64_t need = pad + ((rows + 7) & ~7u) + uint64_t(rows) * (words + uint32_t(width)) * 8;
+        if (need > 5 * uint64_t(n))
+            return false;
+        g.grid = uint8_t(1 + pad);
+        Grid grid = GridOf(context);
+        std::memset(grid.winding, 0, rows);
+        std::memset(grid.bits, 0, size_t(rows) * words * 8);
+        return true;
+    }
+
     void ResetBand(FontEngineContext* context)
     {
         GrayState& g = context->m_gray;
@@ -53,12 +101,15 @@ namespace {
             g.flags |= OVERFLOW;
         }
         g.rows = uint16_t(rows);
+        g.nextFree = uint16_t(rows);
+        if (!(g.flags & NO_SHRINK) && UseGrid(context))
+            return;
+        g.grid = 0;
         for (int i = 0; i < rows; ++i) {
             w.next[i] = 0;
             w.value[i] = 0;
             w.column[i] = 0;
         }
-        g.nextFree = uint16_t(rows);
     }
 
     void Track(GrayState& g, uint32_t point)
@@ -79,9 +130,11 @@ namespace {
             return;
         Work w = WorkOf(context);
         uint16_t head = uint16_t(row - g.bandBottom);
+        int change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
+        Grid grid = g.grid ? GridOf(context) : Grid {};
+        uint8_t* winding = g.grid ? grid.winding + head : &w.value[head];
         if (column < g.columnLeft) {
-            int change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
-            w.value[head] = uint8_t(Clamp16(int8_t(w.value[head]) + change));
+            *winding = uint8_t(Clamp16(int8_t(*winding) + change));
             return;
         }
         if (g.flags & OVERFLOW)
@@ -89,6 +142,22 @@ namespace {
         if (g.nextFree + 2 > w.count) {
             if (!(g.flags & NO_SHRINK))
                 g.flags |= OVERFLOW;
+            return;
+        }
+        if (g.grid) {
+            ++g.nextFree;
+            uint32_t c = uint32_t(column - g.columnLeft);
+            uint64_t& word = grid.bits[head * uint32_t(grid.words) + c / 64];
+            uint64_t bit = uint64_t(1) << (c & 63);
+            GridCell& cell = grid.cells[head * uint32_t(grid.width) + c];
+            int32_t cover = (value & AREA) - ((value & FALL) ? 64 : 0);
+            if (word & bit) {
+                cell.cover += cover;
+                cell.winding += change;
+            } else {
+                word |= bit;
+                cell = { cover, change };
+            }
             return;
         }
         uint16_t e = g.nextFree++;
@@ -462,42 +531,70 @@ namespace {
             m_row = int32_t(m_g.top) - 1 - (m_g.bandBottom + head);
             if (m_row < 0 || m_row >= m_g.top - m_g.bottom)
                 return;
-            int32_t winding = int8_t(m_w.value[head]);
             m_fullOpen = false;
             m_grayCount = 0;
-            int32_t done = m_g.columnLeft; // columns below this are written
+            m_done = m_g.columnLeft;
+            if (m_g.grid) {
+                GridRow(head);
+                return;
+            }
+            m_winding = int8_t(m_w.value[head]);
             for (uint16_t e = m_w.next[head]; e;) {
                 int32_t column = m_w.column[e];
-                if (column > done && winding)
-                    Full(done, column);
-                else if (column > done)
-                    EndRuns();
-                int32_t area = 0, rises = 0;
+                int32_t cover = 0, winding = 0;
                 for (; e && m_w.column[e] == column; e = m_w.next[e]) {
                     uint8_t v = m_w.value[e];
-                    if (v & FALL)
-                        --winding;
-                    area += v & AREA;
-                    if (v & RISE)
-                        ++rises;
+                    cover += (v & AREA) - ((v & FALL) ? 64 : 0);
+                    winding += ((v & RISE) ? 1 : 0) - ((v & FALL) ? 1 : 0);
                 }
-                int32_t coverage = std::abs(64 * winding + area);
-                winding += rises;
-                if (coverage == 0) {
-                    EndRuns();
-                } else if (coverage >= 64) {
-                    Full(column, column + 1);
-                } else {
-                    bool alone
-                        = !m_fullOpen && !m_grayCount && winding == 0 && (!e || m_w.column[e] != column + 1);
-                    if (alone && coverage < 16)
-                        coverage = 16;
-                    GrayPixel(column, uint8_t(GrayTable(coverage) >> m_levelShift));
-                }
-                done = column + 1;
+                Column(column, cover, winding, e && m_w.column[e] == column + 1);
             }
-            if (winding)
-                Full(done, m_g.columnRight);
+            EndRow();
+        }
+
+        void GridRow(uint16_t head)
+        {
+            Grid grid = GridOf(m_context);
+            m_winding = int8_t(grid.winding[head]);
+            const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
+            const GridCell* cells = grid.cells + head * uint32_t(grid.width);
+            for (int32_t i = 0; i < grid.words; ++i) {
+                for (uint64_t word = bits[i]; word; word &= word - 1) {
+                    int32_t c = i * 64 + std::countr_zero(word);
+                    int32_t n = c + 1;
+                    bool next = n < grid.width && (bits[n / 64] >> (n & 63) & 1);
+                    Column(m_g.columnLeft + c, cells[c].cover, cells[c].winding, next);
+                }
+            }
+            EndRow();
+        }
+
+        // The records of one column, summed: areas less 64 for each fall, and rises less falls.
+        void Column(int32_t column, int32_t cover, int32_t winding, bool nextColumnHasRecords)
+        {
+            if (column > m_done && m_winding)
+                Full(m_done, column);
+            else if (column > m_done)
+                EndRuns();
+            int32_t coverage = std::abs(64 * m_winding + cover);
+            m_winding += winding;
+            if (coverage == 0) {
+                EndRuns();
+            } else if (coverage >= 64) {
+                Full(column, column + 1);
+            } else {
+                bool alone = !m_fullOpen && !m_grayCount && m_winding == 0 && !nextColumnHasRecords;
+                if (alone && coverage < 16)
+                    coverage = 16;
+                GrayPixel(column, uint8_t(GrayTable(coverage) >> m_levelShift));
+            }
+            m_done = column + 1;
+        }
+
+        void EndRow()
+        {
+            if (m_winding)
+                Full(m_done, m_g.columnRight);
             EndRuns();
         }
 
@@ -560,6 +657,8 @@ namespace {
         Work m_w;
         int m_levelShift;
         int32_t m_row = 0;
+        int32_t m_winding = 0;
+        int32_t m_done = 0; // columns below this are written
         bool m_fullOpen = false;
         int32_t m_fullStart = 0, m_fullEnd = 0;
         int32_t m_grayStart = 0, m_grayCount = 0;
