@@ -1,6 +1,7 @@
 #include "modelcore/DocumentObject.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "modelcore/KeyMap.h"
 
@@ -14,6 +15,17 @@ LONG g_nLastId = 0;
 LONG NextId()
 {
     return ++g_nLastId;
+}
+
+// Whether object is owner or one of the owners above it.
+bool IsInOwnerChain(const DocumentObject* owner, const DocumentObject* object)
+{
+    std::unordered_set<const DocumentObject*> seen;
+    for (; owner && seen.insert(owner).second; owner = owner->GetOwner()) {
+        if (owner == object)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -248,9 +260,14 @@ void DocumentObject::Serialize(CArchive& ar)
     delete m_pKeyMap;
     m_pKeyMap = keyMap;
     ar >> m_bOwnerChanged;
-    CObject* owner = ar.ReadObject(nullptr);
-    SetOwner(owner && owner->IsKindOf(RUNTIME_CLASS(DocumentObject)) ? static_cast<DocumentObject*>(owner)
-                                                                     : nullptr);
+    CObject* read = ar.ReadObject(nullptr);
+    auto* owner = read && read->IsKindOf(RUNTIME_CLASS(DocumentObject)) ? static_cast<DocumentObject*>(read)
+                                                                        : nullptr;
+    // A stored owner that is the object itself or owned by it would hold it in a ring of references
+    // that nothing frees.
+    if (IsInOwnerChain(owner, this))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    SetOwner(owner);
     ar >> m_nStoredId;
 }
 

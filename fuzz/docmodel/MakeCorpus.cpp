@@ -197,6 +197,14 @@ int main(int argc, char** argv)
     seeds.Write("linked.bin", StoredObject(source));
     seeds.Write("layout.bin", StoredObject(layout));
     auto* tied = new GroupKind7B;
+    // An item stored while it was its own owner: its owner is a reference back to itself, a ring
+    // that a load refuses.
+    auto* selfOwned = new TimelineItem;
+    selfOwned->SetOwner(selfOwned);
+    seeds.Write("selfowned.bin", StoredObject(selfOwned));
+    selfOwned->SetOwner(nullptr);
+    selfOwned->Release();
+
     auto* tiedTo = new GroupKind7A;
     for (ItemGroup* group : { static_cast<ItemGroup*>(tied), static_cast<ItemGroup*>(tiedTo) }) {
         auto* child = new TimelineItem;

@@ -439,6 +439,39 @@ TEST(DocumentObjectTest, KeyMapHandedToTwoObjectsFailsTheLoad)
     first = nullptr;
 }
 
+TEST(DocumentObjectTest, StoredOwnerRingFailsTheLoadAndFreesItsObjects)
+{
+    // Object 2 of the stream, then its owner.
+    const auto objectOwnedBy = [](const std::function<void(Bytes&)>& owner) {
+        Bytes bytes;
+        AppendNewClass(bytes, "DocumentObject");
+        AppendWord(bytes, 0);
+        AppendLong(bytes, 0);
+        owner(bytes);
+        AppendLong(bytes, 1);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        { "owned by itself", objectOwnedBy([](Bytes& bytes) { AppendWord(bytes, 2); }) },
+        { "owned by a new object it owns", objectOwnedBy([](Bytes& bytes) {
+             AppendWord(bytes, 0x8001);
+             AppendWord(bytes, 0);
+             AppendLong(bytes, 0);
+             AppendWord(bytes, 2);
+             AppendLong(bytes, 2);
+         }) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(
+            LoadFailure(c.bytes, [](CArchive& ar) { ar.ReadObject(nullptr); }), CArchiveException::badIndex);
+    }
+}
+
 TEST(DocumentObjectTest, KeyMapOfAnotherClassFailsTheLoad)
 {
     CObArray stranger;
