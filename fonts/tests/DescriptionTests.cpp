@@ -2,6 +2,8 @@
 #include "fonts/tests/EngineFixture.h"
 #include "tools/pfrbuild/PfrDescription.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -42,11 +44,67 @@ TEST(PfrDescription, DescribedFontRendersAsWritten)
 
 TEST(PfrDescription, MistakesNameTheirLine)
 {
-    std::istringstream text("version 3\nphysical A\nglyph 65 600\nline x 0\n");
-    try {
-        pfrbuild::ParseDescription(text);
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "line 4: number expected");
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "version 3\nphysical A\nglyph 65 600\nline x 0\n", "line 4: number expected" },
+        { "version 3\nphysical A\nglyph 65 600\nline 0\n", "line 4: number expected" },
+        // A number is the whole word, inside the range of its field.
+        { "version 60d\n", "line 1: a number from 0 to 4 expected, not 60d" },
+        { "version 5\n", "line 1: a number from 0 to 4 expected, not 5" },
+        { "version 3\nphysical A resolution 0\n", "line 2: a number from 1 to 65535 expected, not 0" },
+        { "version 3\nphysical A\nglyph 70000 600\n",
+            "line 3: a number from 0 to 65535 expected, not 70000" },
+        { "version 3\nphysical A\nglyph 65 600\nouter 1 40000\n",
+            "line 4: a number from -32768 to 32767 expected, not 40000" },
+        { "version 3\nphysical A\nblues 0 10x\n", "line 3: a number from -32768 to 32767 expected, not 10x" },
+        { "version 3\nphysical A\nfuzz 256\n", "line 3: a number from 0 to 255 expected, not 256" },
+        { "version 3\nphysical A\nglyph 65 600\ncurve 1 2 3 4 5 6 8\n",
+            "line 4: a number from 0 to 7 expected, not 8" },
+        { "version 3\nphysical A\nlogical A join 4\n", "line 3: a number from 0 to 3 expected, not 4" },
+        // Words after a command's values.
+        { "version 3 4\n", "line 1: unexpected 4" },
+        { "version 3\nphysical A\nstems 80 70 60\n", "line 3: unexpected 60" },
+        { "version 3\nphysical A\nglyph 65 600\nline 1 2 3\n", "line 4: unexpected 3" },
+        { "version 3\nphysical A\nlogical A\n", "line 3: physical font A has no glyphs" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream text(c.text);
+        try {
+            pfrbuild::ParseDescription(text);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
     }
+}
+
+// FreeType takes a font whose glyph programs all start at the section's first byte for a font of
+// bitmaps only; a font of one glyph is an outline font all the same.
+TEST(PfrDescription, FontOfOneGlyphOpensInFreeType)
+{
+    std::istringstream text(R"(
+        version 3
+        physical One resolution 1000 box 0 -200 1000 800
+        glyph 65 600
+        outer 100 0
+        line 180 0
+        line 180 700
+        line 100 700
+        logical One
+    )");
+    const std::vector<uint8_t> bytes = pfrbuild::BuildPfr(pfrbuild::ParseDescription(text));
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    EXPECT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+    if (face) {
+        EXPECT_TRUE(FT_IS_SCALABLE(face));
+        EXPECT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, 65), FT_LOAD_NO_SCALE), 0);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
 }

@@ -325,8 +325,12 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
     // not carry are 0.
     const uint32_t headerSize = HeaderSize;
 
-    // Glyph programs: simple glyphs first (components refer to them), then compounds.
-    std::vector<uint8_t> glyphs;
+    // Glyph programs: simple glyphs first (components refer to them), then compounds. FreeType takes
+    // a font whose every program is at offset 0 for a font of bitmaps only, so the program of a
+    // first font of one glyph comes after a byte no program uses.
+    const bool lonelyGlyph
+        = !desc.physicals.empty() && desc.physicals[0].parts.empty() && desc.physicals[0].chars.size() == 1;
+    std::vector<uint8_t> glyphs(lonelyGlyph ? 1 : 0, 0);
     uint32_t largestGlyph = 0;
     std::vector<std::map<uint16_t, PlacedChar>> placed(desc.physicals.size());
     uint8_t mostX = 0, mostY = 0, mostBlues = 0;

@@ -1,6 +1,10 @@
 #include "tools/pfrbuild/PfrDescription.h"
 
+#include <cctype>
+#include <charconv>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,6 +27,10 @@ namespace {
                     Command(command, words);
             }
             FinishGlyph();
+            // FreeType opens no font without glyphs.
+            for (const PhysicalFontDesc& font : m_desc.physicals)
+                if (font.chars.empty() && font.strikes.empty())
+                    Fail("physical font " + font.name + " has no glyphs");
             return m_desc;
         }
 
@@ -32,21 +40,58 @@ namespace {
             throw std::runtime_error("line " + std::to_string(m_line) + ": " + what);
         }
 
-        int Number(std::istringstream& words)
+        // A whole word that is a number from low to high; "60d" or "70000" for a 16-bit field is a
+        // mistake, not 60 or 4464.
+        static std::optional<long> Parse(const std::string& word, long low, long high)
         {
-            long v;
-            if (!(words >> v))
+            long v = 0;
+            auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), v);
+            if (error != std::errc() || end != word.data() + word.size() || v < low || v > high)
+                return std::nullopt;
+            return v;
+        }
+
+        int Number(std::istringstream& words, long low = std::numeric_limits<int32_t>::min(),
+            long high = std::numeric_limits<int32_t>::max())
+        {
+            std::string word;
+            if (!(words >> word))
                 Fail("number expected");
-            return int(v);
+            if (!std::isdigit(static_cast<unsigned char>(word[word[0] == '-' ? 1 : 0])))
+                Fail("number expected");
+            std::optional<long> v = Parse(word, low, high);
+            if (!v)
+                Fail("a number from " + std::to_string(low) + " to " + std::to_string(high)
+                    + " expected, not " + word);
+            return int(*v);
+        }
+        int Signed16(std::istringstream& words) { return Number(words, -32768, 32767); }
+        int Unsigned16(std::istringstream& words) { return Number(words, 0, 65535); }
+        int Unsigned8(std::istringstream& words) { return Number(words, 0, 255); }
+
+        // An optional number: nothing when the words have ended.
+        std::optional<int> MaybeNumber(std::istringstream& words, long low, long high)
+        {
+            words >> std::ws;
+            if (words.eof())
+                return std::nullopt;
+            return Number(words, low, high);
         }
 
         std::vector<int16_t> Numbers(std::istringstream& words)
         {
             std::vector<int16_t> values;
-            long v;
-            while (words >> v)
-                values.push_back(int16_t(v));
+            while (std::optional<int> v = MaybeNumber(words, -32768, 32767))
+                values.push_back(int16_t(*v));
             return values;
+        }
+
+        // Words left after a command's last value are a mistake.
+        void End(std::istringstream& words)
+        {
+            std::string extra;
+            if (words >> extra)
+                Fail("unexpected " + extra);
         }
 
         PhysicalFontDesc& Font()
@@ -69,8 +114,9 @@ namespace {
         {
             FinishGlyph();
             CharDesc c;
-            c.code = uint16_t(Number(words));
-            c.advance = int16_t(Number(words));
+            c.code = uint16_t(Unsigned16(words));
+            c.advance = int16_t(Signed16(words));
+            End(words);
             Font().chars.push_back(c);
             m_glyph = &Font().chars.back();
             if (!compound)
@@ -84,24 +130,34 @@ namespace {
             return *m_assembler;
         }
 
+        std::vector<int16_t> Edges(std::istringstream& words)
+        {
+            std::vector<int16_t> edges = Numbers(words);
+            if (edges.size() > 255)
+                Fail("at most 255 edges");
+            return edges;
+        }
+
         void Command(const std::string& command, std::istringstream& words)
         {
             if (command == "version") {
-                m_desc.version = uint16_t(Number(words));
+                // FreeType reads versions up to 4.
+                m_desc.version = uint16_t(Number(words, 0, 4));
             } else if (command == "physical") {
                 FinishGlyph();
                 PhysicalFontDesc font;
-                words >> font.name;
+                if (!(words >> font.name))
+                    Fail("physical font name expected");
                 for (std::string option; words >> option;) {
                     if (option == "resolution")
-                        font.outlineResolution = font.metricsResolution = uint16_t(Number(words));
+                        font.outlineResolution = font.metricsResolution = uint16_t(Number(words, 1, 65535));
                     else if (option == "metrics")
-                        font.metricsResolution = uint16_t(Number(words));
+                        font.metricsResolution = uint16_t(Number(words, 1, 65535));
                     else if (option == "box")
                         for (int16_t& v : font.box)
-                            v = int16_t(Number(words));
+                            v = int16_t(Signed16(words));
                     else if (option == "advance")
-                        font.proportional = false, font.standardAdvance = uint16_t(Number(words));
+                        font.proportional = false, font.standardAdvance = uint16_t(Unsigned16(words));
                     else if (option == "vertical")
                         font.vertical = true;
                     else
@@ -110,56 +166,56 @@ namespace {
                 m_desc.physicals.push_back(font);
             } else if (command == "blues") {
                 Font().blues = Numbers(words);
+                if (Font().blues.size() > 255)
+                    Fail("at most 255 blue values");
             } else if (command == "stems") {
-                Font().verticalStem = uint16_t(Number(words));
-                Font().horizontalStem = uint16_t(Number(words));
+                Font().verticalStem = uint16_t(Unsigned16(words));
+                Font().horizontalStem = uint16_t(Unsigned16(words));
             } else if (command == "fuzz") {
-                Font().blueFuzz = uint8_t(Number(words));
+                Font().blueFuzz = uint8_t(Unsigned8(words));
             } else if (command == "scale") {
-                Font().blueScale = uint8_t(Number(words));
+                Font().blueScale = uint8_t(Unsigned8(words));
             } else if (command == "glyph" || command == "compound") {
                 StartChar(words, command == "compound");
             } else if (command == "xedges") {
-                m_xEdges = Numbers(words);
+                m_xEdges = Edges(words);
                 Assembler().SetEdges(m_xEdges, m_yEdges);
             } else if (command == "yedges") {
-                m_yEdges = Numbers(words);
+                m_yEdges = Edges(words);
                 Assembler().SetEdges(m_xEdges, m_yEdges);
             } else if (command == "outer" || command == "inner") {
-                int x = Number(words), y = Number(words);
+                int x = Signed16(words), y = Signed16(words);
                 Assembler().Move(command == "outer", x, y);
             } else if (command == "line") {
-                int x = Number(words), y = Number(words);
+                int x = Signed16(words), y = Signed16(words);
                 Assembler().Line(x, y);
             } else if (command == "curve") {
                 int p[6];
                 for (int& v : p)
-                    v = Number(words);
-                int depth = 3;
-                words >> depth;
+                    v = Signed16(words);
+                int depth = MaybeNumber(words, 0, 7).value_or(3);
                 Assembler().Curve(p[0], p[1], p[2], p[3], p[4], p[5], depth);
             } else if (command == "component") {
                 if (!m_glyph || m_assembler)
                     Fail("component outside a compound glyph");
                 Component part;
-                part.code = uint16_t(Number(words));
-                long v;
-                if (words >> v) {
-                    part.dx = int16_t(v);
-                    part.dy = int16_t(Number(words));
-                    if (words >> v) {
-                        part.xScale = int16_t(v);
-                        part.yScale = int16_t(Number(words));
+                part.code = uint16_t(Unsigned16(words));
+                if (std::optional<int> dx = MaybeNumber(words, -32768, 32767)) {
+                    part.dx = int16_t(*dx);
+                    part.dy = int16_t(Signed16(words));
+                    if (std::optional<int> xScale = MaybeNumber(words, -32768, 32767)) {
+                        part.xScale = int16_t(*xScale);
+                        part.yScale = int16_t(Signed16(words));
                     }
                 }
                 m_glyph->components.push_back(part);
             } else if (command == "colours") {
-                m_desc.colourFlags = uint8_t(Number(words));
+                m_desc.colourFlags = uint8_t(Number(words, 0, 3));
             } else if (command == "strike") {
                 FinishGlyph();
                 StrikeDesc strike;
-                strike.xPpem = uint16_t(Number(words));
-                strike.yPpem = uint16_t(Number(words));
+                strike.xPpem = uint16_t(Unsigned16(words));
+                strike.yPpem = uint16_t(Unsigned16(words));
                 Font().strikes.push_back(strike);
             } else if (command == "bitmap") {
                 FinishGlyph();
@@ -175,6 +231,7 @@ namespace {
             } else {
                 Fail("unknown command " + command);
             }
+            End(words);
             if (command == "glyph" || command == "compound")
                 m_xEdges.clear(), m_yEdges.clear();
         }
@@ -184,16 +241,16 @@ namespace {
             if (Font().strikes.empty())
                 Fail("bitmap outside a strike");
             BitmapGlyphDesc glyph;
-            glyph.code = uint16_t(Number(words));
-            glyph.x = Number(words);
-            glyph.y = Number(words);
+            glyph.code = uint16_t(Unsigned16(words));
+            glyph.x = Signed16(words);
+            glyph.y = Signed16(words);
             for (std::string option; words >> option;) {
                 if (option == "advance")
-                    glyph.hasAdvance = true, glyph.advance = Number(words);
+                    glyph.hasAdvance = true, glyph.advance = Number(words, -8388608, 8388607);
                 else if (option == "image")
-                    glyph.imageFormat = Number(words);
+                    glyph.imageFormat = Number(words, 0, 2);
                 else if (option == "position")
-                    glyph.positionFormat = Number(words);
+                    glyph.positionFormat = Number(words, 0, 3);
                 else
                     Fail("unknown option " + option);
             }
@@ -213,18 +270,19 @@ namespace {
                 Fail("no physical font " + name);
             for (std::string option; words >> option;) {
                 if (option == "matrix") {
+                    // 24-bit values in the file.
                     for (int32_t& v : logical.matrix)
-                        v = Number(words);
+                        v = Number(words, -8388608, 8388607);
                 } else if (option == "stroke") {
                     logical.styleKind = 1;
-                    logical.thickness = Number(words);
+                    logical.thickness = Unsigned16(words);
                 } else if (option == "bold") {
                     logical.styleKind = 2;
-                    logical.thickness = Number(words);
+                    logical.thickness = Unsigned16(words);
                 } else if (option == "join") {
-                    logical.lineJoin = Number(words);
+                    logical.lineJoin = Number(words, 0, 3);
                 } else if (option == "miter") {
-                    logical.miterLimit = uint32_t(Number(words));
+                    logical.miterLimit = uint32_t(Number(words, 0, 16777215));
                 } else {
                     Fail("unknown option " + option);
                 }
