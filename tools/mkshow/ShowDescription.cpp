@@ -30,6 +30,7 @@
 #include "docmodel/VisualKind9.h"
 #include "media/WaveClip.h"
 #include "media/WaveSound.h"
+#include "modelcore/Ref.h"
 #include "render/DibImage.h"
 #include "render/DisplayPalette.h"
 #include "render/MetafilePicture.h"
@@ -355,7 +356,7 @@ namespace {
                     NewImageItem(words[1], SolidImage(Number(words[2]), Number(words[3]), Number(words[4]))));
             } else if (command == "png") {
                 Expect(words, 3);
-                AddItem(NewImageItem(words[1], ReadPngPicture(FindFile(words[2]))));
+                AddItem(NewImageItem(words[1], adopt(ReadPngPicture(FindFile(words[2])))));
             } else if (command == "drawing") {
                 Expect(words, 4);
                 m_drawing = std::make_unique<DrawnPicture>(Number(words[2]), Number(words[3]));
@@ -375,9 +376,11 @@ namespace {
                 Sequence(words);
             } else if (command == "shape") {
                 Expect(words, 6);
+                const CRect rect(Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4]));
+                const LONG value = Number(words[5]);
                 auto* shape = new RectShape;
-                shape->SetRect(CRect(Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4])));
-                shape->SetValue(Number(words[5]), FALSE);
+                shape->SetRect(rect);
+                shape->SetValue(value, FALSE);
                 m_document.GetObjectArray(0).Add(shape);
             } else if (command == "sound") {
                 Expect(words, 3);
@@ -415,12 +418,11 @@ namespace {
             sound->SetNameFromPath(name.c_str());
             sound->Open();
             SoundObject::SetFormatAdaptation(1);
-            auto* item = new SoundItem;
+            Ref<SoundItem> item = adopt(new SoundItem);
             item->SetName(CString(name.c_str()));
             item->SetSound(std::move(sound));
             ItemGroup* holder = Container();
             holder->InsertChild(item, nullptr, TRUE);
-            item->Release();
             m_holders.emplace_back(item, holder);
             m_last = item;
         }
@@ -429,21 +431,18 @@ namespace {
         // stage's centre.
         void AddMedia(const std::string& name, const std::string& file)
         {
-            auto* item = new MediaFileItem;
+            Ref<MediaFileItem> item = adopt(new MediaFileItem);
             item->SetName(CString(name.c_str()));
             item->SetPath(CString(file.c_str()));
             const RECT& source = item->GetPlayer()->GetDisplayRect();
             const LONG width = (source.right - source.left) * LONG(UnitsPerInch) / 96;
             const LONG height = (source.bottom - source.top) * LONG(UnitsPerInch) / 96;
-            if (width <= 0 || height <= 0) {
-                item->Release();
+            if (width <= 0 || height <= 0)
                 throw std::invalid_argument("not a video the media devices play: " + file);
-            }
             item->TimelineItem::SetBounds(
                 CRect(-width / 2, height / 2, width - width / 2, height / 2 - height), nullptr);
             ItemGroup* holder = Container();
             holder->InsertChild(item, nullptr, TRUE);
-            item->Release();
             m_holders.emplace_back(item, holder);
             m_last = item;
         }
@@ -539,27 +538,25 @@ namespace {
                 rop = BLACKNESS;
             else
                 throw std::invalid_argument("a picture is white or black");
-            auto* image = new DibImage;
-            if (!image->CreateBitmap(width, height, 1, 24) || !image->FillRect(nullptr, rop)) {
-                image->Release();
+            TimelineItem* item = Last();
+            Ref<DibImage> image = adopt(new DibImage);
+            if (!image->CreateBitmap(width, height, 1, 24) || !image->FillRect(nullptr, rop))
                 throw std::invalid_argument("cannot make a picture of that size");
-            }
-            Last()->SetCache(image);
+            item->SetCache(image.Leak());
         }
 
         // thumbnail W H 0xRRGGBB | thumbnail png PATH: the scene's picture in the open dialog's preview.
         void Thumbnail(const std::vector<std::string>& words)
         {
             VisualItem* scene = CurrentScene();
-            DibImage* image = nullptr;
+            Ref<DibImage> image;
             if (words.size() == 3 && words[1] == "png")
-                image = ReadPngPicture(FindFile(words[2]));
+                image = adopt(ReadPngPicture(FindFile(words[2])));
             else if (words.size() == 4)
                 image = SolidImage(Number(words[1]), Number(words[2]), Number(words[3]));
             else
                 throw std::invalid_argument("thumbnail takes W H 0xRRGGBB or png FILE");
             scene->SetThumbnail(image);
-            image->Release();
         }
 
         // background W H 0xRRGGBB | background png PATH | background drawing W H ... end
@@ -567,7 +564,7 @@ namespace {
         {
             CurrentScene();
             if (words.size() == 3 && words[1] == "png") {
-                SetBackground(NewImageItem("Background", ReadPngPicture(FindFile(words[2]))));
+                SetBackground(NewImageItem("Background", adopt(ReadPngPicture(FindFile(words[2])))));
             } else if (words.size() == 4 && words[1] == "drawing") {
                 m_drawing = std::make_unique<DrawnPicture>(Number(words[2]), Number(words[3]));
                 m_pending = PendingDrawing { "Background", true };
@@ -579,7 +576,7 @@ namespace {
             }
         }
 
-        void SetBackground(GraphicItem* item)
+        void SetBackground(const Ref<GraphicItem>& item)
         {
             VisualItem* page = CurrentScene();
             CRect stage(-m_stage->m_nWidth / 2, m_stage->m_nHeight / 2, m_stage->m_nWidth / 2,
@@ -587,7 +584,6 @@ namespace {
             item->SetBounds(stage, nullptr);
             page->SetBackground(item);
             m_holders.emplace_back(item, page);
-            item->Release();
         }
 
         // reference NAME SCENE | contents NAME [second] ... end | slot L T R B | tied NAME [OTHER] ... end
@@ -620,19 +616,18 @@ namespace {
         void FinishDrawing()
         {
             std::unique_ptr<DrawnPicture> drawing = std::move(m_drawing);
-            GraphicItem* item
-                = NewItem(m_pending.name, drawing->Finish(), drawing->Width(), drawing->Height());
+            Ref<GraphicItem> item
+                = NewItem(m_pending.name, adopt(drawing->Finish()), drawing->Width(), drawing->Height());
             if (m_pending.background)
                 SetBackground(item);
             else
                 AddItem(item);
         }
 
-        void AddItem(GraphicItem* item)
+        void AddItem(const Ref<GraphicItem>& item)
         {
             ItemGroup* holder = Container();
             holder->InsertChild(item, nullptr, TRUE);
-            item->Release();
             m_holders.emplace_back(item, holder);
             m_last = item;
         }
@@ -662,7 +657,8 @@ namespace {
             }
             if (steps < 1 || steps > 4096)
                 throw std::invalid_argument("a transition has 1 to 4096 steps");
-            auto* effect = new TransitionRenderer;
+            TimelineItem* item = Last();
+            Ref<TransitionRenderer> effect = adopt(new TransitionRenderer);
             effect->SetTypeByValue(3200 + kind, 1);
             TimeValue duration;
             duration.SetFrames(frames);
@@ -672,16 +668,15 @@ namespace {
             PropertyHandle value = NewPropertyCell<LONG>(direction);
             effect->SwapProperty(TransitionEffect::PropDirection, &value);
             effect->FreePropertyCopy(TransitionEffect::PropDirection, value);
-            TimelineItem* item = Last();
             // The item takes over a reference on each effect it is given, the kept one included.
             TransitionEffect* in = item->GetInEffect();
             TransitionEffect* out = item->GetOutEffect();
             if (TransitionEffect* kept = words[0] == "in" ? out : in)
                 kept->AddRef();
             if (words[0] == "in")
-                item->SetEffects(effect, out);
+                item->SetEffects(effect.Leak(), out);
             else
-                item->SetEffects(in, effect);
+                item->SetEffects(in, effect.Leak());
         }
 
         // position FRAME X Y (an offset in model lengths) | scale FRAME SX SY (factors)
@@ -735,7 +730,7 @@ namespace {
         }
 
         // A 24-bit picture of one colour (0xRRGGBB).
-        static DibImage* SolidImage(LONG width, LONG height, LONG colour)
+        static Ref<DibImage> SolidImage(LONG width, LONG height, LONG colour)
         {
             if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
                 throw std::invalid_argument("an image is 1 to 4096 pixels wide and high");
@@ -759,29 +754,29 @@ namespace {
                 }
             }
             GlobalUnlock(dib);
-            auto* image = new DibImage;
+            Ref<DibImage> image = adopt(new DibImage);
             BOOL made = image->SetFromDib(dib);
             GlobalFree(dib);
-            if (!made) {
-                image->Release();
+            if (!made)
                 throw std::invalid_argument("cannot make an image of that size");
-            }
             return image;
         }
 
-        GraphicItem* NewImageItem(const std::string& name, DibImage* image)
+        Ref<GraphicItem> NewImageItem(const std::string& name, Ref<DibImage> image)
         {
-            return NewItem(name, image, image->GetWidth(), image->GetHeight());
+            const LONG width = image->GetWidth(), height = image->GetHeight();
+            return NewItem(name, std::move(image), width, height);
         }
 
         // A graphic item showing the drawable, with its size in model lengths at 96 pixels per inch as
         // its bounds until bounds are given.
-        static GraphicItem* NewItem(const std::string& name, ImageResource* drawable, LONG width, LONG height)
+        static Ref<GraphicItem> NewItem(
+            const std::string& name, Ref<ImageResource> drawable, LONG width, LONG height)
         {
-            auto* item = new GraphicItem;
+            Ref<GraphicItem> item = adopt(new GraphicItem);
             item->SetName(CString(name.c_str()));
             item->SetBounds(CRect(0, height * UnitsPerPixel, width * UnitsPerPixel, 0), nullptr);
-            item->AttachDrawable(drawable);
+            item->AttachDrawable(drawable.Leak());
             return item;
         }
 

@@ -208,6 +208,13 @@ TEST_F(ShowDescriptionTest, MistakesNameTheirLine)
         "scene A\nreference R A\n",
         "scene A\ntied T Other\nend\n",
         "scene A\ntied T T\nend\n",
+        // Mistakes found after the builder made an object for the line: it is freed with the rest.
+        "scene A\nshape 1 2 3 x 5\n",
+        "image I 1 1 0\n",
+        "picture 4 4 white\n",
+        "in wipe 3\n",
+        "drawing D 4 4\nend\n",
+        "tone T 0.1 440\n",
     };
     for (const char* text : mistakes) {
         SCOPED_TRACE(text);
