@@ -16,16 +16,6 @@
 
 namespace platform {
 
-// x' = xs * x + xo, y' = ys * y + yo.
-struct Diagonal {
-    double xs = 1, ys = 1, xo = 0, yo = 0;
-    // This one first, then `next`.
-    Diagonal Then(const Diagonal& next) const;
-    // The scale and offset of a transform; rotation and shear are not played. Values that are
-    // not finite numbers give the identity.
-    static Diagonal Of(const XFORM& x);
-};
-
 // The picture's own mapping, kept here so that the DC's stays as it is.
 struct PageState {
     int mapMode = MM_TEXT;
@@ -33,7 +23,7 @@ struct PageState {
     POINT viewportOrg { 0, 0 };
     SIZE windowExt { 1, 1 };
     SIZE viewportExt { 1, 1 };
-    Diagonal world;
+    WorldTransform world;
 };
 
 class MetafilePlayback {
@@ -112,8 +102,8 @@ private:
     const EnhMetaFileObject& m_picture;
     SIZE m_pixels {};
     SIZE m_millimeters {};
-    Diagonal m_placement; // picture device pixels to the DC's logical units
-    Diagonal m_outerWorld; // the DC's world transform when the play began
+    WorldTransform m_placement; // picture device pixels to the DC's logical units
+    WorldTransform m_outerWorld; // the DC's world transform when the play began
     DcAttributes m_start; // the DC's attributes then, for device positions
     std::optional<Region> m_metaClip;
     PageState m_page;

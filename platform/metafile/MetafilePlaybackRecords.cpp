@@ -130,8 +130,7 @@ void MetafilePlayback::PlayBlit(const MetafileRecord& record)
     if (!source)
         return;
     SetBkColor(source->Dc(), blit.crBkColorSrc);
-    Diagonal from = Diagonal::Of(blit.xformSrc);
-    LookupDC(source->Dc())->m_attributes.world = WorldTransform { from.xs, from.ys, from.xo, from.yo };
+    LookupDC(source->Dc())->m_attributes.world = WorldTransform::Of(blit.xformSrc);
     StretchBlt(m_hdc, blit.xDest, blit.yDest, blit.cxDest, blit.cyDest, source->Dc(), blit.xSrc, blit.ySrc,
         cxSource, cySource, blit.dwRop);
 }
@@ -168,7 +167,7 @@ void MetafilePlayback::PlayDibBits(const MetafileRecord& record)
     if (!bits || available < size_t(s.cScans) * size_t(f.stride))
         return;
     const WorldTransform& w = m_dc.m_attributes.world;
-    bool scaled = std::abs(w.xScale) != 1 || std::abs(w.yScale) != 1;
+    bool scaled = std::abs(w.m11) != 1 || std::abs(w.m22) != 1 || !w.Axial();
     // Placed on a picture of another size, the bits stretch with it.
     if (scaled && s.iStartScan == 0 && s.cScans == DWORD(f.height)) {
         StretchDIBits(m_hdc, s.xDest, s.yDest, s.cxSrc, s.cySrc, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, bits, info,
@@ -267,16 +266,16 @@ void MetafilePlayback::PlayScaleExtent(const MetafileRecord& r)
 
 void MetafilePlayback::PlayWorldTransform(const MetafileRecord& r)
 {
-    m_page.world = Diagonal::Of(r.As<EMRSETWORLDTRANSFORM>().xform);
+    m_page.world = WorldTransform::Of(r.As<EMRSETWORLDTRANSFORM>().xform);
     Place();
 }
 
 void MetafilePlayback::PlayModifyWorldTransform(const MetafileRecord& r)
 {
     auto m = r.As<EMRMODIFYWORLDTRANSFORM>();
-    Diagonal x = Diagonal::Of(m.xform);
+    WorldTransform x = WorldTransform::Of(m.xform);
     if (m.iMode == MWT_IDENTITY)
-        m_page.world = Diagonal {};
+        m_page.world = WorldTransform {};
     else if (m.iMode == MWT_LEFTMULTIPLY)
         m_page.world = x.Then(m_page.world);
     else if (m.iMode == MWT_RIGHTMULTIPLY)
@@ -306,9 +305,8 @@ void MetafilePlayback::PlayBrushOrigin(const MetafileRecord& r)
 {
     // Device pixels of the picture, placed on the DC's device.
     POINT point = r.Point();
-    POINT device = LogicalToDevice(m_start,
-        POINT { Rounded(point.x * m_placement.xs + m_placement.xo),
-            Rounded(point.y * m_placement.ys + m_placement.yo) });
+    PointF placed = m_placement.Apply(point.x, point.y);
+    POINT device = LogicalToDevice(m_start, POINT { Rounded(placed.x), Rounded(placed.y) });
     SetBrushOrgEx(m_hdc, device.x, device.y, nullptr);
 }
 

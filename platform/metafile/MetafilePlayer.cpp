@@ -23,19 +23,6 @@
 
 namespace platform {
 
-Diagonal Diagonal::Then(const Diagonal& next) const
-{
-    return Diagonal { xs * next.xs, ys * next.ys, xo * next.xs + next.xo, yo * next.ys + next.yo };
-}
-
-Diagonal Diagonal::Of(const XFORM& x)
-{
-    for (FLOAT v : { x.eM11, x.eM22, x.eDx, x.eDy })
-        if (!std::isfinite(v))
-            return Diagonal {};
-    return Diagonal { x.eM11, x.eM22, x.eDx, x.eDy };
-}
-
 MetafilePlayback::MetafilePlayback(HDC hdc, DeviceContext& dc, const EnhMetaFileObject& picture)
     : m_hdc(hdc)
     , m_dc(dc)
@@ -70,9 +57,8 @@ BOOL MetafilePlayback::Play(const RECT& rect)
     }
     double xs = fr - fl >= 1 ? (rect.right - rect.left) / (fr - fl) : 1;
     double ys = fb - ft >= 1 ? (rect.bottom - rect.top) / (fb - ft) : 1;
-    m_placement = Diagonal { xs, ys, rect.left - fl * xs, rect.top - ft * ys };
-    const WorldTransform& w = m_dc.m_attributes.world;
-    m_outerWorld = Diagonal { w.xScale, w.yScale, w.xOffset, w.yOffset };
+    m_placement = WorldTransform { xs, 0, 0, ys, rect.left - fl * xs, rect.top - ft * ys };
+    m_outerWorld = m_dc.m_attributes.world;
     m_start = m_dc.m_attributes;
     m_metaClip = m_dc.m_attributes.clip;
     m_objects.resize(std::max<size_t>(1, h.nHandles));
@@ -119,9 +105,9 @@ void MetafilePlayback::Place()
     const PageState& p = m_page;
     double xs = double(p.viewportExt.cx) / p.windowExt.cx;
     double ys = double(p.viewportExt.cy) / p.windowExt.cy;
-    Diagonal page { xs, ys, p.viewportOrg.x - p.windowOrg.x * xs, p.viewportOrg.y - p.windowOrg.y * ys };
-    Diagonal all = p.world.Then(page).Then(m_placement).Then(m_outerWorld);
-    m_dc.m_attributes.world = WorldTransform { all.xs, all.ys, all.xo, all.yo };
+    WorldTransform page { xs, 0, 0, ys, p.viewportOrg.x - p.windowOrg.x * xs,
+        p.viewportOrg.y - p.windowOrg.y * ys };
+    m_dc.m_attributes.world = p.world.Then(page).Then(m_placement).Then(m_outerWorld);
 }
 
 void MetafilePlayback::SetMapMode(int mode)
@@ -230,12 +216,9 @@ void MetafilePlayback::SelectClip(const BYTE* data, DWORD bytes, DWORD mode)
         auto header = RecordField<RGNDATAHEADER>(data);
         for (DWORD i = 0; i < header.nCount; ++i) {
             RECT r = RecordField<RECT>(data + sizeof(RGNDATAHEADER) + size_t(i) * sizeof(RECT));
-            POINT a = LogicalToDevice(m_start,
-                POINT { Rounded(r.left * m_placement.xs + m_placement.xo),
-                    Rounded(r.top * m_placement.ys + m_placement.yo) });
-            POINT b = LogicalToDevice(m_start,
-                POINT { Rounded(r.right * m_placement.xs + m_placement.xo),
-                    Rounded(r.bottom * m_placement.ys + m_placement.yo) });
+            PointF pa = m_placement.Apply(r.left, r.top), pb = m_placement.Apply(r.right, r.bottom);
+            POINT a = LogicalToDevice(m_start, POINT { Rounded(pa.x), Rounded(pa.y) });
+            POINT b = LogicalToDevice(m_start, POINT { Rounded(pb.x), Rounded(pb.y) });
             picture = picture.Combine(Region(RECT { std::min(a.x, b.x), std::min(a.y, b.y),
                                           std::max(a.x, b.x), std::max(a.y, b.y) }),
                 Region::Op::Or);

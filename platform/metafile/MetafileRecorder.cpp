@@ -28,8 +28,7 @@ namespace {
 
     XFORM WorldOf(const DcAttributes& a)
     {
-        return XFORM { FLOAT(a.world.xScale), 0, 0, FLOAT(a.world.yScale), FLOAT(a.world.xOffset),
-            FLOAT(a.world.yOffset) };
+        return a.world.Xform();
     }
 
     bool SameWorld(const XFORM& x, const XFORM& y)
@@ -94,6 +93,14 @@ void MetafileRecorder::Append(const DcAttributes& a, RecordBuilder& record)
         m_records.insert(m_records.end(), bytes.begin(), bytes.end());
         ++m_recordCount;
     }
+    const std::vector<BYTE>& bytes = record.Finish();
+    m_records.insert(m_records.end(), bytes.begin(), bytes.end());
+    ++m_recordCount;
+}
+
+void MetafileRecorder::AppendWorld(const DcAttributes& a, RecordBuilder& record)
+{
+    m_world = WorldOf(a);
     const std::vector<BYTE>& bytes = record.Finish();
     m_records.insert(m_records.end(), bytes.begin(), bytes.end());
     ++m_recordCount;

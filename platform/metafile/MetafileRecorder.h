@@ -41,6 +41,8 @@ public:
     // Appends a finished record; the DC's attributes tell whether the world transform it records
     // under changed since the last record.
     void Append(const DcAttributes& a, RecordBuilder& record);
+    // Appends a record that sets or changes the world transform to the DC's.
+    void AppendWorld(const DcAttributes& a, RecordBuilder& record);
     template <class T> void AppendFixed(const DcAttributes& a, DWORD type, const T& fixed)
     {
         RecordBuilder record(type, sizeof(T));

@@ -74,8 +74,18 @@ namespace {
     RECT DeviceBox(const DeviceContext& dc, const RECT& logical)
     {
         const DcAttributes& a = dc.m_attributes;
-        return Normalized(LogicalToDevice(a, POINT { logical.left, logical.top }),
+        RECT box = Normalized(LogicalToDevice(a, POINT { logical.left, logical.top }),
             LogicalToDevice(a, POINT { logical.right, logical.bottom }));
+        if (a.world.Axial())
+            return box;
+        // A turned box reaches its other two corners too.
+        for (POINT corner :
+            { POINT { logical.right, logical.top }, POINT { logical.left, logical.bottom } }) {
+            POINT p = LogicalToDevice(a, corner);
+            box = RECT { std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
+                std::max(box.bottom, p.y) };
+        }
+        return box;
     }
 
     RECT PointsBox(const DeviceContext& dc, const POINT* points, size_t count)
@@ -218,6 +228,20 @@ void RecordPathCall(DeviceContext& dc, DWORD type)
 void RecordMiterLimit(DeviceContext& dc, FLOAT limit)
 {
     Recorder(dc).AppendFixed(dc.m_attributes, EMR_SETMITERLIMIT, EMRSETMITERLIMIT { {}, limit });
+}
+
+void RecordWorldTransform(DeviceContext& dc, DWORD type, const XFORM& xform, DWORD mode)
+{
+    if (type == EMR_MODIFYWORLDTRANSFORM) {
+        RecordBuilder record(type, sizeof(EMRMODIFYWORLDTRANSFORM));
+        record.Fixed<EMRMODIFYWORLDTRANSFORM>().xform = xform;
+        record.Fixed<EMRMODIFYWORLDTRANSFORM>().iMode = mode;
+        Recorder(dc).AppendWorld(dc.m_attributes, record);
+        return;
+    }
+    RecordBuilder record(type, sizeof(EMRSETWORLDTRANSFORM));
+    record.Fixed<EMRSETWORLDTRANSFORM>().xform = xform;
+    Recorder(dc).AppendWorld(dc.m_attributes, record);
 }
 
 BOOL RecordBox(DeviceContext& dc, DWORD type, const RECT& box)

@@ -39,6 +39,8 @@ void RecordClipRegion(DeviceContext& dc, const Region* region);
 // The path calls: brackets, figure closing, and the uses of a path (fill, stroke, both).
 void RecordPathCall(DeviceContext& dc, DWORD type);
 void RecordMiterLimit(DeviceContext& dc, FLOAT limit);
+// EMR_SETWORLDTRANSFORM, or EMR_MODIFYWORLDTRANSFORM with its mode; after the DC's transform changed.
+void RecordWorldTransform(DeviceContext& dc, DWORD type, const XFORM& xform, DWORD mode);
 
 BOOL RecordBox(DeviceContext& dc, DWORD type, const RECT& box);
 BOOL RecordRoundRect(DeviceContext& dc, const RECT& box, SIZE corner);

@@ -5,19 +5,11 @@
 
 #include <cstddef>
 
+#include "platform/raster/GdiConstants.h"
 #include "platform/raster/GdiTypes.h"
 #include "platform/text/FontTypes.h"
 
 typedef POINT POINTL;
-
-struct XFORM {
-    FLOAT eM11;
-    FLOAT eM12;
-    FLOAT eM21;
-    FLOAT eM22;
-    FLOAT eDx;
-    FLOAT eDy;
-};
 
 #define ENHMETA_SIGNATURE 0x464D4520
 #define ENHMETA_STOCK_OBJECT 0x80000000
@@ -104,10 +96,6 @@ struct XFORM {
 #define EMR_CREATEDIBPATTERNBRUSHPT 94
 #define EMR_EXTCREATEPEN 95
 
-#define MWT_IDENTITY 1
-#define MWT_LEFTMULTIPLY 2
-#define MWT_RIGHTMULTIPLY 3
-#define GM_COMPATIBLE 1
 #define RDH_RECTANGLES 1
 
 struct EMR {

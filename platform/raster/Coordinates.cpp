@@ -54,6 +54,14 @@ namespace {
         return den == 0 ? 1.0 : double(num) / den;
     }
 
+    // A point through the world transform and the mapping, in floating point.
+    PointF DeviceExact(const DcAttributes& a, double x, double y)
+    {
+        PointF w = a.world.Apply(x, y);
+        return PointF { (w.x - a.windowOrg.x) * Ratio(a.viewportExt.cx, a.windowExt.cx) + a.viewportOrg.x,
+            (w.y - a.windowOrg.y) * Ratio(a.viewportExt.cy, a.windowExt.cy) + a.viewportOrg.y };
+    }
+
     void DeviceWide(const DcAttributes& a, POINT p, int64_t& x, int64_t& y)
     {
         if (a.world.Identity()) {
@@ -62,10 +70,9 @@ namespace {
             return;
         }
         // Through a world transform the whole mapping runs in floating point, rounded once.
-        double wx = a.world.xScale * p.x + a.world.xOffset;
-        double wy = a.world.yScale * p.y + a.world.yOffset;
-        x = RoundWide((wx - a.windowOrg.x) * Ratio(a.viewportExt.cx, a.windowExt.cx) + a.viewportOrg.x);
-        y = RoundWide((wy - a.windowOrg.y) * Ratio(a.viewportExt.cy, a.windowExt.cy) + a.viewportOrg.y);
+        PointF d = DeviceExact(a, p.x, p.y);
+        x = RoundWide(d.x);
+        y = RoundWide(d.y);
     }
 
     bool Scalable(int mode)
@@ -156,9 +163,13 @@ POINT DeviceToLogical(const DcAttributes& a, POINT p)
     if (!a.world.Identity()) {
         double wx = (p.x - a.viewportOrg.x) * Ratio(a.windowExt.cx, a.viewportExt.cx) + a.windowOrg.x;
         double wy = (p.y - a.viewportOrg.y) * Ratio(a.windowExt.cy, a.viewportExt.cy) + a.windowOrg.y;
-        double lx = a.world.xScale != 0 ? (wx - a.world.xOffset) / a.world.xScale : wx;
-        double ly = a.world.yScale != 0 ? (wy - a.world.yOffset) / a.world.yScale : wy;
-        return POINT { Narrow(RoundWide(lx)), Narrow(RoundWide(ly)) };
+        const WorldTransform& w = a.world;
+        PointF l { wx, wy };
+        if (w.Axial())
+            l = PointF { w.m11 != 0 ? (wx - w.dx) / w.m11 : wx, w.m22 != 0 ? (wy - w.dy) / w.m22 : wy };
+        else if (auto inverse = w.Inverse())
+            l = inverse->Apply(wx, wy);
+        return POINT { Narrow(RoundWide(l.x)), Narrow(RoundWide(l.y)) };
     }
     return POINT { Narrow(ScaleWide(int64_t(p.x) - a.viewportOrg.x, a.windowExt.cx, a.viewportExt.cx)
                        + a.windowOrg.x),
@@ -176,24 +187,60 @@ POINT LogicalToSurface(const DeviceContext& dc, POINT p)
     return POINT { limited(x + dc.m_origin.x), limited(y + dc.m_origin.y) };
 }
 
+PointF LogicalToSurfaceExact(const DeviceContext& dc, double x, double y)
+{
+    PointF d = DeviceExact(dc.m_attributes, x, y);
+    auto limited = [](double v) { return std::clamp(v, -double(CoordinateLimit), double(CoordinateLimit)); };
+    return PointF { limited(d.x + dc.m_origin.x), limited(d.y + dc.m_origin.y) };
+}
+
+double LogicalScaleToDevice(const DcAttributes& a)
+{
+    const WorldTransform& w = a.world;
+    double rx = Ratio(a.viewportExt.cx, a.windowExt.cx), ry = Ratio(a.viewportExt.cy, a.windowExt.cy);
+    return std::sqrt(std::abs((w.m11 * w.m22 - w.m12 * w.m21) * rx * ry));
+}
+
 RECT LogicalRectToSurface(const DeviceContext& dc, const RECT& r)
 {
     POINT a = LogicalToSurface(dc, POINT { r.left, r.top });
     POINT b = LogicalToSurface(dc, POINT { r.right, r.bottom });
-    return RECT { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y) };
+    RECT box { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y) };
+    if (dc.m_attributes.world.Axial())
+        return box;
+    // A turned rectangle is covered by the box of its four corners.
+    for (POINT corner : { POINT { r.right, r.top }, POINT { r.left, r.bottom } }) {
+        POINT c = LogicalToSurface(dc, corner);
+        box = RECT { std::min(box.left, c.x), std::min(box.top, c.y), std::max(box.right, c.x),
+            std::max(box.bottom, c.y) };
+    }
+    return box;
 }
 
 LONG LogicalWidthToDevice(const DcAttributes& a, LONG width)
 {
-    if (!a.world.Identity())
-        return Narrow(RoundWide(std::abs(width * a.world.xScale * Ratio(a.viewportExt.cx, a.windowExt.cx))));
+    const WorldTransform& w = a.world;
+    if (!w.Identity()) {
+        double rx = Ratio(a.viewportExt.cx, a.windowExt.cx);
+        if (w.Axial())
+            return Narrow(RoundWide(std::abs(width * w.m11 * rx)));
+        // The length the logical x axis's unit takes on the device.
+        double ry = Ratio(a.viewportExt.cy, a.windowExt.cy);
+        return Narrow(RoundWide(std::abs(width * std::hypot(w.m11 * rx, w.m12 * ry))));
+    }
     return Narrow(std::llabs(ScaleWide(width, a.viewportExt.cx, a.windowExt.cx)));
 }
 
 LONG LogicalHeightToDevice(const DcAttributes& a, LONG height)
 {
-    if (!a.world.Identity())
-        return Narrow(RoundWide(std::abs(height * a.world.yScale * Ratio(a.viewportExt.cy, a.windowExt.cy))));
+    const WorldTransform& w = a.world;
+    if (!w.Identity()) {
+        double ry = Ratio(a.viewportExt.cy, a.windowExt.cy);
+        if (w.Axial())
+            return Narrow(RoundWide(std::abs(height * w.m22 * ry)));
+        double rx = Ratio(a.viewportExt.cx, a.windowExt.cx);
+        return Narrow(RoundWide(std::abs(height * std::hypot(w.m21 * rx, w.m22 * ry))));
+    }
     return Narrow(std::llabs(ScaleWide(height, a.viewportExt.cy, a.windowExt.cy)));
 }
 

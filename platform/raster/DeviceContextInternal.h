@@ -14,22 +14,13 @@
 #include "platform/raster/PixelConverter.h"
 #include "platform/raster/Region.h"
 #include "platform/raster/Surface.h"
+#include "platform/raster/WorldTransformInternal.h"
 
 namespace platform {
 
 class BitmapObject;
 class MetafileRecorder;
 class PageDevice;
-
-// A scale and offset applied to logical points before the mapping: x' = xScale * x + xOffset.
-// Metafile playback places pictures with it; it is the identity otherwise.
-struct WorldTransform {
-    double xScale = 1;
-    double yScale = 1;
-    double xOffset = 0;
-    double yOffset = 0;
-    bool Identity() const { return xScale == 1 && yScale == 1 && xOffset == 0 && yOffset == 0; }
-};
 
 // The state SaveDC keeps.
 struct DcAttributes {
@@ -48,6 +39,7 @@ struct DcAttributes {
     POINT currentPosition { 0, 0 };
     UINT textAlign = 0; // TA_LEFT | TA_TOP | TA_NOUPDATECP
     FLOAT miterLimit = 10;
+    int graphicsMode = 1; // GM_COMPATIBLE
     WorldTransform world;
     std::shared_ptr<GdiObject> pen;
     std::shared_ptr<GdiObject> brush;

@@ -148,6 +148,13 @@
 #define AD_COUNTERCLOCKWISE 1
 #define AD_CLOCKWISE 2
 
+// Graphics modes and the ways ModifyWorldTransform changes the world transform.
+#define GM_COMPATIBLE 1
+#define GM_ADVANCED 2
+#define MWT_IDENTITY 1
+#define MWT_LEFTMULTIPLY 2
+#define MWT_RIGHTMULTIPLY 3
+
 // Map modes.
 #define MM_TEXT 1
 #define MM_LOMETRIC 2

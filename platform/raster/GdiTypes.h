@@ -1,5 +1,6 @@
-// Records of the graphics interface: bitmaps, device-independent bitmaps, pens, brushes, palettes.
-// Layouts are the platform's, so packed DIBs and logical palettes read and write byte for byte.
+// Records of the graphics interface: bitmaps, device-independent bitmaps, pens, brushes, palettes,
+// world transforms. Layouts are the platform's, so packed DIBs and logical palettes read and write
+// byte for byte.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -115,6 +116,17 @@ struct LOGBRUSH {
     ULONG_PTR lbHatch;
 };
 typedef LOGBRUSH* LPLOGBRUSH;
+
+// A world transform: x' = x * eM11 + y * eM21 + eDx, y' = x * eM12 + y * eM22 + eDy.
+struct XFORM {
+    FLOAT eM11;
+    FLOAT eM12;
+    FLOAT eM21;
+    FLOAT eM22;
+    FLOAT eDx;
+    FLOAT eDy;
+};
+typedef XFORM* LPXFORM;
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14);
 static_assert(sizeof(BITMAPINFOHEADER) == 40);

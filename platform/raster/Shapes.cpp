@@ -76,9 +76,10 @@ namespace {
             box.CenterY() - box.RadiusY() * std::sin(t) };
     }
 
-    Outline EllipseOutline(const Box& box)
+    // `scale`: pixels per unit of the box, for how finely the curve is traced.
+    Outline EllipseOutline(const Box& box, double scale = 1)
     {
-        int n = SegmentsFor(box.RadiusX(), box.RadiusY());
+        int n = SegmentsFor(box.RadiusX() * scale, box.RadiusY() * scale);
         Outline outline;
         for (int i = 0; i < n; ++i)
             outline.push_back(OnEllipse(box, 2 * Pi * i / n));
@@ -92,19 +93,46 @@ namespace {
         return std::atan2(box.RadiusX() * std::sin(angle), box.RadiusY() * std::cos(angle));
     }
 
-    Outline ArcPoints(const DeviceContext& dc, const Box& box, int xs, int ys, int xe, int ye)
+    // The arc counterclockwise from the radial through s to the one through e, in the box's units.
+    Outline ArcBetween(const Box& box, PointF s, PointF e, double scale)
     {
-        POINT s = LogicalToSurface(dc, POINT { xs, ys });
-        POINT e = LogicalToSurface(dc, POINT { xe, ye });
         double t0 = RadialParameter(box, s.x, s.y);
         double t1 = RadialParameter(box, e.x, e.y);
         if (t1 <= t0)
             t1 += 2 * Pi;
-        int n = std::max(2, int(SegmentsFor(box.RadiusX(), box.RadiusY()) * (t1 - t0) / (2 * Pi)) + 1);
+        int n = std::max(
+            2, int(SegmentsFor(box.RadiusX() * scale, box.RadiusY() * scale) * (t1 - t0) / (2 * Pi)) + 1);
         Outline points;
         for (int i = 0; i <= n; ++i)
             points.push_back(OnEllipse(box, t0 + (t1 - t0) * i / n));
         return points;
+    }
+
+    Outline ArcPoints(const DeviceContext& dc, const Box& box, int xs, int ys, int xe, int ye)
+    {
+        POINT s = LogicalToSurface(dc, POINT { xs, ys });
+        POINT e = LogicalToSurface(dc, POINT { xe, ye });
+        return ArcBetween(box, PointF { double(s.x), double(s.y) }, PointF { double(e.x), double(e.y) }, 1);
+    }
+
+    // Under a world transform that turns or shears, figures are traced in logical units and each
+    // point mapped, so that they turn with it.
+    bool Turned(const DeviceContext& dc)
+    {
+        return !dc.m_attributes.world.Axial();
+    }
+
+    Box LogicalBox(const RECT& r)
+    {
+        return Box { double(std::min(r.left, r.right)), double(std::min(r.top, r.bottom)),
+            double(std::max(r.left, r.right)), double(std::max(r.top, r.bottom)) };
+    }
+
+    Outline Mapped(const DeviceContext& dc, Outline logical)
+    {
+        for (PointF& p : logical)
+            p = LogicalToSurfaceExact(dc, p.x, p.y);
+        return logical;
     }
 
     // Figures fill with the pattern copied whatever the pen's binary operation; their interiors use
@@ -120,10 +148,10 @@ namespace {
             StrokeOutline(dc, outline, true);
     }
 
-    Outline RoundRectOutline(const Box& box, double rx, double ry)
+    Outline RoundRectOutline(const Box& box, double rx, double ry, double scale = 1)
     {
         Outline outline;
-        int n = std::max(4, SegmentsFor(rx, ry) / 4);
+        int n = std::max(4, SegmentsFor(rx * scale, ry * scale) / 4);
         const double cx[4] = { box.right - rx, box.left + rx, box.left + rx, box.right - rx };
         const double cy[4] = { box.top + ry, box.top + ry, box.bottom - ry, box.bottom - ry };
         for (int q = 0; q < 4; ++q)
@@ -148,10 +176,25 @@ namespace {
                                                   : EMR_PIE;
             return RecordArc(*dc, type, rect, start, end);
         }
-        auto box = FigureBox(*dc, rect.left, rect.top, rect.right, rect.bottom);
-        if (!box)
-            return TRUE;
-        Outline outline = ArcPoints(*dc, *box, start.x, start.y, end.x, end.y);
+        std::optional<Box> box;
+        Outline outline;
+        if (Turned(*dc)) {
+            box = LogicalBox(rect);
+            if (box->right == box->left || box->bottom == box->top)
+                return TRUE;
+            outline = ArcBetween(*box, PointF { double(start.x), double(start.y) },
+                PointF { double(end.x), double(end.y) }, LogicalScaleToDevice(dc->m_attributes));
+            if (figure == ArcFigure::Pie)
+                outline.push_back(PointF { box->CenterX(), box->CenterY() });
+            outline = Mapped(*dc, std::move(outline));
+        } else {
+            box = FigureBox(*dc, rect.left, rect.top, rect.right, rect.bottom);
+            if (!box)
+                return TRUE;
+            outline = ArcPoints(*dc, *box, start.x, start.y, end.x, end.y);
+            if (figure == ArcFigure::Pie)
+                outline.push_back(PointF { std::round(box->CenterX()), std::round(box->CenterY()) });
+        }
         if (figure == ArcFigure::Arc) {
             if (Gathering(*dc))
                 PathAddFigure(*dc, std::move(outline), false);
@@ -159,8 +202,6 @@ namespace {
                 StrokeOutline(*dc, outline, false);
             return TRUE;
         }
-        if (figure == ArcFigure::Pie)
-            outline.push_back(PointF { std::round(box->CenterX()), std::round(box->CenterY()) });
         FillAndStroke(*dc, outline);
         return TRUE;
     }
@@ -191,6 +232,14 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
         return FALSE;
     if (dc->m_recorder)
         return platform::RecordBox(*dc, EMR_RECTANGLE, RECT { left, top, right, bottom });
+    if (platform::Turned(*dc)) {
+        platform::Box b = platform::LogicalBox(RECT { left, top, right, bottom });
+        if (b.right > b.left && b.bottom > b.top)
+            platform::FillAndStroke(*dc,
+                platform::Mapped(*dc,
+                    { { b.left, b.top }, { b.right, b.top }, { b.right, b.bottom }, { b.left, b.bottom } }));
+        return TRUE;
+    }
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;
@@ -219,6 +268,17 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int cornerWidt
     if (dc->m_recorder)
         return platform::RecordRoundRect(
             *dc, RECT { left, top, right, bottom }, SIZE { cornerWidth, cornerHeight });
+    if (platform::Turned(*dc)) {
+        platform::Box b = platform::LogicalBox(RECT { left, top, right, bottom });
+        if (b.right == b.left || b.bottom == b.top)
+            return TRUE;
+        double rx = std::min<double>(std::abs(cornerWidth), b.right - b.left) / 2;
+        double ry = std::min<double>(std::abs(cornerHeight), b.bottom - b.top) / 2;
+        platform::FillAndStroke(*dc,
+            platform::Mapped(*dc,
+                platform::RoundRectOutline(b, rx, ry, platform::LogicalScaleToDevice(dc->m_attributes))));
+        return TRUE;
+    }
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (!box)
         return TRUE;
@@ -240,6 +300,14 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
         return FALSE;
     if (dc->m_recorder)
         return platform::RecordBox(*dc, EMR_ELLIPSE, RECT { left, top, right, bottom });
+    if (platform::Turned(*dc)) {
+        platform::Box b = platform::LogicalBox(RECT { left, top, right, bottom });
+        if (b.right > b.left && b.bottom > b.top)
+            platform::FillAndStroke(*dc,
+                platform::Mapped(
+                    *dc, platform::EllipseOutline(b, platform::LogicalScaleToDevice(dc->m_attributes))));
+        return TRUE;
+    }
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
     if (box)
         platform::FillAndStroke(*dc, platform::EllipseOutline(*box));

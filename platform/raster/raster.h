@@ -1,5 +1,5 @@
 // Umbrella header of this platform area: the software raster: DCs, bitmaps, DIBs, palettes, raster
-// operations, shapes, regions, map modes.
+// operations, shapes, regions, map modes, world transforms.
 #pragma once
 
 #include "platform/base/base.h"
@@ -28,3 +28,4 @@
 #include "platform/raster/Shapes.h"
 #include "platform/raster/StockObjects.h"
 #include "platform/raster/SystemColors.h"
+#include "platform/raster/WorldTransform.h"

@@ -32,6 +32,10 @@ void DropTools(HDC dc)
 struct SceneCase {
     const char* name;
     Scene draw;
+    // Pixels that may differ: a picture placed through its frame, kept in whole 0.01 mm, plays a
+    // few parts in ten thousand larger, and figures traced off the pixel grid may then gain or
+    // lose a pixel along an edge.
+    size_t offGrid = 0;
 };
 
 const SceneCase PathScenes[] = {
@@ -96,6 +100,52 @@ const SceneCase PathScenes[] = {
             DeleteObject(dashed);
             DeleteObject(mitred);
         } },
+    { "turned figures, text and a path",
+        [](HDC dc) {
+            Tools(dc);
+            SetGraphicsMode(dc, GM_ADVANCED);
+            // 20 degrees about (30, 30).
+            XFORM turn { 0.9396926f, 0.3420201f, -0.3420201f, 0.9396926f, 0, 0 };
+            XFORM to { 1, 0, 0, 1, 30, 30 };
+            SetWorldTransform(dc, &turn);
+            ModifyWorldTransform(dc, &to, MWT_RIGHTMULTIPLY);
+            Rectangle(dc, -25, -25, 0, -10);
+            RoundRect(dc, 2, -25, 25, -10, 8, 8);
+            Ellipse(dc, -25, 0, 0, 20);
+            Pie(dc, 2, 0, 25, 25, 25, 12, 2, 12);
+            BeginPath(dc);
+            MoveToEx(dc, -20, 24, nullptr);
+            LineTo(dc, 20, 24);
+            LineTo(dc, 0, 28);
+            CloseFigure(dc);
+            EndPath(dc);
+            StrokeAndFillPath(dc);
+            SetBkMode(dc, TRANSPARENT);
+            TextOutA(dc, -10, -8, "Ab", 2);
+            ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+            Ellipse(dc, 50, 50, 58, 58);
+            DropTools(dc);
+        },
+        12 },
+    { "scaled and sheared",
+        [](HDC dc) {
+            Tools(dc);
+            SetGraphicsMode(dc, GM_ADVANCED);
+            XFORM shear { 1, 0, 0.5f, 1, 0, 0 };
+            XFORM half { 0.5f, 0, 0, 0.5f, 5, 5 };
+            SetWorldTransform(dc, &shear);
+            ModifyWorldTransform(dc, &half, MWT_LEFTMULTIPLY);
+            Rectangle(dc, 0, 0, 60, 40);
+            const POINT curve[] = { { 0, 90 }, { 30, 40 }, { 60, 140 }, { 90, 90 } };
+            PolyBezier(dc, curve, 4);
+            int saved = SaveDC(dc);
+            ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+            Rectangle(dc, 40, 2, 58, 12);
+            RestoreDC(dc, saved);
+            Ellipse(dc, 40, 40, 80, 80);
+            DropTools(dc);
+        },
+        12 },
     { "aborted path",
         [](HDC dc) {
             Tools(dc);
@@ -126,7 +176,7 @@ TEST(PathPictures, PlayingARecordingGivesTheDirectPixels)
         HENHMETAFILE picture = Record(scene.draw, Size, Size);
         ASSERT_NE(picture, nullptr);
         platform::snapshot::Image played = DrawPlayed(picture, Size, Size, RECT { 0, 0, Size, Size });
-        EXPECT_EQ(Compare(direct, played).pixels, 0u);
+        EXPECT_LE(Compare(direct, played).pixels, scene.offGrid);
         DeleteEnhMetaFile(picture);
     }
 }
@@ -181,6 +231,47 @@ TEST(PathPictures, PathRecordsOtherProgramsWrite)
         for (int x = 40; x < 61; ++x)
             curve += canvas.At(x, y) == 0;
     EXPECT_GT(curve, 15);
+    DeleteEnhMetaFile(picture);
+}
+
+TEST(PathPictures, TransformRecordsOtherProgramsWrite)
+{
+    // A square turned by 45 degrees about the picture's centre, as a vector editor writes it: the
+    // transform changed on the left of an identity one, the square drawn about the origin.
+    PictureWriter writer(100, 100);
+    writer.Add(EMR_CREATEBRUSHINDIRECT, EMRCREATEBRUSHINDIRECT { {}, 1, LOGBRUSH32 { BS_SOLID, 0, 0 } });
+    writer.Add(EMR_SELECTOBJECT, EMRSETMAPMODE { {}, 1 });
+    writer.Add(EMR_SELECTOBJECT, EMRSETMAPMODE { {}, ENHMETA_STOCK_OBJECT | NULL_PEN });
+    writer.Add(EMR_MODIFYWORLDTRANSFORM, EMRMODIFYWORLDTRANSFORM { {}, { 1, 0, 0, 1, 0, 0 }, MWT_IDENTITY });
+    writer.Add(
+        EMR_MODIFYWORLDTRANSFORM, EMRMODIFYWORLDTRANSFORM { {}, { 1, 0, 0, 1, 50, 50 }, MWT_LEFTMULTIPLY });
+    const FLOAT h = 0.70710678f;
+    writer.Add(
+        EMR_MODIFYWORLDTRANSFORM, EMRMODIFYWORLDTRANSFORM { {}, { h, h, -h, h, 0, 0 }, MWT_LEFTMULTIPLY });
+    writer.Add(EMR_RECTANGLE, EMRRECTANGLE { {}, RECT { -20, -20, 20, 20 } });
+    // Set outright, the transform replaces the turned one.
+    writer.Add(EMR_SETWORLDTRANSFORM, EMRSETWORLDTRANSFORM { {}, { 1, 0, 0, 1, 0, 0 } });
+    writer.Add(EMR_RECTANGLE, EMRRECTANGLE { {}, RECT { 0, 0, 10, 10 } });
+    std::vector<BYTE> bytes = writer.Finish();
+    HENHMETAFILE picture = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    ASSERT_NE(picture, nullptr);
+    DibCanvas canvas(100, 100);
+    PatBlt(canvas.dc, 0, 0, 100, 100, WHITENESS);
+    RECT all { 0, 0, 100, 100 };
+    ASSERT_TRUE(PlayEnhMetaFile(canvas.dc, picture, &all));
+    struct Probe {
+        int x, y;
+        uint32_t color;
+    };
+    // The diamond's corners lie 28 pixels from the centre on the axes.
+    const Probe probes[] = { { 50, 50, 0 }, { 50, 25, 0 }, { 75, 50, 0 }, { 27, 50, 0 }, { 50, 76, 0 },
+        { 32, 32, 0xFFFFFF }, { 68, 68, 0xFFFFFF }, { 68, 32, 0xFFFFFF }, { 5, 5, 0 }, { 12, 12, 0xFFFFFF } };
+    for (const Probe& p : probes)
+        EXPECT_EQ(canvas.At(p.x, p.y), p.color) << p.x << "," << p.y;
+    XFORM left {};
+    ASSERT_TRUE(GetWorldTransform(canvas.dc, &left));
+    EXPECT_EQ(left.eM11, 1.0f);
+    EXPECT_EQ(left.eM12, 0.0f) << "the picture's transform ends with it";
     DeleteEnhMetaFile(picture);
 }
 
