@@ -187,7 +187,7 @@ struct GrayState {
     uint16_t rows, nextFree;
     int32_t cellX, cellY; // base of the current cell
     int32_t accumulator;
-    int16_t entryX, entryY, exitX, exitY;
+    int16_t entryX, entryY;
     uint8_t side; // entry side * 4 + exit side; 16 for the held-back first cell
     uint8_t reversed;
     uint8_t grid; // 0: the band's records are row lists; else 1 + the padding that aligns its grid

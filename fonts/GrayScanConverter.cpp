@@ -122,45 +122,9 @@ namespace {
         g.yMax = std::max(g.yMax, PointY(point));
     }
 
-    // One record of a row: initial winding left of the visible columns, dropped right of them.
-    void Record(FontEngineContext* context, int32_t row, int32_t column, uint8_t value)
+    // Links a record into its row's list, kept in column order.
+    void Link(const Work& w, uint16_t head, uint16_t e, int32_t column, uint8_t value)
     {
-        GrayState& g = context->m_gray;
-        if (row < g.bandBottom || row >= g.bandTop || column >= g.columnRight)
-            return;
-        Work w = WorkOf(context);
-        uint16_t head = uint16_t(row - g.bandBottom);
-        int change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
-        Grid grid = g.grid ? GridOf(context) : Grid {};
-        uint8_t* winding = g.grid ? grid.winding + head : &w.value[head];
-        if (column < g.columnLeft) {
-            *winding = uint8_t(Clamp16(int8_t(*winding) + change));
-            return;
-        }
-        if (g.flags & OVERFLOW)
-            return;
-        if (g.nextFree + 2 > w.count) {
-            if (!(g.flags & NO_SHRINK))
-                g.flags |= OVERFLOW;
-            return;
-        }
-        if (g.grid) {
-            ++g.nextFree;
-            uint32_t c = uint32_t(column - g.columnLeft);
-            uint64_t& word = grid.bits[head * uint32_t(grid.words) + c / 64];
-            uint64_t bit = uint64_t(1) << (c & 63);
-            GridCell& cell = grid.cells[head * uint32_t(grid.width) + c];
-            int32_t cover = (value & AREA) - ((value & FALL) ? 64 : 0);
-            if (word & bit) {
-                cell.cover += cover;
-                cell.winding += change;
-            } else {
-                word |= bit;
-                cell = { cover, change };
-            }
-            return;
-        }
-        uint16_t e = g.nextFree++;
         w.column[e] = int16_t(column);
         w.value[e] = value;
         // A head's column field holds the row's last record, where a contour's next record of the
@@ -174,116 +138,286 @@ namespace {
         w.next[before] = e;
     }
 
-    // Stores the current cell by its entry and exit sides.
-    void StoreCell(FontEngineContext* context, int code)
+    // Divides with rounding to nearest (b > 0).
+    int64_t RoundDiv(int64_t a, int64_t b)
     {
-        GrayState& g = context->m_gray;
-        int64_t p = context->m_pixel, p2 = 2 * p * p;
-        int64_t acc = g.accumulator, ex = g.entryX, xx = g.exitX;
-        int64_t e = acc;
-        uint8_t carries = 0;
-        bool likeZero = false;
-        switch (code) {
-        case 0:
-        case 5:
-        case 15:
-            likeZero = true;
-            break;
-        case 1:
-            carries = RISE;
-            break;
-        case 2:
-            e = acc + 2 * (p - xx) * p;
-            carries = RISE;
-            break;
-        case 3:
-            e = acc + p2;
-            carries = RISE;
-            break;
-        case 4:
-            e = acc + p2;
-            carries = FALL;
-            break;
-        case 6:
-            e = acc + 2 * (p - xx) * p;
-            break;
-        case 7:
-            e = acc + p2;
-            break;
-        case 8:
-            e = acc + 2 * ex * p;
-            carries = FALL;
-            break;
-        case 9:
-            e = acc + 2 * ex * p;
-            carries = RISE | FALL;
-            break;
-        case 10:
-            e = acc + 2 * (ex - xx) * p;
-            likeZero = true;
-            break;
-        case 11:
-            e = acc + 2 * ex * p;
-            break;
-        case 12:
-            carries = FALL;
-            break;
-        case 13:
-            carries = RISE | FALL;
-            break;
-        case 14:
-            e = acc + 2 * (p - xx) * p;
-            carries = RISE | FALL;
-            break;
-        default:
-            break;
-        }
-        if (likeZero && e < 0) {
-            e += p2;
-            carries = RISE | FALL;
-        }
-        int shift = 2 * context->m_subPixelBits - 5;
-        int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
-        int32_t row = g.cellY >> context->m_subPixelBits;
-        int32_t column = g.cellX >> context->m_subPixelBits;
-        uint8_t complement = g.reversed ? 0xFF : 0;
-        if (area >= 64) {
-            if (carries == (RISE | FALL))
-                return;
-            if (!(carries & FALL))
-                Record(context, row, column - 1, RISE ^ complement);
-            if (!(carries & RISE))
-                Record(context, row, column + 1, FALL ^ complement);
-            return;
-        }
-        if (area <= 0) {
-            if (!carries)
-                return;
-            area = 0;
-        }
-        Record(context, row, column, uint8_t((carries | uint8_t(area)) ^ complement));
+        return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
     }
 
-    void AddPiece(GrayState& g, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-    {
-        g.accumulator += (x1 - x0) * (y0 + y1);
-    }
-
-    // Leaves the current cell through a side at the exit offsets.
-    void LeaveCell(FontEngineContext* context, int side, int32_t exitX, int32_t exitY)
-    {
-        GrayState& g = context->m_gray;
-        if (g.side == HELD_BACK) {
-            g.firstAccumulator = g.accumulator;
-            g.firstExitX = int16_t(exitX);
-            g.firstExitY = int16_t(exitY);
-            g.firstExitSide = uint8_t(side);
-        } else {
-            g.exitX = int16_t(exitX);
-            g.exitY = int16_t(exitY);
-            StoreCell(context, g.side * 4 + side);
+    // The walk from cell to cell and the storing of the cells left, with the converter's state
+    // held in locals from the start of a line to Finish.
+    class Walker {
+    public:
+        explicit Walker(FontEngineContext* context)
+            : m_g(context->m_gray)
+            , m_w(WorkOf(context))
+            , m_grid(m_g.grid ? GridOf(context) : Grid {})
+            , m_p(context->m_pixel)
+            , m_mask(context->m_pixelMask)
+            , m_s(context->m_subPixelBits)
+            , m_areaShift(2 * context->m_subPixelBits - 5)
+            , m_bandBottom(m_g.bandBottom)
+            , m_bandTop(m_g.bandTop)
+            , m_columnLeft(m_g.columnLeft)
+            , m_columnRight(m_g.columnRight)
+            , m_complement(m_g.reversed ? 0xFF : 0)
+            , m_cellX(m_g.cellX)
+            , m_cellY(m_g.cellY)
+            , m_accumulator(m_g.accumulator)
+            , m_entryX(m_g.entryX)
+            , m_entryY(m_g.entryY)
+            , m_side(m_g.side)
+            , m_nextFree(m_g.nextFree)
+            , m_flags(m_g.flags)
+        {
         }
-    }
+
+        void Finish()
+        {
+            m_g.cellX = m_cellX;
+            m_g.cellY = m_cellY;
+            m_g.accumulator = m_accumulator;
+            m_g.entryX = m_entryX;
+            m_g.entryY = m_entryY;
+            m_g.side = m_side;
+            m_g.nextFree = m_nextFree;
+            m_g.flags = m_flags;
+        }
+
+        // One record of a row: initial winding left of the visible columns, dropped right of them.
+        void Record(int32_t row, int32_t column, uint8_t value)
+        {
+            if (row < m_bandBottom || row >= m_bandTop || column >= m_columnRight)
+                return;
+            uint32_t head = uint32_t(row - m_bandBottom);
+            int change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
+            if (column < m_columnLeft) {
+                uint8_t& winding = m_g.grid ? m_grid.winding[head] : m_w.value[head];
+                winding = uint8_t(Clamp16(int8_t(winding) + change));
+                return;
+            }
+            if (m_flags & OVERFLOW)
+                return;
+            if (m_nextFree + 2 > m_w.count) {
+                if (!(m_flags & NO_SHRINK))
+                    m_flags |= OVERFLOW;
+                return;
+            }
+            if (!m_g.grid) {
+                Link(m_w, uint16_t(head), m_nextFree++, column, value);
+                return;
+            }
+            ++m_nextFree;
+            uint32_t c = uint32_t(column - m_columnLeft);
+            uint64_t& word = m_grid.bits[head * uint32_t(m_grid.words) + c / 64];
+            uint64_t bit = uint64_t(1) << (c & 63);
+            GridCell& cell = m_grid.cells[head * uint32_t(m_grid.width) + c];
+            int32_t cover = (value & AREA) - ((value & FALL) ? 64 : 0);
+            if (word & bit) {
+                cell.cover += cover;
+                cell.winding += change;
+            } else {
+                word |= bit;
+                cell = { cover, change };
+            }
+        }
+
+        // Stores the current cell by its entry and exit sides.
+        void StoreCell(int code, int16_t exitX)
+        {
+            int64_t p = m_p, p2 = 2 * p * p;
+            int64_t acc = m_accumulator, ex = m_entryX, xx = exitX;
+            int64_t e = acc;
+            uint8_t carries = 0;
+            bool likeZero = false;
+            switch (code) {
+            case 0:
+            case 5:
+            case 15:
+                likeZero = true;
+                break;
+            case 1:
+                carries = RISE;
+                break;
+            case 2:
+                e = acc + 2 * (p - xx) * p;
+                carries = RISE;
+                break;
+            case 3:
+                e = acc + p2;
+                carries = RISE;
+                break;
+            case 4:
+                e = acc + p2;
+                carries = FALL;
+                break;
+            case 6:
+                e = acc + 2 * (p - xx) * p;
+                break;
+            case 7:
+                e = acc + p2;
+                break;
+            case 8:
+                e = acc + 2 * ex * p;
+                carries = FALL;
+                break;
+            case 9:
+                e = acc + 2 * ex * p;
+                carries = RISE | FALL;
+                break;
+            case 10:
+                e = acc + 2 * (ex - xx) * p;
+                likeZero = true;
+                break;
+            case 11:
+                e = acc + 2 * ex * p;
+                break;
+            case 12:
+                carries = FALL;
+                break;
+            case 13:
+                carries = RISE | FALL;
+                break;
+            case 14:
+                e = acc + 2 * (p - xx) * p;
+                carries = RISE | FALL;
+                break;
+            default:
+                break;
+            }
+            if (likeZero && e < 0) {
+                e += p2;
+                carries = RISE | FALL;
+            }
+            int shift = m_areaShift;
+            int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
+            int32_t row = m_cellY >> m_s;
+            int32_t column = m_cellX >> m_s;
+            if (area >= 64) {
+                if (carries == (RISE | FALL))
+                    return;
+                if (!(carries & FALL))
+                    Record(row, column - 1, RISE ^ m_complement);
+                if (!(carries & RISE))
+                    Record(row, column + 1, FALL ^ m_complement);
+                return;
+            }
+            if (area <= 0) {
+                if (!carries)
+                    return;
+                area = 0;
+            }
+            Record(row, column, uint8_t((carries | uint8_t(area)) ^ m_complement));
+        }
+
+        // Leaves the current cell through a side at the exit offsets.
+        void Leave(int side, int32_t exitX, int32_t exitY)
+        {
+            if (m_side == HELD_BACK) {
+                m_g.firstAccumulator = m_accumulator;
+                m_g.firstExitX = int16_t(exitX);
+                m_g.firstExitY = int16_t(exitY);
+                m_g.firstExitSide = uint8_t(side);
+            } else {
+                StoreCell(m_side * 4 + side, int16_t(exitX));
+            }
+        }
+
+        void Enter(int32_t cellX, int32_t cellY, int side, int32_t entryX, int32_t entryY)
+        {
+            m_cellX = cellX;
+            m_cellY = cellY;
+            m_side = uint8_t(side);
+            m_entryX = int16_t(entryX);
+            m_entryY = int16_t(entryY);
+            m_accumulator = 0;
+        }
+
+        void Walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+        {
+            const int32_t p = m_p;
+            const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+            int32_t px = x0, py = y0;
+            const int32_t qx = x1 & m_mask, qy = y1 & m_mask;
+            for (uint32_t guard = 0; guard < 0x40000; ++guard) {
+                int32_t cx = m_cellX, cy = m_cellY;
+
+                if (qx == cx && qy == cy) {
+                    AddPiece(px - cx, py - cy, x1 - cx, y1 - cy);
+                    return;
+                }
+                if (dy == 0 && py == cy) {
+                    // Along the row's bottom edge: the cells are left through the bottom corner.
+                    int32_t bx = dx > 0 ? cx + p : cx;
+                    AddPiece(px - cx, 0, bx - cx, 0);
+                    Leave(BOTTOM, bx - cx, 0);
+                    Enter(dx > 0 ? cx + p : cx - p, cy, BOTTOM, dx > 0 ? 0 : p, 0);
+                    px = bx;
+                    continue;
+                }
+                // A side is crossed only when the end point lies beyond it (points on a cell's left
+                // or bottom edge belong to the cell).
+                bool canX = dx > 0 ? x1 >= cx + p : dx < 0 && x1 < cx;
+                bool canY = dy > 0 ? y1 >= cy + p : dy < 0 && y1 < cy;
+                if (!canX && !canY) {
+                    AddPiece(px - cx, py - cy, x1 - cx, y1 - cy);
+                    return;
+                }
+                int32_t bx = dx > 0 ? cx + p : cx, by = dy > 0 ? cy + p : cy;
+                bool throughX = !canY;
+                if (canX && canY) {
+                    int64_t nx = std::llabs(int64_t(bx) - x0) * std::llabs(dy);
+                    int64_t ny = std::llabs(int64_t(by) - y0) * std::llabs(dx);
+                    throughX = nx < ny;
+                }
+                if (throughX) {
+                    int32_t ey = int32_t(y0 + RoundDiv((int64_t(bx) - x0) * dy, dx));
+                    ey = std::clamp(ey, std::min(y0, y1), std::max(y0, y1));
+                    ey = std::clamp(ey, cy, cy + p);
+                    bool corner = canY && (dy > 0 ? ey >= cy + p : ey <= cy);
+                    if (!corner) {
+                        AddPiece(px - cx, py - cy, bx - cx, ey - cy);
+                        Leave(dx > 0 ? RIGHT : LEFT, bx - cx, ey - cy);
+                        Enter(dx > 0 ? cx + p : cx - p, cy, dx > 0 ? LEFT : RIGHT, dx > 0 ? 0 : p, ey - cy);
+                        px = bx;
+                        py = ey;
+                        continue;
+                    }
+                }
+                int32_t exitX = dx == 0 ? x0 : int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
+                exitX = std::clamp(exitX, std::min(x0, x1), std::max(x0, x1));
+                exitX = std::clamp(exitX, cx, cx + p);
+                int32_t nextX = cx;
+                if (canX && dx > 0 && exitX >= cx + p)
+                    nextX = cx + p;
+                else if (canX && dx < 0 && exitX <= cx)
+                    nextX = cx - p;
+                AddPiece(px - cx, py - cy, exitX - cx, by - cy);
+                Leave(dy > 0 ? TOP : BOTTOM, exitX - cx, by - cy);
+                Enter(nextX, dy > 0 ? cy + p : cy - p, dy > 0 ? BOTTOM : TOP, exitX - nextX, dy > 0 ? 0 : p);
+                px = exitX;
+                py = by;
+            }
+        }
+
+    private:
+        void AddPiece(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+        {
+            m_accumulator += (x1 - x0) * (y0 + y1);
+        }
+
+        GrayState& m_g;
+        const Work m_w;
+        const Grid m_grid;
+        const int32_t m_p, m_mask, m_s, m_areaShift;
+        const int32_t m_bandBottom, m_bandTop, m_columnLeft, m_columnRight;
+        const uint8_t m_complement;
+        int32_t m_cellX, m_cellY, m_accumulator;
+        int16_t m_entryX, m_entryY;
+        uint8_t m_side;
+        uint16_t m_nextFree;
+        uint8_t m_flags;
+    };
 
     void EnterCell(GrayState& g, int32_t cellX, int32_t cellY, int side, int32_t entryX, int32_t entryY)
     {
@@ -293,82 +427,6 @@ namespace {
         g.entryX = int16_t(entryX);
         g.entryY = int16_t(entryY);
         g.accumulator = 0;
-    }
-
-    // Divides with rounding to nearest (b > 0).
-    int64_t RoundDiv(int64_t a, int64_t b)
-    {
-        return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
-    }
-
-    void Walk(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-    {
-        GrayState& g = context->m_gray;
-        const int32_t p = context->m_pixel, mask = context->m_pixelMask;
-        const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
-        int32_t px = x0, py = y0;
-        const int32_t qx = x1 & mask, qy = y1 & mask;
-        for (uint32_t guard = 0; guard < 0x40000; ++guard) {
-            int32_t cx = g.cellX, cy = g.cellY;
-
-            if (qx == cx && qy == cy) {
-                AddPiece(g, px - cx, py - cy, x1 - cx, y1 - cy);
-                return;
-            }
-            if (dy == 0 && py == cy) {
-                // Along the row's bottom edge: the cells are left through the bottom corner.
-                int32_t bx = dx > 0 ? cx + p : cx;
-                AddPiece(g, px - cx, 0, bx - cx, 0);
-                LeaveCell(context, BOTTOM, bx - cx, 0);
-                EnterCell(g, dx > 0 ? cx + p : cx - p, cy, BOTTOM, dx > 0 ? 0 : p, 0);
-                px = bx;
-                continue;
-            }
-            // A side is crossed only when the end point lies beyond it (points on a cell's left or
-            // bottom edge belong to the cell).
-            bool canX = dx > 0 ? x1 >= cx + p : dx < 0 && x1 < cx;
-            bool canY = dy > 0 ? y1 >= cy + p : dy < 0 && y1 < cy;
-            if (!canX && !canY) {
-                AddPiece(g, px - cx, py - cy, x1 - cx, y1 - cy);
-                return;
-            }
-            int32_t bx = dx > 0 ? cx + p : cx, by = dy > 0 ? cy + p : cy;
-            bool throughX = !canY;
-            if (canX && canY) {
-                int64_t nx = std::llabs(int64_t(bx) - x0) * std::llabs(dy);
-                int64_t ny = std::llabs(int64_t(by) - y0) * std::llabs(dx);
-                throughX = nx < ny;
-            }
-            if (throughX) {
-                int32_t ey = int32_t(y0 + RoundDiv((int64_t(bx) - x0) * dy, dx));
-                ey = std::clamp(ey, std::min(y0, y1), std::max(y0, y1));
-                ey = std::clamp(ey, cy, cy + p);
-                bool corner = canY && (dy > 0 ? ey >= cy + p : ey <= cy);
-                if (!corner) {
-                    AddPiece(g, px - cx, py - cy, bx - cx, ey - cy);
-                    LeaveCell(context, dx > 0 ? RIGHT : LEFT, bx - cx, ey - cy);
-                    EnterCell(
-                        g, dx > 0 ? cx + p : cx - p, cy, dx > 0 ? LEFT : RIGHT, dx > 0 ? 0 : p, ey - cy);
-                    px = bx;
-                    py = ey;
-                    continue;
-                }
-            }
-            int32_t exitX = dx == 0 ? x0 : int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
-            exitX = std::clamp(exitX, std::min(x0, x1), std::max(x0, x1));
-            exitX = std::clamp(exitX, cx, cx + p);
-            int32_t nextX = cx;
-            if (canX && dx > 0 && exitX >= cx + p)
-                nextX = cx + p;
-            else if (canX && dx < 0 && exitX <= cx)
-                nextX = cx - p;
-            AddPiece(g, px - cx, py - cy, exitX - cx, by - cy);
-            LeaveCell(context, dy > 0 ? TOP : BOTTOM, exitX - cx, by - cy);
-            EnterCell(
-                g, nextX, dy > 0 ? cy + p : cy - p, dy > 0 ? BOTTOM : TOP, exitX - nextX, dy > 0 ? 0 : p);
-            px = exitX;
-            py = by;
-        }
     }
 
     // The band's rows and the visible columns in sub-pixel units, with the lines just outside them.
@@ -442,8 +500,10 @@ namespace {
             return;
         int32_t x0 = PointX(from), y0 = PointY(from), x1 = PointX(point), y1 = PointY(point);
         Limits k = LimitsOf(context);
+        Walker walker(context);
         if (k.Inside(x0, y0) && k.Inside(x1, y1)) {
-            Walk(context, x0, y0, x1, y1);
+            walker.Walk(x0, y0, x1, y1);
+            walker.Finish();
             return;
         }
         // The segment is cut where it crosses the band's or the visible columns' edges, and the
@@ -475,14 +535,15 @@ namespace {
             if ((py == qy && (py < k.bottom || py >= k.top)) || (px == qx && px >= k.right)) {
                 // On a line outside: no cell of it is stored, the walk goes on from its end.
                 int32_t mask = context->m_pixelMask;
-                LeaveCell(context, BOTTOM, 0, 0);
-                EnterCell(g, qx & mask, qy & mask, BOTTOM, qx - (qx & mask), qy - (qy & mask));
+                walker.Leave(BOTTOM, 0, 0);
+                walker.Enter(qx & mask, qy & mask, BOTTOM, qx - (qx & mask), qy - (qy & mask));
             } else {
-                Walk(context, px, py, qx, qy);
+                walker.Walk(px, py, qx, qy);
             }
             px = qx;
             py = qy;
         }
+        walker.Finish();
     }
 
     void GrayEndContour(FontEngineContext* context)
@@ -490,18 +551,16 @@ namespace {
         GrayState& g = context->m_gray;
         if (g.flags & (OVERFLOW | DISABLED))
             return;
-        if (g.side == HELD_BACK) {
-            StoreCell(context, 0);
-            return;
+        int code = g.side == HELD_BACK ? 0 : g.side * 4;
+        int16_t exitX = 0;
+        if (g.side != HELD_BACK && g.firstExitSide != HELD_BACK) {
+            g.accumulator += g.firstAccumulator;
+            exitX = g.firstExitX;
+            code += g.firstExitSide;
         }
-        if (g.firstExitSide == HELD_BACK) {
-            StoreCell(context, g.side * 4);
-            return;
-        }
-        g.accumulator += g.firstAccumulator;
-        g.exitX = g.firstExitX;
-        g.exitY = g.firstExitY;
-        StoreCell(context, g.side * 4 + g.firstExitSide);
+        Walker walker(context);
+        walker.StoreCell(code, exitX);
+        walker.Finish();
     }
 
     int GrayEndSubChar(FontEngineContext*)
