@@ -1,7 +1,7 @@
 // Text on a true-colour bitmap: a page of 2000 characters (25 lines of 80) in a 10-point face with
 // the glyph cache warm, against BitBlt SRCCOPY of the page's area in the same run. The
 // "vs_bitblt" counter is the ratio of the two times. Target: at most 3 for the one-bit page (the
-// face's default quality); the anti-aliased page, blended pixel by pixel, is measured alongside.
+// face's default quality) and for the anti-aliased page, blended by each pixel's coverage.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

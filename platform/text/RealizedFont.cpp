@@ -129,6 +129,10 @@ const Glyph& RealizedFont::Render(BYTE ch) const
         glyph->top = ft->glyph->bitmap_top;
         glyph->width = int(bitmap.width);
         glyph->height = int(bitmap.rows);
+        bool dense = m_key.antialiased && glyph->width <= Glyph::DenseCoverageSide
+            && glyph->height <= Glyph::DenseCoverageSide;
+        if (dense)
+            glyph->coverage.assign(size_t(glyph->width) * size_t(glyph->height) + 3, 0);
         // Painting goes by runs of full coverage, and single pixels of partial coverage.
         for (int y = 0; y < glyph->height && y < INT16_MAX; ++y) {
             const unsigned char* row = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch;
@@ -146,6 +150,8 @@ const Glyph& RealizedFont::Render(BYTE ch) const
                 }
                 if (c > 0 && c < 255)
                     glyph->partial.push_back(GlyphPixel { int16_t(x), int16_t(y), uint8_t(c) });
+                if (dense && x < glyph->width)
+                    glyph->coverage[size_t(y) * size_t(glyph->width) + size_t(x)] = uint8_t(c);
             }
         }
         if (glyph->width <= 64) {

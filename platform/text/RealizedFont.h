@@ -39,6 +39,11 @@ struct Glyph {
     std::vector<GlyphPixel> partial;
     // For glyphs up to 64 pixels wide, each row's fully covered pixels as bits (bit x for x).
     std::vector<uint64_t> rowBits;
+    // For anti-aliased glyphs up to DenseCoverageSide pixels each way, every pixel's coverage
+    // (0 to 255), width bytes a row, rows from the top, and three bytes more so that four may be
+    // read from any pixel on.
+    std::vector<uint8_t> coverage;
+    static constexpr int DenseCoverageSide = 256;
 };
 
 struct RealizeKey {

@@ -12,6 +12,7 @@
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Region.h"
 #include "platform/raster/Surface.h"
+#include "platform/text/CoverageBlend.h"
 #include "platform/text/FontInternal.h"
 #include "platform/text/TextOut.h"
 
@@ -89,6 +90,15 @@ namespace {
         // The glyph with its image's top left at box's, inside `part`.
         void Paint(const Glyph& g, const RECT& box, const RECT& part) const
         {
+            if (rgb32 && !g.coverage.empty()) {
+                ptrdiff_t step
+                    = surface.BottomUp() ? -ptrdiff_t(surface.Stride()) : ptrdiff_t(surface.Stride());
+                CoverRows(surface.Row(part.top) + size_t(part.left) * 4, step,
+                    g.coverage.data() + size_t(part.top - box.top) * size_t(g.width)
+                        + size_t(part.left - box.left),
+                    size_t(g.width), part.right - part.left, part.bottom - part.top, ink);
+                return;
+            }
             if (rgb32 && part.left == box.left && part.top == box.top && part.right == box.right
                 && part.bottom == box.bottom) {
                 PaintWhole(g, box);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "platform/testing/Canvases.h"
 #include "platform/testing/ImageSnapshot.h"
@@ -309,4 +310,71 @@ TEST(TextOut, PositionsFarOffAreHarmless)
     EXPECT_TRUE(ExtTextOut(canvas.dc, 0, 0, 0, nullptr, "abc", 3, huge));
     SetBkMode(canvas.dc, TRANSPARENT);
     EXPECT_EQ(Colors(canvas), (std::set<uint32_t> { White }));
+}
+
+// Anti-aliased glyphs blended on a 32-bit surface give the colours that the general blend of a
+// 24-bit surface gives, over a background of many colours, inside clip rectangles that cut
+// through glyphs and at the surface's edges; what lies outside the clip keeps every bit.
+TEST(TextOut, AntialiasedBlendOnThirtyTwoBitsMatchesTheGeneralBlend)
+{
+    constexpr int W = 150, H = 100;
+    struct Case {
+        const char* name;
+        int height;
+        int weight;
+        COLORREF ink;
+        int x, y;
+        std::vector<RECT> clip; // none: the whole surface
+    } cases[] = {
+        { "whole glyphs", -13, FW_NORMAL, RGB(0, 0, 0), 3, 5, {} },
+        { "bold, coloured ink", -24, FW_BOLD, RGB(200, 30, 120), 2, 20, {} },
+        { "glyphs wider than 64 pixels", -96, FW_BOLD, RGB(10, 250, 60), -4, -10, {} },
+        { "cut by clip rectangles", -24, FW_NORMAL, RGB(255, 255, 255), 1, 10,
+            { { 0, 0, 23, 100 }, { 31, 14, 58, 27 }, { 61, 0, 62, 100 }, { 70, 30, 150, 31 } } },
+        { "over the left, right and bottom edges", -32, FW_NORMAL, RGB(0, 0, 200), -7, 75, {} },
+        { "over the right edge", -32, FW_NORMAL, RGB(90, 0, 0), 100, 2, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DibCanvas wide(W, H, 32), narrow(W, H, 24);
+        for (int i = 0; i < W * H; ++i)
+            wide.bits[i] = 0xA5000000u | ((uint32_t(i) * 2654435761u) >> 8);
+        BitBlt(narrow.dc, 0, 0, W, H, wide.dc, 0, 0, SRCCOPY);
+        std::vector<uint32_t> before(wide.bits, wide.bits + W * H);
+        HRGN clip = nullptr;
+        for (const RECT& r : c.clip) {
+            HRGN part = CreateRectRgnIndirect(&r);
+            if (!clip)
+                clip = part;
+            else {
+                CombineRgn(clip, clip, part, RGN_OR);
+                DeleteObject(part);
+            }
+        }
+        HFONT font = MakeFont("Arial", c.height, ANTIALIASED_QUALITY, c.weight);
+        const char* text = "Agaw W@%&";
+        for (HDC dc : { wide.dc, narrow.dc }) {
+            if (clip)
+                SelectClipRgn(dc, clip);
+            HGDIOBJ old = SelectObject(dc, font);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, c.ink);
+            TextOut(dc, c.x, c.y, text, int(strlen(text)));
+            SelectObject(dc, old);
+        }
+        int changed = 0, mismatched = 0, outsideTouched = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                size_t i = size_t(y) * W + size_t(x);
+                changed += wide.bits[i] != before[i];
+                mismatched += GetPixel(wide.dc, x, y) != GetPixel(narrow.dc, x, y);
+                outsideTouched += clip && !PtInRegion(clip, x, y) && wide.bits[i] != before[i];
+            }
+        EXPECT_GT(changed, 100);
+        EXPECT_EQ(mismatched, 0);
+        EXPECT_EQ(outsideTouched, 0);
+        DeleteObject(font);
+        if (clip)
+            DeleteObject(clip);
+    }
 }
