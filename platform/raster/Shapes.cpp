@@ -9,6 +9,7 @@
 #include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
+#include "platform/raster/FigureSpans.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/PageDevice.h"
 #include "platform/raster/Paint.h"
@@ -135,6 +136,32 @@ namespace {
         return logical;
     }
 
+    // Whether the figure's fill and outline paint one solid colour by copying: a solid brush and a
+    // solid one-pixel pen of the same pixel, the pen copied. Their pixels are then painted at once.
+    bool OneColourFigure(const DeviceContext& dc, const Fill& brush)
+    {
+        const PenObject* pen = SelectedPen(dc);
+        if (dc.m_page || brush.none || !brush.Solid() || !brush.paints.empty() || !pen)
+            return false;
+        if ((pen->Style() != PS_SOLID && pen->Style() != PS_INSIDEFRAME) || pen->Geometric()
+            || PenWidthOnDevice(dc, *pen) != 1 || Rop2ToRopIndex(dc.m_attributes.rop2) != 0xF0)
+            return false;
+        return SolidFill(dc, pen->m_log.lopnColor).pixel == brush.pixel;
+    }
+
+    // Fills the outline by the rule and strokes it with the pen.
+    void FillAndStrokeOutline(DeviceContext& dc, const Outline& outline, int fillMode)
+    {
+        Fill brush = SelectedBrushFill(dc, true);
+        if (OneColourFigure(dc, brush)) {
+            PaintSpans(dc, FilledOutlineSpans(outline, fillMode, dc.DrawableRegion().Bounds()), brush, 0xF0);
+            return;
+        }
+        FillOutlines(dc, std::span(&outline, 1), fillMode);
+        if (HasPen(dc))
+            StrokeOutline(dc, outline, true);
+    }
+
     // Figures fill with the pattern copied whatever the pen's binary operation; their interiors use
     // the same rule as polygons.
     void FillAndStroke(DeviceContext& dc, const Outline& outline)
@@ -143,9 +170,7 @@ namespace {
             PathAddFigure(dc, outline, true);
             return;
         }
-        FillOutlines(dc, std::span(&outline, 1), ALTERNATE);
-        if (HasPen(dc))
-            StrokeOutline(dc, outline, true);
+        FillAndStrokeOutline(dc, outline, ALTERNATE);
     }
 
     Outline RoundRectOutline(const Box& box, double rx, double ry, double scale = 1)
@@ -354,9 +379,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count)
         platform::PathAddFigure(*dc, std::move(outline), true);
         return TRUE;
     }
-    platform::FillOutlines(*dc, std::span(&outline, 1), dc->m_attributes.polyFillMode);
-    if (platform::HasPen(*dc))
-        platform::StrokeOutline(*dc, outline, true);
+    platform::FillAndStrokeOutline(*dc, outline, dc->m_attributes.polyFillMode);
     return TRUE;
 }
 

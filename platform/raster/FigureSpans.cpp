@@ -1,0 +1,213 @@
+#include "platform/raster/FigureSpans.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/Stroke.h"
+
+namespace platform {
+
+namespace {
+
+    // lround for the raster's coordinates: halves away from zero.
+    LONG RoundHalfAway(double v)
+    {
+        int64_t t = int64_t(v);
+        double f = v - double(t);
+        if (f >= 0.5)
+            ++t;
+        else if (f <= -0.5)
+            --t;
+        return LONG(t);
+    }
+
+    struct Crossing {
+        double x;
+        int direction;
+    };
+
+    // Items bucketed by row: counted first, then placed.
+    template <class T> struct RowBuckets {
+        LONG top = 0;
+        std::vector<uint32_t> start;
+        std::vector<T> items;
+
+        void Reset(LONG firstRow, LONG rows)
+        {
+            top = firstRow;
+            start.assign(size_t(rows) + 2, 0);
+        }
+        void Count(LONG y) { ++start[size_t(y - top) + 2]; }
+        void Prepare()
+        {
+            for (size_t r = 2; r < start.size(); ++r)
+                start[r] += start[r - 1];
+            items.resize(start.back());
+        }
+        // After Prepare: start[r + 1] is where row r's next item goes.
+        void Place(LONG y, const T& item) { items[start[size_t(y - top) + 1]++] = item; }
+        // After placing: row r's items are [start[r], start[r + 1]).
+        const T* Begin(LONG y) const { return items.data() + start[size_t(y - top)]; }
+        const T* End(LONG y) const { return items.data() + start[size_t(y - top) + 1]; }
+    };
+
+    struct Run {
+        LONG x0;
+        LONG x1;
+    };
+
+} // namespace
+
+std::vector<Span> FilledOutlineSpans(const Outline& outline, int fillMode, const RECT& limit)
+{
+    std::vector<Span> result;
+    const size_t n = outline.size();
+    if (n == 0 || limit.left >= limit.right || limit.top >= limit.bottom)
+        return result;
+    double minY = HUGE_VAL, maxY = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
+    for (size_t i = 0; i < n; ++i) {
+        double a = outline[i].y, b = outline[(i + 1) % n].y;
+        lowY = std::min(lowY, a);
+        highY = std::max(highY, a);
+        if (a != b) {
+            minY = std::min(minY, std::min(a, b));
+            maxY = std::max(maxY, std::max(a, b));
+        }
+    }
+    // Every row either part can touch, inside the limit.
+    const LONG lo = LONG(std::max(double(limit.top), std::floor(std::max(lowY, -1e9)) - 1));
+    const LONG hi = LONG(std::min(double(limit.bottom), std::ceil(std::min(highY, 1e9)) + 2));
+    if (lo >= hi)
+        return result;
+    const LONG rows = hi - lo;
+
+    // The interior: each edge's crossings go straight to the rows it crosses, computed as the scan
+    // converter computes them.
+    RowBuckets<Crossing> crossings;
+    crossings.Reset(lo, rows);
+    LONG firstRow = 0, endRowCeil = 0;
+    const bool fills = minY <= maxY;
+    if (fills) {
+        firstRow = std::max<LONG>(limit.top, LONG(std::ceil(std::max(minY, -1e9))));
+        double endRow = std::min(maxY, double(limit.bottom));
+        endRowCeil = double(firstRow) < endRow ? LONG(std::ceil(endRow)) : firstRow;
+    }
+    auto edgeRows = [&](size_t i, PointF& a, PointF& b, LONG& from, LONG& to) {
+        a = outline[i];
+        b = outline[(i + 1) % n];
+        if (a.y == b.y)
+            return false;
+        if (a.y > b.y)
+            std::swap(a, b);
+        from = std::max<LONG>(LONG(std::max(std::ceil(a.y), -1e9)), firstRow);
+        to = std::min<LONG>(LONG(std::min(std::ceil(b.y), 1e9)), endRowCeil);
+        return from < to;
+    };
+    if (fills && firstRow < endRowCeil) {
+        for (size_t i = 0; i < n; ++i) {
+            PointF a, b;
+            LONG from, to;
+            if (edgeRows(i, a, b, from, to))
+                for (LONG y = from; y < to; ++y)
+                    crossings.Count(y);
+        }
+        crossings.Prepare();
+        for (size_t i = 0; i < n; ++i) {
+            PointF a, b;
+            LONG from, to;
+            if (!edgeRows(i, a, b, from, to))
+                continue;
+            const int direction = outline[(i + 1) % n].y > outline[i].y ? 1 : -1;
+            const double slope = (b.x - a.x) / (b.y - a.y);
+            for (LONG y = from; y < to; ++y)
+                crossings.Place(y, Crossing { a.x + (double(y) - a.y) * slope, direction });
+        }
+    } else {
+        crossings.Prepare();
+    }
+
+    // The outline: runs of one-pixel lines between the rounded points, the last pixel of each
+    // line left to the next.
+    std::vector<Span> strokeRuns;
+    strokeRuns.reserve(n * 2);
+    int64_t position = 0;
+    auto addPixel = [&](LONG, POINT p) {
+        if (!strokeRuns.empty() && strokeRuns.back().y == p.y) {
+            Span& last = strokeRuns.back();
+            if (last.x1 == p.x) {
+                ++last.x1;
+                return;
+            }
+            if (last.x0 == p.x + 1) {
+                --last.x0;
+                return;
+            }
+        }
+        strokeRuns.push_back(Span { p.y, p.x, p.x + 1 });
+    };
+    POINT first { RoundHalfAway(outline[0].x), RoundHalfAway(outline[0].y) }, p = first;
+    for (size_t i = 0; i < n; ++i) {
+        POINT q
+            = i + 1 < n ? POINT { RoundHalfAway(outline[i + 1].x), RoundHalfAway(outline[i + 1].y) } : first;
+        LinePixels(p, q, limit, addPixel);
+        position += std::max(std::llabs(int64_t(q.x) - p.x), std::llabs(int64_t(q.y) - p.y));
+        p = q;
+    }
+    if (position == 0 && first.x >= limit.left && first.x < limit.right && first.y >= limit.top
+        && first.y < limit.bottom)
+        addPixel(0, first);
+    RowBuckets<Run> stroke;
+    stroke.Reset(lo, rows);
+    for (const Span& s : strokeRuns)
+        stroke.Count(s.y);
+    stroke.Prepare();
+    for (const Span& s : strokeRuns)
+        stroke.Place(s.y, Run { s.x0, s.x1 });
+
+    // Each row: the interior's runs by the fill rule, then the outline's, merged.
+    std::vector<Crossing> row;
+    std::vector<Run> runs;
+    result.reserve(size_t(rows) * 2);
+    for (LONG y = lo; y < hi; ++y) {
+        runs.clear();
+        const Crossing* c0 = crossings.Begin(y);
+        const size_t count = size_t(crossings.End(y) - c0);
+        if (count >= 2) {
+            row.assign(c0, c0 + count);
+            std::sort(row.begin(), row.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+            int winding = 0;
+            for (size_t i = 0; i + 1 < row.size(); ++i) {
+                winding += fillMode == WINDING ? row[i].direction : 1;
+                bool inside = fillMode == WINDING ? winding != 0 : (winding & 1);
+                if (!inside)
+                    continue;
+                LONG x0
+                    = LONG(std::clamp(std::ceil(row[i].x - 1e-9), double(limit.left), double(limit.right)));
+                LONG x1 = LONG(
+                    std::clamp(std::ceil(row[i + 1].x - 1e-9), double(limit.left), double(limit.right)));
+                if (x0 < x1)
+                    runs.push_back(Run { x0, x1 });
+            }
+        }
+        runs.insert(runs.end(), stroke.Begin(y), stroke.End(y));
+        if (runs.empty())
+            continue;
+        if (runs.size() > 1)
+            std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.x0 < b.x0; });
+        Run current = runs[0];
+        for (size_t i = 1; i < runs.size(); ++i) {
+            if (runs[i].x0 <= current.x1) {
+                current.x1 = std::max(current.x1, runs[i].x1);
+                continue;
+            }
+            result.push_back(Span { y, current.x0, current.x1 });
+            current = runs[i];
+        }
+        result.push_back(Span { y, current.x0, current.x1 });
+    }
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/testing/Canvases.h"
+#include "platform/win32.h"
+
+namespace {
+
+using Figure = std::function<void(HDC)>;
+
+struct Case {
+    std::string name;
+    Figure draw;
+};
+
+constexpr int Size = 160;
+constexpr COLORREF Ink = RGB(255, 255, 255);
+// Another pixel than the brush's, so the figure is filled and then outlined the general way.
+constexpr COLORREF OtherInk = RGB(255, 255, 254);
+
+// The pixels a figure changes on a black canvas, with the pen of the given colour and a white
+// brush, optionally with a hole in the clip region.
+std::vector<bool> Covered(const Figure& draw, COLORREF pen, bool clipped, int polyFillMode)
+{
+    DibCanvas canvas(Size, Size);
+    HPEN thePen = CreatePen(PS_SOLID, 1, pen);
+    HGDIOBJ oldPen = SelectObject(canvas.dc, thePen);
+    HGDIOBJ oldBrush = SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+    SetPolyFillMode(canvas.dc, polyFillMode);
+    if (clipped) {
+        ExcludeClipRect(canvas.dc, 50, 40, 90, 70);
+        ExcludeClipRect(canvas.dc, 100, 100, 104, 150);
+    }
+    draw(canvas.dc);
+    std::vector<bool> covered(size_t(Size) * Size);
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+            covered[size_t(y) * Size + size_t(x)] = canvas.At(x, y) != 0;
+    SelectObject(canvas.dc, oldPen);
+    SelectObject(canvas.dc, oldBrush);
+    DeleteObject(thePen);
+    return covered;
+}
+
+Figure PolygonOf(std::vector<POINT> points)
+{
+    return [points](HDC dc) { Polygon(dc, points.data(), int(points.size())); };
+}
+
+} // namespace
+
+// A figure filled and outlined in one colour is painted in one pass; its pixels are those of the
+// fill and the outline drawn one after the other.
+TEST(FigureSpans, OneColourFiguresCoverWhatFillAndOutlineCover)
+{
+    const Case cases[] = {
+        { "small circle", [](HDC dc) { Ellipse(dc, 10, 10, 17, 17); } },
+        { "even circle", [](HDC dc) { Ellipse(dc, 20, 20, 120, 120); } },
+        { "odd ellipse", [](HDC dc) { Ellipse(dc, 3, 30, 158, 101); } },
+        { "thin ellipse", [](HDC dc) { Ellipse(dc, 40, 5, 43, 150); } },
+        { "one-pixel box", [](HDC dc) { Ellipse(dc, 7, 7, 8, 8); } },
+        { "ellipse past the edges", [](HDC dc) { Ellipse(dc, -300, -40, 400, 200); } },
+        { "huge circle", [](HDC dc) { Ellipse(dc, -5000, -5000, 5100, 5100); } },
+        { "quarter pie", [](HDC dc) { Pie(dc, 0, 0, 141, 141, 140, 70, 70, 0); } },
+        { "three-quarter pie", [](HDC dc) { Pie(dc, 0, 0, 141, 141, 70, 0, 140, 70); } },
+        { "thin pie", [](HDC dc) { Pie(dc, 10, 10, 150, 150, 150, 80, 150, 75); } },
+        { "pie almost whole", [](HDC dc) { Pie(dc, -20, -20, 181, 181, 1000, 80, 1000, 81); } },
+        { "chord", [](HDC dc) { Chord(dc, 5, 5, 150, 120, 150, 60, 5, 20); } },
+        { "diamond", PolygonOf({ { 80, -10 }, { 170, 80 }, { 80, 170 }, { -10, 80 } }) },
+        { "triangle", PolygonOf({ { 5, 150 }, { 150, 150 }, { 150, 5 } }) },
+        { "star", PolygonOf({ { 80, 0 }, { 100, 150 }, { 0, 50 }, { 160, 50 }, { 60, 150 } }) },
+        { "dent", PolygonOf({ { 10, 10 }, { 150, 10 }, { 80, 80 }, { 150, 150 }, { 10, 150 } }) },
+        { "flat", PolygonOf({ { 10, 40 }, { 150, 40 } }) },
+        { "point", PolygonOf({ { 30, 30 }, { 30, 30 }, { 30, 30 } }) },
+    };
+    for (const Case& c : cases) {
+        for (bool clipped : { false, true }) {
+            for (int mode : { ALTERNATE, WINDING }) {
+                SCOPED_TRACE(c.name + (clipped ? ", clipped" : "") + (mode == WINDING ? ", winding" : ""));
+                std::vector<bool> once = Covered(c.draw, Ink, clipped, mode);
+                std::vector<bool> apart = Covered(c.draw, OtherInk, clipped, mode);
+                int differ = 0, covered = 0;
+                for (size_t i = 0; i < once.size(); ++i) {
+                    differ += once[i] != apart[i];
+                    covered += once[i];
+                }
+                EXPECT_EQ(differ, 0);
+                EXPECT_GT(covered, 0);
+            }
+        }
+    }
+}
