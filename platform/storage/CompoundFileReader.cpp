@@ -70,16 +70,37 @@ HRESULT CompoundFileReader::WalkChain(const std::vector<uint32_t>& table, uint64
             return STG_E_DOCFILECORRUPT;
         chain.reserve(needed);
     }
-    std::vector<bool> visited(size_t(limit), false);
+    // A chain whose sectors only ascend cannot loop; the visited set is built at the first step back.
+    std::vector<bool> visited;
     uint32_t sector = start;
     while (chain.size() < needed) {
         if (sector == EndOfChain && needed == UnboundedChain)
             break;
-        if (sector >= limit || visited[sector])
+        if (sector >= limit)
             return STG_E_DOCFILECORRUPT;
-        visited[sector] = true;
+        if (visited.empty() && !chain.empty() && sector <= chain.back()) {
+            visited.assign(size_t(limit), false);
+            for (uint32_t s : chain)
+                visited[s] = true;
+        }
+        if (!visited.empty()) {
+            if (visited[sector])
+                return STG_E_DOCFILECORRUPT;
+            visited[sector] = true;
+        }
         chain.push_back(sector);
-        sector = table[sector];
+        // Links to the next sector need no chase: scan the table for the run they make.
+        uint32_t next = table[sector];
+        if (next == sector + 1 && visited.empty()) {
+            size_t room = std::min<uint64_t>(needed - chain.size(), limit - next);
+            size_t run = 0;
+            while (run < room && table[next + run] == next + run + 1)
+                ++run;
+            for (size_t k = 0; k < run; ++k)
+                chain.push_back(uint32_t(next + k));
+            next = uint32_t(next + run);
+        }
+        sector = next;
     }
     return S_OK;
 }
@@ -211,6 +232,15 @@ HRESULT CompoundFileReader::Extent(const DirEntry& entry, StreamExtent& extent)
     size_t needed = size_t((extent.size + MiniSectorSize - 1) / MiniSectorSize);
     return WalkChain(
         m_miniFat, m_miniStream.size() / MiniSectorSize, entry.startSector, needed, extent.sectors);
+}
+
+size_t CompoundFileReader::PageOffset(const StreamExtent& extent, uint64_t offset) const
+{
+    if (extent.mini)
+        return 0;
+    uint64_t at
+        = uint64_t(extent.sectors[size_t(offset / m_sectorSize)] + 1) * m_sectorSize + offset % m_sectorSize;
+    return size_t(at % HostPageBytes);
 }
 
 HRESULT CompoundFileReader::Read(const StreamExtent& extent, uint64_t offset, uint8_t* out, size_t count)

@@ -37,9 +37,12 @@ public:
     HRESULT Extent(const DirEntry& entry, StreamExtent& extent);
     // Reads count bytes at offset of a stream; the range lies within the extent's size.
     HRESULT Read(const StreamExtent& extent, uint64_t offset, uint8_t* out, size_t count);
+    // Where a stream offset lies within a host page of the file (0 for mini streams, held in memory).
+    size_t PageOffset(const StreamExtent& extent, uint64_t offset) const;
 
 private:
     static constexpr size_t UnboundedChain = SIZE_MAX;
+    static constexpr size_t HostPageBytes = 4096;
 
     HRESULT ParseHeader(const uint8_t* header, uint64_t fileSize);
     HRESULT LoadFat(const uint8_t* header);

@@ -28,7 +28,7 @@ HRESULT StreamData::Prepare()
     return hr;
 }
 
-HRESULT StreamData::Read(uint64_t offset, void* out, size_t count, size_t& got)
+HRESULT StreamData::ReadOutside(uint64_t offset, void* out, size_t count, size_t& got)
 {
     got = 0;
     uint64_t size = Size();
@@ -43,23 +43,25 @@ HRESULT StreamData::Read(uint64_t offset, void* out, size_t count, size_t& got)
     HRESULT hr = Prepare();
     if (FAILED(hr))
         return hr;
-    if (count >= ReadAheadBytes) {
+    if (count >= DirectReadBytes) {
         if (FAILED(hr = m_reader->Read(m_extent, offset, static_cast<uint8_t*>(out), count)))
             return hr;
         got = count;
         return S_OK;
     }
     if (offset < m_readAheadOffset || offset + count > m_readAheadOffset + m_readAheadSize) {
-        size_t fill = size_t(std::min<uint64_t>(ReadAheadBytes, size - offset));
-        if (fill > m_readAheadCapacity) {
-            try {
-                m_readAhead = std::make_unique_for_overwrite<uint8_t[]>(fill);
-            } catch (const std::bad_alloc&) {
-                m_readAheadCapacity = m_readAheadSize = 0;
+        size_t capacity = size_t(std::min<uint64_t>(ReadAheadBytes, size - offset));
+        if (capacity > m_readAheadCapacity) {
+            size_t bytes = (capacity + PageBytes - 1) / PageBytes * PageBytes;
+            m_readAhead.reset(static_cast<uint8_t*>(std::aligned_alloc(PageBytes, bytes)));
+            m_readAheadCapacity = m_readAhead ? capacity : 0;
+            if (!m_readAhead) {
+                m_readAheadSize = 0;
                 return STG_E_INSUFFICIENTMEMORY;
             }
-            m_readAheadCapacity = fill;
         }
+        // Ending the fill on a page of the file starts the next one on a page.
+        size_t fill = std::min<size_t>(ReadAheadBytes - m_reader->PageOffset(m_extent, offset), capacity);
         m_readAheadSize = 0;
         if (FAILED(hr = m_reader->Read(m_extent, offset, m_readAhead.get(), fill)))
             return hr;
