@@ -1,5 +1,6 @@
 #include "suite/scriptengine/Machine.h"
 
+#include "suite/scriptengine/InstructionFusion.h"
 #include "suite/scriptengine/Operators.h"
 
 namespace qvb {
@@ -60,6 +61,8 @@ Machine::Machine(Program program, FILE* out, HWND owner)
     , m_out(out)
 {
     m_builtins.owner = owner;
+    for (Procedure& proc : m_program.procedures)
+        FuseInstructions(proc.code);
     Frame top;
     top.proc = &m_program.procedures[0];
     InitCells(top.cells, *top.proc);
@@ -222,6 +225,44 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
             case Op::Halt:
                 m_state = State::Finished;
                 return { StepResult::Finished, depth };
+            case Op::LoadConstBinary: {
+                m_stack.Push(CellAt(f, in.a, in.b != 0).Target().value);
+                Value& a = m_stack.Top();
+                const Value& b = m_program.constants[code[pc].a];
+                BinaryOp op = static_cast<BinaryOp>(code[pc + 1].a);
+                if (!TryBinaryInPlace(op, a, b))
+                    a = ApplyBinary(op, a, b);
+                pc += 2;
+                break;
+            }
+            case Op::ConstBinary: {
+                Value& a = m_stack.Top();
+                const Value& b = m_program.constants[in.a];
+                BinaryOp op = static_cast<BinaryOp>(code[pc].a);
+                if (!TryBinaryInPlace(op, a, b))
+                    a = ApplyBinary(op, a, b);
+                ++pc;
+                break;
+            }
+            case Op::BinaryStore: {
+                Value& a = m_stack.FromTop(1);
+                const Value& b = m_stack.Top();
+                BinaryOp op = static_cast<BinaryOp>(in.a);
+                if (!TryBinaryInPlace(op, a, b))
+                    a = ApplyBinary(op, a, b);
+                m_stack.Drop(1);
+                const Instr& store = code[pc++];
+                Assign(CellAt(f, store.a, store.op == Op::StoreGlobal).Target(), Pop());
+                break;
+            }
+            case Op::ForNextJump: {
+                ForNext(in, f);
+                const Value& condition = m_stack.Top();
+                bool truth = condition.kind == ValueKind::Boolean ? condition.i != 0 : ToBoolean(condition);
+                m_stack.Drop(1);
+                pc = truth ? static_cast<size_t>(code[pc].a) : pc + 1;
+                break;
+            }
             }
         }
         frame->pc = pc;

@@ -27,15 +27,26 @@ public:
         if (slot.heap)
             ++slot.heap->refs;
     }
-    void Push(Value&& v) { m_values[m_size++] = std::move(v); }
+    void Push(Value&& v)
+    {
+        Value& slot = m_values[m_size++];
+        slot.kind = v.kind;
+        slot.i = v.i;
+        slot.heap = v.heap;
+        v.heap = nullptr;
+    }
     Value Take() { return std::move(m_values[--m_size]); }
     // 0 is the top.
     Value& FromTop(size_t k) { return m_values[m_size - 1 - k]; }
     Value& Top() { return m_values[m_size - 1]; }
-    void Drop(size_t count)
+    // Only a string or an array needs its reference released.
+    [[gnu::always_inline]] void Drop(size_t count)
     {
-        while (count--)
-            m_values[--m_size].Clear();
+        while (count--) {
+            Value& v = m_values[--m_size];
+            if (v.heap)
+                v.Clear();
+        }
     }
     size_t Size() const { return m_size; }
     Value* At(size_t index) { return m_values.data() + index; }

@@ -79,7 +79,9 @@ inline CoreResult WholeCore(BinaryOp op, int64_t x, int64_t y, int64_t& whole, d
     case BinaryOp::Mod:
         if (y == 0 || (x == INT32_MIN && y == -1))
             return CoreResult::Undecided;
-        whole = op == BinaryOp::Mod ? x % y : x / y;
+        // Both fit in 32 bits, where division is quicker.
+        whole = op == BinaryOp::Mod ? static_cast<int32_t>(x) % static_cast<int32_t>(y)
+                                    : static_cast<int32_t>(x) / static_cast<int32_t>(y);
         return CoreResult::Whole;
     case BinaryOp::Divide:
         if (y == 0)
@@ -123,7 +125,7 @@ inline CoreResult RealCore(BinaryOp op, double x, double y, double& real, int64_
 // The common cases of ApplyBinary on Integer, Long and Double values, computed into a with the
 // same result; false, leaving a alone, when ApplyBinary has to decide (a result beyond Long or not
 // finite, division by zero, other kinds).
-inline bool TryNumbersInPlace(BinaryOp op, Value& a, const Value& b)
+[[gnu::always_inline]] inline bool TryNumbersInPlace(BinaryOp op, Value& a, const Value& b)
 {
     bool aWhole = a.kind == ValueKind::Integer || a.kind == ValueKind::Long;
     bool bWhole = b.kind == ValueKind::Integer || b.kind == ValueKind::Long;
@@ -165,7 +167,7 @@ inline bool TryNumbersInPlace(BinaryOp op, Value& a, const Value& b)
 
 // TryNumbersInPlace, then the same for two strings (joining and comparing).
 bool TryTextInPlace(BinaryOp op, Value& a, const Value& b);
-inline bool TryBinaryInPlace(BinaryOp op, Value& a, const Value& b)
+[[gnu::always_inline]] inline bool TryBinaryInPlace(BinaryOp op, Value& a, const Value& b)
 {
     return TryNumbersInPlace(op, a, b) || TryTextInPlace(op, a, b);
 }

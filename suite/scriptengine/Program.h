@@ -41,6 +41,12 @@ enum class Op : uint8_t {
     PrintNewline = 25,
     Return = 26,
     Halt = 27,
+    // Made by the machine from the ones above (FuseInstructions), never in code files: the first
+    // instruction of a run takes the fused op, the others stay in place and give their operands.
+    LoadConstBinary = 64, // LoadLocal or LoadGlobal (b: 1 for global); PushConst; Binary
+    ConstBinary = 65, // PushConst; Binary
+    BinaryStore = 66, // Binary; StoreLocal or StoreGlobal
+    ForNextJump = 67, // ForNext; JumpIfTrue
 };
 constexpr int OpCount = 28;
 
