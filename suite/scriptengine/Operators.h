@@ -63,7 +63,8 @@ inline bool ComparisonHolds(BinaryOp op, int c)
 
 // x op y on whole numbers of at most 32 bits: the whole result in whole (64 bits, so it cannot
 // overflow), the quotient of Divide in real, a comparison's truth in whole (1 or 0).
-inline CoreResult WholeCore(BinaryOp op, int64_t x, int64_t y, int64_t& whole, double& real)
+[[gnu::always_inline]] inline CoreResult WholeCore(
+    BinaryOp op, int64_t x, int64_t y, int64_t& whole, double& real)
 {
     switch (op) {
     case BinaryOp::Add:
@@ -97,7 +98,8 @@ inline CoreResult WholeCore(BinaryOp op, int64_t x, int64_t y, int64_t& whole, d
 }
 
 // x op y on real numbers: the result in real, a comparison's truth in truth (1 or 0).
-inline CoreResult RealCore(BinaryOp op, double x, double y, double& real, int64_t& truth)
+[[gnu::always_inline]] inline CoreResult RealCore(
+    BinaryOp op, double x, double y, double& real, int64_t& truth)
 {
     switch (op) {
     case BinaryOp::Add:
