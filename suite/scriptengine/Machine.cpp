@@ -115,7 +115,7 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
                 break;
             case Op::StoreLocal:
             case Op::StoreGlobal:
-                Assign(CellAt(f, in.a, in.op == Op::StoreGlobal).Target(), Pop());
+                Store(CellAt(f, in.a, in.op == Op::StoreGlobal).Target(), Pop());
                 break;
             case Op::RefLocal:
             case Op::RefGlobal: {
@@ -252,14 +252,17 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
                     a = ApplyBinary(op, a, b);
                 m_stack.Drop(1);
                 const Instr& store = code[pc++];
-                Assign(CellAt(f, store.a, store.op == Op::StoreGlobal).Target(), Pop());
+                Store(CellAt(f, store.a, store.op == Op::StoreGlobal).Target(), Pop());
                 break;
             }
             case Op::ForNextJump: {
-                ForNext(in, f);
-                const Value& condition = m_stack.Top();
-                bool truth = condition.kind == ValueKind::Boolean ? condition.i != 0 : ToBoolean(condition);
-                m_stack.Drop(1);
+                bool truth;
+                if (!WholeForNext(in, f, truth)) {
+                    ForNext(in, f);
+                    const Value& condition = m_stack.Top();
+                    truth = condition.kind == ValueKind::Boolean ? condition.i != 0 : ToBoolean(condition);
+                    m_stack.Drop(1);
+                }
                 pc = truth ? static_cast<size_t>(code[pc].a) : pc + 1;
                 break;
             }
@@ -341,6 +344,29 @@ void Machine::ForNext(const Instr& in, Frame& frame)
     m_stack.Push(counter.value);
     if (!TryBinaryInPlace(test, m_stack.Top(), limit))
         m_stack.Top() = ApplyBinary(test, m_stack.Top(), limit);
+}
+
+// ForNext for a whole-number counter, step and limit whose sum needs no conversion: false, changing
+// nothing, for every other case.
+bool Machine::WholeForNext(const Instr& in, Frame& frame, bool& goesOn)
+{
+    Cell& counter = CellAt(frame, in.a & SlotMask, in.a & CounterGlobal).Target();
+    const Value& limit = frame.cells[in.b].Target().value;
+    const Value& step = frame.cells[in.b + 1].Target().value;
+    auto whole = [](const Value& v) { return v.kind == ValueKind::Integer || v.kind == ValueKind::Long; };
+    if (counter.isArray || !whole(counter.value) || !whole(step) || !whole(limit))
+        return false;
+    int64_t next = counter.value.i + step.i;
+    if (next < INT32_MIN || next > INT32_MAX)
+        return false;
+    bool small = counter.value.kind == ValueKind::Integer && step.kind == ValueKind::Integer;
+    ValueKind kind = small && next >= INT16_MIN && next <= INT16_MAX ? ValueKind::Integer : ValueKind::Long;
+    if (counter.type != VarType::Variant && static_cast<int>(kind) != static_cast<int>(counter.type))
+        return false;
+    counter.value.kind = kind;
+    counter.value.i = next;
+    goesOn = step.i >= 0 ? next <= limit.i : next >= limit.i;
+    return true;
 }
 
 Value Machine::Pop()

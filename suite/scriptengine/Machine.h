@@ -56,6 +56,16 @@ private:
     StepOutcome Run(const uint16_t* breakpoints);
     Cell& CellAt(Frame& frame, int32_t slot, bool global);
     void Assign(Cell& cell, Value&& v);
+    // Assign, with the common case inline: a scalar of the variable's own kind, or any for a Variant.
+    void Store(Cell& cell, Value&& v)
+    {
+        if (!cell.isArray && v.kind != ValueKind::Ref && v.kind != ValueKind::Array
+            && (cell.type == VarType::Variant || static_cast<int>(v.kind) == static_cast<int>(cell.type)))
+            cell.value = std::move(v);
+        else
+            Assign(cell, std::move(v));
+    }
+    bool WholeForNext(const Instr& in, Frame& frame, bool& goesOn);
     Value Pop();
     void Call(const Instr& in);
     void Return();
