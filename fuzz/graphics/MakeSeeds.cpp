@@ -3,6 +3,7 @@
 // what the pictures' and items' own storing code writes; also pictures with damaged counts.
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,20 @@ MetafilePicture* Shapes()
     return picture;
 }
 
+// A rectangle at the far end of the coordinate range, outlined by a pen that reaches past it.
+MetafilePicture* AtTheRangesEnd()
+{
+    constexpr int Most = std::numeric_limits<int>::max();
+    auto* picture = new MetafilePicture;
+    CDC* dc = picture->BeginRecording(0, 0, 2000, 1000);
+    CPen pen(PS_SOLID, 4000, RGB(0, 0, 255));
+    CPen* previous = dc->SelectObject(&pen);
+    dc->Rectangle(Most - 600, Most - 600, Most - 100, Most - 100);
+    dc->SelectObject(previous);
+    picture->EndRecording();
+    return picture;
+}
+
 // The count follows the object part and the frame.
 Bytes WithCount(Bytes bytes, size_t countAt, LONG count)
 {
@@ -74,6 +89,15 @@ int main(int argc, char** argv)
     Bytes damaged = stored;
     damaged[countAt + 4 + 8] ^= 0x5A;
     seeds.Write("damaged-header.bin", damaged);
+
+    // Recorded again when it is played into a picture, its bounds widened by the pen stay in range.
+    MetafilePicture* edge = AtTheRangesEnd();
+    seeds.Write("edge-picture.bin", Stored(0, [&](CArchive& ar) { edge->Serialize(ar); }));
+    auto* edgeItem = new GraphicItem;
+    edgeItem->SetBounds(CRect(-100, 60, 100, -60), nullptr);
+    edgeItem->AttachDrawable(edge);
+    seeds.Write("edge-item.bin", Stored(1, [&](CArchive& ar) { ar.WriteObject(edgeItem); }));
+    edgeItem->Release();
 
     auto* item = new GraphicItem;
     item->SetBounds(CRect(-100, 60, 100, -60), nullptr);

@@ -1,8 +1,10 @@
 // The outside forms of resources: bitmap, icon and cursor files as the resource compiler turns them
 // into resources, and the run-time resource formats as the program's loaders read them from its
-// resource table (menus, string tables, version information, bitmaps). The first byte chooses the
-// form, the rest is its bytes. What a loader answers stays inside what it was given: strings within
+// resource table (menus, string tables, version information, bitmaps, icons and cursors). The first
+// byte chooses the form, the rest is its bytes; an icon or cursor is a 16-bit length, its group of
+// that length, then its image. What a loader answers stays inside what it was given: strings within
 // their buffer and terminated, version values inside the version block.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "fuzz/Accepted.h"
 #include "platform/kernel/ResourceTable.h"
+#include "platform/user/TestHooks.h"
 #include "platform/win32.h"
 #include "tools/rc/ImageFiles.h"
 #include "tools/rc/Token.h"
@@ -24,15 +27,17 @@ enum Form : uint8_t {
     StringResource,
     VersionResource,
     BitmapResource,
+    IconResource,
+    CursorResource,
     FormCount
 };
 
 constexpr WORD FuzzName = 1;
 
 // The resource table of the program, its entries replaced for every input.
-platform::ResourceEntry g_entries[1];
+platform::ResourceEntry g_entries[2];
 platform::ResourceTable g_table { g_entries, 0 };
-std::vector<uint64_t> g_data; // 8-byte aligned, as the resource compiler lays data out
+std::vector<uint64_t> g_data[2]; // 8-byte aligned, as the resource compiler lays data out
 
 HMODULE Module()
 {
@@ -41,15 +46,32 @@ HMODULE Module()
     return module;
 }
 
+void Enter(size_t at, WORD type, const uint8_t* data, size_t size, WORD name = FuzzName)
+{
+    g_data[at].assign((size + 7) / 8, 0);
+    if (size)
+        std::memcpy(g_data[at].data(), data, size);
+    g_entries[at] = { { nullptr, type }, { nullptr, name },
+        reinterpret_cast<const unsigned char*>(g_data[at].data()), DWORD(size) };
+}
+
 // The table holds one resource of the type, number 1, with the bytes.
 void Provide(WORD type, const uint8_t* data, size_t size)
 {
-    g_data.assign((size + 7) / 8, 0);
-    if (size)
-        std::memcpy(g_data.data(), data, size);
-    g_entries[0] = { { nullptr, type }, { nullptr, FuzzName },
-        reinterpret_cast<const unsigned char*>(g_data.data()), DWORD(size) };
+    Enter(0, type, data, size);
     g_table.count = 1;
+}
+
+// A group of icons or cursors, number 1, and one image, numbered as the group's first entry names
+// it: a 16-bit length, the group, the image.
+void ProvideGroup(WORD groupType, WORD imageType, const uint8_t* data, size_t size)
+{
+    const size_t length = size < 2 ? 0 : std::min<size_t>(size - 2, size_t(data[0] | data[1] << 8));
+    const uint8_t* group = data + std::min<size_t>(size, 2);
+    Enter(0, groupType, group, length);
+    const WORD image = length >= 6 + 14 ? WORD(group[6 + 12] | group[6 + 13] << 8) : FuzzName;
+    Enter(1, imageType, group + length, size - std::min<size_t>(size, 2) - length, image);
+    g_table.count = 2;
 }
 
 void UseBitmap()
@@ -129,6 +151,37 @@ void UseVersion()
     }
 }
 
+// Shared icons and cursors stay until their module goes: they are forgotten after each input, whose
+// resources the next input replaces.
+void UseIcon()
+{
+    HICON icon = LoadIcon(Module(), MAKEINTRESOURCE(FuzzName));
+    if (!icon)
+        return;
+    FuzzInputAccepted();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateBitmap(16, 16, 1, 32, nullptr);
+    HGDIOBJ previous = SelectObject(dc, target);
+    for (UINT flags : { UINT(DI_NORMAL), UINT(DI_MASK), UINT(DI_IMAGE) })
+        DrawIconEx(dc, -2, 3, icon, 0, 0, 0, nullptr, flags);
+    DrawIconEx(dc, 1, 1, icon, 40, 7, 0, HBRUSH(GetStockObject(GRAY_BRUSH)), DI_NORMAL);
+    SelectObject(dc, previous);
+    DeleteObject(target);
+    DeleteDC(dc);
+    platform::ForgetSharedIcons(Module());
+}
+
+void UseCursor()
+{
+    HCURSOR cursor = LoadCursor(Module(), MAKEINTRESOURCE(FuzzName));
+    if (!cursor)
+        return;
+    FuzzInputAccepted();
+    HCURSOR previous = SetCursor(cursor);
+    SetCursor(previous);
+    platform::ForgetSharedCursors(Module());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -166,6 +219,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else if (form == BitmapResource) {
         Provide(WORD(UINT_PTR(RT_BITMAP)), data, size);
         UseBitmap();
+    } else if (form == IconResource) {
+        ProvideGroup(WORD(UINT_PTR(RT_GROUP_ICON)), WORD(UINT_PTR(RT_ICON)), data, size);
+        UseIcon();
+    } else if (form == CursorResource) {
+        ProvideGroup(WORD(UINT_PTR(RT_GROUP_CURSOR)), WORD(UINT_PTR(RT_CURSOR)), data, size);
+        UseCursor();
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fuzz/SeedWriter.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
     if (!seeds.Usable())
         return seeds.Result();
     // The forms' bytes, as the target numbers them.
-    enum : uint8_t { BitmapFile, IconFile, CursorFile, Menu, Strings, Version, Bitmap };
+    enum : uint8_t { BitmapFile, IconFile, CursorFile, Menu, Strings, Version, Bitmap, Icon, Cursor };
     seeds.Write("bitmap-file.bin", Seed(BitmapFile, BitmapFileBytes()));
     seeds.Write("icon-file.bin", Seed(IconFile, IconFileBytes(false)));
     seeds.Write("cursor-file.bin", Seed(CursorFile, IconFileBytes(true)));
@@ -101,6 +102,22 @@ int main(int argc, char** argv)
     files.Add("/seeds/picture.cur", Text(IconFileBytes(true)));
     try {
         const rc::CompiledScript compiled = rc::CompileScript(files, "/seeds/resources.rc", { "/seeds" });
+        // An icon or a cursor: the length of its group, the group, then its image.
+        for (const auto& [group, image, form, name] :
+            { std::tuple { 14, 3, Icon, "icon.bin" }, std::tuple { 12, 1, Cursor, "cursor.bin" } }) {
+            std::vector<uint8_t> groupBytes, imageBytes;
+            for (const rc::Resource& resource : compiled.resources) {
+                if (resource.type.isNumber && resource.type.number == group)
+                    groupBytes = resource.data;
+                if (resource.type.isNumber && resource.type.number == image)
+                    imageBytes = resource.data;
+            }
+            std::vector<uint8_t> bytes;
+            PutLittle(bytes, uint32_t(groupBytes.size()), 2);
+            bytes.insert(bytes.end(), groupBytes.begin(), groupBytes.end());
+            bytes.insert(bytes.end(), imageBytes.begin(), imageBytes.end());
+            seeds.Write(name, Seed(form, bytes));
+        }
         for (const rc::Resource& resource : compiled.resources) {
             if (!resource.type.isNumber)
                 continue;

@@ -8,6 +8,7 @@
 #include "platform/kernel/Resources.h"
 #include "platform/user/CursorsInternal.h"
 #include "platform/user/SharedResourceKey.h"
+#include "platform/user/TestHooks.h"
 #include "platform/user/UserErrors.h"
 
 namespace platform {
@@ -72,6 +73,22 @@ namespace {
     }
 
 } // namespace
+
+void ForgetSharedCursors(HINSTANCE instance)
+{
+    auto& table = Cursors();
+    std::lock_guard lock(table.mutex);
+    for (auto it = table.loaded.begin(); it != table.loaded.end();) {
+        if (it->first.first != instance || !instance) {
+            ++it;
+            continue;
+        }
+        if (table.current == it->second)
+            table.current = nullptr;
+        table.cursors.erase(UINT_PTR(it->second));
+        it = table.loaded.erase(it);
+    }
+}
 
 bool CurrentCursorImage(CursorImage& image)
 {

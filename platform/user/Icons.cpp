@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/Resources.h"
@@ -23,6 +24,7 @@
 #include "platform/user/SharedResourceKey.h"
 #include "platform/user/SystemIcons.h"
 #include "platform/user/SystemMetrics.h"
+#include "platform/user/TestHooks.h"
 #include "platform/user/UserErrors.h"
 
 namespace platform {
@@ -200,6 +202,30 @@ namespace {
     }
 
 } // namespace
+
+void ForgetSharedIcons(HINSTANCE instance)
+{
+    std::vector<IconRecord> freed;
+    {
+        auto& table = Icons();
+        std::lock_guard lock(table.mutex);
+        for (auto it = table.loaded.begin(); it != table.loaded.end();) {
+            if (it->first.first != instance) {
+                ++it;
+                continue;
+            }
+            if (auto icon = table.icons.find(UINT_PTR(it->second)); icon != table.icons.end()) {
+                freed.push_back(icon->second);
+                table.icons.erase(icon);
+            }
+            it = table.loaded.erase(it);
+        }
+    }
+    for (const IconRecord& record : freed) {
+        DeleteObject(record.mask);
+        DeleteObject(record.image);
+    }
+}
 
 bool IconSize(HICON icon, SIZE& size)
 {

@@ -1,5 +1,5 @@
-// Test hooks of the window manager: the log of message boxes and beeps, and the help requests
-// WinHelp received (with whether a help viewer is there to show them).
+// Test hooks of the window manager: the log of message boxes and beeps, the help requests WinHelp
+// received (with whether a help viewer is there to show them), and the shared icons and cursors.
 #pragma once
 
 #include <string>
@@ -35,5 +35,10 @@ struct WinHelpRequest {
 std::vector<WinHelpRequest> WinHelpRequests();
 void ClearWinHelpRequests();
 void SetWinHelpAvailable(bool available);
+
+// Frees the icons and cursors LoadIcon and LoadCursor loaded and share from the module's resources,
+// as unloading the module would; for a test or fuzz target that changes the module's resources.
+void ForgetSharedIcons(HINSTANCE instance);
+void ForgetSharedCursors(HINSTANCE instance);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/ResourceTable.h"
 #include "platform/win32.h"
 
 namespace {
@@ -97,6 +98,33 @@ TEST_F(FileVersionTest, FilesWithoutVersionInformation)
     UINT length = 0;
     EXPECT_FALSE(VerQueryValue(LockResource(LoadResource(m_module, resource)),
         "\\StringFileInfo\\040904E4\\FileVersion", &value, &length));
+}
+
+// Version information of the program itself whose first node's stored length does not fit its
+// bytes: the program has none, so no block is made whose tag lands on that length.
+TEST_F(FileVersionTest, VersionInformationWhoseLengthDoesNotFitIsNone)
+{
+    HRSRC resource = FindResource(m_module, MAKEINTRESOURCE(1), RT_VERSION);
+    ASSERT_TRUE(resource);
+    const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(m_module, resource)));
+    const DWORD size = SizeofResource(m_module, resource);
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileName(nullptr, self, sizeof self), 0u);
+    for (WORD stored : { WORD(0), WORD(4), WORD(5), WORD(size + 2) }) {
+        SCOPED_TRACE(stored);
+        std::vector<uint64_t> data((size + 7) / 8);
+        std::memcpy(data.data(), bytes, size);
+        std::memcpy(data.data(), &stored, sizeof stored);
+        const platform::ResourceEntry entry { { nullptr, WORD(UINT_PTR(RT_VERSION)) }, { nullptr, 1 },
+            reinterpret_cast<const unsigned char*>(data.data()), size };
+        static platform::ResourceTable table;
+        table = { &entry, 1 };
+        platform::ResourceTableRegistrar registered(table);
+        DWORD handle = 0;
+        SetLastError(0);
+        EXPECT_EQ(GetFileVersionInfoSize(self, &handle), 0u);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/backend/headless.h"
 #include "platform/testing/ImageSnapshot.h"
 #include "platform/user/IconsInternal.h"
+#include "platform/user/TestHooks.h"
 
 using namespace usertest;
 namespace headless = platform::headless;
@@ -127,6 +128,21 @@ TEST_F(Icons, AResourceIconDrawsThroughItsMask)
     EXPECT_TRUE(DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, green, DI_NORMAL));
     EXPECT_EQ(canvas.At(1, 1), RGB(0, 255, 0)) << "the brush fills behind the icon";
     DeleteObject(green);
+}
+
+TEST_F(Icons, ForgottenSharedIconsAreFreedAndLoadAgain)
+{
+    HICON system = LoadIcon(nullptr, IDI_HAND);
+    HICON icon = TestIcon();
+    ASSERT_NE(icon, nullptr);
+    platform::ForgetSharedIcons(GetModuleHandle(nullptr));
+    SIZE size {};
+    EXPECT_FALSE(platform::IconSize(icon, size));
+    EXPECT_TRUE(platform::IconSize(system, size)) << "another module's icons stay";
+    HICON again = TestIcon();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, icon);
+    EXPECT_TRUE(platform::IconSize(again, size));
 }
 
 TEST_F(Icons, CopiesAreOwnedAndDestroyedOnce)
