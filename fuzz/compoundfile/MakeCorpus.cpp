@@ -1,5 +1,12 @@
 // Writes the seed corpus: small compound files of the shapes the fuzz target walks.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "fuzz/SeedWriter.h"
 #include "platform/storage/storage.h"
@@ -57,6 +64,28 @@ int main(int argc, char** argv)
             Put(root, name, size_t(c) * 3);
         }
         root->Release();
+    }
+    // A stream whose stored size is far past what its chain holds: a commit must fail before it
+    // plans a file of that size.
+    if (IStorage* root = New(seeds, "oversized.stg")) {
+        Put(root, u"Large", 5000);
+        root->Release();
+        const std::filesystem::path path = seeds.Corpus() / "oversized.stg";
+        std::vector<char> bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const std::string name("L\0a\0r\0g\0e\0\0\0", 12);
+        auto entry = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+        if (entry == bytes.end() || bytes.end() - entry < 0x80) {
+            seeds.Fail("oversized.stg", "no entry named Large");
+        } else {
+            const uint32_t size = 0x7FFFFFFF;
+            std::memcpy(&*(entry + 0x78), &size, sizeof size);
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(bytes.data(), std::streamsize(bytes.size()));
+        }
     }
     return seeds.Result();
 }

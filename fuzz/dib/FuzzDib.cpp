@@ -16,7 +16,10 @@
 namespace {
 
 constexpr size_t LongestHeaderBlock = 124 + 12 + 256 * 4;
+// A bitmap costs what it holds: a header of a few bytes may describe millions of pixels, which
+// every call then converts, so larger images are left out.
 constexpr size_t LargestImage = size_t(8) << 20;
+constexpr int64_t MostPixels = int64_t(1) << 18;
 
 } // namespace
 
@@ -34,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What the calls will read: the header block as they see it, and the bits it implies.
     platform::DibFormat format;
     bool valid = platform::ParseDibHeader(info, SIZE_MAX, usage, format);
-    if (valid && format.imageBytes > LargestImage)
+    if (valid && (format.imageBytes > LargestImage || int64_t(format.width) * format.height > MostPixels))
         return 0;
     std::vector<uint8_t> bits(valid ? format.imageBytes : 16, 0);
     if (valid && input.size() - 1 > format.headerBytes)

@@ -9,6 +9,7 @@
 #include "editor/WMacEdDoc.h"
 #include "fuzz/HexInput.h"
 #include "platform/kernel/Modules.h"
+#include "platform/user/TestHooks.h"
 
 namespace {
 
@@ -123,5 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < records; ++i)
         Check(doc.Redo().x != -1);
     Check(TextOf(doc) == edited);
+    // Edits past a line's limit show a message box each; the log of them would grow run after run.
+    platform::ClearMessageBoxLog();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -84,12 +85,54 @@ int CollectObject(dl_phdr_info* info, size_t, void* data)
     return 0;
 }
 
+// The loaded objects as last collected, with the loader's counts of loads and unloads then: the
+// objects are collected again only when a count has moved, as each dladdr walks every object.
+struct ObjectCache {
+    std::mutex lock;
+    bool filled = false;
+    unsigned long long adds = 0, subs = 0;
+    std::vector<LoadedObject> objects;
+};
+
+struct ObjectWalk {
+    ObjectCache& cache;
+    std::vector<LoadedObject> objects;
+    bool first = true;
+    bool unchanged = false;
+    unsigned long long adds = 0, subs = 0;
+};
+
+int CollectChangedObjects(dl_phdr_info* info, size_t size, void* data)
+{
+    auto* walk = static_cast<ObjectWalk*>(data);
+    if (walk->first) {
+        walk->first = false;
+        if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof(info->dlpi_subs)) {
+            walk->adds = info->dlpi_adds;
+            walk->subs = info->dlpi_subs;
+            walk->unchanged
+                = walk->cache.filled && walk->cache.adds == walk->adds && walk->cache.subs == walk->subs;
+            if (walk->unchanged)
+                return 1;
+        }
+    }
+    return CollectObject(info, size, &walk->objects);
+}
+
 // Every object loaded in the process; the executable comes first.
 std::vector<LoadedObject> LoadedObjects()
 {
-    std::vector<LoadedObject> objects;
-    dl_iterate_phdr(CollectObject, &objects);
-    return objects;
+    static auto* cache = new ObjectCache;
+    std::lock_guard guard(cache->lock);
+    ObjectWalk walk { *cache, {} };
+    dl_iterate_phdr(CollectChangedObjects, &walk);
+    if (!walk.unchanged) {
+        cache->objects = std::move(walk.objects);
+        cache->adds = walk.adds;
+        cache->subs = walk.subs;
+        cache->filled = walk.adds != 0;
+    }
+    return cache->objects;
 }
 
 const LoadedObject* FindObject(const std::vector<LoadedObject>& objects, HMODULE module)

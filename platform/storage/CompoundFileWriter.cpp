@@ -346,6 +346,14 @@ HRESULT WriteCompoundFile(int fd, Element& root, uint16_t majorVersion, std::vec
         layout.sectorSize = majorVersion == 4 ? 4096 : 512;
         layout.perSector = layout.sectorSize / 4;
         CollectEntries(root, layout);
+        // A stream whose chain in its file cannot hold its size fails the write before the tables
+        // are planned, and filled, for that size.
+        for (size_t i = 1; i < layout.entries.size(); ++i) {
+            if (layout.entries[i].type != EntryType::Stream)
+                continue;
+            if (HRESULT hr = layout.elements[i]->data.Prepare(); FAILED(hr))
+                return hr;
+        }
         PlanSectors(layout);
         SectorWriter out(fd);
         WriteHeader(out, layout, majorVersion);

@@ -184,17 +184,29 @@ TEST_F(DamagedFileTest, EachDamageFailsWithAnErrorResult)
 
 TEST_F(DamagedFileTest, ACommitOverADamagedStreamFailsAndKeepsTheFile)
 {
-    Image file = m_good;
-    file.Put32(file.Fat(file.U32(file.Start(u"Large"))), file.U32(file.Start(u"Large")));
-    WriteFileBytes(m_dir.Host("bad.stg"), file.bytes);
-    Ref<IStorage> root;
-    ASSERT_EQ(S_OK, StgOpenStorage(m_dir.Path("bad.stg").c_str(), nullptr, 0x10012, nullptr, 0, &root));
-    ASSERT_EQ(S_OK, PutStream(root.p, u"New", Pattern(5, 5)));
-    EXPECT_EQ(STG_E_DOCFILECORRUPT, root->Commit(STGC_DEFAULT));
-    EXPECT_EQ(file.bytes, ReadFileBytes(m_dir.Host("bad.stg")));
-    // Dropping the damaged stream lets the rest be saved.
-    ASSERT_EQ(S_OK, root->DestroyElement(u"Large"));
-    EXPECT_EQ(S_OK, root->Commit(STGC_DEFAULT));
+    struct Case {
+        const char* what;
+        void (*apply)(Image&);
+    };
+    const Case cases[] = {
+        { "stream chain loop",
+            [](Image& f) { f.Put32(f.Fat(f.U32(f.Start(u"Large"))), f.U32(f.Start(u"Large"))); } },
+        { "stream size past the end", [](Image& f) { f.Put32(f.Size(u"Large"), 0x7FFFFFFF); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image file = m_good;
+        c.apply(file);
+        WriteFileBytes(m_dir.Host("bad.stg"), file.bytes);
+        Ref<IStorage> root;
+        ASSERT_EQ(S_OK, StgOpenStorage(m_dir.Path("bad.stg").c_str(), nullptr, 0x10012, nullptr, 0, &root));
+        ASSERT_EQ(S_OK, PutStream(root.p, u"New", Pattern(5, 5)));
+        EXPECT_EQ(STG_E_DOCFILECORRUPT, root->Commit(STGC_DEFAULT));
+        EXPECT_EQ(file.bytes, ReadFileBytes(m_dir.Host("bad.stg")));
+        // Dropping the damaged stream lets the rest be saved.
+        ASSERT_EQ(S_OK, root->DestroyElement(u"Large"));
+        EXPECT_EQ(S_OK, root->Commit(STGC_DEFAULT));
+    }
 }
 
 } // namespace
