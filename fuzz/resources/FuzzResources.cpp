@@ -12,7 +12,7 @@
 
 #include "fuzz/Accepted.h"
 #include "platform/kernel/ResourceTable.h"
-#include "platform/user/TestHooks.h"
+#include "platform/testing/Testing.h"
 #include "platform/win32.h"
 #include "tools/rc/ImageFiles.h"
 #include "tools/rc/Token.h"

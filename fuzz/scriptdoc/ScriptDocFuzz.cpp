@@ -9,7 +9,7 @@
 #include "editor/WMacEdDoc.h"
 #include "fuzz/HexInput.h"
 #include "platform/kernel/Modules.h"
-#include "platform/user/TestHooks.h"
+#include "platform/testing/Testing.h"
 
 namespace {
 
