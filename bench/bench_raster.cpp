@@ -1,9 +1,9 @@
 // Raster operations on 1920 x 1080 pictures at 32 and at 1 bit, each against memcpy of the same
 // number of destination bytes in the same run. The "vs_memcpy" counter is the ratio of the two
-// times. Targets: SRCCOPY at most 1.25, two-operand operations at most 2, the generic evaluator at
-// most 6, StretchBlt 2x at most 3; at 1 bit (where the copied 259 KB stay in the cache, so that
-// the rows' fixed costs weigh) every operation at most 16 and a copy between unequal alignments
-// at most 40.
+// times. Targets: SRCCOPY at most 1.25, two-operand operations at most 2, an operation without a
+// fast path at most 2, StretchBlt 2x at most 3; at 1 bit (where the copied 259 KB stay in the
+// cache, so that the rows' fixed costs weigh) every operation at most 16 and a copy between
+// unequal alignments at most 40.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,5 +1,8 @@
 #include "platform/raster/RasterOps.h"
 
+#include <array>
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -51,6 +54,45 @@ namespace {
                     dest[i] = f(patternValue, 0u, dest[i]);
         }
     }
+
+    // The evaluator's sequence for one operation known when compiling: with its masks constants
+    // the compiler folds it down to the operation's own short expression of word operations.
+    template <int Index> struct CompiledOp {
+        static constexpr uint32_t Result(int input) { return (Index >> input) & 1 ? ~0u : 0u; }
+        static constexpr bool UsesSource = ((Index >> 2) ^ Index) & 0x33;
+        static constexpr bool UsesPattern = ((Index >> 4) ^ Index) & 0x0F;
+        static uint32_t Apply(uint32_t p, uint32_t s, uint32_t d)
+        {
+            uint32_t g00 = Result(0) ^ (d & (Result(0) ^ Result(1)));
+            uint32_t g01 = Result(2) ^ (d & (Result(2) ^ Result(3)));
+            uint32_t g10 = Result(4) ^ (d & (Result(4) ^ Result(5)));
+            uint32_t g11 = Result(6) ^ (d & (Result(6) ^ Result(7)));
+            uint32_t f0 = g00 ^ (s & (g00 ^ g01));
+            uint32_t f1 = g10 ^ (s & (g10 ^ g11));
+            return f0 ^ (p & (f0 ^ f1));
+        }
+        // Operands the operation does not use are neither read nor needed.
+        static void Run(
+            const uint32_t* pattern, uint32_t patternValue, const uint32_t* source, uint32_t* dest, size_t n)
+        {
+            auto sourceAt = [source](size_t i) { return UsesSource ? source[i] : 0u; };
+            if (UsesPattern && pattern)
+                for (size_t i = 0; i < n; ++i)
+                    dest[i] = Apply(pattern[i], sourceAt(i), dest[i]);
+            else
+                for (size_t i = 0; i < n; ++i)
+                    dest[i] = Apply(patternValue, sourceAt(i), dest[i]);
+        }
+    };
+
+    using RopRun = void (*)(const uint32_t*, uint32_t, const uint32_t*, uint32_t*, size_t);
+
+    template <size_t... I> constexpr std::array<RopRun, 256> CompiledRuns(std::index_sequence<I...>)
+    {
+        return { &CompiledOp<int(I)>::Run... };
+    }
+
+    constexpr std::array<RopRun, 256> Compiled = CompiledRuns(std::make_index_sequence<256>());
 
 } // namespace
 
@@ -149,7 +191,7 @@ void ApplyRop(BYTE index, const uint32_t* pattern, uint32_t patternValue, const 
     case 0xAA:
         return;
     default:
-        ApplyRopGeneric(index, pattern, patternValue, source, dest, n);
+        Compiled[index](pattern, patternValue, source, dest, n);
         return;
     }
 }

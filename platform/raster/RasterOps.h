@@ -1,6 +1,7 @@
 // Ternary raster operations over rows of pixel words: one generic evaluator for all 256
-// operations and fast paths for the common ones. The operation index is bits 16..23 of the
-// raster operation code; bit (p << 2 | s << 1 | d) of the index is the result for those inputs.
+// operations, fast paths for the common ones and each other operation compiled to its own
+// expression. The operation index is bits 16..23 of the raster operation code; bit
+// (p << 2 | s << 1 | d) of the index is the result for those inputs.
 #pragma once
 
 #include <cstddef>

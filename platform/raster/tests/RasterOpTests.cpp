@@ -46,27 +46,37 @@ uint32_t RawPixel(const std::vector<BYTE>& bits, int stride, int bpp, int x, int
 
 } // namespace
 
+// Every operation through ApplyRop (fast paths and compiled ones) and the generic evaluator
+// against the truth table, on rows of several lengths, with a pattern row or one pattern value,
+// and without a source for the operations that do not read one.
 TEST(RasterOps, EveryFastPathAgreesWithTheGenericEvaluator)
 {
     std::mt19937 random(7);
-    const size_t n = 37;
-    std::vector<uint32_t> p(n), s(n), d(n);
-    for (int index = 0; index < 256; ++index) {
-        for (size_t i = 0; i < n; ++i) {
-            p[i] = random();
-            s[i] = random();
-            d[i] = random();
-        }
-        for (bool patternRow : { true, false }) {
-            std::vector<uint32_t> fast = d, generic = d;
-            platform::ApplyRop(BYTE(index), patternRow ? p.data() : nullptr, p[0], s.data(), fast.data(), n);
-            platform::ApplyRopGeneric(
-                BYTE(index), patternRow ? p.data() : nullptr, p[0], s.data(), generic.data(), n);
+    for (size_t n : { size_t(1), size_t(37), size_t(1030) }) {
+        std::vector<uint32_t> p(n), s(n), d(n);
+        for (int index = 0; index < 256; ++index) {
             for (size_t i = 0; i < n; ++i) {
-                uint32_t expected = Reference(BYTE(index), patternRow ? p[i] : p[0], s[i], d[i]);
-                ASSERT_EQ(generic[i], expected) << "operation " << index;
-                ASSERT_EQ(fast[i], expected) << "operation " << index;
+                p[i] = random();
+                s[i] = random();
+                d[i] = random();
             }
+            bool sourceUnused = !platform::RopUsesSource(BYTE(index));
+            for (bool patternRow : { true, false })
+                for (bool noSource : { false, true }) {
+                    if (noSource && !sourceUnused)
+                        continue;
+                    const uint32_t* source = noSource ? nullptr : s.data();
+                    std::vector<uint32_t> fast = d, generic = d;
+                    platform::ApplyRop(
+                        BYTE(index), patternRow ? p.data() : nullptr, p[0], source, fast.data(), n);
+                    platform::ApplyRopGeneric(
+                        BYTE(index), patternRow ? p.data() : nullptr, p[0], source, generic.data(), n);
+                    for (size_t i = 0; i < n; ++i) {
+                        uint32_t expected = Reference(BYTE(index), patternRow ? p[i] : p[0], s[i], d[i]);
+                        ASSERT_EQ(generic[i], expected) << "operation " << index << ", " << n << " words";
+                        ASSERT_EQ(fast[i], expected) << "operation " << index << ", " << n << " words";
+                    }
+                }
         }
     }
 }
