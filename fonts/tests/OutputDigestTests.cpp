@@ -1,7 +1,9 @@
 // Pins the exact callback output of the outline, black and gray modes over real glyphs: every call
 // and its arguments, in order, folded into one digest per case. A change of any coordinate, span,
-// gray level or of how runs are grouped changes the digest.
+// gray level or of how runs are grouped changes the digest. Pins the TrueType files written from
+// the same fonts the same way.
 #include "fonts/FontEngine.h"
+#include "fonts/tests/TrueTypeCheck.h"
 #include "tools/pfrbuild/TrueTypeImport.h"
 
 #include <cstring>
@@ -143,6 +145,26 @@ const Case Cases[] = {
     { Serif, GRAY, 700, 8, 2000, 0, 0, 0xf263564baeea43c6 },
 };
 
+struct PinnedFont {
+    std::vector<uint8_t> file;
+    std::vector<uint16_t> codes;
+};
+
+const PinnedFont& FontOf(const char* path)
+{
+    static std::map<std::string, PinnedFont> fonts;
+    PinnedFont& font = fonts[path];
+    if (font.file.empty()) {
+        pfrbuild::PfrDesc desc;
+        desc.physicals.push_back(pfrbuild::ImportTrueType(path, 0, 0x17F, "Pinned"));
+        desc.logicals.push_back({});
+        for (const auto& ch : desc.physicals[0].chars)
+            font.codes.push_back(ch.code);
+        font.file = pfrbuild::BuildPfr(desc);
+    }
+    return font;
+}
+
 Digest Render(const std::vector<uint8_t>& file, const std::vector<uint16_t>& codes, const Case& c)
 {
     Digest digest;
@@ -190,20 +212,45 @@ TEST(OutputDigest, ModesGiveTheirPinnedOutput)
     for (const Case& c : Cases) {
         if (!std::filesystem::exists(c.font))
             GTEST_SKIP() << "no " << c.font;
-        static std::map<std::string, std::pair<std::vector<uint8_t>, std::vector<uint16_t>>> fonts;
-        auto& [file, codes] = fonts[c.font];
-        if (file.empty()) {
-            pfrbuild::PfrDesc desc;
-            desc.physicals.push_back(pfrbuild::ImportTrueType(c.font, 0, 0x17F, "Pinned"));
-            desc.logicals.push_back({});
-            for (const auto& ch : desc.physicals[0].chars)
-                codes.push_back(ch.code);
-            file = pfrbuild::BuildPfr(desc);
-        }
+        const auto& [file, codes] = FontOf(c.font);
         Digest d = Render(file, codes, c);
         EXPECT_GT(d.calls, codes.size() * 3);
         EXPECT_EQ(d.value, c.digest) << std::filesystem::path(c.font).filename() << " mode " << c.mode
                                      << " at " << c.size << " px, " << c.grayBits << " bits, capacity "
                                      << c.pointCapacity << std::hex << ": 0x" << d.value;
+    }
+}
+
+TEST(OutputDigest, WrittenTrueTypeFilesArePinned)
+{
+    struct File {
+        const char* font;
+        size_t size;
+        uint64_t digest;
+    };
+    const File files[] = {
+        { Sans, 74828, 0xdbdaf7aeb557af89 },
+        { Serif, 136392, 0x5be3c43306b905a7 },
+    };
+    for (const File& f : files) {
+        if (!std::filesystem::exists(f.font))
+            GTEST_SKIP() << "no " << f.font;
+        const PinnedFont& font = FontOf(f.font);
+        FontSource source {};
+        source.kind = FONT_SOURCE_MEMORY;
+        source.data = font.file.data();
+        FontEngineContext* context = nullptr;
+        Digest unused;
+        ASSERT_EQ(FontEngineOpen(&context, nullptr, 0, 1, &source, Grant, &unused), 0);
+        ASSERT_EQ(FontEngineSelectFont(context, 0), 0);
+        int error = -1;
+        std::vector<uint8_t> written = enginetest::WriteTrueType(context, "Pinned", &error);
+        FontEngineClose(context);
+        EXPECT_EQ(error, 0);
+        Digest d;
+        for (uint8_t byte : written)
+            d.Add(byte);
+        EXPECT_EQ(written.size(), f.size) << f.font;
+        EXPECT_EQ(d.value, f.digest) << f.font << std::hex << ": 0x" << d.value;
     }
 }
