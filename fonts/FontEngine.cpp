@@ -4,6 +4,7 @@
 
 #include "fonts/CachedChars.h"
 #include "fonts/CharBitmapCache.h"
+#include "fonts/CharOutlineBoxes.h"
 #include "fonts/EngineContext.h"
 #include "fonts/FixedMath.h"
 #include "fonts/FontInstances.h"
@@ -349,9 +350,11 @@ int FontEngineEnumChars(FontEngineContext* context, FontEnumProc callback)
     return result;
 }
 
-int FontEngineGetCharOutlineBox(FontEngineContext* context, uint16_t code, int16_t box[6])
+int fontengine::GetCharOutlineBoxes(
+    FontEngineContext* context, const uint16_t* codes, size_t count, int16_t (*boxes)[6], size_t* done)
 {
-    if (!CanInform(context) || !box)
+    *done = 0;
+    if (!CanInform(context))
         return FONT_ERR_CONTEXT;
     int result = context->m_currentInstance >= 0 ? LoadInstanceFont(context)
                                                  : LoadLogicalFont(context, context->m_currentFont);
@@ -367,24 +370,35 @@ int FontEngineGetCharOutlineBox(FontEngineContext* context, uint16_t code, int16
     context->m_spec.matrix[0] = context->m_spec.matrix[3] = resolution;
     context->m_spec.matrix[1] = context->m_spec.matrix[2] = 0;
     result = WireOutput(context, FONT_MODE_BOX);
-    if (!result)
-        result = RenderChar(context, code, false);
-    if (!result) {
+    for (size_t i = 0; !result && i < count; ++i) {
+        result = RenderChar(context, codes[i], false);
+        if (result)
+            break;
         auto round = [context](int16_t v) {
             return int16_t((int32_t(v) + context->m_halfPixel) >> context->m_subPixelBits);
         };
+        int16_t* box = boxes[i];
         box[0] = int16_t((int64_t(context->m_lastEscapementX) + 0x8000) >> 16);
         box[1] = int16_t((int64_t(context->m_lastEscapementY) + 0x8000) >> 16);
         box[2] = round(context->m_box.xMin);
         box[3] = round(context->m_box.yMin);
         box[4] = round(context->m_box.xMax);
         box[5] = round(context->m_box.yMax);
+        *done = i + 1;
     }
     context->m_style = savedStyle;
     context->m_spec = savedSpec;
     context->m_state = savedState;
     int wired = WireIfSpecSet(context);
     return result ? result : wired;
+}
+
+int FontEngineGetCharOutlineBox(FontEngineContext* context, uint16_t code, int16_t box[6])
+{
+    if (!CanInform(context) || !box)
+        return FONT_ERR_CONTEXT;
+    size_t done;
+    return GetCharOutlineBoxes(context, &code, 1, reinterpret_cast<int16_t(*)[6]>(box), &done);
 }
 
 int FontEngineSetStyle(FontEngineContext* context, const FontStyle* style)

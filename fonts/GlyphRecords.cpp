@@ -1,5 +1,6 @@
 #include "fonts/GlyphRecords.h"
 
+#include "fonts/CharOutlineBoxes.h"
 #include "fonts/TrueTypeHinting.h"
 #include "fonts/TrueTypeWriterState.h"
 
@@ -143,19 +144,15 @@ int SizeGlyph(FontEngineContext* context, uint16_t code, void*)
         return w.lastError;
     }
     int32_t advance = 0, y = 0;
-    int16_t box[6];
     int result = FontEngineMakeChar(context, code, &advance, &y);
     if (!result)
         result = w.lastError;
-    if (!result)
-        result = FontEngineGetCharOutlineBox(context, code, box);
     if (result) {
         w.Fail(result);
         return w.lastError;
     }
     HorizontalMetric& m = w.metrics[g];
     m.advance = uint16_t((int64_t(advance) + 0x8000) >> 16);
-    m.leftSideBearing = ScaleToEm(box[2]);
     GlyphStatistics& s = w.statistics[g];
     s.contours = w.glyph.Contours();
     s.points = w.glyph.Points();
@@ -164,7 +161,6 @@ int SizeGlyph(FontEngineContext* context, uint16_t code, void*)
     w.largestAdvance = std::max(w.largestAdvance, int32_t(m.advance));
     w.glyphOffsets[g] = w.glyphDataTotal;
     w.glyphDataTotal += GlyphRecordSize(s.contours, s.points, 0);
-    w.boxes[g] = { box[2], box[3], box[4], box[5] };
     try {
         w.glyphs[g] = std::move(w.glyph);
     } catch (const std::bad_alloc&) {
@@ -173,6 +169,29 @@ int SizeGlyph(FontEngineContext* context, uint16_t code, void*)
     }
     w.glyphIndex = uint16_t(g + 1);
     return 0;
+}
+
+int BoxGlyphs()
+{
+    WriterState& w = Writer();
+    std::vector<std::array<int16_t, 6>> boxes;
+    try {
+        boxes.resize(w.glyphIndex);
+    } catch (const std::bad_alloc&) {
+        w.Fail(TTWRITE_ERR_MEMORY);
+        return w.lastError;
+    }
+    size_t done = 0;
+    int result = GetCharOutlineBoxes(
+        w.context, w.codes.data(), boxes.size(), reinterpret_cast<int16_t(*)[6]>(boxes.data()), &done);
+    for (size_t g = 0; g < done; ++g) {
+        const std::array<int16_t, 6>& box = boxes[g];
+        w.metrics[g].leftSideBearing = ScaleToEm(box[2]);
+        w.boxes[g] = { box[2], box[3], box[4], box[5] };
+    }
+    if (result)
+        w.Fail(result);
+    return w.lastError;
 }
 
 int WriteGlyph()

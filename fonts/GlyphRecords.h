@@ -20,9 +20,12 @@ void CaptureLine(int16_t x, int16_t y, void* user);
 void CaptureCurve(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, void* user);
 void CaptureClose(void* user);
 
-// Enumeration callback of the sizing pass: makes the character, keeps its capture, metrics and
+// Enumeration callback of the sizing pass: makes the character, keeps its capture, advance and
 // statistics, and adds its record size without instructions.
 int SizeGlyph(FontEngineContext* context, uint16_t code, void* user);
+// After the sizing pass: the outline boxes of the characters it made, with their left side
+// bearings; 0 or the error.
+int BoxGlyphs();
 // Writes the record of the next glyph with its instructions; 0 or the error.
 int WriteGlyph();
 // The record of the next glyph with its instructions (empty without contours), as WriteGlyph

@@ -167,8 +167,12 @@ namespace {
         w.largestPushSection
             = std::max(w.fontProgram.pushSectionLength, w.controlValueProgram.pushSectionLength);
         int result = FontEngineEnumChars(w.context, SizeGlyph);
-        if (result)
-            w.Fail(result);
+        // The boxes of the characters made, in one pass: a character's box failing comes before
+        // any failure of the characters after it.
+        int sizingError = w.lastError ? w.lastError : result;
+        w.lastError = 0;
+        BoxGlyphs();
+        w.Fail(sizingError);
         if (w.lastError)
             return;
         // The enumeration may find fewer characters than the font counts.
