@@ -248,25 +248,15 @@ int16_t ScaleToEm(int32_t v)
     return int16_t(uint16_t((int64_t(v) * OutputEm + upm / 2) / upm));
 }
 
-void PutU16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    PutU16(out, v >> 16);
-    PutU16(out, v & 0xFFFF);
-}
-
 int WriteBytes(const void* data, size_t count)
 {
     if (!count)
         return 0;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    uint32_t sum = g_writer.byteSum;
     for (size_t i = 0; i < count; ++i)
-        g_writer.byteSum = uint8_t(g_writer.byteSum + bytes[i]);
+        sum += bytes[i];
+    g_writer.byteSum = uint8_t(sum);
     return g_writer.write(data, uint32_t(count));
 }
 

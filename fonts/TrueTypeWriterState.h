@@ -81,8 +81,16 @@ WriterState& Writer();
 int16_t ScaleToEm(int32_t v);
 
 // Appends big-endian values to a table being built.
-void PutU16(std::vector<uint8_t>& out, uint32_t v);
-void PutU32(std::vector<uint8_t>& out, uint32_t v);
+inline void PutU16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+}
+inline void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    PutU16(out, v >> 16);
+    PutU16(out, v & 0xFFFF);
+}
 
 // The write callback's answer for a buffer (0, or its failure); the bytes count in the byte sum.
 int WriteBytes(const void* data, size_t count);
