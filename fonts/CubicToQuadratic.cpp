@@ -152,38 +152,64 @@ namespace {
 
 } // namespace
 
-int CubicToQuadratic(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3,
-    int16_t y3, int16_t* q1x, int16_t* q1y, int16_t* q2x, int16_t* q2y)
+RelativeQuadratics FitQuadratics(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3)
 {
-    Pt p0 = { x0, y0 };
-    Pt d1 = Pt { x1, y1 } - p0, d2 = Pt { x2, y2 } - p0, d3 = Pt { x3, y3 } - p0;
+    Pt d1 = { x1, y1 }, d2 = { x2, y2 }, d3 = { x3, y3 };
     int64_t mx = std::max({ std::llabs(d1.x), std::llabs(d2.x), std::llabs(d3.x) });
     int64_t my = std::max({ std::llabs(d1.y), std::llabs(d2.y), std::llabs(d3.y) });
     Scale scale;
     Pt q1, q2;
-    int result = 1;
+    RelativeQuadratics r {};
+    r.result = 1;
     if (mx != 0 && my != 0) {
         for (; mx < 4096; mx *= 2, ++scale.sx)
             d1.x *= 2, d2.x *= 2, d3.x *= 2;
         for (; my < 4096; my *= 2, ++scale.sy)
             d1.y *= 2, d2.y *= 2, d3.y *= 2;
-        result = Fit(d1, d2, d3, scale, q1, q2);
+        r.result = Fit(d1, d2, d3, scale, q1, q2);
     }
+    if (r.result == 0) {
+        Pt f1 = scale.Real(q1), f2 = scale.Real(q2);
+        r.fitted[0] = f1.x;
+        r.fitted[1] = f1.y;
+        r.fitted[2] = f2.x;
+        r.fitted[3] = f2.y;
+    }
+    Pt b1 = scale.Real({ d1.x >> 1, d1.y >> 1 }), b2 = scale.Real({ (d3.x + d2.x) >> 1, (d3.y + d2.y) >> 1 });
+    r.fallback[0] = b1.x;
+    r.fallback[1] = b1.y;
+    r.fallback[2] = b2.x;
+    r.fallback[3] = b2.y;
+    return r;
+}
+
+int PlaceQuadratics(const RelativeQuadratics& r, int16_t x0, int16_t y0, int16_t* q1x, int16_t* q1y,
+    int16_t* q2x, int16_t* q2y)
+{
+    Pt p0 = { x0, y0 };
     Pt out1, out2;
+    int result = r.result;
     if (result == 0) {
-        out1 = scale.Real(q1) + p0;
-        out2 = scale.Real(q2) + p0;
+        out1 = Pt { r.fitted[0], r.fitted[1] } + p0;
+        out2 = Pt { r.fitted[2], r.fitted[3] } + p0;
     }
     if (result != 0 || !Fits(out1) || !Fits(out2)) {
         result = result ? result : 1;
-        out1 = scale.Real({ d1.x >> 1, d1.y >> 1 }) + p0;
-        out2 = scale.Real({ (d3.x + d2.x) >> 1, (d3.y + d2.y) >> 1 }) + p0;
+        out1 = Pt { r.fallback[0], r.fallback[1] } + p0;
+        out2 = Pt { r.fallback[2], r.fallback[3] } + p0;
     }
     *q1x = int16_t(out1.x);
     *q1y = int16_t(out1.y);
     *q2x = int16_t(out2.x);
     *q2y = int16_t(out2.y);
     return result;
+}
+
+int CubicToQuadratic(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3,
+    int16_t y3, int16_t* q1x, int16_t* q1y, int16_t* q2x, int16_t* q2y)
+{
+    RelativeQuadratics r = FitQuadratics(x1 - x0, y1 - y0, x2 - x0, y2 - y0, x3 - x0, y3 - y0);
+    return PlaceQuadratics(r, x0, y0, q1x, q1y, q2x, q2y);
 }
 
 } // namespace fontengine

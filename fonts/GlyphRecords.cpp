@@ -4,6 +4,7 @@
 #include "fonts/TrueTypeHinting.h"
 #include "fonts/TrueTypeWriterState.h"
 
+#include <algorithm>
 #include <new>
 
 namespace fontengine {
@@ -12,6 +13,8 @@ namespace {
 
     constexpr size_t MaxPoints = 0xFFFE; // point numbers are 16-bit
     constexpr size_t TypicalPoints = 64;
+    constexpr int CurveSlotBits = 10;
+    constexpr size_t CurveSlots = size_t(1) << CurveSlotBits;
 
     void AddPoint(int16_t x, int16_t y, uint8_t onCurve)
     {
@@ -38,6 +41,30 @@ namespace {
         } catch (const std::bad_alloc&) {
             w.Fail(TTWRITE_ERR_MEMORY);
         }
+    }
+
+    // The pairs of a curve by the offsets of its points from its start. Characters made of the
+    // same parts (accented letters) repeat curves, so those of the write are kept by their offsets.
+    RelativeQuadratics RelativeCurve(WriterState& w, const int32_t offsets[6])
+    {
+        if (w.curves.empty()) {
+            try {
+                w.curves.resize(CurveSlots);
+            } catch (const std::bad_alloc&) {
+                return FitQuadratics(offsets[0], offsets[1], offsets[2], offsets[3], offsets[4], offsets[5]);
+            }
+        }
+        uint32_t hash = 0;
+        for (int i = 0; i < 6; ++i)
+            hash = (hash ^ uint32_t(offsets[i])) * 0x9E3779B1u;
+        FittedCurve& slot = w.curves[hash >> (32 - CurveSlotBits)];
+        if (!slot.used || !std::equal(offsets, offsets + 6, slot.offsets)) {
+            slot.used = true;
+            std::copy(offsets, offsets + 6, slot.offsets);
+            slot.pairs
+                = FitQuadratics(offsets[0], offsets[1], offsets[2], offsets[3], offsets[4], offsets[5]);
+        }
+        return slot.pairs;
     }
 
 } // namespace
@@ -67,9 +94,12 @@ void CaptureLine(int16_t x, int16_t y, void*)
 
 void CaptureCurve(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, void*)
 {
-    CapturedGlyph& g = Writer().glyph;
+    WriterState& w = Writer();
+    CapturedGlyph& g = w.glyph;
     int16_t q1x, q1y, q2x, q2y;
-    CubicToQuadratic(g.currentX, g.currentY, x1, y1, x2, y2, x3, y3, &q1x, &q1y, &q2x, &q2y);
+    const int32_t offsets[6] = { x1 - g.currentX, y1 - g.currentY, x2 - g.currentX, y2 - g.currentY,
+        x3 - g.currentX, y3 - g.currentY };
+    PlaceQuadratics(RelativeCurve(w, offsets), g.currentX, g.currentY, &q1x, &q1y, &q2x, &q2y);
     AddPoint(q1x, q1y, 0);
     AddPoint(q2x, q2y, 0);
     AddPoint(x3, y3, 1);

@@ -45,4 +45,14 @@ std::vector<uint8_t> EncodeGlyphRecord(
 int CubicToQuadratic(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3,
     int16_t y3, int16_t* q1x, int16_t* q1y, int16_t* q2x, int16_t* q2y);
 
+// CubicToQuadratic in two steps: the pairs relative to P0, which depend only on the offsets of P1,
+// P2 and P3 from it, and their placing at P0 (the fitted pair when it fits in 16 bits).
+struct RelativeQuadratics {
+    int result; // 0: the fitted pair, else the fallback code
+    int64_t fitted[4], fallback[4];
+};
+RelativeQuadratics FitQuadratics(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+int PlaceQuadratics(const RelativeQuadratics& r, int16_t x0, int16_t y0, int16_t* q1x, int16_t* q1y,
+    int16_t* q2x, int16_t* q2y);
+
 } // namespace fontengine

@@ -130,6 +130,7 @@ namespace {
         w.fontProgram = {};
         w.controlValueProgram = {};
         w.glyph = {};
+        w.curves = {};
         w.hinting = {};
     }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fonts/CapturedGlyph.h"
+#include "fonts/GlyphRecords.h"
 #include "fonts/InstructionBuilder.h"
 #include "fonts/TrueTypeHinting.h"
 #include "fonts/TrueTypeWriter.h"
@@ -20,6 +21,13 @@ struct HorizontalMetric {
 
 struct GlyphStatistics {
     uint16_t contours = 0, points = 0, instructionLength = 0;
+};
+
+// A curve's quadratic pairs kept by the offsets of its points from its start.
+struct FittedCurve {
+    bool used = false;
+    int32_t offsets[6] = {};
+    RelativeQuadratics pairs {};
 };
 
 struct WriterState {
@@ -65,6 +73,7 @@ struct WriterState {
     std::vector<uint8_t> controlValues;
     InstructionBuilder::Program fontProgram, controlValueProgram;
     CapturedGlyph glyph; // the character being made
+    std::vector<FittedCurve> curves; // the write's curves, by a hash of their offsets
 
     // The first error stays.
     void Fail(int error)
