@@ -1,6 +1,7 @@
 #include "platform/storage/CompoundFileReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <sys/stat.h>
 
@@ -145,13 +146,17 @@ HRESULT CompoundFileReader::LoadFat(const uint8_t* header)
     for (uint32_t s : fatSectors)
         if (s >= m_sectorCount)
             return STG_E_DOCFILECORRUPT;
-    std::vector<uint8_t> bytes;
-    HRESULT hr = ReadSectors(fatSectors, bytes, size_t(fatCount) * m_sectorSize);
+    // The sectors are read straight into the table, then brought to the host's byte order.
+    m_fat.resize(size_t(fatCount) * perSector);
+    StreamExtent extent;
+    extent.size = size_t(fatCount) * m_sectorSize;
+    extent.sectors = std::move(fatSectors);
+    HRESULT hr = Read(extent, 0, reinterpret_cast<uint8_t*>(m_fat.data()), size_t(extent.size));
     if (FAILED(hr))
         return hr;
-    m_fat.resize(size_t(fatCount) * perSector);
-    for (size_t i = 0; i < m_fat.size(); ++i)
-        m_fat[i] = Get32(bytes.data() + 4 * i);
+    if constexpr (std::endian::native != std::endian::little)
+        for (uint32_t& link : m_fat)
+            link = Get32(reinterpret_cast<const uint8_t*>(&link));
     return S_OK;
 }
 
