@@ -55,10 +55,12 @@ private:
     qvb::Machine* m_lastRun = nullptr;
 };
 
+// Made when the engine is loaded, so that a call at every statement finds it without a check.
+RunTable g_runs;
+
 RunTable& Runs()
 {
-    static RunTable runs;
-    return runs;
+    return g_runs;
 }
 
 class CallbackSink : public qvb::CodeSink {

@@ -31,6 +31,9 @@ void FuseInstructions(std::vector<Instr>& code)
         } else if (in.op == Op::Binary && fits(at, 2) && IsStore(code[at + 1].op)) {
             in.op = Op::BinaryStore;
             at += 2;
+        } else if (in.op == Op::PushConst && fits(at, 2) && code[at + 1].op == Op::Builtin) {
+            in.op = Op::ConstBuiltin;
+            at += 2;
         } else if (in.op == Op::ForNext && fits(at, 2) && code[at + 1].op == Op::JumpIfTrue) {
             in.op = Op::ForNextJump;
             at += 2;

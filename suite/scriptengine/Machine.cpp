@@ -199,13 +199,13 @@ StepOutcome Machine::Run(const uint16_t* breakpoints)
                 break;
             case Op::CallUnknown:
                 Raise(RunErrorCode::UndefinedProcedure, m_program.constants[in.a].Text());
-            case Op::Builtin: {
-                Value r = CallBuiltin(
-                    static_cast<BuiltinId>(in.a), m_stack.At(m_stack.Size() - in.b), in.b, m_builtins);
-                m_stack.Drop(in.b);
-                m_stack.Push(std::move(r));
+            case Op::Builtin:
+                CallBuiltin(in);
                 break;
-            }
+            case Op::ConstBuiltin:
+                m_stack.Push(m_program.constants[in.a]);
+                CallBuiltin(code[pc++]);
+                break;
             case Op::PrintValue:
                 Write(PrintForm(Pop()));
                 break;
@@ -367,6 +367,14 @@ bool Machine::WholeForNext(const Instr& in, Frame& frame, bool& goesOn)
     counter.value.i = next;
     goesOn = step.i >= 0 ? next <= limit.i : next >= limit.i;
     return true;
+}
+
+void Machine::CallBuiltin(const Instr& in)
+{
+    Value r
+        = qvb::CallBuiltin(static_cast<BuiltinId>(in.a), m_stack.At(m_stack.Size() - in.b), in.b, m_builtins);
+    m_stack.Drop(in.b);
+    m_stack.Push(std::move(r));
 }
 
 Value Machine::Pop()

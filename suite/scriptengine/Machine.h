@@ -68,6 +68,8 @@ private:
     bool WholeForNext(const Instr& in, Frame& frame, bool& goesOn);
     Value Pop();
     void Call(const Instr& in);
+    // Runs a Builtin instruction on the arguments at the stack's top.
+    void CallBuiltin(const Instr& in);
     void Return();
     void ForNext(const Instr& in, Frame& frame);
     Cell& Element(Cell& array, int dimensions);

@@ -47,6 +47,7 @@ enum class Op : uint8_t {
     ConstBinary = 65, // PushConst; Binary
     BinaryStore = 66, // Binary; StoreLocal or StoreGlobal
     ForNextJump = 67, // ForNext; JumpIfTrue
+    ConstBuiltin = 68, // PushConst; Builtin
 };
 constexpr int OpCount = 28;
 
