@@ -1,7 +1,7 @@
 // Writes the seed pictures of the metafile fuzz target into the directory given: pictures our
 // metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes, paths
-// with geometric pens, a very wide pen and a picture played inside another), and one of records
-// that other programs write.
+// with geometric pens, a very wide pen, world transforms and arcs, a picture played inside
+// another), and one of records that other programs write.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -159,6 +159,34 @@ void WidePen(HDC dc)
     DeleteObject(pen);
 }
 
+// Turned and sheared drawing, arcs from the current position, and paths flattened and widened.
+void TurnsAndArcs(HDC dc)
+{
+    SetGraphicsMode(dc, GM_ADVANCED);
+    XFORM turn { 0.8f, 0.6f, -0.6f, 0.8f, 20, 5 };
+    SetWorldTransform(dc, &turn);
+    Rectangle(dc, 0, 0, 15, 10);
+    XFORM shear { 1, 0, 0.5f, 1, 0, 0 };
+    ModifyWorldTransform(dc, &shear, MWT_LEFTMULTIPLY);
+    Ellipse(dc, 0, 12, 12, 20);
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    MoveToEx(dc, 2, 38, nullptr);
+    ArcTo(dc, 5, 20, 25, 40, 25, 30, 5, 30);
+    AngleArc(dc, 30, 30, 8, 90, 270);
+    BeginPath(dc);
+    MoveToEx(dc, 5, 5, nullptr);
+    POINT curve[] = { { 15, 0 }, { 25, 15 }, { 35, 5 } };
+    PolyBezierTo(dc, curve, 3);
+    EndPath(dc);
+    FlattenPath(dc);
+    HPEN wide = CreatePen(PS_SOLID, 4, RGB(0, 0, 200));
+    HGDIOBJ old = SelectObject(dc, wide);
+    WidenPath(dc);
+    SelectObject(dc, old);
+    DeleteObject(wide);
+    FillPath(dc);
+}
+
 // Paths of lines, curves and figures, filled, stroked, aborted and made the clip.
 void Paths(HDC dc)
 {
@@ -241,7 +269,7 @@ int main(int argc, char** argv)
     using Drawing = void (*)(HDC);
     const std::pair<const char*, Drawing> drawings[] = { { "text.emf", Text }, { "blits.emf", Blits },
         { "clipping.emf", Clipping }, { "palettes.emf", Palettes }, { "mapping.emf", Mapping },
-        { "widepen.emf", WidePen }, { "paths.emf", Paths } };
+        { "widepen.emf", WidePen }, { "paths.emf", Paths }, { "turns.emf", TurnsAndArcs } };
     for (const auto& [name, draw] : drawings) {
         HENHMETAFILE picture = Picture(draw);
         seeds.Write(name, Bits(picture));

@@ -76,8 +76,9 @@ public:
     // EMR_RECTANGLE and EMR_ELLIPSE.
     void PlayBox(const MetafileRecord& r);
     void PlayRoundRect(const MetafileRecord& r);
-    // EMR_ARC, EMR_CHORD and EMR_PIE.
+    // EMR_ARC, EMR_CHORD, EMR_PIE and EMR_ARCTO.
     void PlayArc(const MetafileRecord& r);
+    void PlayAngleArc(const MetafileRecord& r);
     // EMR_BITBLT and EMR_STRETCHBLT.
     void PlayBlit(const MetafileRecord& r);
     // EMR_SETDIBITSTODEVICE and EMR_STRETCHDIBITS.

@@ -84,6 +84,12 @@ void MetafilePlayback::PlayPathCall(const MetafileRecord& record)
     case EMR_STROKEANDFILLPATH:
         StrokeAndFillPath(m_hdc);
         break;
+    case EMR_FLATTENPATH:
+        FlattenPath(m_hdc);
+        break;
+    case EMR_WIDENPATH:
+        WidenPath(m_hdc);
+        break;
     default:
         break;
     }
@@ -469,9 +475,15 @@ void MetafilePlayback::PlayRoundRect(const MetafileRecord& r)
 void MetafilePlayback::PlayArc(const MetafileRecord& r)
 {
     auto a = r.As<EMRARC>();
-    auto draw = r.type == EMR_ARC ? Arc : r.type == EMR_CHORD ? Chord : Pie;
+    auto draw = r.type == EMR_ARC ? Arc : r.type == EMR_CHORD ? Chord : r.type == EMR_ARCTO ? ArcTo : Pie;
     draw(m_hdc, a.rclBox.left, a.rclBox.top, a.rclBox.right, a.rclBox.bottom, a.ptlStart.x, a.ptlStart.y,
         a.ptlEnd.x, a.ptlEnd.y);
+}
+
+void MetafilePlayback::PlayAngleArc(const MetafileRecord& r)
+{
+    auto a = r.As<EMRANGLEARC>();
+    AngleArc(m_hdc, a.ptlCenter.x, a.ptlCenter.y, a.nRadius, a.eStartAngle, a.eSweepAngle);
 }
 
 } // namespace platform

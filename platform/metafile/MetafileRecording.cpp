@@ -272,6 +272,46 @@ BOOL RecordArc(DeviceContext& dc, DWORD type, const RECT& box, POINT start, POIN
     return TRUE;
 }
 
+namespace {
+
+    // An arc's box and the current position it starts from, in device pixels.
+    RECT ArcBounds(DeviceContext& dc, const RECT& box)
+    {
+        RECT r = DeviceBox(dc, box);
+        POINT p = LogicalToDevice(dc.m_attributes, dc.m_attributes.currentPosition);
+        r = RECT { std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x + 1),
+            std::max(r.bottom, p.y + 1) };
+        return Inflated(r, PenReach(dc));
+    }
+
+} // namespace
+
+BOOL RecordArcTo(DeviceContext& dc, const RECT& box, POINT start, POINT end, POINT last)
+{
+    RecordBuilder record(EMR_ARCTO, sizeof(EMRARC));
+    auto& arc = record.Fixed<EMRARC>();
+    arc.rclBox = box;
+    arc.ptlStart = start;
+    arc.ptlEnd = end;
+    AppendDrawing(dc, record, ArcBounds(dc, box));
+    dc.m_attributes.currentPosition = last;
+    return TRUE;
+}
+
+BOOL RecordAngleArc(DeviceContext& dc, POINT center, DWORD radius, FLOAT start, FLOAT sweep, POINT last)
+{
+    RecordBuilder record(EMR_ANGLEARC, sizeof(EMRANGLEARC));
+    auto& arc = record.Fixed<EMRANGLEARC>();
+    arc.ptlCenter = center;
+    arc.nRadius = radius;
+    arc.eStartAngle = start;
+    arc.eSweepAngle = sweep;
+    LONG r = LONG(std::min<DWORD>(radius, 1u << 27));
+    AppendDrawing(dc, record, ArcBounds(dc, RECT { center.x - r, center.y - r, center.x + r, center.y + r }));
+    dc.m_attributes.currentPosition = last;
+    return TRUE;
+}
+
 BOOL RecordPoints(DeviceContext& dc, DWORD type, const POINT* points, int count)
 {
     if (!points || count < 2)

@@ -45,6 +45,9 @@ void RecordWorldTransform(DeviceContext& dc, DWORD type, const XFORM& xform, DWO
 BOOL RecordBox(DeviceContext& dc, DWORD type, const RECT& box);
 BOOL RecordRoundRect(DeviceContext& dc, const RECT& box, SIZE corner);
 BOOL RecordArc(DeviceContext& dc, DWORD type, const RECT& box, POINT start, POINT end);
+// Both move the current position to the arc's end, `last`.
+BOOL RecordArcTo(DeviceContext& dc, const RECT& box, POINT start, POINT end, POINT last);
+BOOL RecordAngleArc(DeviceContext& dc, POINT center, DWORD radius, FLOAT start, FLOAT sweep, POINT last);
 // EMR_POLYGON or EMR_POLYLINE.
 BOOL RecordPoints(DeviceContext& dc, DWORD type, const POINT* points, int count);
 BOOL RecordPolyPolygon(DeviceContext& dc, const POINT* points, const INT* counts, int polygons);

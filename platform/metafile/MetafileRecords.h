@@ -52,6 +52,7 @@ typedef POINT POINTL;
 #define EMR_CREATEPEN 38
 #define EMR_CREATEBRUSHINDIRECT 39
 #define EMR_DELETEOBJECT 40
+#define EMR_ANGLEARC 41
 #define EMR_ELLIPSE 42
 #define EMR_RECTANGLE 43
 #define EMR_ROUNDRECT 44
@@ -226,6 +227,14 @@ struct EMRARC { // and EMR_CHORD, EMR_PIE, EMR_ARCTO
     RECTL rclBox;
     POINTL ptlStart;
     POINTL ptlEnd;
+};
+
+struct EMRANGLEARC {
+    EMR emr;
+    POINTL ptlCenter;
+    DWORD nRadius;
+    FLOAT eStartAngle;
+    FLOAT eSweepAngle;
 };
 
 struct EMRSETWORLDTRANSFORM {

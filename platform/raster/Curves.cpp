@@ -21,24 +21,14 @@ namespace {
         return PointF { double(s.x), double(s.y) };
     }
 
-    // The curves from `from` through the control points as line ends (the start excluded), with
-    // pieces of about three pixels, at most 1024 a curve.
-    void Flatten(const DeviceContext& dc, PointF from, const POINT* points, DWORD count, Outline& out)
+    // The control points on the surface.
+    Outline OnSurface(const DeviceContext& dc, const POINT* points, DWORD count)
     {
-        for (DWORD i = 0; i + 2 < count; i += 3) {
-            PointF p0 = from, p1 = OnSurface(dc, points[i]), p2 = OnSurface(dc, points[i + 1]),
-                   p3 = OnSurface(dc, points[i + 2]);
-            double length = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y)
-                + std::hypot(p3.x - p2.x, p3.y - p2.y);
-            int steps = int(std::clamp(std::ceil(length / 3), 1.0, 1024.0));
-            for (int k = 1; k <= steps; ++k) {
-                double t = double(k) / steps, u = 1 - t;
-                double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-                out.push_back(PointF {
-                    a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y });
-            }
-            from = p3;
-        }
+        Outline out;
+        out.reserve(count);
+        for (DWORD i = 0; i < count; ++i)
+            out.push_back(OnSurface(dc, points[i]));
+        return out;
     }
 
     // Lines from the current position through `line` (the start excluded), which moves to `to`.
@@ -61,6 +51,23 @@ namespace {
 
 } // namespace
 
+void FlattenCurves(PointF from, const PointF* controls, size_t count, Outline& out)
+{
+    for (size_t i = 0; i + 2 < count; i += 3) {
+        PointF p0 = from, p1 = controls[i], p2 = controls[i + 1], p3 = controls[i + 2];
+        double length = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y)
+            + std::hypot(p3.x - p2.x, p3.y - p2.y);
+        int steps = int(std::clamp(std::ceil(length / 3), 1.0, 1024.0));
+        for (int k = 1; k <= steps; ++k) {
+            double t = double(k) / steps, u = 1 - t;
+            double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            out.push_back(PointF {
+                a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y });
+        }
+        from = p3;
+    }
+}
+
 } // namespace platform
 
 using platform::LookupDC;
@@ -72,12 +79,15 @@ BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count)
         return FALSE;
     if (dc->m_recorder)
         return platform::RecordPoints(*dc, EMR_POLYBEZIER, points, int(count));
-    platform::Outline line { platform::OnSurface(*dc, points[0]) };
-    platform::Flatten(*dc, line[0], points + 1, count - 1, line);
-    if (platform::Gathering(*dc))
-        platform::PathAddFigure(*dc, std::move(line), false);
-    else
-        platform::StrokeOutline(*dc, line, false);
+    platform::Outline controls = platform::OnSurface(*dc, points + 1, count - 1);
+    platform::PointF first = platform::OnSurface(*dc, points[0]);
+    if (platform::Gathering(*dc)) {
+        platform::PathCurvesTo(*dc, first, controls, true);
+        return TRUE;
+    }
+    platform::Outline line { first };
+    platform::FlattenCurves(first, controls.data(), controls.size(), line);
+    platform::StrokeOutline(*dc, line, false);
     return TRUE;
 }
 
@@ -91,8 +101,15 @@ BOOL PolyBezierTo(HDC hdc, const POINT* points, DWORD count)
         dc->m_attributes.currentPosition = points[count - 1];
         return done;
     }
+    platform::Outline controls = platform::OnSurface(*dc, points, count);
+    platform::PointF from = platform::OnSurface(*dc, dc->m_attributes.currentPosition);
+    if (platform::Gathering(*dc)) {
+        platform::PathCurvesTo(*dc, from, controls, false);
+        dc->m_attributes.currentPosition = points[count - 1];
+        return TRUE;
+    }
     platform::Outline line;
-    platform::Flatten(*dc, platform::OnSurface(*dc, dc->m_attributes.currentPosition), points, count, line);
+    platform::FlattenCurves(from, controls.data(), controls.size(), line);
     platform::DrawFromCurrent(*dc, line, points[count - 1]);
     return TRUE;
 }

@@ -165,6 +165,12 @@
 #define MM_ISOTROPIC 7
 #define MM_ANISOTROPIC 8
 
+// The kinds of a path's points (GetPath).
+#define PT_CLOSEFIGURE 0x01
+#define PT_LINETO 0x02
+#define PT_BEZIERTO 0x04
+#define PT_MOVETO 0x06
+
 // Pens.
 #define PS_SOLID 0
 #define PS_DASH 1

@@ -7,7 +7,7 @@
 
 BOOL DeleteObject(HGDIOBJ object);
 DWORD GetObjectType(HGDIOBJ object);
-// Fills a BITMAP (or DIBSECTION), LOGPEN, LOGBRUSH or palette entry count; with a null buffer
-// answers the size needed.
+// Fills a BITMAP (or DIBSECTION), LOGPEN (EXTLOGPEN for pens of ExtCreatePen), LOGBRUSH or palette
+// entry count; with a null buffer answers the size needed.
 int GetObject(HGDIOBJ object, int size, LPVOID buffer);
 #define GetObjectA GetObject

@@ -117,6 +117,18 @@ struct LOGBRUSH {
 };
 typedef LOGBRUSH* LPLOGBRUSH;
 
+// A pen of ExtCreatePen as GetObject describes it: elpNumEntries user style entries follow.
+struct EXTLOGPEN {
+    DWORD elpPenStyle;
+    DWORD elpWidth;
+    UINT elpBrushStyle;
+    COLORREF elpColor;
+    ULONG_PTR elpHatch;
+    DWORD elpNumEntries;
+    DWORD elpStyleEntry[1];
+};
+typedef EXTLOGPEN* LPEXTLOGPEN;
+
 // A world transform: x' = x * eM11 + y * eM21 + eDx, y' = x * eM12 + y * eM22 + eDy.
 struct XFORM {
     FLOAT eM11;

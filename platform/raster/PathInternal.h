@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/base/WinTypes.h"
 #include "platform/raster/PolygonFill.h"
 
 namespace platform {
@@ -16,6 +17,11 @@ struct PathFigure {
     bool closed = false;
     // A figure that takes no more lines: shapes, and figures closed.
     bool ended = false;
+    // PT_LINETO or PT_BEZIERTO for each point after the first (three a curve); none when every
+    // point is a line's.
+    std::vector<BYTE> kinds;
+    // The figure in lines, curves flattened.
+    Outline Flat() const;
 };
 
 struct DcPath {
@@ -32,6 +38,13 @@ void PathMoveTo(DeviceContext& dc, PointF p);
 void PathLineTo(DeviceContext& dc, PointF from, PointF to);
 // A figure of its own: a shape (closed) or an arc or polyline (open).
 void PathAddFigure(DeviceContext& dc, Outline points, bool closed);
+// Curves from the figure's last point (or from `from`, starting a figure), three points a curve;
+// `open`: a figure of their own that takes no more lines (PolyBezier's).
+void PathCurvesTo(DeviceContext& dc, PointF from, const Outline& controls, bool own);
+
+// The curves from `from` through the control points (three a curve) as line ends, the start
+// excluded: pieces of about three pixels, at most 1024 a curve.
+void FlattenCurves(PointF from, const PointF* controls, size_t count, Outline& out);
 
 // Fills the outlines with the selected brush by the fill rule (shared by figures and paths).
 void FillOutlines(DeviceContext& dc, std::span<const Outline> outlines, int fillMode);

@@ -1,12 +1,17 @@
 #include "platform/raster/Paths.h"
 
+#include <cmath>
+
+#include "platform/base/LastError.h"
 #include "platform/metafile/MetafileRecording.h"
+#include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/PathInternal.h"
 #include "platform/raster/Pen.h"
 #include "platform/raster/PenInternal.h"
+#include "platform/raster/RegionOutlines.h"
 #include "platform/raster/Regions.h"
 #include "platform/raster/RegionsInternal.h"
 #include "platform/raster/Stroke.h"
@@ -24,21 +29,65 @@ void PathMoveTo(DeviceContext& dc, PointF p)
     if (!figures.empty() && !figures.back().ended && figures.back().points.size() == 1)
         figures.back().points[0] = p;
     else
-        figures.push_back(PathFigure { { p }, false, false });
+        figures.push_back(PathFigure { { p }, false, false, {} });
 }
+
+Outline PathFigure::Flat() const
+{
+    if (kinds.empty())
+        return points;
+    Outline out;
+    out.reserve(points.size());
+    for (size_t i = 0; i < points.size();) {
+        if (i > 0 && kinds[i] == PT_BEZIERTO && i + 2 < points.size()) {
+            FlattenCurves(points[i - 1], &points[i], 3, out);
+            i += 3;
+        } else {
+            out.push_back(points[i++]);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+    // The figure that the next line or curve continues: the last one, or a new one from `from`.
+    PathFigure& Continued(DeviceContext& dc, PointF from)
+    {
+        auto& figures = dc.m_path.figures;
+        if (figures.empty() || figures.back().ended)
+            figures.push_back(PathFigure { { from }, false, false, {} });
+        return figures.back();
+    }
+
+} // namespace
 
 void PathLineTo(DeviceContext& dc, PointF from, PointF to)
 {
-    auto& figures = dc.m_path.figures;
-    if (figures.empty() || figures.back().ended)
-        figures.push_back(PathFigure { { from }, false, false });
-    figures.back().points.push_back(to);
+    PathFigure& f = Continued(dc, from);
+    f.points.push_back(to);
+    if (!f.kinds.empty())
+        f.kinds.push_back(PT_LINETO);
+}
+
+void PathCurvesTo(DeviceContext& dc, PointF from, const Outline& controls, bool own)
+{
+    if (own)
+        dc.m_path.figures.push_back(PathFigure { { from }, false, false, {} });
+    PathFigure& f = Continued(dc, from);
+    if (f.kinds.empty())
+        f.kinds.assign(f.points.size(), PT_LINETO);
+    f.kinds[0] = PT_MOVETO;
+    size_t whole = controls.size() / 3 * 3;
+    f.points.insert(f.points.end(), controls.begin(), controls.begin() + ptrdiff_t(whole));
+    f.kinds.insert(f.kinds.end(), whole, PT_BEZIERTO);
+    f.ended = own;
 }
 
 void PathAddFigure(DeviceContext& dc, Outline points, bool closed)
 {
     if (!points.empty())
-        dc.m_path.figures.push_back(PathFigure { std::move(points), closed, true });
+        dc.m_path.figures.push_back(PathFigure { std::move(points), closed, true, {} });
 }
 
 namespace {
@@ -59,7 +108,7 @@ namespace {
         std::vector<Outline> outlines;
         for (const PathFigure& f : figures)
             if (f.points.size() > 1)
-                outlines.push_back(f.points);
+                outlines.push_back(f.Flat());
         return outlines;
     }
 
@@ -75,7 +124,7 @@ namespace {
             return;
         for (const PathFigure& f : figures)
             if (f.points.size() > 1)
-                StrokeOutline(dc, f.points, f.closed);
+                StrokeOutline(dc, f.Flat(), f.closed);
     }
 
     // The filled path in device units; rows are scanned within 20 bits either way, as polygon
@@ -222,5 +271,78 @@ BOOL SelectClipPath(HDC hdc, int mode)
     static constexpr Region::Op Ops[]
         = { Region::Op::And, Region::Op::Or, Region::Op::Xor, Region::Op::Diff };
     dc->m_attributes.clip = mode == RGN_COPY ? path : current.Combine(path, Ops[mode - RGN_AND]);
+    return TRUE;
+}
+
+int GetPath(HDC hdc, LPPOINT points, LPBYTE types, int count)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc)
+        return -1;
+    if (dc->m_path.state != DcPath::State::Ended) {
+        SetLastError(ERROR_CAN_NOT_COMPLETE);
+        return -1;
+    }
+    size_t total = 0;
+    for (const platform::PathFigure& f : dc->m_path.figures)
+        total += f.points.size();
+    if (count == 0)
+        return int(total);
+    if (count < 0 || size_t(count) < total || !points || !types) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    size_t at = 0;
+    for (const platform::PathFigure& f : dc->m_path.figures) {
+        for (size_t i = 0; i < f.points.size(); ++i, ++at) {
+            // Surface pixels back to logical units.
+            POINT device { LONG(std::lround(f.points[i].x)) - dc->m_origin.x,
+                LONG(std::lround(f.points[i].y)) - dc->m_origin.y };
+            points[at] = platform::DeviceToLogical(dc->m_attributes, device);
+            types[at] = BYTE(i == 0 ? PT_MOVETO : f.kinds.empty() ? PT_LINETO : f.kinds[i]);
+        }
+        if (f.closed && !f.points.empty())
+            types[at - 1] |= PT_CLOSEFIGURE;
+    }
+    return int(total);
+}
+
+BOOL FlattenPath(HDC hdc)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc)
+        return FALSE;
+    if (dc->m_recorder) {
+        platform::RecordPathCall(*dc, EMR_FLATTENPATH);
+        return TRUE;
+    }
+    if (dc->m_path.state != DcPath::State::Ended)
+        return FALSE;
+    for (platform::PathFigure& f : dc->m_path.figures) {
+        f.points = f.Flat();
+        f.kinds.clear();
+    }
+    return TRUE;
+}
+
+BOOL WidenPath(HDC hdc)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc)
+        return FALSE;
+    if (dc->m_recorder) {
+        platform::RecordPathCall(*dc, EMR_WIDENPATH);
+        return TRUE;
+    }
+    if (dc->m_path.state != DcPath::State::Ended || !platform::PenDrawsAreas(*dc))
+        return FALSE;
+    Region covered;
+    for (const platform::PathFigure& f : dc->m_path.figures)
+        if (f.points.size() > 1)
+            covered = covered.Combine(platform::StrokeArea(*dc, f.Flat(), f.closed), Region::Op::Or);
+    std::vector<platform::PathFigure> widened;
+    for (platform::Outline& o : platform::RegionOutlines(covered))
+        widened.push_back(platform::PathFigure { std::move(o), true, true, {} });
+    dc->m_path.figures = std::move(widened);
     return TRUE;
 }

@@ -18,3 +18,12 @@ HRGN PathToRegion(HDC dc);
 // The filled path joins the clip as ExtSelectClipRgn's modes do (RGN_AND, RGN_OR, RGN_XOR,
 // RGN_DIFF, RGN_COPY).
 BOOL SelectClipPath(HDC dc, int mode);
+// The ended path's points in logical units and their kinds (PT_MOVETO, PT_LINETO, PT_BEZIERTO,
+// with PT_CLOSEFIGURE on a closed figure's last point); count 0 asks how many there are. -1 when
+// there is no ended path or the arrays are too short.
+int GetPath(HDC dc, LPPOINT points, LPBYTE types, int count);
+// The ended path's curves become lines.
+BOOL FlattenPath(HDC dc);
+// The ended path becomes the outline of what stroking it with the selected pen would paint; the
+// pen must be geometric or wider than a pixel.
+BOOL WidenPath(HDC dc);

@@ -1,6 +1,7 @@
 #include "platform/raster/Pen.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/metafile/MetafileRecording.h"
@@ -21,6 +22,27 @@ DWORD PenObject::Type() const
 
 int PenObject::Describe(int size, void* buffer) const
 {
+    if (m_extended) {
+        // An EXTLOGPEN with its style entries, at least its own size.
+        size_t need
+            = std::max(sizeof(EXTLOGPEN), offsetof(EXTLOGPEN, elpStyleEntry) + m_userStyle.size() * 4);
+        if (!buffer)
+            return int(need);
+        if (size < int(need))
+            return 0;
+        EXTLOGPEN log {};
+        log.elpPenStyle = m_fullStyle;
+        log.elpWidth = DWORD(m_log.lopnWidth.x);
+        log.elpBrushStyle = m_brush.lbStyle;
+        log.elpColor = m_brush.lbColor;
+        log.elpHatch = m_brush.lbHatch;
+        log.elpNumEntries = DWORD(m_userStyle.size());
+        std::memcpy(buffer, &log, sizeof(log));
+        if (!m_userStyle.empty())
+            std::memcpy(static_cast<BYTE*>(buffer) + offsetof(EXTLOGPEN, elpStyleEntry), m_userStyle.data(),
+                m_userStyle.size() * 4);
+        return int(need);
+    }
     if (!buffer)
         return sizeof(LOGPEN);
     if (size < int(sizeof(LOGPEN)))
@@ -88,6 +110,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCo
     pen->m_log.lopnStyle = UINT(drawn);
     pen->m_extended = true;
     pen->m_fullStyle = style;
+    pen->m_brush = *brush;
     if (user)
         pen->m_userStyle.assign(styles, styles + styleCount);
     return HPEN(platform::InsertGdiObject(pen));

@@ -24,6 +24,7 @@ public:
     bool m_extended = false;
     DWORD m_fullStyle = 0;
     std::vector<DWORD> m_userStyle;
+    LOGBRUSH m_brush {};
 };
 
 std::shared_ptr<PenObject> LookupPen(HGDIOBJ handle);

@@ -190,6 +190,59 @@ namespace {
     // An arc, closed by its chord or by the two radii of a pie when the figure is one of those.
     enum class ArcFigure { Arc, Chord, Pie };
 
+    // The arc's points on the surface (with a pie's centre), or none when its box is empty.
+    std::optional<Outline> ArcOutline(
+        const DeviceContext& dc, ArcFigure figure, const RECT& rect, POINT start, POINT end)
+    {
+        std::optional<Box> box;
+        Outline outline;
+        if (Turned(dc)) {
+            box = LogicalBox(rect);
+            if (box->right == box->left || box->bottom == box->top)
+                return std::nullopt;
+            outline = ArcBetween(*box, PointF { double(start.x), double(start.y) },
+                PointF { double(end.x), double(end.y) }, LogicalScaleToDevice(dc.m_attributes));
+            if (figure == ArcFigure::Pie)
+                outline.push_back(PointF { box->CenterX(), box->CenterY() });
+            return Mapped(dc, std::move(outline));
+        }
+        box = FigureBox(dc, rect.left, rect.top, rect.right, rect.bottom);
+        if (!box)
+            return std::nullopt;
+        outline = ArcPoints(dc, *box, start.x, start.y, end.x, end.y);
+        if (figure == ArcFigure::Pie)
+            outline.push_back(PointF { std::round(box->CenterX()), std::round(box->CenterY()) });
+        return outline;
+    }
+
+    // A line from the current position to the first point, then along the rest; the current
+    // position moves to `to`.
+    void DrawFromCurrent(DeviceContext& dc, const Outline& line, POINT to)
+    {
+        POINT c = LogicalToSurface(dc, dc.m_attributes.currentPosition);
+        PointF from { double(c.x), double(c.y) };
+        if (Gathering(dc)) {
+            PointF at = from;
+            for (const PointF& p : line) {
+                PathLineTo(dc, at, p);
+                at = p;
+            }
+        } else {
+            Outline whole { from };
+            whole.insert(whole.end(), line.begin(), line.end());
+            StrokeOutline(dc, whole, false);
+        }
+        dc.m_attributes.currentPosition = to;
+    }
+
+    // The point of the ellipse in the logical box on the radial through p, in whole units.
+    POINT OnRadial(const RECT& rect, POINT p)
+    {
+        Box box = LogicalBox(rect);
+        PointF at = OnEllipse(box, RadialParameter(box, p.x, p.y));
+        return POINT { LONG(std::lround(at.x)), LONG(std::lround(at.y)) };
+    }
+
     BOOL DrawArcFigure(HDC hdc, ArcFigure figure, const RECT& rect, POINT start, POINT end)
     {
         auto dc = LookupDC(hdc);
@@ -201,25 +254,10 @@ namespace {
                                                   : EMR_PIE;
             return RecordArc(*dc, type, rect, start, end);
         }
-        std::optional<Box> box;
-        Outline outline;
-        if (Turned(*dc)) {
-            box = LogicalBox(rect);
-            if (box->right == box->left || box->bottom == box->top)
-                return TRUE;
-            outline = ArcBetween(*box, PointF { double(start.x), double(start.y) },
-                PointF { double(end.x), double(end.y) }, LogicalScaleToDevice(dc->m_attributes));
-            if (figure == ArcFigure::Pie)
-                outline.push_back(PointF { box->CenterX(), box->CenterY() });
-            outline = Mapped(*dc, std::move(outline));
-        } else {
-            box = FigureBox(*dc, rect.left, rect.top, rect.right, rect.bottom);
-            if (!box)
-                return TRUE;
-            outline = ArcPoints(*dc, *box, start.x, start.y, end.x, end.y);
-            if (figure == ArcFigure::Pie)
-                outline.push_back(PointF { std::round(box->CenterX()), std::round(box->CenterY()) });
-        }
+        std::optional<Outline> arc = ArcOutline(*dc, figure, rect, start, end);
+        if (!arc)
+            return TRUE;
+        Outline& outline = *arc;
         if (figure == ArcFigure::Arc) {
             if (Gathering(*dc))
                 PathAddFigure(*dc, std::move(outline), false);
@@ -406,5 +444,52 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons)
     if (platform::HasPen(*dc))
         for (const auto& outline : outlines)
             platform::StrokeOutline(*dc, outline, true);
+    return TRUE;
+}
+
+BOOL ArcTo(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc)
+        return FALSE;
+    RECT rect { left, top, right, bottom };
+    POINT start { xStart, yStart }, end { xEnd, yEnd };
+    POINT last = platform::OnRadial(rect, end);
+    if (dc->m_recorder)
+        return platform::RecordArcTo(*dc, rect, start, end, last);
+    auto arc = platform::ArcOutline(*dc, platform::ArcFigure::Arc, rect, start, end);
+    platform::Outline line;
+    if (arc)
+        line = std::move(*arc);
+    else
+        line.push_back(platform::LogicalToSurfaceExact(*dc, last.x, last.y));
+    platform::DrawFromCurrent(*dc, line, last);
+    return TRUE;
+}
+
+BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, FLOAT startAngle, FLOAT sweepAngle)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc || !std::isfinite(startAngle) || !std::isfinite(sweepAngle) || radius > 0x7FFFFFFF)
+        return FALSE;
+    double r = radius, a0 = startAngle * platform::Pi / 180;
+    auto at = [&](double t) { return platform::PointF { x + r * std::cos(t), y - r * std::sin(t) }; };
+    // Past a whole turn the arc goes round once and on to its end.
+    double sweep = sweepAngle;
+    if (std::abs(sweep) > 360)
+        sweep = std::copysign(360 + std::fmod(std::abs(sweep), 360.0), sweep);
+    double a1 = a0 + sweep * platform::Pi / 180;
+    platform::PointF endAt = at(a1);
+    POINT last { LONG(std::lround(endAt.x)), LONG(std::lround(endAt.y)) };
+    if (dc->m_recorder)
+        return platform::RecordAngleArc(*dc, POINT { x, y }, radius, startAngle, sweepAngle, last);
+    double scale = platform::LogicalScaleToDevice(dc->m_attributes);
+    int n = std::max(2, int(platform::SegmentsFor(r * scale, r * scale) * std::abs(sweep) / 360) + 1);
+    platform::Outline line;
+    for (int i = 0; i <= n; ++i) {
+        platform::PointF p = at(a0 + (a1 - a0) * i / n);
+        line.push_back(platform::LogicalToSurfaceExact(*dc, p.x, p.y));
+    }
+    platform::DrawFromCurrent(*dc, line, last);
     return TRUE;
 }

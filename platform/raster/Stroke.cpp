@@ -262,6 +262,25 @@ LONG PenWidthOnDevice(const DeviceContext& dc, const PenObject& pen)
     return std::max<LONG>(1, LogicalWidthToDevice(dc.m_attributes, width));
 }
 
+bool PenDrawsAreas(const DeviceContext& dc)
+{
+    const auto* pen = static_cast<const PenObject*>(dc.m_attributes.pen.get());
+    return pen && pen->Style() != PS_NULL && (pen->Geometric() || PenWidthOnDevice(dc, *pen) > 1);
+}
+
+Region StrokeArea(const DeviceContext& dc, const std::vector<PointF>& points, bool closed)
+{
+    const auto* pen = static_cast<const PenObject*>(dc.m_attributes.pen.get());
+    if (!pen || points.empty())
+        return Region();
+    constexpr LONG Reach = 1 << 20;
+    const RECT limit { -Reach, -Reach, Reach, Reach };
+    LONG width = PenWidthOnDevice(dc, *pen);
+    if (pen->Geometric())
+        return Region::FromSpans(GeometricStrokeSpans(points, closed, GeometricOf(dc, *pen, width), limit));
+    return Region::FromSpans(WideStroke(points, closed, double(width), limit));
+}
+
 void StrokeOutline(DeviceContext& dc, const std::vector<PointF>& points, bool closed)
 {
     const auto* pen = static_cast<const PenObject*>(dc.m_attributes.pen.get());

@@ -25,6 +25,12 @@ LONG PenWidthOnDevice(const DeviceContext& dc, const PenObject& pen);
 // Strokes the points (surface pixels) with the selected pen; `closed` joins the last to the first.
 void StrokeOutline(DeviceContext& dc, const std::vector<PointF>& points, bool closed);
 
+// Whether the selected pen draws areas (a geometric pen, or one wider than a pixel), as widening a
+// path needs.
+bool PenDrawsAreas(const DeviceContext& dc);
+// The pixels such a pen's stroke along the points covers, wherever they lie (within 20 bits).
+Region StrokeArea(const DeviceContext& dc, const std::vector<PointF>& points, bool closed);
+
 // Visits the pixels of a one-pixel line from a to b (b itself excluded) that lie inside `limit`,
 // with each pixel's step number along the line.
 template <class Visit> void LinePixels(POINT a, POINT b, const RECT& limit, Visit&& visit)

@@ -146,6 +146,35 @@ const SceneCase PathScenes[] = {
             DropTools(dc);
         },
         12 },
+    { "arcs from the current position, flattened and widened paths",
+        [](HDC dc) {
+            Tools(dc);
+            MoveToEx(dc, 2, 58, nullptr);
+            ArcTo(dc, 4, 30, 30, 56, 30, 43, 4, 43);
+            AngleArc(dc, 45, 45, 10, 180, -270);
+            LineTo(dc, 58, 58);
+            BeginPath(dc);
+            MoveToEx(dc, 5, 5, nullptr);
+            const POINT curve[] = { { 20, -5 }, { 40, 30 }, { 55, 5 } };
+            PolyBezierTo(dc, curve, 3);
+            AngleArc(dc, 30, 20, 6, 0, 180);
+            CloseFigure(dc);
+            EndPath(dc);
+            FlattenPath(dc);
+            FillPath(dc);
+            LOGBRUSH green { BS_SOLID, RGB(0, 150, 0), 0 };
+            HPEN wide = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 5, &green, 0, nullptr);
+            HGDIOBJ old = SelectObject(dc, wide);
+            BeginPath(dc);
+            ArcTo(dc, 30, 22, 56, 40, 56, 31, 30, 31);
+            EndPath(dc);
+            WidenPath(dc);
+            SelectObject(dc, old);
+            DeleteObject(wide);
+            StrokeAndFillPath(dc);
+            DropTools(dc);
+        },
+        6 },
     { "aborted path",
         [](HDC dc) {
             Tools(dc);
