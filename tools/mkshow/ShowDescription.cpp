@@ -38,6 +38,7 @@
 #include "render/TransitionRenderer.h"
 #include "tools/mkshow/DescriptionWords.h"
 #include "tools/mkshow/DrawnPicture.h"
+#include "tools/mkshow/EmfPicture.h"
 #include "tools/mkshow/LinkedContents.h"
 #include "tools/mkshow/PngPicture.h"
 
@@ -357,6 +358,10 @@ namespace {
             } else if (command == "png") {
                 Expect(words, 3);
                 AddItem(NewImageItem(words[1], adopt(ReadPngPicture(FindFile(words[2])))));
+            } else if (command == "emf") {
+                Expect(words, 3);
+                EmfPicture emf = ReadEmfPicture(FindFile(words[2]));
+                AddItem(NewItem(words[1], adopt(emf.picture), emf.width, emf.height));
             } else if (command == "drawing") {
                 Expect(words, 4);
                 m_drawing = std::make_unique<DrawnPicture>(Number(words[2]), Number(words[3]));

@@ -1,10 +1,11 @@
 // The show builder's constructs, each written to a show file and read back: transitions, motion
-// keys, cel groups and their sequences, PNG and drawn pictures, and the times objects take from
-// what holds them.
+// keys, cel groups and their sequences, PNG, metafile and drawn pictures, and the times objects
+// take from what holds them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -183,6 +184,62 @@ TEST_F(ShowConstructTest, PicturesComeFromPngFilesAndDrawings)
     ASSERT_NE(picture, nullptr);
     EXPECT_NE(picture->GetMetafile(), nullptr);
     EXPECT_EQ(art->GetOwnBounds(), CRect(0, 20 * 2645, 40 * 2645, 0));
+}
+
+TEST_F(ShowConstructTest, PicturesComeFromMetafilesOtherProgramsWrote)
+{
+    // A picture 2 by 1 inches drawn through a turning transform, saved as a file, then a file that
+    // is no picture.
+    RECT frame { 0, 0, 5079, 2539 };
+    HDC recording = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+    SetGraphicsMode(recording, GM_ADVANCED);
+    XFORM turn { 0.8f, 0.6f, -0.6f, 0.8f, 60, 10 };
+    SetWorldTransform(recording, &turn);
+    SelectObject(recording, GetStockObject(BLACK_BRUSH));
+    Rectangle(recording, 0, 0, 40, 30);
+    HENHMETAFILE written = CloseEnhMetaFile(recording);
+    std::vector<BYTE> bytes(GetEnhMetaFileBits(written, 0, nullptr));
+    GetEnhMetaFileBits(written, UINT(bytes.size()), bytes.data());
+    std::ofstream(m_directory + "/Chart.emf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    Open(R"(
+        scene A
+          emf Chart Chart.emf
+    )");
+    auto* chart = dynamic_cast<GraphicItem*>(Scene(0)->ChildAt(0));
+    ASSERT_NE(chart, nullptr);
+    auto* picture = dynamic_cast<MetafilePicture*>(chart->GetDrawable());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->GetMetafile(), nullptr);
+    // The item is the frame's size at 96 pixels per inch.
+    EXPECT_EQ(chart->GetOwnBounds(), CRect(0, 96 * 2645, 192 * 2645, 0));
+    // The stored picture draws what the file draws.
+    auto draw = [](HENHMETAFILE metafile) {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 192, 96);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        PatBlt(dc, 0, 0, 192, 96, WHITENESS);
+        RECT all { 0, 0, 192, 96 };
+        PlayEnhMetaFile(dc, metafile, &all);
+        int black = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 192; ++x)
+                black += GetPixel(dc, x, y) == 0;
+        DeleteObject(SelectObject(dc, old));
+        DeleteDC(dc);
+        return black;
+    };
+    int own = draw(written), stored = draw(picture->GetMetafile());
+    EXPECT_GT(own, 1000);
+    EXPECT_NEAR(stored, own, own / 50);
+    DeleteEnhMetaFile(written);
+
+    std::ofstream(m_directory + "/Bad.emf") << "no picture";
+    std::istringstream in("stage 2032000 1524000\nscene A\nemf Bad Bad.emf\n");
+    EXPECT_THROW(mkshow::WriteShow(in, std::vector<std::string> { m_directory }, m_directory + "/bad.shw"),
+        std::exception);
 }
 
 TEST_F(ShowConstructTest, ObjectsWithoutTimesTakeTheTimesOfWhatHoldsThem)

@@ -201,6 +201,8 @@ TEST_F(ShowDescriptionTest, MistakesNameTheirLine)
         "scene A\ndrawing D 4 4\n",
         "scene A\ndrawing D 4 4\ntext 0 0 10 0xFFFFFF Font Hi middle\nend\n",
         "scene A\npng P missing.png\n",
+        "scene A\nemf P missing.emf\n",
+        "scene A\nemf P\n",
         "scene A\nbackground png missing.png\n",
         "scene A\nslot 1 2 3 4\n",
         "scene A\ncontents C third\n",
