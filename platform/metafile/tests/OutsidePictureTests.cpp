@@ -79,7 +79,19 @@ const Drawing Drawings[] = {
     { "figures",
         "filled and outlined rectangles, a turned rounded rectangle, circles, ellipses, a triangle" },
     { "curves", "quadratic and cubic paths, an even-odd hole, a dashed circle, thick polylines" },
+    { "pictures", "a bitmap at its size and stretched, text as outlines" },
 };
+
+// blocks.png for the drawings: 32 x 16 pixels in 8 x 8 blocks of four colours.
+void WriteBlocks(const fs::path& folder)
+{
+    const uint32_t colours[] = { 0xC81E1E, 0x1EA03C, 0x283CC8, 0xE6C828 };
+    platform::snapshot::Image blocks { 32, 16, {} };
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            blocks.pixels.push_back(colours[(x / 8 + y / 8) % 4]);
+    ASSERT_TRUE(platform::snapshot::WritePng(blocks, (folder / "blocks.png").string()));
+}
 
 } // namespace
 
@@ -90,11 +102,15 @@ TEST(OutsidePictures, PlayAsTheirWriterDrawsThem)
                         "program are not compared";
     fs::path folder = WorkFolder();
     fs::path sources = fs::path(__FILE__).parent_path() / "outside";
+    WriteBlocks(folder);
     for (const Drawing& drawing : Drawings) {
         SCOPED_TRACE(drawing.shows);
         fs::path out = folder / drawing.name;
+        // Beside the bitmaps it names.
+        fs::path svg = folder / (std::string(drawing.name) + ".svg");
+        fs::copy_file(sources / svg.filename(), svg, fs::copy_options::overwrite_existing);
         std::string command = "inkscape --export-type=emf,png --export-filename='" + out.string() + "' '"
-            + (sources / (std::string(drawing.name) + ".svg")).string() + "' >/dev/null 2>&1";
+            + svg.string() + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         platform::snapshot::Image theirs;
         ASSERT_TRUE(platform::snapshot::ReadPng(out.string() + ".png", theirs));
@@ -146,5 +162,8 @@ TEST(OutsidePictures, PlayAsTheirWriterDrawsThem)
         }
     }
     std::error_code ignored;
+    for (const Drawing& drawing : Drawings)
+        fs::remove(folder / (std::string(drawing.name) + ".svg"), ignored);
+    fs::remove(folder / "blocks.png", ignored);
     fs::remove(folder, ignored);
 }
