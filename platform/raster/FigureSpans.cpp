@@ -58,6 +58,168 @@ namespace {
         LONG x1;
     };
 
+    // ceil for the raster's coordinates.
+    LONG Ceil(double v)
+    {
+        int64_t t = int64_t(v);
+        return LONG(double(t) < v ? t + 1 : t);
+    }
+
+    // The pixels of a one-pixel line from a to b (b left out), as LinePixels visits them, for a line
+    // whose every pixel lies inside the limit.
+    template <class Visit> void InsideLinePixels(POINT a, POINT b, Visit&& visit)
+    {
+        const LONG dx = b.x - a.x, dy = b.y - a.y;
+        const LONG adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const LONG steps = std::max(adx, ady);
+        if (steps == 0)
+            return;
+        const LONG sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        const bool xMajor = adx >= ady;
+        const LONG minor = xMajor ? ady : adx, denominator = 2 * steps;
+        LONG offset = 0, remainder = steps;
+        for (LONG k = 0; k < steps; ++k) {
+            visit(xMajor ? POINT { a.x + k * sx, a.y + offset * sy }
+                         : POINT { a.x + offset * sx, a.y + k * sy });
+            remainder += 2 * minor;
+            if (remainder >= denominator) {
+                remainder -= denominator;
+                ++offset;
+            }
+        }
+    }
+
+    // Rows of a figure with at most two crossings and a few outline runs each: the common case of
+    // convex figures, held in flat arrays.
+    struct SimpleRows {
+        static constexpr int MaxRuns = 4;
+        LONG top = 0;
+        std::vector<double> crossings; // two per row
+        std::vector<uint8_t> crossingCount;
+        std::vector<Run> runs; // MaxRuns per row
+        std::vector<uint8_t> runCount;
+        bool overflow = false;
+
+        explicit SimpleRows(LONG firstRow, LONG rows)
+            : top(firstRow)
+            , crossings(size_t(rows) * 2)
+            , crossingCount(size_t(rows), 0)
+            , runs(size_t(rows) * MaxRuns)
+            , runCount(size_t(rows), 0)
+        {
+        }
+        void AddCrossing(LONG y, double x)
+        {
+            size_t r = size_t(y - top);
+            if (crossingCount[r] == 2) {
+                overflow = true;
+                return;
+            }
+            crossings[r * 2 + crossingCount[r]++] = x;
+        }
+        // Joins the pixel to a run of its row that it touches, or starts a run.
+        void AddPixel(POINT p)
+        {
+            size_t r = size_t(p.y - top);
+            Run* row = runs.data() + r * MaxRuns;
+            const int count = runCount[r];
+            for (int i = 0; i < count; ++i) {
+                if (p.x >= row[i].x0 - 1 && p.x <= row[i].x1) {
+                    row[i].x0 = std::min(row[i].x0, p.x);
+                    row[i].x1 = std::max(row[i].x1, p.x + 1);
+                    return;
+                }
+            }
+            if (count == MaxRuns) {
+                overflow = true;
+                return;
+            }
+            row[count] = Run { p.x, p.x + 1 };
+            runCount[r] = uint8_t(count + 1);
+        }
+    };
+
+    // The same spans as the general way below for figures whose rows SimpleRows holds; false when
+    // a row holds more.
+    bool SimpleFigureSpans(const Outline& outline, const RECT& limit, LONG lo, LONG hi, LONG firstRow,
+        LONG endRowCeil, bool fills, std::vector<Span>& result)
+    {
+        const size_t n = outline.size();
+        SimpleRows rows(lo, hi - lo);
+        if (fills && firstRow < endRowCeil) {
+            for (size_t i = 0; i < n && !rows.overflow; ++i) {
+                PointF a = outline[i], b = outline[i + 1 < n ? i + 1 : 0];
+                if (a.y == b.y)
+                    continue;
+                if (a.y > b.y)
+                    std::swap(a, b);
+                LONG from = std::max<LONG>(Ceil(std::max(a.y, -1e9)), firstRow);
+                LONG to = std::min<LONG>(Ceil(std::min(b.y, 1e9)), endRowCeil);
+                if (from >= to)
+                    continue;
+                const double slope = (b.x - a.x) / (b.y - a.y);
+                for (LONG y = from; y < to; ++y)
+                    rows.AddCrossing(y, a.x + (double(y) - a.y) * slope);
+            }
+        }
+        if (rows.overflow)
+            return false;
+        auto inside = [&](POINT p) {
+            return p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom;
+        };
+        int64_t position = 0;
+        const POINT first { RoundHalfAway(outline[0].x), RoundHalfAway(outline[0].y) };
+        POINT p = first;
+        for (size_t i = 0; i < n && !rows.overflow; ++i) {
+            POINT q = i + 1 < n ? POINT { RoundHalfAway(outline[i + 1].x), RoundHalfAway(outline[i + 1].y) }
+                                : first;
+            if (inside(p) && inside(q))
+                InsideLinePixels(p, q, [&](POINT pixel) { rows.AddPixel(pixel); });
+            else
+                LinePixels(p, q, limit, [&](LONG, POINT pixel) { rows.AddPixel(pixel); });
+            position += std::max(std::llabs(int64_t(q.x) - p.x), std::llabs(int64_t(q.y) - p.y));
+            p = q;
+        }
+        if (position == 0 && inside(first))
+            rows.AddPixel(first);
+        if (rows.overflow)
+            return false;
+        result.reserve(size_t(hi - lo) * 2);
+        Run row[SimpleRows::MaxRuns + 1];
+        for (LONG y = lo; y < hi; ++y) {
+            const size_t r = size_t(y - lo);
+            int count = 0;
+            if (rows.crossingCount[r] == 2) {
+                double c0 = rows.crossings[r * 2], c1 = rows.crossings[r * 2 + 1];
+                if (c1 < c0)
+                    std::swap(c0, c1);
+                LONG x0 = std::clamp<LONG>(Ceil(c0 - 1e-9), limit.left, limit.right);
+                LONG x1 = std::clamp<LONG>(Ceil(c1 - 1e-9), limit.left, limit.right);
+                if (x0 < x1)
+                    row[count++] = Run { x0, x1 };
+            }
+            for (int i = 0; i < rows.runCount[r]; ++i)
+                row[count++] = rows.runs[r * SimpleRows::MaxRuns + size_t(i)];
+            if (count == 0)
+                continue;
+            // Insertion sort of at most five runs, then merged.
+            for (int i = 1; i < count; ++i)
+                for (int j = i; j > 0 && row[j].x0 < row[j - 1].x0; --j)
+                    std::swap(row[j], row[j - 1]);
+            Run current = row[0];
+            for (int i = 1; i < count; ++i) {
+                if (row[i].x0 <= current.x1) {
+                    current.x1 = std::max(current.x1, row[i].x1);
+                    continue;
+                }
+                result.push_back(Span { y, current.x0, current.x1 });
+                current = row[i];
+            }
+            result.push_back(Span { y, current.x0, current.x1 });
+        }
+        return true;
+    }
+
 } // namespace
 
 std::vector<Span> FilledOutlineSpans(const Outline& outline, int fillMode, const RECT& limit)
@@ -83,10 +245,6 @@ std::vector<Span> FilledOutlineSpans(const Outline& outline, int fillMode, const
         return result;
     const LONG rows = hi - lo;
 
-    // The interior: each edge's crossings go straight to the rows it crosses, computed as the scan
-    // converter computes them.
-    RowBuckets<Crossing> crossings;
-    crossings.Reset(lo, rows);
     LONG firstRow = 0, endRowCeil = 0;
     const bool fills = minY <= maxY;
     if (fills) {
@@ -94,6 +252,16 @@ std::vector<Span> FilledOutlineSpans(const Outline& outline, int fillMode, const
         double endRow = std::min(maxY, double(limit.bottom));
         endRowCeil = double(firstRow) < endRow ? LONG(std::ceil(endRow)) : firstRow;
     }
+    // Mostly every row has two crossings with the fill's run between them and the outline's runs at
+    // its ends: then the rule needs no sorting, whatever the fill mode.
+    if (SimpleFigureSpans(outline, limit, lo, hi, firstRow, endRowCeil, fills, result))
+        return result;
+    result.clear();
+
+    // The interior: each edge's crossings go straight to the rows it crosses, computed as the scan
+    // converter computes them.
+    RowBuckets<Crossing> crossings;
+    crossings.Reset(lo, rows);
     auto edgeRows = [&](size_t i, PointF& a, PointF& b, LONG& from, LONG& to) {
         a = outline[i];
         b = outline[(i + 1) % n];
