@@ -58,6 +58,59 @@ namespace {
         LONG x1;
     };
 
+    // The points of a traced outline, each made exact when asked for or when a pixel depends on
+    // it within the error.
+    class Points {
+    public:
+        explicit Points(TracedOutline& outline)
+            : m_outline(outline)
+            , m_exact(outline.exact ? outline.points.size() : 0, 0)
+        {
+        }
+        const Outline& All() const { return m_outline.points; }
+        double Error() const { return m_outline.exact ? m_outline.error : 0; }
+        bool IsExact(size_t i) const { return !m_outline.exact || m_exact[i]; }
+        const PointF& Exact(size_t i)
+        {
+            if (!IsExact(i)) {
+                m_outline.points[i] = m_outline.exact(i);
+                m_exact[i] = 1;
+            }
+            return m_outline.points[i];
+        }
+        void MakeExact()
+        {
+            for (size_t i = 0; i < m_outline.points.size(); ++i)
+                Exact(i);
+        }
+        // Points within the margin of a rounding point (half pixels across, whole and half pixels
+        // down) and the ends of edges too near level to tell apart are made exact.
+        void SettleDecisions()
+        {
+            const double margin = 4 * Error();
+            if (margin == 0)
+                return;
+            auto nearWhole = [&](double v) { return std::abs(v - std::floor(v + 0.5)) <= margin; };
+            auto nearHalf = [&](double v) { return std::abs(v - std::floor(v) - 0.5) <= margin; };
+            const Outline& p = m_outline.points;
+            const size_t n = p.size();
+            for (size_t i = 0; i < n; ++i)
+                if (nearHalf(p[i].x) || nearWhole(p[i].y) || nearHalf(p[i].y))
+                    Exact(i);
+            for (size_t i = 0; i < n; ++i) {
+                size_t j = i + 1 < n ? i + 1 : 0;
+                if (std::abs(p[i].y - p[j].y) <= 2 * margin) {
+                    Exact(i);
+                    Exact(j);
+                }
+            }
+        }
+
+    private:
+        TracedOutline& m_outline;
+        std::vector<uint8_t> m_exact;
+    };
+
     // ceil for the raster's coordinates.
     LONG Ceil(double v)
     {
@@ -141,14 +194,17 @@ namespace {
 
     // The same spans as the general way below for figures whose rows SimpleRows holds; false when
     // a row holds more.
-    bool SimpleFigureSpans(const Outline& outline, const RECT& limit, LONG lo, LONG hi, LONG firstRow,
+    bool SimpleFigureSpans(Points& points, const RECT& limit, LONG lo, LONG hi, LONG firstRow,
         LONG endRowCeil, bool fills, std::vector<Span>& result)
     {
+        const Outline& outline = points.All();
         const size_t n = outline.size();
+        const double error = points.Error();
         SimpleRows rows(lo, hi - lo);
         if (fills && firstRow < endRowCeil) {
             for (size_t i = 0; i < n && !rows.overflow; ++i) {
-                PointF a = outline[i], b = outline[i + 1 < n ? i + 1 : 0];
+                const size_t j = i + 1 < n ? i + 1 : 0;
+                PointF a = outline[i], b = outline[j];
                 if (a.y == b.y)
                     continue;
                 if (a.y > b.y)
@@ -157,9 +213,25 @@ namespace {
                 LONG to = std::min<LONG>(Ceil(std::min(b.y, 1e9)), endRowCeil);
                 if (from >= to)
                     continue;
-                const double slope = (b.x - a.x) / (b.y - a.y);
-                for (LONG y = from; y < to; ++y)
-                    rows.AddCrossing(y, a.x + (double(y) - a.y) * slope);
+                double slope = (b.x - a.x) / (b.y - a.y);
+                bool exact = points.IsExact(i) && points.IsExact(j);
+                for (LONG y = from; y < to; ++y) {
+                    double x = a.x + (double(y) - a.y) * slope;
+                    if (!exact) {
+                        // A crossing whose pixel the error could change is found from exact ends.
+                        double at = x - 1e-9, margin = 8 * error * (1 + std::abs(slope));
+                        if (std::abs(at - std::floor(at + 0.5)) <= margin) {
+                            a = points.Exact(i);
+                            b = points.Exact(j);
+                            if (a.y > b.y)
+                                std::swap(a, b);
+                            slope = (b.x - a.x) / (b.y - a.y);
+                            exact = true;
+                            x = a.x + (double(y) - a.y) * slope;
+                        }
+                    }
+                    rows.AddCrossing(y, x);
+                }
             }
         }
         if (rows.overflow)
@@ -175,7 +247,8 @@ namespace {
                                 : first;
             if (inside(p) && inside(q))
                 InsideLinePixels(p, q, [&](POINT pixel) { rows.AddPixel(pixel); });
-            else
+            else if (!(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
+                         || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom))
                 LinePixels(p, q, limit, [&](LONG, POINT pixel) { rows.AddPixel(pixel); });
             position += std::max(std::llabs(int64_t(q.x) - p.x), std::llabs(int64_t(q.y) - p.y));
             p = q;
@@ -224,10 +297,18 @@ namespace {
 
 std::vector<Span> FilledOutlineSpans(const Outline& outline, int fillMode, const RECT& limit)
 {
+    return FilledOutlineSpans(TracedOutline { outline, 0, nullptr }, fillMode, limit);
+}
+
+std::vector<Span> FilledOutlineSpans(TracedOutline traced, int fillMode, const RECT& limit)
+{
     std::vector<Span> result;
+    Points points(traced);
+    const Outline& outline = points.All();
     const size_t n = outline.size();
     if (n == 0 || limit.left >= limit.right || limit.top >= limit.bottom)
         return result;
+    points.SettleDecisions();
     double minY = HUGE_VAL, maxY = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
     for (size_t i = 0; i < n; ++i) {
         double a = outline[i].y, b = outline[(i + 1) % n].y;
@@ -254,9 +335,10 @@ std::vector<Span> FilledOutlineSpans(const Outline& outline, int fillMode, const
     }
     // Mostly every row has two crossings with the fill's run between them and the outline's runs at
     // its ends: then the rule needs no sorting, whatever the fill mode.
-    if (SimpleFigureSpans(outline, limit, lo, hi, firstRow, endRowCeil, fills, result))
+    if (SimpleFigureSpans(points, limit, lo, hi, firstRow, endRowCeil, fills, result))
         return result;
     result.clear();
+    points.MakeExact();
 
     // The interior: each edge's crossings go straight to the rows it crosses, computed as the scan
     // converter computes them.

@@ -94,8 +94,15 @@ namespace {
         return std::atan2(box.RadiusX() * std::sin(angle), box.RadiusY() * std::cos(angle));
     }
 
-    // The arc counterclockwise from the radial through s to the one through e, in the box's units.
-    Outline ArcBetween(const Box& box, PointF s, PointF e, double scale)
+    // The parameters of an arc counterclockwise from the radial through s to the one through e:
+    // points at t0 + (t1 - t0) i / n for i from 0 to n.
+    struct ArcRange {
+        double t0;
+        double t1;
+        int n;
+    };
+
+    ArcRange ArcRangeBetween(const Box& box, PointF s, PointF e, double scale)
     {
         double t0 = RadialParameter(box, s.x, s.y);
         double t1 = RadialParameter(box, e.x, e.y);
@@ -103,10 +110,25 @@ namespace {
             t1 += 2 * Pi;
         int n = std::max(
             2, int(SegmentsFor(box.RadiusX() * scale, box.RadiusY() * scale) * (t1 - t0) / (2 * Pi)) + 1);
+        return ArcRange { t0, t1, n };
+    }
+
+    // The arc counterclockwise from the radial through s to the one through e, in the box's units.
+    Outline ArcBetween(const Box& box, PointF s, PointF e, double scale)
+    {
+        auto [t0, t1, n] = ArcRangeBetween(box, s, e, scale);
         Outline points;
         for (int i = 0; i <= n; ++i)
             points.push_back(OnEllipse(box, t0 + (t1 - t0) * i / n));
         return points;
+    }
+
+    ArcRange SurfaceArcRange(const DeviceContext& dc, const Box& box, int xs, int ys, int xe, int ye)
+    {
+        POINT s = LogicalToSurface(dc, POINT { xs, ys });
+        POINT e = LogicalToSurface(dc, POINT { xe, ye });
+        return ArcRangeBetween(
+            box, PointF { double(s.x), double(s.y) }, PointF { double(e.x), double(e.y) }, 1);
     }
 
     Outline ArcPoints(const DeviceContext& dc, const Box& box, int xs, int ys, int xe, int ye)
@@ -114,6 +136,35 @@ namespace {
         POINT s = LogicalToSurface(dc, POINT { xs, ys });
         POINT e = LogicalToSurface(dc, POINT { xe, ye });
         return ArcBetween(box, PointF { double(s.x), double(s.y) }, PointF { double(e.x), double(e.y) }, 1);
+    }
+
+    // The points OnEllipse gives at angleOf(i) for i below `count`, each turned by `step` from the
+    // one before and taken exactly every few points: far quicker than a sine and cosine per point,
+    // and within a known error of them.
+    template <class Angle> TracedOutline TracedEllipse(const Box& box, int count, double step, Angle angleOf)
+    {
+        constexpr int ExactEvery = 32;
+        const double cx = box.CenterX(), cy = box.CenterY(), rx = box.RadiusX(), ry = box.RadiusY();
+        const double turnCos = std::cos(step), turnSin = std::sin(step);
+        TracedOutline traced;
+        traced.points.resize(size_t(std::max(count, 0)));
+        double c = 1, s = 0;
+        for (int i = 0; i < count; ++i) {
+            if (i % ExactEvery == 0) {
+                double t = angleOf(i);
+                c = std::cos(t);
+                s = std::sin(t);
+            } else {
+                double turned = c * turnCos - s * turnSin;
+                s = s * turnCos + c * turnSin;
+                c = turned;
+            }
+            traced.points[size_t(i)] = PointF { cx + rx * c, cy - ry * s };
+        }
+        // The turned sine and cosine stay within 1e-13 of the exact ones.
+        traced.error = 1e-9 + (std::abs(cx) + std::abs(cy) + std::abs(rx) + std::abs(ry)) * 1e-12;
+        traced.exact = [box, angleOf](size_t i) { return OnEllipse(box, angleOf(int(i))); };
+        return traced;
     }
 
     // Under a world transform that turns or shears, figures are traced in logical units and each
@@ -160,6 +211,20 @@ namespace {
         FillOutlines(dc, std::span(&outline, 1), fillMode);
         if (HasPen(dc))
             StrokeOutline(dc, outline, true);
+    }
+
+    // Whether a figure is drawn in one colour straight on the surface, so that its outline may be
+    // traced.
+    bool TracesOneColour(const DeviceContext& dc)
+    {
+        return !Gathering(dc) && OneColourFigure(dc, SelectedBrushFill(dc, true));
+    }
+
+    // A one-colour figure from its traced outline, with the fill rule of figures.
+    void FillAndStrokeTraced(DeviceContext& dc, TracedOutline traced)
+    {
+        PaintSpans(dc, FilledOutlineSpans(std::move(traced), ALTERNATE, dc.DrawableRegion().Bounds()),
+            SelectedBrushFill(dc, true), 0xF0);
     }
 
     // Figures fill with the pattern copied whatever the pen's binary operation; their interiors use
@@ -253,6 +318,26 @@ namespace {
                 : figure == ArcFigure::Chord      ? EMR_CHORD
                                                   : EMR_PIE;
             return RecordArc(*dc, type, rect, start, end);
+        }
+        if (figure != ArcFigure::Arc && !Turned(*dc) && TracesOneColour(*dc)) {
+            std::optional<Box> box = FigureBox(*dc, rect.left, rect.top, rect.right, rect.bottom);
+            if (!box)
+                return TRUE;
+            auto [t0, t1, n] = SurfaceArcRange(*dc, *box, start.x, start.y, end.x, end.y);
+            double t0Copy = t0, t1Copy = t1;
+            int nCopy = n;
+            TracedOutline traced = TracedEllipse(*box, n + 1, (t1 - t0) / n,
+                [t0Copy, t1Copy, nCopy](int i) { return t0Copy + (t1Copy - t0Copy) * i / nCopy; });
+            if (figure == ArcFigure::Pie)
+                traced.points.push_back(PointF { std::round(box->CenterX()), std::round(box->CenterY()) });
+            // The centre is exact; the arc's points come back exactly from their angles.
+            auto arcExact = traced.exact;
+            const size_t arcPoints = size_t(n) + 1;
+            PointF centre = traced.points.back();
+            traced.exact
+                = [arcExact, arcPoints, centre](size_t i) { return i < arcPoints ? arcExact(i) : centre; };
+            FillAndStrokeTraced(*dc, std::move(traced));
+            return TRUE;
         }
         std::optional<Outline> arc = ArcOutline(*dc, figure, rect, start, end);
         if (!arc)
@@ -372,8 +457,16 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
         return TRUE;
     }
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
-    if (box)
-        platform::FillAndStroke(*dc, platform::EllipseOutline(*box));
+    if (!box)
+        return TRUE;
+    if (platform::TracesOneColour(*dc)) {
+        const int n = platform::SegmentsFor(box->RadiusX(), box->RadiusY());
+        platform::FillAndStrokeTraced(*dc, platform::TracedEllipse(*box, n, 2 * platform::Pi / n, [n](int i) {
+            return 2 * platform::Pi * i / n;
+        }));
+        return TRUE;
+    }
+    platform::FillAndStroke(*dc, platform::EllipseOutline(*box));
     return TRUE;
 }
 

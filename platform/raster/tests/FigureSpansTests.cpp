@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +90,27 @@ TEST(FigureSpans, OneColourFiguresCoverWhatFillAndOutlineCover)
                 }
                 EXPECT_EQ(differ, 0);
                 EXPECT_GT(covered, 0);
+            }
+        }
+    }
+}
+
+// Every radius up to the canvas, centred on whole and half pixels, and pies of many angles: each
+// traced outline gives the pixels of its exact points.
+TEST(FigureSpans, CirclesAndPiesOfEveryRadiusMatchTheGeneralWay)
+{
+    for (int r = 1; r < Size / 2 + 40; r += 3) {
+        for (int odd : { 0, 1 }) {
+            Figure circle = [r, odd](HDC dc) { Ellipse(dc, 80 - r, 80 - r, 80 + r + odd, 80 + r); };
+            double angle = r * 0.37;
+            int ex = 80 + int(1000 * std::cos(angle)), ey = 80 - int(1000 * std::sin(angle));
+            Figure pie = [r, odd, ex, ey](
+                             HDC dc) { Pie(dc, 80 - r, 80 - r, 80 + r, 80 + r + odd, 1000, 80, ex, ey); };
+            for (const Figure& figure : { circle, pie }) {
+                SCOPED_TRACE(
+                    testing::Message() << "radius " << r << (odd ? " odd" : "") << " angle " << angle);
+                EXPECT_EQ(
+                    Covered(figure, Ink, false, ALTERNATE), Covered(figure, OtherInk, false, ALTERNATE));
             }
         }
     }
