@@ -94,6 +94,8 @@ bool SurfaceSizeAllowed(int64_t width, int64_t height, int bitsPerPixel)
 std::shared_ptr<Surface> MakeDeviceSurface(int width, int height, int bitsPerPixel)
 {
     auto surface = std::make_shared<Surface>(width, height, bitsPerPixel);
+    // Only calls reach a device bitmap's pixels, so its fills may wait.
+    surface->SetQueuesFills(true);
     if (bitsPerPixel == 1)
         surface->m_monochromeDevice = true;
     else if (bitsPerPixel == 4)

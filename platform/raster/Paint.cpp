@@ -226,6 +226,12 @@ void PaintRow(
 
 void PaintRows(Surface& surface, const RECT& r, const Fill& fill, BYTE ropIndex)
 {
+    // Fills that set every pixel to one value may wait for what covers them.
+    if (surface.QueuesFills() && fill.paints.empty()
+        && (ropIndex == 0x00 || ropIndex == 0xFF || (ropIndex == 0xF0 && fill.Solid()))) {
+        surface.QueueFill(r, ropIndex == 0x00 ? 0u : ropIndex == 0xFF ? ~0u : fill.pixel);
+        return;
+    }
     if (surface.BitsPerPixel() == 1 && fill.paints.empty()) {
         BitRowSpan span(r.left, r.right - r.left);
         BYTE value = 0;

@@ -1,5 +1,6 @@
 #include "platform/raster/Surface.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +211,87 @@ void Surface::Set(int x, int y, uint32_t pixel)
         std::memcpy(row + 4 * x, &pixel, 4);
         break;
     }
+}
+
+void Surface::QueueFill(const RECT& r, uint32_t pixel)
+{
+    RECT in { std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, m_width),
+        std::min<LONG>(r.bottom, m_height) };
+    if (in.left >= in.right || in.top >= in.bottom)
+        return;
+    // A long queue would cost more to sort out than it saves.
+    constexpr size_t MostQueued = 32;
+    if (m_queued.size() >= MostQueued)
+        PaintQueued();
+    m_queued.push_back(QueuedFill { in, pixel });
+    if (!m_queuesFills)
+        PaintQueued();
+}
+
+void Surface::PaintQueued() const
+{
+    // Painting writes the pixels directly, so nothing here settles the queue again.
+    const std::vector<QueuedFill>& fills = m_queued;
+    auto rowAt = [this](LONG y) {
+        return reinterpret_cast<uint32_t*>(
+            m_bits.get() + size_t(m_bottomUp ? m_height - 1 - y : y) * m_stride);
+    };
+    if (fills.size() == 1) {
+        const QueuedFill& f = fills[0];
+        for (LONG y = f.rect.top; y < f.rect.bottom; ++y)
+            std::fill_n(rowAt(y) + f.rect.left, f.rect.right - f.rect.left, f.pixel);
+        m_queued.clear();
+        return;
+    }
+    // Bands of rows that the same fills cross; in each, the runs of the topmost (latest) fill
+    // over every column, painted row after row from left to right.
+    std::vector<LONG> ys;
+    for (const QueuedFill& f : fills) {
+        ys.push_back(f.rect.top);
+        ys.push_back(f.rect.bottom);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<LONG> xs;
+    struct Run {
+        LONG x0, x1;
+        uint32_t pixel;
+    };
+    std::vector<Run> runs;
+    for (size_t band = 0; band + 1 < ys.size(); ++band) {
+        const LONG top = ys[band], bottom = ys[band + 1];
+        xs.clear();
+        for (const QueuedFill& f : fills)
+            if (f.rect.top <= top && top < f.rect.bottom) {
+                xs.push_back(f.rect.left);
+                xs.push_back(f.rect.right);
+            }
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        runs.clear();
+        for (size_t k = 0; k + 1 < xs.size(); ++k) {
+            const QueuedFill* topmost = nullptr;
+            for (size_t i = fills.size(); i-- > 0;) {
+                const RECT& r = fills[i].rect;
+                if (r.top <= top && top < r.bottom && r.left <= xs[k] && xs[k] < r.right) {
+                    topmost = &fills[i];
+                    break;
+                }
+            }
+            if (!topmost)
+                continue;
+            if (!runs.empty() && runs.back().x1 == xs[k] && runs.back().pixel == topmost->pixel)
+                runs.back().x1 = xs[k + 1];
+            else
+                runs.push_back(Run { xs[k], xs[k + 1], topmost->pixel });
+        }
+        for (LONG y = top; y < bottom; ++y) {
+            uint32_t* row = rowAt(y);
+            for (const Run& run : runs)
+                std::fill_n(row + run.x0, run.x1 - run.x0, run.pixel);
+        }
+    }
+    m_queued.clear();
 }
 
 void Surface::ReadRow(int y, int x, int count, uint32_t* out) const

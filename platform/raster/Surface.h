@@ -45,14 +45,35 @@ public:
     int BitsPerPixel() const { return m_bitsPerPixel; }
     int Stride() const { return m_stride; }
     bool BottomUp() const { return m_bottomUp; }
-    BYTE* Bits() { return m_bits.get(); }
-    const BYTE* Bits() const { return m_bits.get(); }
-    size_t SizeBytes() const { return size_t(m_stride) * size_t(m_height); }
-    BYTE* Row(int y) { return m_bits.get() + size_t(m_bottomUp ? m_height - 1 - y : y) * m_stride; }
-    const BYTE* Row(int y) const
+    // The pixels, with every queued fill painted first.
+    BYTE* Bits()
     {
+        Settle();
+        return m_bits.get();
+    }
+    const BYTE* Bits() const
+    {
+        Settle();
+        return m_bits.get();
+    }
+    size_t SizeBytes() const { return size_t(m_stride) * size_t(m_height); }
+    BYTE* Row(int y)
+    {
+        Settle();
         return m_bits.get() + size_t(m_bottomUp ? m_height - 1 - y : y) * m_stride;
     }
+    const BYTE* Row(int y) const
+    {
+        Settle();
+        return m_bits.get() + size_t(m_bottomUp ? m_height - 1 - y : y) * m_stride;
+    }
+
+    // Solid fills of a 32-bit surface whose pixels only pass through these calls may wait until
+    // the pixels are next used, so that a fill covered by later ones is painted only where it
+    // shows. QueueFill paints r (inside the surface) with pixel now, or queues it.
+    void SetQueuesFills(bool queues) { m_queuesFills = queues && m_bitsPerPixel == 32; }
+    bool QueuesFills() const { return m_queuesFills; }
+    void QueueFill(const RECT& r, uint32_t pixel);
     bool Indexed() const { return m_bitsPerPixel <= 8; }
     // Bits of a pixel word that carry colour.
     uint32_t PixelMask() const;
@@ -79,6 +100,17 @@ public:
     bool m_monochromeDevice = false;
 
 private:
+    struct QueuedFill {
+        RECT rect;
+        uint32_t pixel;
+    };
+    void Settle() const
+    {
+        if (!m_queued.empty())
+            PaintQueued();
+    }
+    void PaintQueued() const;
+
     struct Channel {
         int shift = 0;
         int bits = 0;
@@ -91,6 +123,8 @@ private:
     std::unique_ptr<BYTE[], void (*)(BYTE*)> m_bits;
     DWORD m_masks[3] = {};
     Channel m_channels[3];
+    bool m_queuesFills = false;
+    mutable std::vector<QueuedFill> m_queued;
 };
 
 // Bytes in one DWORD-aligned row.
