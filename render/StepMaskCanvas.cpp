@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -65,6 +66,47 @@ void StepMaskCanvas::Span(int left, int top, int right, int bottom, bool black) 
     bottom = std::min(bottom, m_nHeight);
     if (left < right && top < bottom)
         PatBlt(m_hDC, left, top, right - left, bottom - top, black ? BLACKNESS : WHITENESS);
+}
+
+void StepMaskCanvas::AddSpan(Rects& rects, int left, int top, int right, int bottom, bool black)
+{
+    if (left < right && top < bottom)
+        rects.push_back(StepMaskRows::Rect { left, top, right, bottom, black });
+}
+
+void StepMaskCanvas::AddBand(Rects& rects, int x, int y, int width, int height, bool black)
+{
+    auto edges = [](int at, int extent, int& low, int& high) {
+        int64_t far = int64_t(at) + extent;
+        int64_t a = std::min<int64_t>(at, far), b = std::max<int64_t>(at, far);
+        low = int(std::clamp<int64_t>(a, INT32_MIN, INT32_MAX));
+        high = int(std::clamp<int64_t>(b, INT32_MIN, INT32_MAX));
+    };
+    int left, right, top, bottom;
+    edges(x, width, left, right);
+    edges(y, height, top, bottom);
+    AddSpan(rects, left, top, right, bottom, black);
+}
+
+void StepMaskCanvas::PaintRects(bool blackBackground, const Rects& rects, bool disjoint) const
+{
+    // A few rectangles cost less painted one by one over a fill than a composed mask written at
+    // once, which takes two passes over the mask.
+    int64_t rows = 0;
+    for (const StepMaskRows::Rect& r : rects)
+        rows += std::max(0, std::min(r.bottom, m_nHeight) - std::max(r.top, 0));
+    if (rows <= 2 * int64_t(m_nHeight)) {
+        FillAll(blackBackground);
+        for (const StepMaskRows::Rect& r : rects)
+            Span(r.left, r.top, r.right, r.bottom, r.black);
+        return;
+    }
+    StepMaskRows composed(m_nWidth, m_nHeight);
+    if (disjoint)
+        composed.PaintDisjoint(blackBackground, rects);
+    else
+        composed.Paint(blackBackground, rects);
+    composed.WriteTo(m_hDC);
 }
 
 void StepMaskCanvas::Select(bool blackBrush, bool blackPen) const

@@ -3,7 +3,10 @@
 // black or white brush and pen; the DC's default pen and brush are back when the canvas goes.
 #pragma once
 
+#include <vector>
+
 #include "platform/win32.h"
+#include "render/StepMaskRows.h"
 
 class StepMaskCanvas {
 public:
@@ -21,6 +24,15 @@ public:
     void Band(int x, int y, int width, int height, bool black) const;
     // A rectangle by its edges; nothing when it is empty.
     void Span(int left, int top, int right, int bottom, bool black) const;
+    // Rectangles gathered for one paint of the whole mask, by their edges (as Span) or by position
+    // and extent (as Band).
+    using Rects = std::vector<StepMaskRows::Rect>;
+    static void AddSpan(Rects& rects, int left, int top, int right, int bottom, bool black);
+    static void AddBand(Rects& rects, int x, int y, int width, int height, bool black);
+    // The whole mask: the background colour, then the rectangles in order, composed row by row
+    // and written at once. The same pixels as a FillAll and a Span or Band per rectangle.
+    // Rectangles that share no pixel (`disjoint`) are composed by a quicker rule.
+    void PaintRects(bool blackBackground, const Rects& rects, bool disjoint = false) const;
     // Figures in the brush and the pen of the given colours.
     void Polygon(const POINT* points, int count, bool blackBrush, bool blackPen) const;
     // A disc of the radius around the centre, both rounded to whole pixels; nothing for a radius

@@ -98,9 +98,10 @@ BOOL TransitionRenderer::DrawWipe(const StepMaskCanvas& canvas)
 BOOL TransitionRenderer::DrawCellFill(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height(), direction = m_nDirection;
-    canvas.FillAll(false);
-    if (direction < 0 || direction > 3)
+    if (direction < 0 || direction > 3) {
+        canvas.FillAll(false);
         return FALSE;
+    }
     const int cells = CellColumns * CellRows;
     auto units = [&](int step) { return std::clamp(Trunc(double(cells) * step / Parts()), 0, cells); };
     // Directions 0 and 2 fill columns cell by cell, 1 and 3 rows; 2 and 3 from the far corner.
@@ -108,6 +109,7 @@ BOOL TransitionRenderer::DrawCellFill(const StepMaskCanvas& canvas)
     const int lines = byColumns ? CellColumns : CellRows, cellsPerLine = byColumns ? CellRows : CellColumns;
     const int lineLength = byColumns ? w : h, cellLength = byColumns ? h : w;
     const int from = m_bDeltaOnly ? units(m_nLastStep) : 0, to = units(m_nCurrentStep);
+    StepMaskCanvas::Rects rects;
     // The cells of one line between the two unit counts make one span.
     for (int line = from / cellsPerLine; line < lines && line * cellsPerLine < to; ++line) {
         int first = std::max(from - line * cellsPerLine, 0),
@@ -121,10 +123,11 @@ BOOL TransitionRenderer::DrawCellFill(const StepMaskCanvas& canvas)
         int cellEnd = fromFar ? Edge(cellsPerLine - first, cellsPerLine, cellLength)
                               : Edge(last, cellsPerLine, cellLength);
         if (byColumns)
-            canvas.Span(lineStart, cellStart, lineEnd, cellEnd, true);
+            StepMaskCanvas::AddSpan(rects, lineStart, cellStart, lineEnd, cellEnd, true);
         else
-            canvas.Span(cellStart, lineStart, cellEnd, lineEnd, true);
+            StepMaskCanvas::AddSpan(rects, cellStart, lineStart, cellEnd, lineEnd, true);
     }
+    canvas.PaintRects(false, rects);
     return TRUE;
 }
 
@@ -146,35 +149,40 @@ BOOL TransitionRenderer::DrawCheckerboard(const StepMaskCanvas& canvas)
     auto bandWidth = [&](int step) { return Trunc(step * 2.0 * s / Parts()); };
     const int reach = bandWidth(m_nCurrentStep);
     const int from = m_bDeltaOnly ? std::min(bandWidth(m_nLastStep), reach) : 0;
-    canvas.FillAll(false);
+    StepMaskCanvas::Rects rects;
     for (int r = 0; r <= rows; r += 2) {
         for (int c = 0; c <= columns; c += 2) {
-            canvas.Span(c * s + from, r * s, c * s + reach, (r + 1) * s, true);
-            canvas.Span((c - 1) * s + from, (r + 1) * s, (c - 1) * s + reach, (r + 2) * s, true);
+            StepMaskCanvas::AddSpan(rects, c * s + from, r * s, c * s + reach, (r + 1) * s, true);
+            StepMaskCanvas::AddSpan(
+                rects, (c - 1) * s + from, (r + 1) * s, (c - 1) * s + reach, (r + 2) * s, true);
         }
     }
+    canvas.PaintRects(false, rects);
     return TRUE;
 }
 
 BOOL TransitionRenderer::DrawBlinds(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height(), direction = m_nDirection;
-    canvas.FillAll(false);
-    if (direction < 0 || direction > 3)
+    if (direction < 0 || direction > 3) {
+        canvas.FillAll(false);
         return FALSE;
+    }
     const bool vertical = direction == 0 || direction == 2;
     const double slat = double(vertical ? w : h) / m_nSlatCount;
     int fromStep = m_bDeltaOnly ? m_nLastStep : 0, toStep = m_nCurrentStep;
     if (fromStep > toStep)
         std::swap(fromStep, toStep);
+    StepMaskCanvas::Rects rects;
     for (int i = 0; i < m_nSlatCount; ++i) {
         double base = i * slat;
         int from = Trunc(base + fromStep * slat / Parts()), to = Trunc(base + toStep * slat / Parts());
         if (vertical)
-            canvas.Span(from, 0, to, h, true);
+            StepMaskCanvas::AddSpan(rects, from, 0, to, h, true);
         else
-            canvas.Span(0, from, w, to, true);
+            StepMaskCanvas::AddSpan(rects, 0, from, w, to, true);
     }
+    canvas.PaintRects(false, rects);
     return TRUE;
 }
 
@@ -184,11 +192,12 @@ BOOL TransitionRenderer::DrawSplitOpen(const StepMaskCanvas& canvas)
     const double half = w / 2.0;
     auto spread = [&](int step) { return step * double(w) / (2.0 * Parts()); };
     const double k = spread(m_nCurrentStep), l = spread(m_bDeltaOnly ? m_nLastStep : 0);
-    canvas.FillAll(false);
-    if (k <= l)
-        return TRUE;
-    canvas.Span(Trunc(half - k), 0, Trunc(half - l), h, true);
-    canvas.Span(Trunc(half + l), 0, Trunc(half + k), h, true);
+    StepMaskCanvas::Rects rects;
+    if (k > l) {
+        StepMaskCanvas::AddSpan(rects, Trunc(half - k), 0, Trunc(half - l), h, true);
+        StepMaskCanvas::AddSpan(rects, Trunc(half + l), 0, Trunc(half + k), h, true);
+    }
+    canvas.PaintRects(false, rects);
     return TRUE;
 }
 
@@ -199,16 +208,18 @@ BOOL TransitionRenderer::DrawBarsFromEdges(const StepMaskCanvas& canvas)
     auto units = [&](int step) { return std::clamp(Trunc(50.0 * step / Parts()), 0, 50); };
     // Unit u is the (u mod 10)th tenth of the uth pair of rows: from the left in the top row of the
     // pair, from the right in the bottom row.
+    StepMaskCanvas::Rects rects;
     auto fillUnit = [&](int unit) {
         int pair = unit / UnitsPerRow, tenth = unit % UnitsPerRow;
         int left = Edge(tenth, UnitsPerRow, w), right = Edge(tenth + 1, UnitsPerRow, w);
         int top = pair, bottom = Rows - 1 - pair;
-        canvas.Span(left, Edge(top, Rows, h), right, Edge(top + 1, Rows, h), true);
-        canvas.Span(w - right, Edge(bottom, Rows, h), w - left, Edge(bottom + 1, Rows, h), true);
+        StepMaskCanvas::AddSpan(rects, left, Edge(top, Rows, h), right, Edge(top + 1, Rows, h), true);
+        StepMaskCanvas::AddSpan(
+            rects, w - right, Edge(bottom, Rows, h), w - left, Edge(bottom + 1, Rows, h), true);
     };
-    canvas.FillAll(false);
     for (int unit = m_bDeltaOnly ? units(m_nLastStep) : 0, last = units(m_nCurrentStep); unit < last; ++unit)
         fillUnit(unit);
+    canvas.PaintRects(false, rects);
     return TRUE;
 }
 
@@ -217,10 +228,8 @@ BOOL TransitionRenderer::DrawPinwheel(const StepMaskCanvas& canvas)
     const int w = canvas.Width(), h = canvas.Height();
     const double n1 = Parts();
     const int k = m_nCurrentStep, l = m_bDeltaOnly ? m_nLastStep : 0;
-    canvas.FillAll(false);
-    if (k <= l)
-        return TRUE;
-    for (int row = 0; row < m_nGridRows; ++row) {
+    StepMaskCanvas::Rects rects;
+    for (int row = 0; k > l && row < m_nGridRows; ++row) {
         for (int column = 0; column < m_nGridColumns; ++column) {
             int x0 = Edge(column, m_nGridColumns, w), x1 = Edge(column + 1, m_nGridColumns, w);
             int y0 = Edge(row, m_nGridRows, h), y1 = Edge(row + 1, m_nGridRows, h);
@@ -229,12 +238,13 @@ BOOL TransitionRenderer::DrawPinwheel(const StepMaskCanvas& canvas)
             auto at = [&](double start, double reach, int step) { return Trunc(start + step * reach / n1); };
             // Top-left from the top edge down, top-right from the right edge leftward, bottom-left
             // from the left edge rightward, bottom-right from the bottom edge up.
-            canvas.Span(x0, at(y0, ym - y0, l), xc, at(y0, ym - y0, k), true);
-            canvas.Span(at(x1, xm - x1, k), y0, at(x1, xm - x1, l), yc, true);
-            canvas.Span(at(x0, xm - x0, l), yc, at(x0, xm - x0, k), y1, true);
-            canvas.Span(xc, at(y1, ym - y1, k), x1, at(y1, ym - y1, l), true);
+            StepMaskCanvas::AddSpan(rects, x0, at(y0, ym - y0, l), xc, at(y0, ym - y0, k), true);
+            StepMaskCanvas::AddSpan(rects, at(x1, xm - x1, k), y0, at(x1, xm - x1, l), yc, true);
+            StepMaskCanvas::AddSpan(rects, at(x0, xm - x0, l), yc, at(x0, xm - x0, k), y1, true);
+            StepMaskCanvas::AddSpan(rects, xc, at(y1, ym - y1, k), x1, at(y1, ym - y1, l), true);
         }
     }
+    canvas.PaintRects(false, rects);
     return TRUE;
 }
 
@@ -243,14 +253,17 @@ BOOL TransitionRenderer::DrawInterleavedStrips(const StepMaskCanvas& canvas)
     const int w = canvas.Width(), h = canvas.Height(), n = m_nStepCount;
     const double f = w / Parts();
     const int stripWidth = Nearest(f);
-    canvas.FillAll(false);
-    if (stripWidth <= 0)
+    StepMaskCanvas::Rects rects;
+    if (stripWidth <= 0) {
+        canvas.FillAll(false);
         return TRUE;
+    }
     // Strips 0, 2, 4 ... up to the last even index, then the odd ones from the highest down to 1.
     const int evens = n / 2 + 1;
     const int highestOdd = n % 2 ? n : n - 1;
     auto strip = [&](int j) { return j < evens ? 2 * j : highestOdd - 2 * (j - evens); };
     for (int j = m_bDeltaOnly ? std::max(m_nLastStep, 0) : 0; j < m_nCurrentStep; ++j)
-        canvas.Band(Trunc(strip(j) * f), 0, stripWidth, h, true);
+        StepMaskCanvas::AddBand(rects, Trunc(strip(j) * f), 0, stripWidth, h, true);
+    canvas.PaintRects(false, rects);
     return TRUE;
 }

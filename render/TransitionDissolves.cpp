@@ -126,25 +126,27 @@ BOOL TransitionRenderer::DrawRandomStreaks(const StepMaskCanvas& canvas)
     if (!m_bStreaksMade || m_streakOffsets.size() != size_t(columns))
         FitStreakOffsets(columns);
     const double parts = Parts(), f = h / parts;
-    // A run covers the steps [from, to) after the column's start, wrapping at the bottom.
+    // A run covers the steps [from, to) after the column's start, wrapping at the bottom; the
+    // runs of one column share no pixel, nor do the columns.
+    StepMaskCanvas::Rects rects;
     auto run = [&](int x0, int x1, double from, double to) {
         if (from >= to)
             return;
         if (to <= parts) {
-            canvas.Span(x0, Trunc(from * f), x1, Trunc(to * f), true);
+            StepMaskCanvas::AddSpan(rects, x0, Trunc(from * f), x1, Trunc(to * f), true);
         } else if (from >= parts) {
-            canvas.Span(x0, Trunc((from - parts) * f), x1, Trunc((to - parts) * f), true);
+            StepMaskCanvas::AddSpan(rects, x0, Trunc((from - parts) * f), x1, Trunc((to - parts) * f), true);
         } else {
-            canvas.Span(x0, Trunc(from * f), x1, h, true);
-            canvas.Span(x0, 0, x1, Trunc((to - parts) * f), true);
+            StepMaskCanvas::AddSpan(rects, x0, Trunc(from * f), x1, h, true);
+            StepMaskCanvas::AddSpan(rects, x0, 0, x1, Trunc((to - parts) * f), true);
         }
     };
-    canvas.FillAll(false);
     const int from = m_bDeltaOnly ? m_nLastStep : 0;
     for (int i = 0; i < columns; ++i) {
         double start = m_streakOffsets[size_t(i)];
         run(Edge(i, columns, w), Edge(i + 1, columns, w), start + from, start + m_nCurrentStep);
     }
+    canvas.PaintRects(false, rects, true);
     return TRUE;
 }
 
@@ -192,12 +194,13 @@ BOOL TransitionRenderer::DrawRandomBlocks(const StepMaskCanvas& canvas)
     const int cells = int(m_blockCells.size());
     auto count = [&](int step) { return std::clamp(Trunc(double(cells) * step / Parts()), 0, cells); };
     const int w = canvas.Width(), h = canvas.Height();
-    canvas.FillAll(false);
+    StepMaskCanvas::Rects rects;
     for (int i = m_bDeltaOnly ? count(m_nLastStep) : 0, last = count(m_nCurrentStep); i < last; ++i) {
         LONG column = m_blockCells[size_t(i)] / 1000, row = m_blockCells[size_t(i)] % 1000;
-        canvas.Span(Edge(column, m_nBlockColumns, w), Edge(row, m_nBlockRows, h),
+        StepMaskCanvas::AddSpan(rects, Edge(column, m_nBlockColumns, w), Edge(row, m_nBlockRows, h),
             Edge(column + 1, m_nBlockColumns, w), Edge(row + 1, m_nBlockRows, h), true);
     }
+    canvas.PaintRects(false, rects);
     return TRUE;
 }
 
@@ -209,14 +212,15 @@ BOOL TransitionRenderer::DrawOrderedBars(
     const int w = canvas.Width(), h = canvas.Height();
     const double f = (vertical ? w : h) / Parts();
     const int size = Nearest(f);
-    canvas.FillAll(false);
+    StepMaskCanvas::Rects rects;
     for (int j = m_bDeltaOnly ? std::max(m_nLastStep, 0) : 0; j < m_nCurrentStep; ++j) {
         int at = Trunc(order[size_t(j)] * f);
         if (vertical)
-            canvas.Band(at, 0, size, h, true);
+            StepMaskCanvas::AddBand(rects, at, 0, size, h, true);
         else
-            canvas.Band(0, at, w, size, true);
+            StepMaskCanvas::AddBand(rects, 0, at, w, size, true);
     }
+    canvas.PaintRects(false, rects);
     return TRUE;
 }
 

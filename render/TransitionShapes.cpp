@@ -36,6 +36,7 @@ BOOL TransitionRenderer::DrawBoxGrid(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
     constexpr int Cells = 4;
+    StepMaskCanvas::Rects rects;
     auto boxes = [&](int step, bool black) {
         double part = step / (2.0 * Parts());
         for (int row = 0; row < Cells; ++row) {
@@ -44,14 +45,15 @@ BOOL TransitionRenderer::DrawBoxGrid(const StepMaskCanvas& canvas)
                 double y0 = Trunc(double(row) * h / Cells), y1 = Trunc(double(row + 1) * h / Cells);
                 double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0;
                 double hx = (x1 - x0) * part, hy = (y1 - y0) * part;
-                canvas.Span(Trunc(cx - hx), Trunc(cy - hy), Trunc(cx + hx), Trunc(cy + hy), black);
+                StepMaskCanvas::AddSpan(
+                    rects, Trunc(cx - hx), Trunc(cy - hy), Trunc(cx + hx), Trunc(cy + hy), black);
             }
         }
     };
-    canvas.FillAll(false);
     boxes(m_nCurrentStep, true);
     if (m_bDeltaOnly)
         boxes(m_nLastStep, false);
+    canvas.PaintRects(false, rects);
     return TRUE;
 }
 

@@ -1,0 +1,108 @@
+#include "render/StepMaskRows.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+StepMaskRows::StepMaskRows(int width, int height)
+    : m_nWidth(std::max(width, 0))
+    , m_nHeight(std::max(height, 0))
+    , m_nStride((m_nWidth + 15) / 16 * 2)
+    , m_bits(size_t(m_nStride) * size_t(m_nHeight), 0)
+{
+}
+
+void StepMaskRows::SetRun(int y, int left, int right, bool black)
+{
+    left = std::max(left, 0);
+    right = std::min(right, m_nWidth);
+    if (y < 0 || y >= m_nHeight || left >= right)
+        return;
+    BYTE* row = Row(y);
+    const BYTE value = black ? 0x00 : 0xFF;
+    const int first = left >> 3, last = (right - 1) >> 3;
+    BYTE firstMask = BYTE(0xFF >> (left & 7)), lastMask = BYTE(0xFF << (7 - ((right - 1) & 7)));
+    if (first == last) {
+        firstMask &= lastMask;
+        row[first] = BYTE((row[first] & ~firstMask) | (value & firstMask));
+        return;
+    }
+    row[first] = BYTE((row[first] & ~firstMask) | (value & firstMask));
+    std::memset(row + first + 1, value, size_t(last - first - 1));
+    row[last] = BYTE((row[last] & ~lastMask) | (value & lastMask));
+}
+
+void StepMaskRows::RepeatRow(int from, int to)
+{
+    if (from < 0 || from >= m_nHeight)
+        return;
+    to = std::min(to, m_nHeight);
+    for (int y = from + 1; y < to; ++y)
+        std::memcpy(Row(y), Row(from), size_t(m_nStride));
+}
+
+void StepMaskRows::Paint(bool blackBackground, const std::vector<Rect>& rects)
+{
+    // Rows where the set of rectangles crossing them changes.
+    std::vector<int> edges { 0, m_nHeight };
+    for (const Rect& r : rects) {
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        edges.push_back(std::clamp(r.top, 0, m_nHeight));
+        edges.push_back(std::clamp(r.bottom, 0, m_nHeight));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        const int top = edges[i], bottom = edges[i + 1];
+        FillRow(top, blackBackground);
+        for (const Rect& r : rects)
+            if (r.top <= top && r.bottom > top)
+                SetRun(top, r.left, r.right, r.black);
+        RepeatRow(top, bottom);
+    }
+}
+
+void StepMaskRows::PaintDisjoint(bool blackBackground, const std::vector<Rect>& rects)
+{
+    if (m_nHeight == 0)
+        return;
+    // Events by row, counted into place: endings before beginnings, so that a rectangle may begin
+    // where another ended.
+    struct Event {
+        int left, right;
+        bool black;
+    };
+    std::vector<uint32_t> start(size_t(m_nHeight) * 2 + 1, 0);
+    auto slot = [&](int y, bool begins) { return size_t(y) * 2 + (begins ? 1 : 0); };
+    auto visit = [&](auto&& place) {
+        for (const Rect& r : rects) {
+            int top = std::max(r.top, 0), bottom = std::min(r.bottom, m_nHeight);
+            if (r.left >= r.right || top >= bottom || r.right <= 0 || r.left >= m_nWidth)
+                continue;
+            place(slot(top, true), Event { r.left, r.right, r.black });
+            if (bottom < m_nHeight)
+                place(slot(bottom, false), Event { r.left, r.right, blackBackground });
+        }
+    };
+    visit([&](size_t at, const Event&) { ++start[at + 1]; });
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<Event> events(start.back());
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    visit([&](size_t at, const Event& e) { events[next[at]++] = e; });
+    FillRow(0, blackBackground);
+    for (int y = 0; y < m_nHeight; ++y) {
+        if (y > 0)
+            std::memcpy(Row(y), Row(y - 1), size_t(m_nStride));
+        for (uint32_t i = start[slot(y, false)]; i < start[slot(y, true) + 1]; ++i)
+            SetRun(y, events[i].left, events[i].right, events[i].black);
+    }
+}
+
+void StepMaskRows::WriteTo(HDC dc) const
+{
+    HBITMAP bitmap = HBITMAP(GetCurrentObject(dc, OBJ_BITMAP));
+    if (bitmap && !m_bits.empty())
+        SetBitmapBits(bitmap, DWORD(m_bits.size()), m_bits.data());
+}

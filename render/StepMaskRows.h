@@ -1,0 +1,45 @@
+// A step mask composed in memory and then written to its bitmap at once: rows of 1-bit pixels laid
+// out as GetBitmapBits gives them (top row first, padded to 16 bits), black as 0. Kinds made of
+// many rectangles draw here row by row, each distinct row once, instead of rectangle by rectangle.
+#pragma once
+
+#include <vector>
+
+#include "platform/win32.h"
+
+class StepMaskRows {
+public:
+    StepMaskRows(int width, int height);
+
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+
+    // Pixels [left, right) of row y, clipped to the mask.
+    void SetRun(int y, int left, int right, bool black);
+    void FillRow(int y, bool black) { SetRun(y, 0, m_nWidth, black); }
+    // Copies row `from` over the rows [from + 1, to).
+    void RepeatRow(int from, int to);
+
+    // A rectangle by its edges in the colour; later ones paint over earlier ones.
+    struct Rect {
+        int left, top, right, bottom;
+        bool black;
+    };
+    // The whole mask: the background, then the rectangles in order. Each stretch of rows that the
+    // same rectangles cross is drawn once and copied.
+    void Paint(bool blackBackground, const std::vector<Rect>& rects);
+    // The same for rectangles that share no pixel: each row is the one above with the rectangles
+    // that start or end there put in or taken out.
+    void PaintDisjoint(bool blackBackground, const std::vector<Rect>& rects);
+
+    // Writes the rows to the bitmap selected into the DC.
+    void WriteTo(HDC dc) const;
+
+private:
+    BYTE* Row(int y) { return m_bits.data() + size_t(y) * size_t(m_nStride); }
+
+    int m_nWidth;
+    int m_nHeight;
+    int m_nStride;
+    std::vector<BYTE> m_bits;
+};
