@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <numeric>
 #include <sys/stat.h>
 
 #include "platform/storage/StorageTypes.h"
@@ -97,8 +98,9 @@ HRESULT CompoundFileReader::WalkChain(const std::vector<uint32_t>& table, uint64
             size_t run = 0;
             while (run < room && table[next + run] == next + run + 1)
                 ++run;
-            for (size_t k = 0; k < run; ++k)
-                chain.push_back(uint32_t(next + k));
+            size_t end = chain.size();
+            chain.resize(end + run);
+            std::iota(chain.begin() + ptrdiff_t(end), chain.end(), next);
             next = uint32_t(next + run);
         }
         sector = next;
