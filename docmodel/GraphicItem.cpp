@@ -394,7 +394,7 @@ void GraphicItem::LoadDrawable(CArchive& ar)
         return;
     auto* owner = static_cast<DocumentObject*>(ar.ReadObject(RUNTIME_CLASS(DocumentObject)));
     if (m_pDrawable)
-        m_pDrawable->SetOwner(owner);
+        m_pDrawable->SetLoadedOwner(owner);
 }
 
 void GraphicItem::AdoptLoadedDrawable(ImageResource* drawable)

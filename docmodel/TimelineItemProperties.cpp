@@ -23,10 +23,11 @@ void ReadRect(CArchive& ar, RECT& rect)
     ar >> rect.left >> rect.top >> rect.right >> rect.bottom;
 }
 
-// A typed read by the model's kind codes.
+// A typed read by the model's kind codes. An object of another class is refused before it is made,
+// so no object is left that nothing holds.
 DocumentObject* ReadDocumentObjectOfKind(CArchive& ar, int kind)
 {
-    CObject* object = ar.ReadObject(nullptr);
+    CObject* object = ar.ReadObject(RUNTIME_CLASS(DocumentObject));
     if (!object)
         return nullptr;
     if (!object->IsKindOf(RUNTIME_CLASS(DocumentObject))

@@ -14,10 +14,11 @@ template <typename T> void ReleaseIfAny(T* object)
         object->Release();
 }
 
-// A typed read by the model's kind codes (null allowed).
+// A typed read by the model's kind codes (null allowed). An object of another class is refused
+// before it is made, so no object is left that nothing holds.
 TimelineItem* ReadItemOfKind(CArchive& ar, int kind)
 {
-    CObject* object = ar.ReadObject(nullptr);
+    CObject* object = ar.ReadObject(RUNTIME_CLASS(TimelineItem));
     if (!object)
         return nullptr;
     if (!object->IsKindOf(RUNTIME_CLASS(TimelineItem)) || !static_cast<TimelineItem*>(object)->IsKind(kind))

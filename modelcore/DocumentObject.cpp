@@ -105,6 +105,13 @@ BOOL DocumentObject::SetOwner(DocumentObject* owner)
     return TRUE;
 }
 
+BOOL DocumentObject::SetLoadedOwner(DocumentObject* owner)
+{
+    if (IsInOwnerChain(owner, this))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    return SetOwner(owner);
+}
+
 BOOL DocumentObject::Refresh()
 {
     if (m_bRefreshing)
@@ -260,14 +267,17 @@ void DocumentObject::Serialize(CArchive& ar)
     delete m_pKeyMap;
     m_pKeyMap = keyMap;
     ar >> m_bOwnerChanged;
+    const size_t known = ar.GetLoadedCount();
     CObject* read = ar.ReadObject(nullptr);
-    auto* owner = read && read->IsKindOf(RUNTIME_CLASS(DocumentObject)) ? static_cast<DocumentObject*>(read)
-                                                                        : nullptr;
-    // A stored owner that is the object itself or owned by it would hold it in a ring of references
-    // that nothing frees.
-    if (IsInOwnerChain(owner, this))
-        AfxThrowArchiveException(CArchiveException::badIndex);
-    SetOwner(owner);
+    if (read && !read->IsKindOf(RUNTIME_CLASS(DocumentObject)) && ar.GetLoadedCount() > known) {
+        // A new object of another class, which no stored form writes here and nothing holds: the
+        // load fails, and a notifier goes with the rest of what it made.
+        if (!read->IsKindOf(RUNTIME_CLASS(ChangeNotifier)))
+            delete read;
+        AfxThrowArchiveException(CArchiveException::badClass);
+    }
+    SetLoadedOwner(
+        read && read->IsKindOf(RUNTIME_CLASS(DocumentObject)) ? static_cast<DocumentObject*>(read) : nullptr);
     ar >> m_nStoredId;
 }
 

@@ -32,6 +32,9 @@ public:
     virtual BOOL Draw(DrawRequest* request);
     virtual BOOL IsBeingStored() const;
     virtual BOOL SetOwner(DocumentObject* owner);
+    // An owner read from a stored form: one that is this object or owned by it fails the load
+    // (CArchiveException badIndex), as it would hold the object in a ring of references.
+    BOOL SetLoadedOwner(DocumentObject* owner);
     // Refreshes the owner first, then pulls the tied keys when the owner changed.
     virtual BOOL Refresh();
     virtual BOOL OnKeyChanged(LONG key, LONG argument);

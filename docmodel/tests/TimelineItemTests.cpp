@@ -612,6 +612,20 @@ TEST(TimelineItemTest, DamagedRecordsFailTheLoad)
         EXPECT_FALSE(item->IsBeingStored());
         delete array;
     }
+    // A group reference that makes a new object of another class: it is refused before it is made.
+    Bytes made = prefix;
+    made.insert(made.end(), part.begin(), part.begin() + 12);
+    made.insert(made.end(), prefix.begin(), prefix.end());
+    made.insert(made.end(), part.begin() + 14, part.end());
+    auto item = adopt(new TimelineItem);
+    CObject* array = nullptr;
+    EXPECT_EQ(LoadFailure(made,
+                  [&item, &array](CArchive& ar) {
+                      array = ar.ReadObject(nullptr);
+                      item->Serialize(ar);
+                  }),
+        CArchiveException::badClass);
+    delete array;
 }
 
 } // namespace

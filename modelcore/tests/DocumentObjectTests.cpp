@@ -472,6 +472,19 @@ TEST(DocumentObjectTest, StoredOwnerRingFailsTheLoadAndFreesItsObjects)
     }
 }
 
+TEST(DocumentObjectTest, NewOwnerOfAnotherClassFailsTheLoadAndIsFreed)
+{
+    CObArray stranger;
+    Bytes bytes;
+    AppendNewClass(bytes, "DocumentObject");
+    AppendWord(bytes, 0);
+    AppendLong(bytes, 0);
+    Bytes strangerBytes = StoreBytes([&stranger](CArchive& ar) { ar.WriteObject(&stranger); });
+    bytes.insert(bytes.end(), strangerBytes.begin(), strangerBytes.end());
+    AppendLong(bytes, 77);
+    EXPECT_EQ(LoadFailure(bytes, [](CArchive& ar) { ar.ReadObject(nullptr); }), CArchiveException::badClass);
+}
+
 TEST(DocumentObjectTest, KeyMapOfAnotherClassFailsTheLoad)
 {
     CObArray stranger;

@@ -83,6 +83,8 @@ public:
     // frees the object itself (at the load's end); otherwise the archive deletes it.
     using FailedObjectHandler = bool (*)(const CArchive& ar, CObject* object);
     static void AddFailedObjectHandler(FailedObjectHandler handler);
+    // The classes and objects a load has read so far: a ReadObject that made an object adds to it.
+    size_t GetLoadedCount() const { return m_loadArray.size(); }
     // The object ReadObject made whose Serialize is running (the innermost), or null.
     const CObject* GetObjectBeingRead() const { return m_pObjectBeingRead; }
 
