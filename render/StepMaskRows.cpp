@@ -100,6 +100,36 @@ void StepMaskRows::PaintDisjoint(bool blackBackground, const std::vector<Rect>& 
     }
 }
 
+void StepMaskRows::RepeatTile(int period)
+{
+    if (period <= 0)
+        return;
+    const int rows = std::min(period, m_nHeight), bytes = (m_nWidth + 7) / 8;
+    const int whole = period / 8, shift = period % 8;
+    for (int y = 0; y < rows && period < m_nWidth; ++y) {
+        BYTE* row = Row(y);
+        // The pixels of the byte that holds the tile's end, then whole bytes from pixels one period
+        // back.
+        for (int x = period; x < std::min(8 * (whole + 1), m_nWidth); ++x) {
+            int from = x - period;
+            bool white = (row[from >> 3] >> (7 - (from & 7))) & 1;
+            SetRun(y, x, x + 1, !white);
+        }
+        if (shift == 0) {
+            for (int b = whole; b < bytes; ++b)
+                row[b] = row[b - whole];
+        } else {
+            for (int b = whole + 1; b < bytes; ++b)
+                row[b] = BYTE(row[b - whole - 1] << (8 - shift) | row[b - whole] >> shift);
+        }
+        // The padding past the width stays clear.
+        if (m_nWidth % 8)
+            row[bytes - 1] &= BYTE(0xFF << (8 - m_nWidth % 8));
+    }
+    for (int y = rows; y < m_nHeight; ++y)
+        std::memcpy(Row(y), Row(y % period), size_t(m_nStride));
+}
+
 void StepMaskRows::WriteTo(HDC dc) const
 {
     HBITMAP bitmap = HBITMAP(GetCurrentObject(dc, OBJ_BITMAP));

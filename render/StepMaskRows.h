@@ -32,6 +32,9 @@ public:
     // that start or end there put in or taken out.
     void PaintDisjoint(bool blackBackground, const std::vector<Rect>& rects);
 
+    // Repeats pixels [0, period) of rows [0, period) over the whole mask, across and down.
+    void RepeatTile(int period);
+
     // Writes the rows to the bitmap selected into the DC.
     void WriteTo(HDC dc) const;
 

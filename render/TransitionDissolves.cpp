@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "render/StepMaskCanvas.h"
+#include "render/StepMaskRows.h"
 #include "render/TransitionRenderer.h"
 
 namespace {
@@ -166,18 +167,18 @@ BOOL TransitionRenderer::DrawBlockDissolve(const StepMaskCanvas& canvas)
     const int w = canvas.Width(), h = canvas.Height();
     const int tileWidth = DissolveCells * m_nDissolveCellWidth,
               tileHeight = DissolveCells * m_nDissolveCellHeight;
-    canvas.Span(0, 0, tileWidth, tileHeight, false);
+    // The square tile repeats over the mask: composed once, copied across and down.
+    StepMaskRows rows(w, h);
+    for (int y = 0; y < std::min(tileHeight, h); ++y)
+        rows.SetRun(y, 0, tileWidth, false);
     for (int i = m_bDeltaOnly ? count(m_nLastStep) : 0, last = count(m_nCurrentStep); i < last; ++i) {
         LONG code = m_dissolveCells[size_t(i)];
-        canvas.Band(m_nDissolveCellWidth * (code / 1000), m_nDissolveCellHeight * (code % 1000),
-            m_nDissolveCellWidth, m_nDissolveCellHeight, true);
+        int x = m_nDissolveCellWidth * (code / 1000), y = m_nDissolveCellHeight * (code % 1000);
+        for (int row = y; row < y + m_nDissolveCellHeight; ++row)
+            rows.SetRun(row, x, x + m_nDissolveCellWidth, true);
     }
-    // The tile repeats over the mask: copies double the covered width, then the covered height.
-    HDC dc = canvas.Dc();
-    for (int done = tileWidth; done < w; done *= 2)
-        BitBlt(dc, done, 0, std::min(done, w - done), std::min(tileHeight, h), dc, 0, 0, SRCCOPY);
-    for (int done = tileHeight; done < h; done *= 2)
-        BitBlt(dc, 0, done, w, std::min(done, h - done), dc, 0, 0, SRCCOPY);
+    rows.RepeatTile(tileWidth);
+    rows.WriteTo(canvas.Dc());
     return TRUE;
 }
 
