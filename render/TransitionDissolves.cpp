@@ -49,6 +49,28 @@ private:
 
 } // namespace
 
+namespace {
+
+// Rectangle(0, 0, w, h) in the selected brush and pen: with the stock black pen copied, the
+// pattern over the mask and a one-pixel black frame, painted as such.
+void PatternWithFrame(const StepMaskCanvas& canvas)
+{
+    HDC dc = canvas.Dc();
+    const int w = canvas.Width(), h = canvas.Height();
+    if (w < 2 || h < 2 || GetCurrentObject(dc, OBJ_PEN) != GetStockObject(BLACK_PEN)
+        || GetROP2(dc) != R2_COPYPEN) {
+        Rectangle(dc, 0, 0, w, h);
+        return;
+    }
+    PatBlt(dc, 0, 0, w, h, PATCOPY);
+    canvas.Span(0, 0, w, 1, true);
+    canvas.Span(0, h - 1, w, h, true);
+    canvas.Span(0, 1, 1, h - 1, true);
+    canvas.Span(w - 1, 1, w, h - 1, true);
+}
+
+} // namespace
+
 HBRUSH TransitionRenderer::MakeTileBrush(int tile) const
 {
     if (!m_hPattern || !m_hTileSheet)
@@ -90,7 +112,7 @@ BOOL TransitionRenderer::DrawHalftoneDoors(const StepMaskCanvas& canvas)
         canvas.Band(Trunc(w / 2.0 - halfWidth), 0, Trunc(2 * halfWidth), h, black);
     };
     if (!m_bDeltaOnly) {
-        Rectangle(canvas.Dc(), 0, 0, w, h);
+        PatternWithFrame(canvas);
         if (k <= firstHalf)
             canvas.Band(Trunc(f * k), 0, Trunc(w - 2 * f * k), h, false);
         else
