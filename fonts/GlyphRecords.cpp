@@ -5,6 +5,7 @@
 #include "fonts/TrueTypeWriterState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace fontengine {
@@ -134,25 +135,32 @@ std::vector<uint8_t> EncodeGlyphRecord(
     uint16_t contours = glyph.Contours(), points = glyph.Points();
     if (!contours)
         return out;
-    out.reserve(GlyphRecordSize(contours, points, uint16_t(instructions.size())));
-    PutU16(out, contours);
+    out.resize(GlyphRecordSize(contours, points, uint16_t(instructions.size())));
+    uint8_t* at = out.data();
+    auto put = [&at](uint32_t v) {
+        at[0] = uint8_t(v >> 8);
+        at[1] = uint8_t(v);
+        at += 2;
+    };
+    put(contours);
     for (int i = 0; i < 4; ++i)
-        PutU16(out, uint16_t(box[i]));
+        put(uint16_t(box[i]));
     for (size_t k = contours; k-- > 0;)
-        PutU16(out, uint16_t(points - 1 - glyph.contourStarts[k]));
-    PutU16(out, uint16_t(instructions.size()));
-    out.insert(out.end(), instructions.begin(), instructions.end());
+        put(uint16_t(points - 1 - glyph.contourStarts[k]));
+    put(uint16_t(instructions.size()));
+    if (!instructions.empty())
+        std::memcpy(at, instructions.data(), instructions.size());
+    at += instructions.size();
     for (size_t i = points; i-- > 0;)
-        out.push_back(glyph.onCurve[i] ? 1 : 0);
+        *at++ = glyph.onCurve[i] ? 1 : 0;
     for (const std::vector<int16_t>* axis : { &glyph.x, &glyph.y }) {
         int32_t previous = 0;
         for (size_t i = points; i-- > 0;) {
-            PutU16(out, uint16_t((*axis)[i] - previous));
+            put(uint16_t((*axis)[i] - previous));
             previous = (*axis)[i];
         }
     }
-    if ((instructions.size() + points) & 1)
-        out.push_back(0);
+    // The pad byte, when there is one, is the zero the record was made with.
     return out;
 }
 
