@@ -220,7 +220,7 @@ void Surface::QueueFill(const RECT& r, uint32_t pixel)
     if (in.left >= in.right || in.top >= in.bottom)
         return;
     // A long queue would cost more to sort out than it saves.
-    constexpr size_t MostQueued = 32;
+    constexpr size_t MostQueued = 16;
     if (m_queued.size() >= MostQueued)
         PaintQueued();
     m_queued.push_back(QueuedFill { in, pixel });
@@ -236,10 +236,20 @@ void Surface::PaintQueued() const
         return reinterpret_cast<uint32_t*>(
             m_bits.get() + size_t(m_bottomUp ? m_height - 1 - y : y) * m_stride);
     };
-    if (fills.size() == 1) {
-        const QueuedFill& f = fills[0];
+    auto paint = [&](const QueuedFill& f) {
         for (LONG y = f.rect.top; y < f.rect.bottom; ++y)
             std::fill_n(rowAt(y) + f.rect.left, f.rect.right - f.rect.left, f.pixel);
+    };
+    // Fills that do not meet (rows of cells, say) are painted as they come.
+    bool meet = false;
+    for (size_t i = 0; i < fills.size() && !meet; ++i)
+        for (size_t j = i + 1; j < fills.size() && !meet; ++j) {
+            const RECT &a = fills[i].rect, &b = fills[j].rect;
+            meet = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        }
+    if (!meet) {
+        for (const QueuedFill& f : fills)
+            paint(f);
         m_queued.clear();
         return;
     }
@@ -253,6 +263,7 @@ void Surface::PaintQueued() const
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     std::vector<LONG> xs;
+    std::vector<const QueuedFill*> crossing;
     struct Run {
         LONG x0, x1;
         uint32_t pixel;
@@ -261,23 +272,23 @@ void Surface::PaintQueued() const
     for (size_t band = 0; band + 1 < ys.size(); ++band) {
         const LONG top = ys[band], bottom = ys[band + 1];
         xs.clear();
+        crossing.clear();
         for (const QueuedFill& f : fills)
             if (f.rect.top <= top && top < f.rect.bottom) {
                 xs.push_back(f.rect.left);
                 xs.push_back(f.rect.right);
+                crossing.push_back(&f);
             }
         std::sort(xs.begin(), xs.end());
         xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
         runs.clear();
         for (size_t k = 0; k + 1 < xs.size(); ++k) {
             const QueuedFill* topmost = nullptr;
-            for (size_t i = fills.size(); i-- > 0;) {
-                const RECT& r = fills[i].rect;
-                if (r.top <= top && top < r.bottom && r.left <= xs[k] && xs[k] < r.right) {
-                    topmost = &fills[i];
+            for (size_t i = crossing.size(); i-- > 0;)
+                if (crossing[i]->rect.left <= xs[k] && xs[k] < crossing[i]->rect.right) {
+                    topmost = crossing[i];
                     break;
                 }
-            }
             if (!topmost)
                 continue;
             if (!runs.empty() && runs.back().x1 == xs[k] && runs.back().pixel == topmost->pixel)
