@@ -39,7 +39,7 @@ void PathLineTo(DeviceContext& dc, PointF from, PointF to);
 // A figure of its own: a shape (closed) or an arc or polyline (open).
 void PathAddFigure(DeviceContext& dc, Outline points, bool closed);
 // Curves from the figure's last point (or from `from`, starting a figure), three points a curve;
-// `open`: a figure of their own that takes no more lines (PolyBezier's).
+// `own`: a figure of their own that takes no more lines (PolyBezier's).
 void PathCurvesTo(DeviceContext& dc, PointF from, const Outline& controls, bool own);
 
 // The curves from `from` through the control points (three a curve) as line ends, the start

@@ -573,7 +573,8 @@ BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, FLOAT startAngle, FLOAT sweep
         sweep = std::copysign(360 + std::fmod(std::abs(sweep), 360.0), sweep);
     double a1 = a0 + sweep * platform::Pi / 180;
     platform::PointF endAt = at(a1);
-    POINT last { LONG(std::lround(endAt.x)), LONG(std::lround(endAt.y)) };
+    auto whole = [](double v) { return LONG(std::clamp(std::round(v), -2147483648.0, 2147483647.0)); };
+    POINT last { whole(endAt.x), whole(endAt.y) };
     if (dc->m_recorder)
         return platform::RecordAngleArc(*dc, POINT { x, y }, radius, startAngle, sweepAngle, last);
     double scale = platform::LogicalScaleToDevice(dc->m_attributes);
