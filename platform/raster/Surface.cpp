@@ -4,12 +4,20 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 namespace platform {
 
 namespace {
 
     constexpr size_t CacheSize = 4096;
+
+    // n words of one value, through the C library's wide fill (wchar_t is 32 bits here).
+    void FillWords(uint32_t* at, LONG n, uint32_t value)
+    {
+        static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+        std::wmemset(reinterpret_cast<wchar_t*>(at), wchar_t(value), size_t(n));
+    }
 
     BYTE* AllocatePixels(size_t bytes)
     {
@@ -238,7 +246,7 @@ void Surface::PaintQueued() const
     };
     auto paint = [&](const QueuedFill& f) {
         for (LONG y = f.rect.top; y < f.rect.bottom; ++y)
-            std::fill_n(rowAt(y) + f.rect.left, f.rect.right - f.rect.left, f.pixel);
+            FillWords(rowAt(y) + f.rect.left, f.rect.right - f.rect.left, f.pixel);
     };
     // Fills that do not meet (rows of cells, say) are painted as they come.
     bool meet = false;
@@ -299,7 +307,7 @@ void Surface::PaintQueued() const
         for (LONG y = top; y < bottom; ++y) {
             uint32_t* row = rowAt(y);
             for (const Run& run : runs)
-                std::fill_n(row + run.x0, run.x1 - run.x0, run.pixel);
+                FillWords(row + run.x0, run.x1 - run.x0, run.pixel);
         }
     }
     m_queued.clear();
