@@ -3,7 +3,9 @@
 #include "platform/base/Rect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/metafile/MetafileRecording.h"
@@ -106,15 +108,48 @@ namespace {
         return copy;
     }
 
+    DeviceArea TurnedAreaToSurface(const TurnedArea& t)
+    {
+        double xs[] = { t.origin.x, t.origin.x + t.alongWidth.x, t.origin.x + t.alongHeight.x,
+            t.origin.x + t.alongWidth.x + t.alongHeight.x };
+        double ys[] = { t.origin.y, t.origin.y + t.alongWidth.y, t.origin.y + t.alongHeight.y,
+            t.origin.y + t.alongWidth.y + t.alongHeight.y };
+        auto [x0, x1] = std::minmax_element(std::begin(xs), std::end(xs));
+        auto [y0, y1] = std::minmax_element(std::begin(ys), std::end(ys));
+        RECT box { LONG(std::floor(*x0)), LONG(std::floor(*y0)), LONG(std::ceil(*x1)), LONG(std::ceil(*y1)) };
+        return DeviceArea { box, false, false, t };
+    }
+
 } // namespace
 
 DeviceArea LogicalAreaToSurface(const DeviceContext& dc, int x, int y, int width, int height)
 {
+    if (!dc.m_attributes.world.Axial()) {
+        PointF o = LogicalToSurfaceExact(dc, x, y);
+        PointF w = LogicalToSurfaceExact(dc, double(x) + width, y);
+        PointF h = LogicalToSurfaceExact(dc, x, double(y) + height);
+        return TurnedAreaToSurface(TurnedArea { o, { w.x - o.x, w.y - o.y }, { h.x - o.x, h.y - o.y } });
+    }
     POINT a = LogicalToSurface(dc, POINT { x, y });
     POINT b = LogicalToSurface(dc, POINT { LONG(int64_t(x) + width), LONG(int64_t(y) + height) });
     return DeviceArea { RECT {
                             std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y) },
         b.x < a.x, b.y < a.y };
+}
+
+DeviceArea PixelAreaToSurface(const DeviceContext& dc, int x, int y, LONG width, LONG height)
+{
+    if (dc.m_attributes.world.Axial()) {
+        POINT origin = LogicalToSurface(dc, POINT { x, y });
+        return DeviceArea { RECT { origin.x, origin.y, origin.x + width, origin.y + height }, false, false };
+    }
+    PointF o = LogicalToSurfaceExact(dc, x, y);
+    auto along = [&](double dx, double dy, LONG length) {
+        PointF e = LogicalToSurfaceExact(dc, x + dx, y + dy);
+        double ex = e.x - o.x, ey = e.y - o.y, n = std::hypot(ex, ey);
+        return n > 0 ? PointF { ex / n * length, ey / n * length } : PointF { 0, 0 };
+    };
+    return TurnedAreaToSurface(TurnedArea { o, along(1, 0, width), along(0, 1, height) });
 }
 
 MonochromeRules RulesFor(const DeviceContext& destDC, const DeviceContext* sourceDC)
@@ -138,6 +173,10 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
         return;
     if (pattern.none && RopUsesPattern(rop))
         return;
+    if (area.turned && !dc.m_page) {
+        TurnedBlit(dc, *area.turned, source, pattern, area.flipX, area.flipY, rop);
+        return;
+    }
     if (dc.m_page) {
         if (source && RopUsesSource(rop))
             dc.m_page->Image(

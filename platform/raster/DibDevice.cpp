@@ -50,9 +50,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sour
         return 0;
     LONG rows = LONG(std::min<UINT>(scanLines, UINT(f.height) - startScan));
     auto dib = platform::DibSurface(f, bits, int(rows), dc.get());
-    POINT origin = platform::LogicalToSurface(*dc, POINT { x, y });
-    platform::DeviceArea area { RECT { origin.x, origin.y, origin.x + LONG(width), origin.y + LONG(height) },
-        false, false };
+    platform::DeviceArea area = platform::PixelAreaToSurface(*dc, x, y, LONG(width), LONG(height));
     platform::BlitSource source;
     source.surface = dib.get();
     // Source lines count from the DIB's first stored row; the band starts at startScan.

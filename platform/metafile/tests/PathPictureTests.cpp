@@ -146,6 +146,29 @@ const SceneCase PathScenes[] = {
             DropTools(dc);
         },
         12 },
+    { "turned and sheared blits",
+        [](HDC dc) {
+            // A 4 x 4 checker of red and blue.
+            BITMAPINFO info {};
+            info.bmiHeader
+                = BITMAPINFOHEADER { sizeof(BITMAPINFOHEADER), 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+            uint32_t bits[16];
+            for (int i = 0; i < 16; ++i)
+                bits[i] = (i / 4 + i % 4) % 2 ? 0xFF0000 : 0x0000FF;
+            SetGraphicsMode(dc, GM_ADVANCED);
+            XFORM turn { 0.8660254f, 0.5f, -0.5f, 0.8660254f, 20, 2 };
+            SetWorldTransform(dc, &turn);
+            StretchDIBits(dc, 0, 0, 24, 24, 0, 0, 4, 4, bits, &info, DIB_RGB_COLORS, SRCCOPY);
+            XFORM quarter { 0, 1, -1, 0, 58, 30 };
+            SetWorldTransform(dc, &quarter);
+            SetDIBitsToDevice(dc, 0, 0, 4, 4, 0, 0, 0, 4, bits, &info, DIB_RGB_COLORS);
+            XFORM shear { 1, 0, 0.5f, 1, 2, 40 };
+            SetWorldTransform(dc, &shear);
+            SelectObject(dc, GetStockObject(GRAY_BRUSH));
+            PatBlt(dc, 0, 0, 30, 16, PATCOPY);
+            SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        },
+        12 },
     { "arcs from the current position, flattened and widened paths",
         [](HDC dc) {
             Tools(dc);
