@@ -128,7 +128,11 @@ void BM_PatBlt(benchmark::State& state)
 {
     HBRUSH brush = CreateSolidBrush(RGB(12, 200, 40));
     HGDIOBJ old = SelectObject(TheScene().dest.dc, brush);
-    AgainstMemcpy(state, [](Scene& s) { PatBlt(s.dest.dc, 0, 0, Width, Height, PATCOPY); });
+    // The pixel read makes the fill land: fills of a device bitmap wait until its pixels are used.
+    AgainstMemcpy(state, [](Scene& s) {
+        PatBlt(s.dest.dc, 0, 0, Width, Height, PATCOPY);
+        benchmark::DoNotOptimize(GetPixel(s.dest.dc, Width - 1, Height - 1));
+    });
     SelectObject(TheScene().dest.dc, old);
     DeleteObject(brush);
 }
