@@ -15,6 +15,7 @@
 #include "platform/text/Font.h"
 #include "platform/text/FontInternal.h"
 #include "platform/text/TextRender.h"
+#include "platform/text/TurnedText.h"
 
 namespace platform {
 
@@ -45,6 +46,11 @@ namespace {
     {
         DcAttributes& a = dc.m_attributes;
         RunPlacement run = PlaceRun(dc, x, y, text, count, advances);
+        if (!a.world.Axial() && !dc.m_page) {
+            DrawTurnedRun(dc, run, text, count, options, rect);
+            AdvanceCurrentPosition(a, run);
+            return TRUE;
+        }
         const FontMetrics& m = run.font.font->Metrics();
         const LOGFONTA& log = SelectedFontObject(dc)->m_log;
         LONG start = run.start, baseline = run.baseline, width = run.width;

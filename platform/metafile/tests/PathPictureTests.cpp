@@ -146,7 +146,7 @@ const SceneCase PathScenes[] = {
             DropTools(dc);
         },
         12 },
-    { "turned and sheared blits",
+    { "turned and sheared blits and text",
         [](HDC dc) {
             // A 4 x 4 checker of red and blue.
             BITMAPINFO info {};
@@ -167,6 +167,11 @@ const SceneCase PathScenes[] = {
             SelectObject(dc, GetStockObject(GRAY_BRUSH));
             PatBlt(dc, 0, 0, 30, 16, PATCOPY);
             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+            // Text turned a quarter, in the background colour's box and an opaque rectangle.
+            SetWorldTransform(dc, &quarter);
+            SetBkColor(dc, RGB(250, 220, 0));
+            RECT box { -2, 8, 26, 30 };
+            ExtTextOutA(dc, 0, 10, ETO_OPAQUE, &box, "Ab", 2, nullptr);
         },
         12 },
     { "arcs from the current position, flattened and widened paths",
