@@ -76,12 +76,11 @@ namespace {
     struct Frame {
         PointF o, a, b;
         double det;
-        bool Solve(double px, double py, double& u, double& v) const
+        void Solve(double px, double py, double& u, double& v) const
         {
             double dx = px - o.x, dy = py - o.y;
             u = (dx * b.y - b.x * dy) / det;
             v = (a.x * dy - dx * a.y) / det;
-            return true;
         }
     };
 
@@ -142,7 +141,22 @@ void DrawTurnedRun(
         bounds = Grow(bounds, underline);
     if (log.lfStrikeOut)
         bounds = Grow(bounds, strike);
-    // A run too large to lay out in memory is not drawn.
+    // Only the part of the run that can reach the drawable area is laid out.
+    RECT drawable = dc.DrawableRegion().Bounds();
+    if (drawable.left < drawable.right && drawable.top < drawable.bottom) {
+        double us[4], vs[4];
+        for (int k = 0; k < 4; ++k)
+            upright.Solve((k & 1) ? drawable.right : drawable.left, (k & 2) ? drawable.bottom : drawable.top,
+                us[k], vs[k]);
+        auto [u0, u1] = std::minmax_element(us, us + 4);
+        auto [v0, v1] = std::minmax_element(vs, vs + 4);
+        bounds = RECT { std::max<LONG>(bounds.left, LONG(std::floor(*u0)) - 1),
+            std::max<LONG>(bounds.top, LONG(std::floor(*v0)) - 1),
+            std::min<LONG>(bounds.right, LONG(std::ceil(*u1)) + 1),
+            std::min<LONG>(bounds.bottom, LONG(std::ceil(*v1)) + 1) };
+    } else {
+        bounds = RECT {};
+    }
     if (bounds.left >= bounds.right || bounds.top >= bounds.bottom
         || int64_t(bounds.right - bounds.left) * (bounds.bottom - bounds.top) > (int64_t(1) << 26)) {
         if (touched.left < touched.right)
