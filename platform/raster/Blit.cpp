@@ -400,6 +400,16 @@ BOOL StretchBlt(HDC hdest, int x, int y, int width, int height, HDC hsource, int
     blitSource.surface = &source->Target();
     blitSource.rect = from.rect;
     blitSource.rules = platform::RulesFor(*dest, source.get());
+    if (from.turned && !area.turned) {
+        // An upright destination read from a turned source: the destination as a turned area.
+        const RECT& d = area.rect;
+        LONG w = d.right - d.left, h = d.bottom - d.top;
+        area.turned = platform::TurnedArea { { double(area.flipX ? d.right : d.left),
+                                                 double(area.flipY ? d.bottom : d.top) },
+            { double(area.flipX ? -w : w), 0 }, { 0, double(area.flipY ? -h : h) } };
+        area.flipX = area.flipY = false;
+    }
+    blitSource.turned = from.turned;
     platform::Blit(*dest, area, &blitSource, pattern, index);
     return TRUE;
 }

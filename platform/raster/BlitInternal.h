@@ -41,6 +41,8 @@ struct BlitSource {
     const Surface* surface = nullptr;
     RECT rect {}; // surface pixels; parts outside the surface are not drawn
     MonochromeRules rules;
+    // The source's own turned area, when its DC turns: `rect` is then that area's box.
+    std::optional<TurnedArea> turned {};
 };
 
 // Draws `source` (or only the pattern and destination, without one) onto `area` of the DC's

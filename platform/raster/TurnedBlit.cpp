@@ -108,10 +108,16 @@ void TurnedBlit(DeviceContext& dc, const TurnedArea& area, const BlitSource* sou
                 bool inside = u >= 0 && u < 1 && v >= 0 && v < 1;
                 uint32_t pixel = 0;
                 if (inside && reads) {
-                    LONG i = std::clamp<LONG>(LONG(std::floor(u * sw)), 0, sw - 1);
-                    LONG j = std::clamp<LONG>(LONG(std::floor(v * sh)), 0, sh - 1);
-                    LONG sx = flipX ? s.right - 1 - i : s.left + i;
-                    LONG sy = flipY ? s.bottom - 1 - j : s.top + j;
+                    LONG sx, sy;
+                    if (const auto& st = source->turned) {
+                        sx = LONG(std::floor(st->origin.x + u * st->alongWidth.x + v * st->alongHeight.x));
+                        sy = LONG(std::floor(st->origin.y + u * st->alongWidth.y + v * st->alongHeight.y));
+                    } else {
+                        LONG i = std::clamp<LONG>(LONG(std::floor(u * sw)), 0, sw - 1);
+                        LONG j = std::clamp<LONG>(LONG(std::floor(v * sh)), 0, sh - 1);
+                        sx = flipX ? s.right - 1 - i : s.left + i;
+                        sy = flipY ? s.bottom - 1 - j : s.top + j;
+                    }
                     inside = sx >= readable.left && sx < readable.right && sy >= readable.top
                         && sy < readable.bottom;
                     if (inside)

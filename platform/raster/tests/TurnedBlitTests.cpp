@@ -197,3 +197,25 @@ TEST(TurnedBlit, ThirtyDegreesFillsTheParallelogramOnly)
             EXPECT_EQ(c.At(outside.x, outside.y), White) << outside.x << "," << outside.y;
     }
 }
+
+TEST(TurnedBlit, SourceTurnsWithItsOwnDC)
+{
+    // Within one DC turned a quarter, a copy 20 units along logical x moves the pixels 20 rows down
+    // the device, unturned.
+    Canvas c;
+    Dib dib(10, 10, Distinct);
+    SetDIBitsToDevice(c.dc, 40, 5, 10, 10, 0, 0, 0, 10, dib.bits.data(), &dib.info, DIB_RGB_COLORS);
+    c.Transform(XFORM { 0, 1, -1, 0, 50, 5 });
+    BitBlt(c.dc, 20, 0, 10, 10, c.dc, 0, 0, SRCCOPY);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(c.At(40 + x, 25 + y), dib.At(x, y)) << x << "," << y;
+    // From a turned DC onto an upright one: the source read along its own turned axes.
+    Canvas upright;
+    ModifyWorldTransform(upright.dc, nullptr, MWT_IDENTITY);
+    BitBlt(upright.dc, 0, 0, 10, 10, c.dc, 0, 0, SRCCOPY);
+    // Logical (x, y) of the turned DC is device (49 - y, 5 + x) there.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(upright.At(x, y), c.At(49 - y, 5 + x)) << x << "," << y;
+}
