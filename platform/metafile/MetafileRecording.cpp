@@ -400,7 +400,7 @@ BOOL RecordBlit(DeviceContext& dest, int x, int y, int width, int height, const 
         = { RgbToQuad(ReferenceToRgb(dest, a.textColor)), RgbToQuad(ReferenceToRgb(dest, a.bkColor)) };
     DibBytes dib = SurfaceDib(pixels, area, from.flipX, from.flipY, twoColors);
     LONG cxSource = area.right - area.left, cySource = area.bottom - area.top;
-    bool plain = cxSource == width && cySource == height;
+    bool plain = !from.turned && cxSource == width && cySource == height;
     RecordBuilder record(
         plain ? EMR_BITBLT : EMR_STRETCHBLT, plain ? sizeof(EMRBITBLT) : sizeof(EMRSTRETCHBLT));
     DibCopy copy = AppendDib(record, dib.info.data(), dib.info.size(), dib.bits.data(), dib.bits.size());
@@ -422,6 +422,17 @@ BOOL RecordBlit(DeviceContext& dest, int x, int y, int width, int height, const 
     if (!plain) {
         blit.cxSrc = cxSource;
         blit.cySrc = cySource;
+    }
+    if (from.turned) {
+        // A turned source: the copied box read through the source DC's mapping, moved to the copy.
+        PointF o = LogicalToSurfaceExact(*source, 0, 0);
+        PointF ux = LogicalToSurfaceExact(*source, 1, 0), uy = LogicalToSurfaceExact(*source, 0, 1);
+        blit.xformSrc = XFORM { FLOAT(ux.x - o.x), FLOAT(ux.y - o.y), FLOAT(uy.x - o.x), FLOAT(uy.y - o.y),
+            FLOAT(o.x - area.left), FLOAT(o.y - area.top) };
+        blit.xSrc = sourceX;
+        blit.ySrc = sourceY;
+        blit.cxSrc = sourceWidth;
+        blit.cySrc = sourceHeight;
     }
     AppendDrawing(dest, record, bounds);
     return TRUE;

@@ -167,6 +167,24 @@ const SceneCase PathScenes[] = {
             SelectObject(dc, GetStockObject(GRAY_BRUSH));
             PatBlt(dc, 0, 0, 30, 16, PATCOPY);
             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+            // A copy from a memory DC that turns by itself.
+            SetWorldTransform(dc, &turn);
+            HDC memory = CreateCompatibleDC(nullptr);
+            BITMAPINFO square = info;
+            square.bmiHeader.biWidth = 20;
+            square.bmiHeader.biHeight = -20;
+            void* pixels = nullptr;
+            HBITMAP held = CreateDIBSection(memory, &square, DIB_RGB_COLORS, &pixels, nullptr, 0);
+            HGDIOBJ old = SelectObject(memory, held);
+            StretchDIBits(memory, 0, 0, 20, 20, 0, 0, 4, 4, bits, &info, DIB_RGB_COLORS, SRCCOPY);
+            SetGraphicsMode(memory, GM_ADVANCED);
+            XFORM third { 0.5f, 0.8660254f, -0.8660254f, 0.5f, 12, 0 };
+            SetWorldTransform(memory, &third);
+            ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+            BitBlt(dc, 0, 0, 7, 14, memory, 0, 0, SRCCOPY);
+            SelectObject(memory, old);
+            DeleteObject(held);
+            DeleteDC(memory);
             // Text turned a quarter, in the background colour's box and an opaque rectangle.
             SetWorldTransform(dc, &quarter);
             SetBkColor(dc, RGB(250, 220, 0));
