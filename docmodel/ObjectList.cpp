@@ -1,5 +1,7 @@
 #include "docmodel/ObjectList.h"
 
+#include "docmodel/TimelineItem.h"
+
 IMPLEMENT_SERIAL(ObjectList, CObject, 1)
 IMPLEMENT_SERIAL(ChildList, ObjectList, 1)
 IMPLEMENT_SERIAL(ObjectListHolder, CObject, 1)
@@ -145,13 +147,18 @@ void ObjectList::Serialize(CArchive& ar)
     RemoveAll();
     // Read one by one, so a short stream fails before the list grows past what it holds.
     for (WORD i = 0; i < count; ++i)
-        Add(ar.ReadObject(nullptr));
+        Add(ar.ReadObject(ElementClass()));
     LONG storedCount = 0;
     ar >> storedCount;
     if (storedCount != LONG(count)) {
         RemoveAll();
         AfxThrowArchiveException(CArchiveException::badIndex);
     }
+}
+
+const CRuntimeClass* ChildList::ElementClass() const
+{
+    return RUNTIME_CLASS(TimelineItem);
 }
 
 void ChildList::Assign(const ObjectList& other)

@@ -38,6 +38,11 @@ public:
     // fails when the two counts differ.
     void Serialize(CArchive& ar) override;
 
+protected:
+    // The class every loaded element must be of (null: any); another class fails the load before
+    // the element is made.
+    virtual const CRuntimeClass* ElementClass() const { return nullptr; }
+
 private:
     CObArray m_elements;
     int m_nCount = 0;
@@ -62,6 +67,10 @@ public:
 
     // A group's list is that group's alone: answers 0 when a group already took this one.
     BOOL TakeForGroup();
+
+protected:
+    // Children are timeline items.
+    const CRuntimeClass* ElementClass() const override;
 
 private:
     BOOL m_bTakenByGroup = FALSE;

@@ -179,4 +179,19 @@ TEST_F(ObjectListTest, CountsThatDisagreeFailTheLoad)
         LoadFailure(cut, [&loaded](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::endOfFile);
 }
 
+// A group's children are timeline items: an element of another class fails the load before it is
+// made, so no element is left that nothing holds.
+TEST_F(ObjectListTest, ChildListsRefuseElementsOfAnotherClass)
+{
+    Bytes bytes;
+    AppendWord(bytes, 1);
+    AppendNewClass(bytes, "TimeValue");
+    AppendLongs(bytes, { 0, 0, 1, 0 });
+    AppendLong(bytes, 1);
+    ChildList children;
+    EXPECT_EQ(LoadFailure(bytes, [&children](CArchive& ar) { children.Serialize(ar); }),
+        CArchiveException::badClass);
+    EXPECT_EQ(children.GetCount(), 0);
+}
+
 } // namespace
