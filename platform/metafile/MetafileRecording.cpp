@@ -93,7 +93,7 @@ namespace {
         RECT box {};
         for (size_t i = 0; i < count; ++i) {
             POINT p = LogicalToDevice(dc.m_attributes, points[i]);
-            RECT one { p.x, p.y, p.x + 1, p.y + 1 };
+            RECT one { p.x, p.y, Saturated(int64_t(p.x) + 1), Saturated(int64_t(p.y) + 1) };
             box = i == 0 ? one
                          : RECT { std::min(box.left, one.left), std::min(box.top, one.top),
                                std::max(box.right, one.right), std::max(box.bottom, one.bottom) };
@@ -103,7 +103,7 @@ namespace {
 
     RECTL Inclusive(const RECT& r)
     {
-        return RECTL { r.left, r.top, r.right - 1, r.bottom - 1 };
+        return RECTL { r.left, r.top, Saturated(int64_t(r.right) - 1), Saturated(int64_t(r.bottom) - 1) };
     }
 
     void AppendDrawing(DeviceContext& dc, RecordBuilder& record, const RECT& bounds)
