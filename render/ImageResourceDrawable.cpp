@@ -1,6 +1,8 @@
 // The drawable operations of image resources that holders forward: recording into a picture,
 // and the geometry and document hooks whose answers the image classes keep.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "modelcore/Ref.h"
 #include "render/DrawRequest.h"
@@ -10,9 +12,12 @@
 
 namespace {
 
+// Values past the coordinate range stay at its ends.
 LONG Scaled(LONG value, double factor)
 {
-    return LONG(std::trunc(double(value) * factor));
+    const double scaled = std::trunc(double(value) * factor);
+    return LONG(std::clamp(
+        scaled, double(std::numeric_limits<LONG>::min()), double(std::numeric_limits<LONG>::max())));
 }
 
 } // namespace
