@@ -80,6 +80,7 @@ const Drawing Drawings[] = {
         "filled and outlined rectangles, a turned rounded rectangle, circles, ellipses, a triangle" },
     { "curves", "quadratic and cubic paths, an even-odd hole, a dashed circle, thick polylines" },
     { "pictures", "a bitmap at its size and stretched, text as outlines" },
+    { "turned", "a bitmap turned a quarter and by 30 degrees" },
 };
 
 // blocks.png for the drawings: 32 x 16 pixels in 8 x 8 blocks of four colours.
