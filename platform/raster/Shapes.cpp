@@ -68,7 +68,8 @@ namespace {
 
     int SegmentsFor(double rx, double ry)
     {
-        return std::clamp(int((std::abs(rx) + std::abs(ry)) * 2), 16, 4096);
+        // Clamped before the conversion, so radii past the int range stay defined.
+        return int(std::clamp((std::abs(rx) + std::abs(ry)) * 2, 16.0, 4096.0));
     }
 
     PointF OnEllipse(const Box& box, double t)
