@@ -45,6 +45,7 @@ struct Case {
     BYTE underline;
     int bkMode;
     UINT options;
+    UINT align = TA_TOP | TA_LEFT;
 };
 
 const Case Cases[] = {
@@ -53,12 +54,14 @@ const Case Cases[] = {
     { "anti-aliased and underlined", ANTIALIASED_QUALITY, 1, TRANSPARENT, 0 },
     { "opaque rectangle", NONANTIALIASED_QUALITY, 0, TRANSPARENT, ETO_OPAQUE },
     { "clipped to the rectangle", NONANTIALIASED_QUALITY, 0, OPAQUE, ETO_CLIPPED },
+    { "centred on its baseline", NONANTIALIASED_QUALITY, 0, OPAQUE, 0, TA_CENTER | TA_BASELINE },
 };
 
 // The run, from logical (x, y), in a rectangle about it that cuts its last letter.
 void Draw(HDC dc, const Case& k, int x, int y)
 {
     SetBkMode(dc, k.bkMode);
+    SetTextAlign(dc, k.align);
     RECT box { x - 3, y - 2, x + 30, y + 21 };
     ExtTextOutA(dc, x, y, k.options, &box, "Hgl", 3, nullptr);
 }
