@@ -36,6 +36,16 @@ namespace {
         return m;
     }
 
+    // A damaged font's outline can reach far past its em square, making a bitmap of up to 32767
+    // pixels a side; no real glyph spans more than eight of its font's sizes.
+    bool WithinReach(const FT_Outline& outline, const FT_Size_Metrics& size)
+    {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&outline, &box);
+        const FT_Pos reach = (FT_Pos(std::max(size.x_ppem, size.y_ppem)) + 16) * 8 * 64;
+        return box.xMax - box.xMin <= reach && box.yMax - box.yMin <= reach;
+    }
+
 } // namespace
 
 RealizedFont::RealizedFont(std::shared_ptr<FontFace> face, const RealizeKey& key)
@@ -121,6 +131,8 @@ const Glyph& RealizedFont::Render(BYTE ch) const
             FT_Outline_Transform(&ft->glyph->outline, &Slant);
         if (m_key.emboldened)
             FT_Outline_EmboldenXY(&ft->glyph->outline, FT_Pos(m_bolden * 64), 0);
+        // Such a glyph stays blank, keeping its advance.
+        loaded = WithinReach(ft->glyph->outline, ft->size->metrics);
     }
     if (loaded
         && FT_Render_Glyph(ft->glyph, m_key.antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -198,6 +199,39 @@ TEST(FontResources, FilesThatAreNotFontsAreRefused)
     EXPECT_EQ(AddFontResource(nullptr), 0);
     EXPECT_FALSE(CreateScalableFontResource(0, resource.c_str(), junk.c_str(), nullptr));
     EXPECT_FALSE(std::filesystem::exists(resource));
+}
+
+// A damaged font's glyph that reaches far past its em square draws nothing and keeps its advance,
+// instead of a bitmap thousands of pixels a side.
+TEST(FontResources, AGlyphFarPastItsEmSquareDrawsNothing)
+{
+    TempFiles files;
+    std::string path = files.Write("tovik-tall.ttf",
+        BuildTestTrueType(
+            "Tovik Tall", FW_NORMAL, { { 'A', 600 }, { 'B', 600, 32000 }, { 'C', 600, 2000 } }));
+    ASSERT_EQ(AddFontResource(path.c_str()), 1);
+    DibCanvas canvas(60, 40);
+    HFONT font = CreateFont(-20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Tovik Tall");
+    HGDIOBJ old = SelectObject(canvas.dc, font);
+    INT widths[3] = {};
+    GetCharWidth32(canvas.dc, 'A', 'C', widths);
+    EXPECT_EQ(std::vector<INT>(widths, widths + 3), (std::vector<INT> { 12, 12, 12 }));
+    auto inkOf = [&](const char* text) {
+        PatBlt(canvas.dc, 0, 0, 60, 40, WHITENESS);
+        TextOut(canvas.dc, 0, 0, text, int(strlen(text)));
+        int inked = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                inked += canvas.At(x, y) == 0;
+        return inked;
+    };
+    const int a = inkOf("A");
+    EXPECT_EQ(a, 10 * 14);
+    EXPECT_EQ(inkOf("AB"), a) << "the glyph 32 em squares tall stays blank";
+    EXPECT_GT(inkOf("AC"), a) << "a glyph two em squares tall still draws";
+    SelectObject(canvas.dc, old);
+    DeleteObject(font);
+    EXPECT_TRUE(RemoveFontResource(path.c_str()));
 }
 
 TEST(FontResources, SymbolFontLooksBytesUpInItsSymbolMap)

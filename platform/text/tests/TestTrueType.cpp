@@ -66,9 +66,11 @@ std::vector<uint8_t> BuildTestTrueType(
     std::sort(
         glyphs.begin(), glyphs.end(), [](const TestGlyph& a, const TestGlyph& b) { return a.code < b.code; });
     unsigned count = unsigned(glyphs.size()) + 1;
-    int widest = 0;
-    for (const TestGlyph& g : glyphs)
+    int widest = 0, tallest = BoxHeight;
+    for (const TestGlyph& g : glyphs) {
         widest = std::max(widest, g.advance);
+        tallest = std::max(tallest, g.height);
+    }
     std::map<std::string, std::vector<uint8_t>> tables;
 
     BigEndian glyf, loca;
@@ -81,12 +83,12 @@ std::vector<uint8_t> BuildTestTrueType(
         glyf.U16(unsigned(left));
         glyf.U16(0);
         glyf.U16(unsigned(right));
-        glyf.U16(BoxHeight);
+        glyf.U16(unsigned(g.height));
         glyf.U16(3);
         glyf.U16(0);
         for (int i = 0; i < 4; ++i)
             glyf.Bytes({ 0x01 });
-        int xs[4] = { left, left, right, right }, ys[4] = { 0, BoxHeight, BoxHeight, 0 };
+        int xs[4] = { left, left, right, right }, ys[4] = { 0, g.height, g.height, 0 };
         int x = 0, y = 0;
         for (int i = 0; i < 4; ++i) {
             glyf.U16(unsigned(uint16_t(int16_t(xs[i] - x))));
@@ -121,7 +123,7 @@ std::vector<uint8_t> BuildTestTrueType(
     head.U16(0);
     head.U16(0);
     head.U16(unsigned(widest));
-    head.U16(BoxHeight);
+    head.U16(unsigned(tallest));
     head.U16(weight >= 700 ? 1 : 0);
     head.U16(8);
     head.U16(2);
