@@ -93,21 +93,6 @@ namespace {
         return dest.FromRgb(RGB((r + half) / n, (g + half) / n, (b + half) / n));
     }
 
-    // Copies the part of the source the blit reads when it overlaps the destination.
-    std::unique_ptr<Surface> Snapshot(const Surface& from, const RECT& r)
-    {
-        auto copy = std::make_unique<Surface>(r.right - r.left, r.bottom - r.top, from.BitsPerPixel());
-        copy->SetMasks(from.RedMask(), from.GreenMask(), from.BlueMask());
-        copy->m_colors = from.m_colors;
-        copy->m_monochromeDevice = from.m_monochromeDevice;
-        std::vector<uint32_t> row(size_t(r.right - r.left));
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            from.ReadRow(y, r.left, r.right - r.left, row.data());
-            copy->WriteRow(y - r.top, 0, r.right - r.left, row.data());
-        }
-        return copy;
-    }
-
     DeviceArea TurnedAreaToSurface(const TurnedArea& t)
     {
         double xs[] = { t.origin.x, t.origin.x + t.alongWidth.x, t.origin.x + t.alongHeight.x,
@@ -121,6 +106,20 @@ namespace {
     }
 
 } // namespace
+
+std::unique_ptr<Surface> CopyOfPart(const Surface& from, const RECT& r)
+{
+    auto copy = std::make_unique<Surface>(r.right - r.left, r.bottom - r.top, from.BitsPerPixel());
+    copy->SetMasks(from.RedMask(), from.GreenMask(), from.BlueMask());
+    copy->m_colors = from.m_colors;
+    copy->m_monochromeDevice = from.m_monochromeDevice;
+    std::vector<uint32_t> row(size_t(r.right - r.left));
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        from.ReadRow(y, r.left, r.right - r.left, row.data());
+        copy->WriteRow(y - r.top, 0, r.right - r.left, row.data());
+    }
+    return copy;
+}
 
 DeviceArea LogicalAreaToSurface(const DeviceContext& dc, int x, int y, int width, int height)
 {
@@ -222,7 +221,7 @@ void Blit(DeviceContext& dc, const DeviceArea& area, const BlitSource* source, c
             std::min<LONG>(from->Width(), s.right), std::min<LONG>(from->Height(), s.bottom) };
         RECT overlap;
         if (IntersectRect(&overlap, &read, &d)) {
-            aside = Snapshot(*from, read);
+            aside = CopyOfPart(*from, read);
             from = aside.get();
             shiftX = read.left;
             shiftY = read.top;

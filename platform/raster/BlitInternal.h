@@ -2,6 +2,7 @@
 // that Blit.h declares.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "platform/raster/Blit.h"
@@ -53,6 +54,9 @@ void Blit(DeviceContext& dest, const DeviceArea& area, const BlitSource* source,
 // through the inverse mapping.
 void TurnedBlit(DeviceContext& dest, const TurnedArea& area, const BlitSource* source, const Fill& pattern,
     bool flipX, bool flipY, BYTE ropIndex);
+
+// A copy of the part r of a surface, for a blit that reads the surface it writes.
+std::unique_ptr<Surface> CopyOfPart(const Surface& from, const RECT& r);
 
 // The colours a blit from `sourceDC` into `destDC` needs for the monochrome rules.
 MonochromeRules RulesFor(const DeviceContext& destDC, const DeviceContext* sourceDC);

@@ -34,19 +34,7 @@ namespace {
     // Lines from the current position through `line` (the start excluded), which moves to `to`.
     void DrawFromCurrent(DeviceContext& dc, const Outline& line, POINT to)
     {
-        PointF from = OnSurface(dc, dc.m_attributes.currentPosition);
-        if (Gathering(dc)) {
-            PointF at = from;
-            for (const PointF& p : line) {
-                PathLineTo(dc, at, p);
-                at = p;
-            }
-        } else {
-            Outline whole { from };
-            whole.insert(whole.end(), line.begin(), line.end());
-            StrokeOutline(dc, whole, false);
-        }
-        dc.m_attributes.currentPosition = to;
+        LinesFrom(dc, OnSurface(dc, dc.m_attributes.currentPosition), line, to);
     }
 
 } // namespace

@@ -32,6 +32,9 @@ struct DcPath {
 
 // Whether the DC's drawing goes into its path.
 bool Gathering(const DeviceContext& dc);
+// Lines from `from` (the current position on the surface) through `line`: into the path while one
+// is gathered, else stroked; the current position moves to `to`.
+void LinesFrom(DeviceContext& dc, PointF from, const Outline& line, POINT to);
 // A new figure starting at p.
 void PathMoveTo(DeviceContext& dc, PointF p);
 // A line from the figure's last point (or from `from`, starting a figure) to `to`.

@@ -23,6 +23,22 @@ bool Gathering(const DeviceContext& dc)
     return dc.m_path.state == DcPath::State::Open;
 }
 
+void LinesFrom(DeviceContext& dc, PointF from, const Outline& line, POINT to)
+{
+    if (Gathering(dc)) {
+        PointF at = from;
+        for (const PointF& p : line) {
+            PathLineTo(dc, at, p);
+            at = p;
+        }
+    } else {
+        Outline whole { from };
+        whole.insert(whole.end(), line.begin(), line.end());
+        StrokeOutline(dc, whole, false);
+    }
+    dc.m_attributes.currentPosition = to;
+}
+
 void PathMoveTo(DeviceContext& dc, PointF p)
 {
     auto& figures = dc.m_path.figures;

@@ -286,19 +286,7 @@ namespace {
     void DrawFromCurrent(DeviceContext& dc, const Outline& line, POINT to)
     {
         POINT c = LogicalToSurface(dc, dc.m_attributes.currentPosition);
-        PointF from { double(c.x), double(c.y) };
-        if (Gathering(dc)) {
-            PointF at = from;
-            for (const PointF& p : line) {
-                PathLineTo(dc, at, p);
-                at = p;
-            }
-        } else {
-            Outline whole { from };
-            whole.insert(whole.end(), line.begin(), line.end());
-            StrokeOutline(dc, whole, false);
-        }
-        dc.m_attributes.currentPosition = to;
+        LinesFrom(dc, PointF { double(c.x), double(c.y) }, line, to);
     }
 
     // The point of the ellipse in the logical box on the radial through p, in whole units.

@@ -14,25 +14,6 @@
 
 namespace platform {
 
-namespace {
-
-    // A copy of the part of a surface a blit reads, for a blit that reads the surface it writes.
-    std::unique_ptr<Surface> CopyOf(const Surface& from, const RECT& r)
-    {
-        auto copy = std::make_unique<Surface>(r.right - r.left, r.bottom - r.top, from.BitsPerPixel());
-        copy->SetMasks(from.RedMask(), from.GreenMask(), from.BlueMask());
-        copy->m_colors = from.m_colors;
-        copy->m_monochromeDevice = from.m_monochromeDevice;
-        std::vector<uint32_t> row(size_t(r.right - r.left));
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            from.ReadRow(y, r.left, r.right - r.left, row.data());
-            copy->WriteRow(y - r.top, 0, r.right - r.left, row.data());
-        }
-        return copy;
-    }
-
-} // namespace
-
 void TurnedBlit(DeviceContext& dc, const TurnedArea& area, const BlitSource* source, const Fill& pattern,
     bool flipX, bool flipY, BYTE rop)
 {
@@ -71,7 +52,7 @@ void TurnedBlit(DeviceContext& dc, const TurnedArea& area, const BlitSource* sou
         if (readable.right <= readable.left || readable.bottom <= readable.top)
             return;
         if (from == &target) {
-            aside = CopyOf(*from, readable);
+            aside = CopyOfPart(*from, readable);
             from = aside.get();
             shiftX = readable.left;
             shiftY = readable.top;
