@@ -383,20 +383,7 @@ std::vector<Span> FilledOutlineSpans(TracedOutline traced, int fillMode, const R
     std::vector<Span> strokeRuns;
     strokeRuns.reserve(n * 2);
     int64_t position = 0;
-    auto addPixel = [&](LONG, POINT p) {
-        if (!strokeRuns.empty() && strokeRuns.back().y == p.y) {
-            Span& last = strokeRuns.back();
-            if (last.x1 == p.x) {
-                ++last.x1;
-                return;
-            }
-            if (last.x0 == p.x + 1) {
-                --last.x0;
-                return;
-            }
-        }
-        strokeRuns.push_back(Span { p.y, p.x, p.x + 1 });
-    };
+    auto addPixel = [&](LONG, POINT p) { AddPixel(strokeRuns, p); };
     POINT first { RoundHalfAway(outline[0].x), RoundHalfAway(outline[0].y) }, p = first;
     for (size_t i = 0; i < n; ++i) {
         POINT q

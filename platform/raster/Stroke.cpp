@@ -55,23 +55,6 @@ namespace {
         return POINT { LONG(std::lround(p.x)), LONG(std::lround(p.y)) };
     }
 
-    // Pixels next to the last one on its row lengthen its span.
-    void AddPixel(std::vector<Span>& spans, POINT p)
-    {
-        if (!spans.empty() && spans.back().y == p.y) {
-            Span& last = spans.back();
-            if (last.x1 == p.x) {
-                ++last.x1;
-                return;
-            }
-            if (last.x0 == p.x + 1) {
-                --last.x0;
-                return;
-            }
-        }
-        spans.push_back(Span { p.y, p.x, p.x + 1 });
-    }
-
     // Points on a disc of the pen's width: four per pixel of width for the widths drawings use, and
     // for wider pens enough that the polygon stays within a fraction of a pixel of the circle.
     int DiscPoints(double width)
@@ -253,6 +236,22 @@ namespace {
     }
 
 } // namespace
+
+void AddPixel(std::vector<Span>& spans, POINT p)
+{
+    if (!spans.empty() && spans.back().y == p.y) {
+        Span& last = spans.back();
+        if (last.x1 == p.x) {
+            ++last.x1;
+            return;
+        }
+        if (last.x0 == p.x + 1) {
+            --last.x0;
+            return;
+        }
+    }
+    spans.push_back(Span { p.y, p.x, p.x + 1 });
+}
 
 LONG PenWidthOnDevice(const DeviceContext& dc, const PenObject& pen)
 {

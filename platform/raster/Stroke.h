@@ -31,6 +31,9 @@ bool PenDrawsAreas(const DeviceContext& dc);
 // The pixels such a pen's stroke along the points covers, wherever they lie (within 20 bits).
 Region StrokeArea(const DeviceContext& dc, const std::vector<PointF>& points, bool closed);
 
+// Adds pixel p to the spans: one next to the last span on its row lengthens it.
+void AddPixel(std::vector<Span>& spans, POINT p);
+
 // Visits the pixels of a one-pixel line from a to b (b itself excluded) that lie inside `limit`,
 // with each pixel's step number along the line.
 template <class Visit> void LinePixels(POINT a, POINT b, const RECT& limit, Visit&& visit)

@@ -13,22 +13,6 @@ using namespace transition_test;
 
 namespace {
 
-std::vector<LONG> DirectionsOf(LONG kind)
-{
-    switch (kind) {
-    case 1:
-        return { 0, 1, 2, 3, 4, 5, 6, 7 };
-    case 2:
-    case 25:
-        return { 0, 1, 2, 3 };
-    case 34:
-    case 35:
-        return { 8, 9 };
-    default:
-        return { 0 };
-    }
-}
-
 // FNV-1a over the pixel bits of each row (the padding past the width left out).
 uint64_t MaskFingerprint(TransitionRenderer& renderer, int step, int width, int height, uint64_t hash)
 {

@@ -10,23 +10,6 @@ using namespace transition_test;
 
 namespace {
 
-// The directions a kind reads; kinds that force theirs are drawn once.
-std::vector<LONG> DirectionsOf(LONG kind)
-{
-    switch (kind) {
-    case 1:
-        return { 0, 1, 2, 3, 4, 5, 6, 7 };
-    case 2:
-    case 25:
-        return { 0, 1, 2, 3 };
-    case 34:
-    case 35:
-        return { 8, 9 };
-    default:
-        return { 0 };
-    }
-}
-
 bool HasDeltaMode(LONG kind)
 {
     return !(kind >= 3 && kind <= 16) && kind != 33;

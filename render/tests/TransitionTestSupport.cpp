@@ -5,6 +5,22 @@
 
 namespace transition_test {
 
+std::vector<LONG> DirectionsOf(LONG kind)
+{
+    switch (kind) {
+    case 1:
+        return { 0, 1, 2, 3, 4, 5, 6, 7 };
+    case 2:
+    case 25:
+        return { 0, 1, 2, 3 };
+    case 34:
+    case 35:
+        return { 8, 9 };
+    default:
+        return { 0 };
+    }
+}
+
 TimeValue TimeOfStep(int step)
 {
     return TimeValue(0, 0, 0, 2 * (step - 1));

@@ -29,6 +29,9 @@ public:
     }
 };
 
+// The directions a kind reads; kinds that force theirs are drawn once.
+std::vector<LONG> DirectionsOf(LONG kind);
+
 // The effect-relative time whose step is `step` for a renderer above.
 TimeValue TimeOfStep(int step);
 
