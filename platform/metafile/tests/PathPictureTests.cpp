@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/metafile/tests/MetafileTestSupport.h"
 #include "platform/testing/Canvases.h"
@@ -240,6 +241,31 @@ int Painted(const platform::snapshot::Image& image)
     return n;
 }
 
+// Plays the written picture into the canvas, white first, over the whole canvas.
+bool PlayOnWhite(PictureWriter& writer, DibCanvas& canvas)
+{
+    std::vector<BYTE> bytes = writer.Finish();
+    HENHMETAFILE picture = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    if (!picture)
+        return false;
+    PatBlt(canvas.dc, 0, 0, canvas.width, canvas.height, WHITENESS);
+    RECT all { 0, 0, canvas.width, canvas.height };
+    const BOOL played = PlayEnhMetaFile(canvas.dc, picture, &all);
+    DeleteEnhMetaFile(picture);
+    return played;
+}
+
+struct Probe {
+    int x, y;
+    uint32_t color;
+};
+
+void ExpectProbes(const DibCanvas& canvas, std::initializer_list<Probe> probes)
+{
+    for (const Probe& p : probes)
+        EXPECT_EQ(canvas.At(p.x, p.y), p.color) << p.x << "," << p.y;
+}
+
 } // namespace
 
 TEST(PathPictures, PlayingARecordingGivesTheDirectPixels)
@@ -285,28 +311,17 @@ TEST(PathPictures, PathRecordsOtherProgramsWrite)
     // A path left open when the picture ends is dropped.
     writer.Add(EMR_BEGINPATH, Bare {});
     writer.Add(EMR_RECTANGLE, EMRRECTANGLE { {}, RECT { 0, 0, 100, 100 } });
-    std::vector<BYTE> bytes = writer.Finish();
-    HENHMETAFILE picture = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
-    ASSERT_NE(picture, nullptr);
     DibCanvas canvas(100, 100);
-    PatBlt(canvas.dc, 0, 0, 100, 100, WHITENESS);
-    RECT all { 0, 0, 100, 100 };
-    ASSERT_TRUE(PlayEnhMetaFile(canvas.dc, picture, &all));
-    struct Probe {
-        int x, y;
-        uint32_t color;
-    };
-    const Probe probes[] = { { 20, 20, 0x00A000 }, { 50, 60, 0xFFFFFF }, { 50, 10, 0 }, { 10, 50, 0 },
-        { 90, 50, 0 }, { 50, 90, 0 }, { 30, 50, 0 }, { 5, 5, 0xFFFFFF }, { 95, 95, 0xFFFFFF } };
-    for (const Probe& p : probes)
-        EXPECT_EQ(canvas.At(p.x, p.y), p.color) << p.x << "," << p.y;
+    ASSERT_TRUE(PlayOnWhite(writer, canvas));
+    ExpectProbes(canvas,
+        { { 20, 20, 0x00A000 }, { 50, 60, 0xFFFFFF }, { 50, 10, 0 }, { 10, 50, 0 }, { 90, 50, 0 },
+            { 50, 90, 0 }, { 30, 50, 0 }, { 5, 5, 0xFFFFFF }, { 95, 95, 0xFFFFFF } });
     EXPECT_FALSE(EndPath(canvas.dc)) << "the picture's open path is not left on the DC";
     int curve = 0;
     for (int y = 38; y < 52; ++y)
         for (int x = 40; x < 61; ++x)
             curve += canvas.At(x, y) == 0;
     EXPECT_GT(curve, 15);
-    DeleteEnhMetaFile(picture);
 }
 
 TEST(PathPictures, TransformRecordsOtherProgramsWrite)
@@ -327,27 +342,16 @@ TEST(PathPictures, TransformRecordsOtherProgramsWrite)
     // Set outright, the transform replaces the turned one.
     writer.Add(EMR_SETWORLDTRANSFORM, EMRSETWORLDTRANSFORM { {}, { 1, 0, 0, 1, 0, 0 } });
     writer.Add(EMR_RECTANGLE, EMRRECTANGLE { {}, RECT { 0, 0, 10, 10 } });
-    std::vector<BYTE> bytes = writer.Finish();
-    HENHMETAFILE picture = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
-    ASSERT_NE(picture, nullptr);
     DibCanvas canvas(100, 100);
-    PatBlt(canvas.dc, 0, 0, 100, 100, WHITENESS);
-    RECT all { 0, 0, 100, 100 };
-    ASSERT_TRUE(PlayEnhMetaFile(canvas.dc, picture, &all));
-    struct Probe {
-        int x, y;
-        uint32_t color;
-    };
+    ASSERT_TRUE(PlayOnWhite(writer, canvas));
     // The diamond's corners lie 28 pixels from the centre on the axes.
-    const Probe probes[] = { { 50, 50, 0 }, { 50, 25, 0 }, { 75, 50, 0 }, { 27, 50, 0 }, { 50, 76, 0 },
-        { 32, 32, 0xFFFFFF }, { 68, 68, 0xFFFFFF }, { 68, 32, 0xFFFFFF }, { 5, 5, 0 }, { 12, 12, 0xFFFFFF } };
-    for (const Probe& p : probes)
-        EXPECT_EQ(canvas.At(p.x, p.y), p.color) << p.x << "," << p.y;
+    ExpectProbes(canvas,
+        { { 50, 50, 0 }, { 50, 25, 0 }, { 75, 50, 0 }, { 27, 50, 0 }, { 50, 76, 0 }, { 32, 32, 0xFFFFFF },
+            { 68, 68, 0xFFFFFF }, { 68, 32, 0xFFFFFF }, { 5, 5, 0 }, { 12, 12, 0xFFFFFF } });
     XFORM left {};
     ASSERT_TRUE(GetWorldTransform(canvas.dc, &left));
     EXPECT_EQ(left.eM11, 1.0f);
     EXPECT_EQ(left.eM12, 0.0f) << "the picture's transform ends with it";
-    DeleteEnhMetaFile(picture);
 }
 
 TEST(PathPictures, GeometricPenRecordsOtherProgramsWrite)
@@ -376,15 +380,9 @@ TEST(PathPictures, GeometricPenRecordsOtherProgramsWrite)
         writer.Add(EMR_SETMITERLIMIT, EMRSETMAPMODE { {}, c.limit });
         writer.Add(EMR_POLYLINE16, EMRPOLYLINE16 { {}, {}, 3 },
             BytesOf(std::vector<POINTS> { { 10, 10 }, { 50, 20 }, { 10, 30 } }));
-        std::vector<BYTE> bytes = writer.Finish();
-        HENHMETAFILE picture = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
-        ASSERT_NE(picture, nullptr);
         DibCanvas canvas(80, 40);
-        PatBlt(canvas.dc, 0, 0, 80, 40, WHITENESS);
-        RECT all { 0, 0, 80, 40 };
-        ASSERT_TRUE(PlayEnhMetaFile(canvas.dc, picture, &all));
+        ASSERT_TRUE(PlayOnWhite(writer, canvas)) << c.name;
         EXPECT_EQ(canvas.At(50, 20), 0u) << c.name;
         EXPECT_EQ(canvas.At(60, 20) == 0, c.mitred) << c.name;
-        DeleteEnhMetaFile(picture);
     }
 }
