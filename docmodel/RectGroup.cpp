@@ -41,7 +41,7 @@ void Widen(RECT& area, const RECT& rect)
 
 RectGroup::~RectGroup()
 {
-    if (!m_bOwnsChildren)
+    if (!m_bOwnsChildren && !m_bHoldsChildren)
         return;
     for (POSITION position = m_children.GetHeadPosition(); position;)
         static_cast<RectShape*>(m_children.GetNext(position))->Release();
@@ -255,11 +255,11 @@ void RectGroup::Serialize(CArchive& ar)
         m_children.Serialize(ar);
         return;
     }
-    const BOOL ownedBefore = m_bOwnsChildren;
+    const BOOL heldBefore = m_bOwnsChildren || m_bHoldsChildren;
     ar >> m_bOwnsChildren >> m_bPivotSet >> m_pivot.x >> m_pivot.y;
     // The list is empty before the old children's references go, when the group held any.
     std::vector<Ref<RectShape>> previous;
-    for (POSITION position = m_children.GetHeadPosition(); ownedBefore && position;)
+    for (POSITION position = m_children.GetHeadPosition(); heldBefore && position;)
         previous.push_back(adopt(static_cast<RectShape*>(m_children.GetNext(position))));
     m_children.RemoveAll();
     previous.clear();
@@ -270,13 +270,13 @@ void RectGroup::Serialize(CArchive& ar)
         if (!child || !child->IsKindOf(RUNTIME_CLASS(RectShape)))
             AfxThrowArchiveException(CArchiveException::badClass);
     }
-    // A group that does not own its children holds no references on them.
+    // Children read fresh have no other holder, so the group holds each one owned or not.
     for (POSITION position = loaded.GetHeadPosition(); position;) {
         auto* child = static_cast<RectShape*>(loaded.GetNext(position));
-        if (m_bOwnsChildren)
-            child->AddRef();
+        child->AddRef();
         m_children.AddTail(child);
     }
+    m_bHoldsChildren = TRUE;
     m_bOwnRect = FALSE;
 }
 
@@ -377,9 +377,11 @@ void RectGroup::AssignFrom(const RectGroup& other, BOOL clone, BOOL owns)
 {
     if (&other == this)
         return;
-    RemoveAll(FALSE);
+    // The references a load took go with the children they held.
+    RemoveAll(m_bHoldsChildren);
     AppendFrom(other.m_children, clone);
     m_bOwnsChildren = owns;
+    m_bHoldsChildren = FALSE;
     m_bPivotSet = other.m_bPivotSet;
     m_pivot = other.m_pivot;
     m_bOwnRect = other.m_bOwnRect;

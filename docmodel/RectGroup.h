@@ -13,7 +13,7 @@ public:
     static constexpr LONG PropPivot = 148;
 
     RectGroup() = default;
-    // With ownsChildren the group releases its children.
+    // With ownsChildren, or after a load, the group releases its children.
     ~RectGroup() override;
     RectGroup(const RectGroup&) = delete;
     RectGroup& operator=(const RectGroup&) = delete;
@@ -58,7 +58,7 @@ public:
     void FreePropertyCopy(LONG id, PropertyHandle value) override;
 
     // The shape part, the flags, the pivot and the children; loading makes the group follow its
-    // children and, when it owns them, takes a reference on each.
+    // children and takes a reference on each, whether it owns them or not.
     void Serialize(CArchive& ar) override;
 
     // Insert after (before) the first child equal to key, or at the end (front). No reference is
@@ -91,6 +91,9 @@ private:
     void ChangeChildren(const std::function<void()>& change);
 
     BOOL m_bOwnsChildren = TRUE;
+    // Set by a load, not stored: the group holds a reference on each child even without
+    // ownsChildren.
+    BOOL m_bHoldsChildren = FALSE;
     CObList m_children { 10 };
     BOOL m_bPivotSet = FALSE;
     POINT m_pivot = { 0, 0 };

@@ -392,7 +392,7 @@ TEST(RectGroupTest, ChildrenEachGetTheirOwnDescriptorFitAndTwoValues)
     EXPECT_EQ(RectOf(*group), (Box { 10, 20, 30, 0 }));
 }
 
-TEST(RectGroupTest, ALoadedGroupThatDoesNotOwnItsChildrenHoldsNoReferences)
+TEST(RectGroupTest, ALoadedGroupThatDoesNotOwnItsChildrenStillHoldsThem)
 {
     auto outer = adopt(new RectGroup);
     RectShape* shared = ShapeAt(0, 5, 5, 0);
@@ -413,5 +413,47 @@ TEST(RectGroupTest, ALoadedGroupThatDoesNotOwnItsChildrenHoldsNoReferences)
     auto* loadedView = static_cast<const RectGroup*>(children[1]);
     EXPECT_FALSE(loadedView->OwnsChildren());
     ASSERT_EQ(ChildrenOf(*loadedView), (std::vector<const RectShape*> { children[0] }));
-    EXPECT_EQ(children[0]->GetRefCount(), 1);
+    // Both groups hold the shared child; it goes when both have gone.
+    EXPECT_EQ(children[0]->GetRefCount(), 2);
+    Ref<RectShape> kept(const_cast<RectShape*>(children[0]));
+    held = nullptr;
+    EXPECT_EQ(kept->GetRefCount(), 1);
+    // The stored form is the same as before the load.
+    auto again = adopt(new RectGroup);
+    again->InsertAfter(ShapeAt(0, 5, 5, 0), nullptr);
+    auto* againView = new RectGroup;
+    againView->AssignFrom(*again, FALSE, FALSE);
+    again->InsertAfter(againView, nullptr);
+    EXPECT_EQ(StoreBytes([&](CArchive& ar) { ar.WriteObject(again); }), stored);
+}
+
+// A group stored without ownsChildren whose children nothing else stores: they are read fresh and
+// freed with the group (the leak checker of the sanitizer build sees any that stays).
+TEST(RectGroupTest, ChildrenReadFreshIntoAGroupThatDoesNotOwnThemGoWithIt)
+{
+    Bytes bytes;
+    {
+        auto holder = adopt(new RectGroup);
+        holder->InsertAfter(ShapeAt(1, 2, 3, 1), nullptr);
+        holder->InsertAfter(ShapeAt(4, 5, 6, 4), nullptr);
+        auto view = adopt(new RectGroup);
+        view->AssignFrom(*holder, FALSE, FALSE);
+        bytes = StoreBytes([&](CArchive& ar) { ar.WriteObject(view); });
+    }
+
+    RectGroup* loaded = nullptr;
+    EXPECT_EQ(
+        LoadBytes(bytes,
+            [&](CArchive& ar) { loaded = static_cast<RectGroup*>(ar.ReadObject(RUNTIME_CLASS(RectGroup))); }),
+        0u);
+    ASSERT_NE(loaded, nullptr);
+    Ref<RectGroup> held(loaded);
+    EXPECT_FALSE(loaded->OwnsChildren());
+    std::vector<const RectShape*> children = ChildrenOf(*loaded);
+    ASSERT_EQ(children.size(), 2u);
+    Ref<RectShape> kept(const_cast<RectShape*>(children[1]));
+    for (const RectShape* child : children)
+        EXPECT_EQ(child->GetRefCount(), child == kept.Get() ? 2 : 1);
+    held = nullptr;
+    EXPECT_EQ(kept->GetRefCount(), 1);
 }

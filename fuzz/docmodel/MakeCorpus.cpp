@@ -99,6 +99,12 @@ int main(int argc, char** argv)
     shapes->InsertAfter(shape, nullptr);
     shapes->SetPivot(5, 5);
     seeds.Write("shapes.bin", StoredObject(shapes));
+    // A group that does not own its children, stored alone: a load reads them fresh and the group
+    // holds them.
+    auto* view = new RectGroup;
+    view->AssignFrom(*shapes, FALSE, FALSE);
+    seeds.Write("viewgroup.bin", StoredObject(view));
+    view->Release();
     shapes->Release();
 
     PlaySettings settings;
