@@ -16,11 +16,17 @@ namespace {
     {
         int64_t t = int64_t(v);
         double f = v - double(t);
-        if (f >= 0.5)
-            ++t;
-        else if (f <= -0.5)
-            --t;
+        t += int64_t(f >= 0.5) - int64_t(f <= -0.5);
         return LONG(t);
+    }
+
+    // std::floor without a call; past 2^52 every double is whole.
+    double Floor(double v)
+    {
+        if (!(std::abs(v) < 0x1p52))
+            return std::floor(v);
+        int64_t t = int64_t(v);
+        return double(t - int64_t(v < double(t)));
     }
 
     struct Crossing {
@@ -90,12 +96,12 @@ namespace {
             const double margin = 4 * Error();
             if (margin == 0)
                 return;
-            auto nearWhole = [&](double v) { return std::abs(v - std::floor(v + 0.5)) <= margin; };
-            auto nearHalf = [&](double v) { return std::abs(v - std::floor(v) - 0.5) <= margin; };
+            auto nearWhole = [&](double v) { return std::abs(v - Floor(v + 0.5)) <= margin; };
+            auto nearHalf = [&](double v) { return std::abs(v - Floor(v) - 0.5) <= margin; };
             const Outline& p = m_outline.points;
             const size_t n = p.size();
             for (size_t i = 0; i < n; ++i)
-                if (nearHalf(p[i].x) || nearWhole(p[i].y) || nearHalf(p[i].y))
+                if (nearHalf(p[i].x) | nearWhole(p[i].y) | nearHalf(p[i].y))
                     Exact(i);
             for (size_t i = 0; i < n; ++i) {
                 size_t j = i + 1 < n ? i + 1 : 0;
@@ -170,16 +176,16 @@ namespace {
             }
             crossings[r * 2 + crossingCount[r]++] = x;
         }
-        // Joins the pixel to a run of its row that it touches, or starts a run.
-        void AddPixel(POINT p)
+        // Joins the run to a run of its row that it touches, or starts a run.
+        void AddRun(LONG y, Run run)
         {
-            size_t r = size_t(p.y - top);
+            size_t r = size_t(y - top);
             Run* row = runs.data() + r * MaxRuns;
             const int count = runCount[r];
             for (int i = 0; i < count; ++i) {
-                if (p.x >= row[i].x0 - 1 && p.x <= row[i].x1) {
-                    row[i].x0 = std::min(row[i].x0, p.x);
-                    row[i].x1 = std::max(row[i].x1, p.x + 1);
+                if (run.x0 <= row[i].x1 && run.x1 >= row[i].x0) {
+                    row[i].x0 = std::min(row[i].x0, run.x0);
+                    row[i].x1 = std::max(row[i].x1, run.x1);
                     return;
                 }
             }
@@ -187,7 +193,7 @@ namespace {
                 overflow = true;
                 return;
             }
-            row[count] = Run { p.x, p.x + 1 };
+            row[count] = run;
             runCount[r] = uint8_t(count + 1);
         }
     };
@@ -220,7 +226,7 @@ namespace {
                     if (!exact) {
                         // A crossing whose pixel the error could change is found from exact ends.
                         double at = x - 1e-9, margin = 8 * error * (1 + std::abs(slope));
-                        if (std::abs(at - std::floor(at + 0.5)) <= margin) {
+                        if (std::abs(at - Floor(at + 0.5)) <= margin) {
                             a = points.Exact(i);
                             b = points.Exact(j);
                             if (a.y > b.y)
@@ -239,22 +245,46 @@ namespace {
         auto inside = [&](POINT p) {
             return p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom;
         };
+        // The outline's pixels come in line order: each joins the pending run when it touches it
+        // in the same row, and the pending run goes to its row when one does not.
+        const LONG noRow = lo - 1;
+        LONG pendingY = noRow;
+        Run pending { 0, 0 };
+        auto visit = [&](POINT pixel) {
+            if (pixel.y == pendingY && pixel.x >= pending.x0 - 1 && pixel.x <= pending.x1) {
+                pending.x0 = std::min(pending.x0, pixel.x);
+                pending.x1 = std::max(pending.x1, pixel.x + 1);
+                return;
+            }
+            if (pendingY != noRow)
+                rows.AddRun(pendingY, pending);
+            pendingY = pixel.y;
+            pending = Run { pixel.x, pixel.x + 1 };
+        };
         int64_t position = 0;
         const POINT first { RoundHalfAway(outline[0].x), RoundHalfAway(outline[0].y) };
         POINT p = first;
         for (size_t i = 0; i < n && !rows.overflow; ++i) {
             POINT q = i + 1 < n ? POINT { RoundHalfAway(outline[i + 1].x), RoundHalfAway(outline[i + 1].y) }
                                 : first;
-            if (inside(p) && inside(q))
-                InsideLinePixels(p, q, [&](POINT pixel) { rows.AddPixel(pixel); });
-            else if (!(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
-                         || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom))
-                LinePixels(p, q, limit, [&](LONG, POINT pixel) { rows.AddPixel(pixel); });
-            position += std::max(std::llabs(int64_t(q.x) - p.x), std::llabs(int64_t(q.y) - p.y));
+            const int64_t steps = std::max(std::llabs(int64_t(q.x) - p.x), std::llabs(int64_t(q.y) - p.y));
+            if (inside(p) && inside(q)) {
+                // Mostly the next point is a neighbour: the line is its first pixel.
+                if (steps == 1)
+                    visit(p);
+                else
+                    InsideLinePixels(p, q, visit);
+            } else if (!(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
+                           || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom)) {
+                LinePixels(p, q, limit, [&](LONG, POINT pixel) { visit(pixel); });
+            }
+            position += steps;
             p = q;
         }
         if (position == 0 && inside(first))
-            rows.AddPixel(first);
+            visit(first);
+        if (pendingY != noRow)
+            rows.AddRun(pendingY, pending);
         if (rows.overflow)
             return false;
         result.reserve(size_t(hi - lo) * 2);
@@ -311,7 +341,7 @@ std::vector<Span> FilledOutlineSpans(TracedOutline traced, int fillMode, const R
     points.SettleDecisions();
     double minY = HUGE_VAL, maxY = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
     for (size_t i = 0; i < n; ++i) {
-        double a = outline[i].y, b = outline[(i + 1) % n].y;
+        double a = outline[i].y, b = outline[i + 1 < n ? i + 1 : 0].y;
         lowY = std::min(lowY, a);
         highY = std::max(highY, a);
         if (a != b) {
