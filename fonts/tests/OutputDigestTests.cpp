@@ -8,7 +8,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -105,79 +107,135 @@ void* Grant(uint32_t, uint32_t, uint32_t full, uint32_t* granted, void*)
 
 enum Mode { OUTLINE, BLACK, GRAY };
 
+// A TrueType font imported with or without its stems and blue zones, or a PFR fixture of the build.
+struct Font {
+    const char* path;
+    bool hints;
+};
+
+const Font Sans { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false };
+const Font Serif { "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", false };
+const Font HintedSans { Sans.path, true };
+const Font HintedSerif { Serif.path, true };
+const Font Shapes { PFR_FIXTURES "/shapes.pfr", false };
+
+// The output matrix: the size on the diagonal, or turned a quarter (x to y, y to -x).
+enum Turn { UPRIGHT, QUARTER };
+
 struct Case {
-    const char* font;
+    const Font& font;
     Mode mode;
     int size; // pixels per em
     uint16_t grayBits;
     int16_t pointCapacity; // small: the converters work in bands
     int32_t skew; // 16.16, added to the matrix's second entry
     int32_t penX; // 16.16
+    Turn turn;
     uint64_t digest;
 };
-
-const char* const Sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const Serif = "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
 
 // Digests of the output at the time the converters were made fast, which must not change it. Gray
 // in bands differs from gray in one pass by a coverage step in a few pixels, where the band edges
 // cut the outline.
 const Case Cases[] = {
-    { Sans, OUTLINE, 16, 0, 2000, 0, 0, 0xc174c07f5ed07161 },
-    { Sans, OUTLINE, 48, 0, 2000, 0x4000, 0x8000, 0xaa2da239c587d034 },
-    { Serif, OUTLINE, 100, 0, 2000, 0, 0, 0xf46cae54a42c4ebb },
-    { Sans, BLACK, 9, 0, 2000, 0, 0, 0x5355071b20547d75 },
-    { Sans, BLACK, 16, 0, 2000, 0, 0, 0xb4f0fcbf42fc1b08 },
-    { Sans, BLACK, 48, 0, 2000, 0, 0x8000, 0x7a71fb53b3f7c4bb },
-    { Sans, BLACK, 48, 0, 10, 0, 0x8000, 0x7a71fb53b3f7c4bb },
-    { Serif, BLACK, 33, 0, 2000, 0x3000, 0x2000, 0xc98b6e15c0f11c8a },
-    { Serif, BLACK, 200, 0, 2000, 0, 0, 0x9d1e169dfdd993a4 },
-    { Sans, GRAY, 7, 8, 2000, 0, 0, 0xc1ed5192ff89cee },
-    { Sans, GRAY, 16, 8, 2000, 0, 0, 0x806377a6ac7fc815 },
-    { Sans, GRAY, 48, 8, 2000, 0, 0x8000, 0x5913db2812e496dd },
-    { Sans, GRAY, 48, 8, 10, 0, 0x8000, 0x7ba00793ebf6a02e },
-    { Sans, GRAY, 25, 4, 2000, 0, 0, 0x22a7af60e13328b },
-    { Sans, GRAY, 25, 1, 2000, 0, 0, 0xce8b3f3b1be16c01 },
-    { Serif, GRAY, 12, 8, 2000, 0, 0x5000, 0x60ca3e332f64432 },
-    { Serif, GRAY, 33, 8, 2000, 0x3000, 0x2000, 0xa6127a14568f271b },
-    { Serif, GRAY, 200, 8, 2000, 0, 0, 0xd63ec3a145c59bb4 },
-    { Serif, GRAY, 200, 8, 10, 0, 0, 0xc32b3b593f6841e0 },
-    { Serif, GRAY, 700, 8, 2000, 0, 0, 0xf263564baeea43c6 },
+    { Sans, OUTLINE, 16, 0, 2000, 0, 0, UPRIGHT, 0xc174c07f5ed07161 },
+    { Sans, OUTLINE, 48, 0, 2000, 0x4000, 0x8000, UPRIGHT, 0xaa2da239c587d034 },
+    { Serif, OUTLINE, 100, 0, 2000, 0, 0, UPRIGHT, 0xf46cae54a42c4ebb },
+    { Sans, BLACK, 9, 0, 2000, 0, 0, UPRIGHT, 0x5355071b20547d75 },
+    { Sans, BLACK, 16, 0, 2000, 0, 0, UPRIGHT, 0xb4f0fcbf42fc1b08 },
+    { Sans, BLACK, 48, 0, 2000, 0, 0x8000, UPRIGHT, 0x7a71fb53b3f7c4bb },
+    { Sans, BLACK, 48, 0, 10, 0, 0x8000, UPRIGHT, 0x7a71fb53b3f7c4bb },
+    { Serif, BLACK, 33, 0, 2000, 0x3000, 0x2000, UPRIGHT, 0xc98b6e15c0f11c8a },
+    { Serif, BLACK, 200, 0, 2000, 0, 0, UPRIGHT, 0x9d1e169dfdd993a4 },
+    { Sans, GRAY, 7, 8, 2000, 0, 0, UPRIGHT, 0xc1ed5192ff89cee },
+    { Sans, GRAY, 16, 8, 2000, 0, 0, UPRIGHT, 0x806377a6ac7fc815 },
+    { Sans, GRAY, 48, 8, 2000, 0, 0x8000, UPRIGHT, 0x5913db2812e496dd },
+    { Sans, GRAY, 48, 8, 10, 0, 0x8000, UPRIGHT, 0x7ba00793ebf6a02e },
+    { Sans, GRAY, 25, 4, 2000, 0, 0, UPRIGHT, 0x22a7af60e13328b },
+    { Sans, GRAY, 25, 1, 2000, 0, 0, UPRIGHT, 0xce8b3f3b1be16c01 },
+    { Serif, GRAY, 12, 8, 2000, 0, 0x5000, UPRIGHT, 0x60ca3e332f64432 },
+    { Serif, GRAY, 33, 8, 2000, 0x3000, 0x2000, UPRIGHT, 0xa6127a14568f271b },
+    { Serif, GRAY, 200, 8, 2000, 0, 0, UPRIGHT, 0xd63ec3a145c59bb4 },
+    { Serif, GRAY, 200, 8, 10, 0, 0, UPRIGHT, 0xc32b3b593f6841e0 },
+    { Serif, GRAY, 700, 8, 2000, 0, 0, UPRIGHT, 0xf263564baeea43c6 },
+    // Pinned when the glyph program reader was made fast: fitted stems and blue zones at small
+    // sizes, quarter turns, and the fixture's edge lines, compound components and many edges.
+    { HintedSans, OUTLINE, 11, 0, 2000, 0, 0, UPRIGHT, 0x693036f9fbcbd4fa },
+    { HintedSans, OUTLINE, 16, 0, 2000, 0x4000, 0x8000, UPRIGHT, 0x7c4a467950e8d2af },
+    { HintedSans, OUTLINE, 13, 0, 2000, 0, 0, QUARTER, 0x5cbdf35c75fbea7 },
+    { HintedSerif, OUTLINE, 20, 0, 2000, 0, 0x4000, UPRIGHT, 0x3083d0ef489058a4 },
+    { HintedSans, BLACK, 12, 0, 2000, 0, 0, UPRIGHT, 0x4973e1d0c9e02c1f },
+    { HintedSerif, GRAY, 15, 8, 2000, 0, 0, QUARTER, 0x2da17ebc6bb75918 },
+    { Sans, OUTLINE, 30, 0, 2000, 0, 0, QUARTER, 0x655317604390d0ed },
+    { Shapes, OUTLINE, 24, 0, 2000, 0, 0, UPRIGHT, 0xcebff17b60fd252d },
+    { Shapes, OUTLINE, 9, 0, 2000, 0x3000, 0, UPRIGHT, 0x10ec44ff689e4f3 },
+    { Shapes, OUTLINE, 17, 0, 2000, 0, 0, QUARTER, 0x842f57b783faeb6d },
+    { Shapes, BLACK, 14, 0, 2000, 0, 0x8000, UPRIGHT, 0x3e44bce218f1d552 },
 };
 
 struct PinnedFont {
     std::vector<uint8_t> file;
-    std::vector<uint16_t> codes;
+    std::vector<std::vector<uint16_t>> codes; // of each logical font
 };
 
-const PinnedFont& FontOf(const char* path)
+std::vector<uint16_t>* g_enumerated;
+int CollectCode(FontEngineContext*, uint16_t code, void*)
 {
-    static std::map<std::string, PinnedFont> fonts;
-    PinnedFont& font = fonts[path];
-    if (font.file.empty()) {
-        pfrbuild::PfrDesc desc;
-        desc.physicals.push_back(pfrbuild::ImportTrueType(path, 0, 0x17F, "Pinned"));
-        desc.logicals.push_back({});
-        for (const auto& ch : desc.physicals[0].chars)
-            font.codes.push_back(ch.code);
-        font.file = pfrbuild::BuildPfr(desc);
-    }
-    return font;
+    g_enumerated->push_back(code);
+    return 0;
 }
 
-Digest Render(const std::vector<uint8_t>& file, const std::vector<uint16_t>& codes, const Case& c)
+const PinnedFont& FontOf(const Font& font)
+{
+    static std::map<std::pair<std::string, bool>, PinnedFont> fonts;
+    PinnedFont& pinned = fonts[{ font.path, font.hints }];
+    if (!pinned.file.empty())
+        return pinned;
+    if (std::filesystem::path(font.path).extension() == ".pfr") {
+        std::ifstream in(font.path, std::ios::binary);
+        pinned.file.assign(std::istreambuf_iterator<char>(in), {});
+        FontSource source {};
+        source.kind = FONT_SOURCE_MEMORY;
+        source.data = pinned.file.data();
+        FontEngineContext* context = nullptr;
+        Digest unused;
+        EXPECT_EQ(FontEngineOpen(&context, nullptr, 0, 1, &source, Grant, &unused), 0);
+        pinned.codes.resize(FontEngineFontCount(context));
+        for (uint16_t i = 0; i < pinned.codes.size(); ++i) {
+            EXPECT_EQ(FontEngineSelectFont(context, i), 0);
+            g_enumerated = &pinned.codes[i];
+            EXPECT_EQ(FontEngineEnumChars(context, CollectCode), 0);
+        }
+        FontEngineClose(context);
+        return pinned;
+    }
+    pfrbuild::PfrDesc desc;
+    desc.physicals.push_back(pfrbuild::ImportTrueType(font.path, 0, 0x17F, "Pinned", font.hints));
+    desc.logicals.push_back({});
+    pinned.codes.resize(1);
+    for (const auto& ch : desc.physicals[0].chars)
+        pinned.codes[0].push_back(ch.code);
+    pinned.file = pfrbuild::BuildPfr(desc);
+    return pinned;
+}
+
+Digest Render(const PinnedFont& font, const Case& c)
 {
     Digest digest;
     FontSource source {};
     source.kind = FONT_SOURCE_MEMORY;
-    source.data = file.data();
+    source.data = font.file.data();
     FontEngineContext* context = nullptr;
     EXPECT_EQ(FontEngineOpen(&context, nullptr, c.pointCapacity, 1, &source, Grant, &digest), 0);
-    EXPECT_EQ(FontEngineSelectFont(context, 0), 0);
     FontOutputSpec spec {};
     spec.mode = c.mode == OUTLINE ? FONT_MODE_OUTLINE : c.mode == BLACK ? FONT_MODE_BLACK : FONT_MODE_GRAY;
     spec.matrix[0] = spec.matrix[3] = c.size << 16;
     spec.matrix[1] = c.skew;
+    if (c.turn == QUARTER) {
+        spec.matrix[0] = spec.matrix[3] = 0;
+        spec.matrix[1] = c.size << 16;
+        spec.matrix[2] = -(c.size << 16);
+    }
     if (c.mode == OUTLINE) {
         spec.verticalStem = Stem;
         spec.horizontalStem = Stem;
@@ -194,12 +252,15 @@ Digest Render(const std::vector<uint8_t>& file, const std::vector<uint16_t>& cod
         spec.grayBits = c.grayBits;
     }
     EXPECT_EQ(FontEngineSetOutputSpec(context, &spec), 0);
-    for (uint16_t code : codes) {
-        int32_t x = c.penX, y = 0;
-        digest.Call(0);
-        digest.Add(FontEngineMakeChar(context, code, &x, &y));
-        digest.Add(x);
-        digest.Add(y);
+    for (uint16_t i = 0; i < font.codes.size(); ++i) {
+        EXPECT_EQ(FontEngineSelectFont(context, i), 0);
+        for (uint16_t code : font.codes[i]) {
+            int32_t x = c.penX, y = 0;
+            digest.Call(0);
+            digest.Add(FontEngineMakeChar(context, code, &x, &y));
+            digest.Add(x);
+            digest.Add(y);
+        }
     }
     FontEngineClose(context);
     return digest;
@@ -210,31 +271,37 @@ Digest Render(const std::vector<uint8_t>& file, const std::vector<uint16_t>& cod
 TEST(OutputDigest, ModesGiveTheirPinnedOutput)
 {
     for (const Case& c : Cases) {
-        if (!std::filesystem::exists(c.font))
-            GTEST_SKIP() << "no " << c.font;
-        const auto& [file, codes] = FontOf(c.font);
-        Digest d = Render(file, codes, c);
-        EXPECT_GT(d.calls, codes.size() * 3);
-        EXPECT_EQ(d.value, c.digest) << std::filesystem::path(c.font).filename() << " mode " << c.mode
-                                     << " at " << c.size << " px, " << c.grayBits << " bits, capacity "
-                                     << c.pointCapacity << std::hex << ": 0x" << d.value;
+        if (!std::filesystem::exists(c.font.path))
+            GTEST_SKIP() << "no " << c.font.path;
+        const PinnedFont& font = FontOf(c.font);
+        Digest d = Render(font, c);
+        size_t codes = 0;
+        for (const auto& list : font.codes)
+            codes += list.size();
+        EXPECT_GT(d.calls, codes * 3);
+        EXPECT_EQ(d.value, c.digest) << std::filesystem::path(c.font.path).filename()
+                                     << (c.font.hints ? " hinted" : "") << (c.turn ? " turned" : "")
+                                     << " mode " << c.mode << " at " << c.size << " px, " << c.grayBits
+                                     << " bits, capacity " << c.pointCapacity << std::hex << ": 0x"
+                                     << d.value;
     }
 }
 
 TEST(OutputDigest, WrittenTrueTypeFilesArePinned)
 {
     struct File {
-        const char* font;
+        const Font& font;
         size_t size;
         uint64_t digest;
     };
     const File files[] = {
         { Sans, 74828, 0xdbdaf7aeb557af89 },
         { Serif, 136392, 0x5be3c43306b905a7 },
+        { HintedSans, 98932, 0x398ee37d65cf6ebc },
     };
     for (const File& f : files) {
-        if (!std::filesystem::exists(f.font))
-            GTEST_SKIP() << "no " << f.font;
+        if (!std::filesystem::exists(f.font.path))
+            GTEST_SKIP() << "no " << f.font.path;
         const PinnedFont& font = FontOf(f.font);
         FontSource source {};
         source.kind = FONT_SOURCE_MEMORY;
@@ -250,7 +317,7 @@ TEST(OutputDigest, WrittenTrueTypeFilesArePinned)
         Digest d;
         for (uint8_t byte : written)
             d.Add(byte);
-        EXPECT_EQ(written.size(), f.size) << f.font;
-        EXPECT_EQ(d.value, f.digest) << f.font << std::hex << ": 0x" << d.value;
+        EXPECT_EQ(written.size(), f.size) << f.font.path;
+        EXPECT_EQ(d.value, f.digest) << f.font.path << std::hex << ": 0x" << d.value;
     }
 }
