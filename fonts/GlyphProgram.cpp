@@ -34,75 +34,112 @@ namespace {
         int32_t fitted;
     };
 
-    class ProgramRunner {
+    // Reads a glyph program's opcodes and points. A point is read unchecked while four bytes remain;
+    // edge indexes and the last bytes take the checked path.
+    class ProgramReader {
     public:
-        ProgramRunner(FontEngineContext* context, ByteReader& reader)
+        ProgramReader(FontEngineContext* context, const uint8_t* data, uint32_t size, uint32_t position)
             : m_context(context)
-            , m_reader(reader)
+            , m_p(data + position)
+            , m_end(data + size)
         {
+            const TransformState& t = context->m_transform;
             for (int axis = 0; axis < 2; ++axis) {
                 const EdgeTables& table = axis ? context->m_yEdges : context->m_xEdges;
                 const int16_t* scales = At<int16_t>(context, table.scales);
                 const Packed32* offsets = At<Packed32>(context, table.offsets);
                 m_maps[axis] = { At<int16_t>(context, table.edges), scales, offsets,
                     context->m_mapCount[axis], scales[0], offsets[0].value };
+                m_tables[axis]
+                    = { At<int16_t>(context, table.edges), At<int16_t>(context, table.fitted), table.count };
             }
             m_shift = context->m_outputShift;
+            m_xMode = t.xMode;
+            m_yMode = t.yMode;
             m_x = { 0, Map(0, 0) };
             m_y = { 0, Map(1, 0) };
         }
 
-        // Reads one point by its four format bits; false when the data is damaged.
-        bool ReadPoint(unsigned format, uint32_t* point)
+        // The next byte; false at the end.
+        bool Byte(unsigned* byte)
         {
-            if (!ReadAxis(format & 3, 0, m_x) || !ReadAxis((format >> 2) & 3, 1, m_y))
+            if (m_p == m_end)
                 return false;
+            *byte = *m_p++;
+            return true;
+        }
+
+        // Reads one point by its four format bits; false when the data is damaged.
+        [[gnu::always_inline]] bool Point(unsigned format, uint32_t* point)
+        {
+            unsigned fx = format & 3, fy = format >> 2;
+            if (fx == 0 || fy == 0 || m_end - m_p < 4)
+                return CheckedPoint(fx, fy, point);
+            Read(fx, 0, m_x);
+            Read(fy, 1, m_y);
             *point = Output();
             return true;
         }
 
-        bool EdgeX(unsigned index, uint32_t* point) { return Edge(index, 0, m_x, point); }
-        bool EdgeY(unsigned index, uint32_t* point) { return Edge(index, 1, m_y, point); }
+        // The point on edge index of an axis, the other axis unchanged.
+        bool Edge(int axis, unsigned index, uint32_t* point)
+        {
+            if (!EdgeValue(axis, index, axis ? m_y : m_x))
+                return false;
+            *point = Output();
+            return true;
+        }
 
     private:
-        bool Edge(unsigned index, int axis, AxisValue& value, uint32_t* point)
+        // Bytes an axis format reads: an edge index, a 16-bit value, an 8-bit step, nothing.
+        static constexpr uint8_t Bytes[4] = { 1, 2, 1, 0 };
+
+        // An axis of format 1 (absolute), 2 (relative) or 3 (unchanged), with two bytes at hand.
+        [[gnu::always_inline]] void Read(unsigned format, int axis, AxisValue& value)
         {
-            const EdgeTables& table = axis ? m_context->m_yEdges : m_context->m_xEdges;
+            if (format == 3)
+                return;
+            if (format == 1) {
+                value.value = int16_t(m_p[0] << 8 | m_p[1]);
+                m_p += 2;
+            } else {
+                value.value = Clamp16(value.value + int8_t(m_p[0]));
+                ++m_p;
+            }
+            value.fitted = Map(axis, value.value);
+        }
+
+        bool EdgeValue(int axis, unsigned index, AxisValue& value) const
+        {
+            const EdgeTable& table = m_tables[axis];
             if (index >= table.count)
                 return false;
-            value
-                = { At<int16_t>(m_context, table.edges)[index], At<int16_t>(m_context, table.fitted)[index] };
-            *point = Output();
+            value = { table.edges[index], table.fitted[index] };
             return true;
         }
 
-        bool ReadAxis(unsigned format, int axis, AxisValue& value)
+        bool CheckedAxis(unsigned format, int axis, AxisValue& value)
         {
-            switch (format) {
-            case 0: {
-                const EdgeTables& table = axis ? m_context->m_yEdges : m_context->m_xEdges;
-                unsigned index = m_reader.U8();
-                if (m_reader.Failed() || index >= table.count)
-                    return false;
-                value = { At<int16_t>(m_context, table.edges)[index],
-                    At<int16_t>(m_context, table.fitted)[index] };
+            if (format == 3)
                 return true;
-            }
-            case 1:
-                value.value = m_reader.S16();
-                break;
-            case 2:
-                value.value = Clamp16(value.value + m_reader.S8());
-                break;
-            default:
-                return true;
-            }
-            value.fitted = Map(axis, value.value);
-            return !m_reader.Failed();
+            if (m_end - m_p < Bytes[format])
+                return false;
+            if (format == 0)
+                return EdgeValue(axis, *m_p++, value);
+            Read(format, axis, value);
+            return true;
+        }
+
+        [[gnu::noinline]] bool CheckedPoint(unsigned fx, unsigned fy, uint32_t* point)
+        {
+            if (!CheckedAxis(fx, 0, m_x) || !CheckedAxis(fy, 1, m_y))
+                return false;
+            *point = Output();
+            return true;
         }
 
         // Fast paths take fitted positions; the general path maps the outline point.
-        int32_t Axis(int16_t mode, int32_t fittedSame, int32_t fittedOther, int32_t general) const
+        static int32_t Axis(int16_t mode, int32_t fittedSame, int32_t fittedOther, int32_t general)
         {
             switch (mode) {
             case 0:
@@ -120,11 +157,10 @@ namespace {
 
         uint32_t Output() const
         {
-            const TransformState& t = m_context->m_transform;
-            int32_t x = Axis(t.xMode, m_x.fitted, m_y.fitted,
-                t.xMode == 4 ? GeneralX(m_context, m_x.value, m_y.value) : 0);
-            int32_t y = Axis(t.yMode, m_y.fitted, m_x.fitted,
-                t.yMode == 4 ? GeneralY(m_context, m_x.value, m_y.value) : 0);
+            int32_t x = Axis(m_xMode, m_x.fitted, m_y.fitted,
+                m_xMode == 4 ? GeneralX(m_context, m_x.value, m_y.value) : 0);
+            int32_t y = Axis(m_yMode, m_y.fitted, m_x.fitted,
+                m_yMode == 4 ? GeneralY(m_context, m_x.value, m_y.value) : 0);
             return PackPoint(x, y);
         }
 
@@ -135,6 +171,11 @@ namespace {
             const Packed32* offsets;
             int count;
             int32_t firstScale, firstOffset;
+        };
+        struct EdgeTable {
+            const int16_t* edges;
+            const int16_t* fitted;
+            unsigned count;
         };
 
         int32_t Map(int axis, int32_t v) const
@@ -152,10 +193,13 @@ namespace {
         }
 
         FontEngineContext* m_context;
-        ByteReader& m_reader;
+        const uint8_t* m_p;
+        const uint8_t* m_end;
         AxisValue m_x, m_y;
         AxisMap m_maps[2];
+        EdgeTable m_tables[2];
         int m_shift;
+        int16_t m_xMode, m_yMode;
     };
 
     void CloseContour(FontEngineContext* context)
@@ -506,12 +550,12 @@ int RunGlyphProgram(FontEngineContext* context, const uint8_t* program, uint32_t
     const TransformState& t = context->m_transform;
     FitEdges(context, t.xHinted ? context->m_xEdges.count : 0, t.yHinted ? context->m_yEdges.count : 0);
 
-    ProgramRunner runner(context, r);
+    ProgramReader reader(context, program, size, r.Position());
     const GlyphOutputModule* module = context->m_pModule;
     context->m_contourOpen = 0;
     for (;;) {
-        uint8_t opcode = r.U8();
-        if (r.Failed())
+        unsigned opcode;
+        if (!reader.Byte(&opcode))
             return FONT_ERR_READ;
         unsigned high = opcode >> 4, low = opcode & 15;
         uint32_t p[3];
@@ -523,9 +567,7 @@ int RunGlyphProgram(FontEngineContext* context, const uint8_t* program, uint32_t
         case 1:
         case 2:
         case 3: {
-            bool ok = high == 1 ? runner.ReadPoint(low, &p[0])
-                : high == 2     ? runner.EdgeX(low, &p[0])
-                                : runner.EdgeY(low, &p[0]);
+            bool ok = high == 1 ? reader.Point(low, &p[0]) : reader.Edge(high == 3, low, &p[0]);
             if (!ok || !context->m_contourOpen)
                 return FONT_ERR_READ;
             module->LineTo(context, p[0]);
@@ -534,7 +576,7 @@ int RunGlyphProgram(FontEngineContext* context, const uint8_t* program, uint32_t
         }
         case 4:
         case 5:
-            if (!runner.ReadPoint(low, &p[0]))
+            if (!reader.Point(low, &p[0]))
                 return FONT_ERR_READ;
             if (context->m_contourOpen)
                 CloseContour(context);
@@ -548,9 +590,13 @@ int RunGlyphProgram(FontEngineContext* context, const uint8_t* program, uint32_t
             unsigned formats = general ? low : high == 6 ? 0xB8E : 0xE2B;
             int depth = general ? high & 7 : low & 7;
             for (int i = 0; i < 3; ++i) {
-                if (general && i == 1)
-                    formats = unsigned(r.U8()) << 4;
-                if (!runner.ReadPoint((formats >> (4 * i)) & 15, &p[i]))
+                if (general && i == 1) {
+                    unsigned byte;
+                    if (!reader.Byte(&byte))
+                        return FONT_ERR_READ;
+                    formats = byte << 4;
+                }
+                if (!reader.Point((formats >> (4 * i)) & 15, &p[i]))
                     return FONT_ERR_READ;
             }
             if (!context->m_contourOpen)
