@@ -6,6 +6,7 @@
 // holds is converted in bands over several runs.
 #include "fonts/EngineContext.h"
 #include "fonts/FixedMath.h"
+#include "fonts/GrayCells.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,9 +17,7 @@ namespace fontengine {
 
 namespace {
 
-    enum : uint8_t { AREA = 0x3F, RISE = 0x40, FALL = 0x80 };
-    enum : uint8_t { OVERFLOW = 1, FIRST_BAND = 2, NO_SHRINK = 4, DISABLED = 8 };
-    enum : uint8_t { BOTTOM = 0, RIGHT = 1, TOP = 2, LEFT = 3, HELD_BACK = 16 };
+    using namespace gray;
 
     constexpr uint16_t MinimumEntries = 8;
 
@@ -26,64 +25,6 @@ namespace {
     uint8_t GrayTable(int32_t coverage)
     {
         return uint8_t((coverage * 255 + 32) / 64);
-    }
-
-    struct Work {
-        int16_t* column;
-        uint16_t* next;
-        uint8_t* value;
-        uint16_t count;
-    };
-
-    Work WorkOf(FontEngineContext* context)
-    {
-        return { At<int16_t>(context, context->m_workX), At<uint16_t>(context, context->m_workY),
-            At<uint8_t>(context, context->m_workFlags), context->m_workCount };
-    }
-
-    // A grid cell: the sum of its records' areas less 64 for each fall, and rises less falls.
-    struct GridCell {
-        int32_t cover, winding;
-    };
-
-    struct Grid {
-        uint8_t* winding; // per row, as a row list's head holds it
-        uint64_t* bits; // per row, the columns that have a record
-        GridCell* cells;
-        int32_t width, words;
-    };
-
-    // The grid of the band in the work area: the row windings, then each row's presence words,
-    // then each row's cells.
-    Grid GridOf(FontEngineContext* context)
-    {
-        const GrayState& g = context->m_gray;
-        int32_t width = int32_t(g.columnRight) - g.columnLeft, words = (width + 63) / 64;
-        uint8_t* winding = At<uint8_t>(context, context->m_workX) + (g.grid - 1);
-        uint64_t* bits = reinterpret_cast<uint64_t*>(winding + ((g.rows + 7u) & ~7u));
-        return { winding, bits, reinterpret_cast<GridCell*>(bits + size_t(g.rows) * size_t(words)), width,
-            words };
-    }
-
-    // Lays the band out as a grid over the work area when it fits; records then add into their
-    // cells instead of being linked into row lists, with the same count of records kept.
-    bool UseGrid(FontEngineContext* context)
-    {
-        GrayState& g = context->m_gray;
-        uint32_t n = context->m_workCount, start = context->m_workX;
-        int32_t width = int32_t(g.columnRight) - g.columnLeft;
-        if (context->m_workY != start + 2 * n || context->m_workFlags != start + 4 * n || width < 1)
-            return false;
-        uint32_t pad = uint32_t(-reinterpret_cast<uintptr_t>(At<uint8_t>(context, start))) & 7;
-        uint32_t words = (uint32_t(width) + 63) / 64, rows = g.rows;
-        uint64_t need = pad + ((rows + 7) & ~7u) + uint64_t(rows) * (words + uint32_t(width)) * 8;
-        if (need > 5 * uint64_t(n))
-            return false;
-        g.grid = uint8_t(1 + pad);
-        Grid grid = GridOf(context);
-        std::memset(grid.winding, 0, rows);
-        std::memset(grid.bits, 0, size_t(rows) * words * 8);
-        return true;
     }
 
     void ResetBand(FontEngineContext* context)
@@ -121,303 +62,6 @@ namespace {
         g.yMin = std::min(g.yMin, PointY(point));
         g.yMax = std::max(g.yMax, PointY(point));
     }
-
-    // Links a record into its row's list, kept in column order.
-    void Link(const Work& w, uint16_t head, uint16_t e, int32_t column, uint8_t value)
-    {
-        w.column[e] = int16_t(column);
-        w.value[e] = value;
-        // A head's column field holds the row's last record, where a contour's next record of the
-        // row usually goes.
-        uint16_t last = uint16_t(w.column[head]);
-        uint16_t before = last && w.column[last] < column ? last : head;
-        while (w.next[before] && w.column[w.next[before]] < column)
-            before = w.next[before];
-        w.column[head] = int16_t(e);
-        w.next[e] = w.next[before];
-        w.next[before] = e;
-    }
-
-    // Divides with rounding to nearest (b > 0).
-    int64_t RoundDiv(int64_t a, int64_t b)
-    {
-        return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
-    }
-
-    // The walk from cell to cell and the storing of the cells left, with the converter's state
-    // held in locals from the start of a line to Finish.
-    class Walker {
-    public:
-        explicit Walker(FontEngineContext* context)
-            : m_g(context->m_gray)
-            , m_w(WorkOf(context))
-            , m_grid(m_g.grid ? GridOf(context) : Grid {})
-            , m_p(context->m_pixel)
-            , m_mask(context->m_pixelMask)
-            , m_s(context->m_subPixelBits)
-            , m_areaShift(2 * context->m_subPixelBits - 5)
-            , m_bandBottom(m_g.bandBottom)
-            , m_bandTop(m_g.bandTop)
-            , m_columnLeft(m_g.columnLeft)
-            , m_columnRight(m_g.columnRight)
-            , m_complement(m_g.reversed ? 0xFF : 0)
-            , m_cellX(m_g.cellX)
-            , m_cellY(m_g.cellY)
-            , m_accumulator(m_g.accumulator)
-            , m_entryX(m_g.entryX)
-            , m_entryY(m_g.entryY)
-            , m_side(m_g.side)
-            , m_nextFree(m_g.nextFree)
-            , m_flags(m_g.flags)
-        {
-        }
-
-        void Finish()
-        {
-            m_g.cellX = m_cellX;
-            m_g.cellY = m_cellY;
-            m_g.accumulator = m_accumulator;
-            m_g.entryX = m_entryX;
-            m_g.entryY = m_entryY;
-            m_g.side = m_side;
-            m_g.nextFree = m_nextFree;
-            m_g.flags = m_flags;
-        }
-
-        // One record of a row: initial winding left of the visible columns, dropped right of them.
-        void Record(int32_t row, int32_t column, uint8_t value)
-        {
-            if (row < m_bandBottom || row >= m_bandTop || column >= m_columnRight)
-                return;
-            uint32_t head = uint32_t(row - m_bandBottom);
-            int change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
-            if (column < m_columnLeft) {
-                uint8_t& winding = m_g.grid ? m_grid.winding[head] : m_w.value[head];
-                winding = uint8_t(Clamp16(int8_t(winding) + change));
-                return;
-            }
-            if (m_flags & OVERFLOW)
-                return;
-            if (m_nextFree + 2 > m_w.count) {
-                if (!(m_flags & NO_SHRINK))
-                    m_flags |= OVERFLOW;
-                return;
-            }
-            if (!m_g.grid) {
-                Link(m_w, uint16_t(head), m_nextFree++, column, value);
-                return;
-            }
-            ++m_nextFree;
-            uint32_t c = uint32_t(column - m_columnLeft);
-            uint64_t& word = m_grid.bits[head * uint32_t(m_grid.words) + c / 64];
-            uint64_t bit = uint64_t(1) << (c & 63);
-            GridCell& cell = m_grid.cells[head * uint32_t(m_grid.width) + c];
-            int32_t cover = (value & AREA) - ((value & FALL) ? 64 : 0);
-            if (word & bit) {
-                cell.cover += cover;
-                cell.winding += change;
-            } else {
-                word |= bit;
-                cell = { cover, change };
-            }
-        }
-
-        // Stores the current cell by its entry and exit sides.
-        void StoreCell(int code, int16_t exitX)
-        {
-            int64_t p = m_p, p2 = 2 * p * p;
-            int64_t acc = m_accumulator, ex = m_entryX, xx = exitX;
-            int64_t e = acc;
-            uint8_t carries = 0;
-            bool likeZero = false;
-            switch (code) {
-            case 0:
-            case 5:
-            case 15:
-                likeZero = true;
-                break;
-            case 1:
-                carries = RISE;
-                break;
-            case 2:
-                e = acc + 2 * (p - xx) * p;
-                carries = RISE;
-                break;
-            case 3:
-                e = acc + p2;
-                carries = RISE;
-                break;
-            case 4:
-                e = acc + p2;
-                carries = FALL;
-                break;
-            case 6:
-                e = acc + 2 * (p - xx) * p;
-                break;
-            case 7:
-                e = acc + p2;
-                break;
-            case 8:
-                e = acc + 2 * ex * p;
-                carries = FALL;
-                break;
-            case 9:
-                e = acc + 2 * ex * p;
-                carries = RISE | FALL;
-                break;
-            case 10:
-                e = acc + 2 * (ex - xx) * p;
-                likeZero = true;
-                break;
-            case 11:
-                e = acc + 2 * ex * p;
-                break;
-            case 12:
-                carries = FALL;
-                break;
-            case 13:
-                carries = RISE | FALL;
-                break;
-            case 14:
-                e = acc + 2 * (p - xx) * p;
-                carries = RISE | FALL;
-                break;
-            default:
-                break;
-            }
-            if (likeZero && e < 0) {
-                e += p2;
-                carries = RISE | FALL;
-            }
-            int shift = m_areaShift;
-            int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
-            int32_t row = m_cellY >> m_s;
-            int32_t column = m_cellX >> m_s;
-            if (area >= 64) {
-                if (carries == (RISE | FALL))
-                    return;
-                if (!(carries & FALL))
-                    Record(row, column - 1, RISE ^ m_complement);
-                if (!(carries & RISE))
-                    Record(row, column + 1, FALL ^ m_complement);
-                return;
-            }
-            if (area <= 0) {
-                if (!carries)
-                    return;
-                area = 0;
-            }
-            Record(row, column, uint8_t((carries | uint8_t(area)) ^ m_complement));
-        }
-
-        // Leaves the current cell through a side at the exit offsets.
-        void Leave(int side, int32_t exitX, int32_t exitY)
-        {
-            if (m_side == HELD_BACK) {
-                m_g.firstAccumulator = m_accumulator;
-                m_g.firstExitX = int16_t(exitX);
-                m_g.firstExitY = int16_t(exitY);
-                m_g.firstExitSide = uint8_t(side);
-            } else {
-                StoreCell(m_side * 4 + side, int16_t(exitX));
-            }
-        }
-
-        void Enter(int32_t cellX, int32_t cellY, int side, int32_t entryX, int32_t entryY)
-        {
-            m_cellX = cellX;
-            m_cellY = cellY;
-            m_side = uint8_t(side);
-            m_entryX = int16_t(entryX);
-            m_entryY = int16_t(entryY);
-            m_accumulator = 0;
-        }
-
-        void Walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-        {
-            const int32_t p = m_p;
-            const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
-            int32_t px = x0, py = y0;
-            const int32_t qx = x1 & m_mask, qy = y1 & m_mask;
-            for (uint32_t guard = 0; guard < 0x40000; ++guard) {
-                int32_t cx = m_cellX, cy = m_cellY;
-
-                if (qx == cx && qy == cy) {
-                    AddPiece(px - cx, py - cy, x1 - cx, y1 - cy);
-                    return;
-                }
-                if (dy == 0 && py == cy) {
-                    // Along the row's bottom edge: the cells are left through the bottom corner.
-                    int32_t bx = dx > 0 ? cx + p : cx;
-                    AddPiece(px - cx, 0, bx - cx, 0);
-                    Leave(BOTTOM, bx - cx, 0);
-                    Enter(dx > 0 ? cx + p : cx - p, cy, BOTTOM, dx > 0 ? 0 : p, 0);
-                    px = bx;
-                    continue;
-                }
-                // A side is crossed only when the end point lies beyond it (points on a cell's left
-                // or bottom edge belong to the cell).
-                bool canX = dx > 0 ? x1 >= cx + p : dx < 0 && x1 < cx;
-                bool canY = dy > 0 ? y1 >= cy + p : dy < 0 && y1 < cy;
-                if (!canX && !canY) {
-                    AddPiece(px - cx, py - cy, x1 - cx, y1 - cy);
-                    return;
-                }
-                int32_t bx = dx > 0 ? cx + p : cx, by = dy > 0 ? cy + p : cy;
-                bool throughX = !canY;
-                if (canX && canY) {
-                    int64_t nx = std::llabs(int64_t(bx) - x0) * std::llabs(dy);
-                    int64_t ny = std::llabs(int64_t(by) - y0) * std::llabs(dx);
-                    throughX = nx < ny;
-                }
-                if (throughX) {
-                    int32_t ey = int32_t(y0 + RoundDiv((int64_t(bx) - x0) * dy, dx));
-                    ey = std::clamp(ey, std::min(y0, y1), std::max(y0, y1));
-                    ey = std::clamp(ey, cy, cy + p);
-                    bool corner = canY && (dy > 0 ? ey >= cy + p : ey <= cy);
-                    if (!corner) {
-                        AddPiece(px - cx, py - cy, bx - cx, ey - cy);
-                        Leave(dx > 0 ? RIGHT : LEFT, bx - cx, ey - cy);
-                        Enter(dx > 0 ? cx + p : cx - p, cy, dx > 0 ? LEFT : RIGHT, dx > 0 ? 0 : p, ey - cy);
-                        px = bx;
-                        py = ey;
-                        continue;
-                    }
-                }
-                int32_t exitX = dx == 0 ? x0 : int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
-                exitX = std::clamp(exitX, std::min(x0, x1), std::max(x0, x1));
-                exitX = std::clamp(exitX, cx, cx + p);
-                int32_t nextX = cx;
-                if (canX && dx > 0 && exitX >= cx + p)
-                    nextX = cx + p;
-                else if (canX && dx < 0 && exitX <= cx)
-                    nextX = cx - p;
-                AddPiece(px - cx, py - cy, exitX - cx, by - cy);
-                Leave(dy > 0 ? TOP : BOTTOM, exitX - cx, by - cy);
-                Enter(nextX, dy > 0 ? cy + p : cy - p, dy > 0 ? BOTTOM : TOP, exitX - nextX, dy > 0 ? 0 : p);
-                px = exitX;
-                py = by;
-            }
-        }
-
-    private:
-        void AddPiece(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-        {
-            m_accumulator += (x1 - x0) * (y0 + y1);
-        }
-
-        GrayState& m_g;
-        const Work m_w;
-        const Grid m_grid;
-        const int32_t m_p, m_mask, m_s, m_areaShift;
-        const int32_t m_bandBottom, m_bandTop, m_columnLeft, m_columnRight;
-        const uint8_t m_complement;
-        int32_t m_cellX, m_cellY, m_accumulator;
-        int16_t m_entryX, m_entryY;
-        uint8_t m_side;
-        uint16_t m_nextFree;
-        uint8_t m_flags;
-    };
 
     void EnterCell(GrayState& g, int32_t cellX, int32_t cellY, int side, int32_t entryX, int32_t entryY)
     {
@@ -500,10 +144,8 @@ namespace {
             return;
         int32_t x0 = PointX(from), y0 = PointY(from), x1 = PointX(point), y1 = PointY(point);
         Limits k = LimitsOf(context);
-        Walker walker(context);
         if (k.Inside(x0, y0) && k.Inside(x1, y1)) {
-            walker.Walk(x0, y0, x1, y1);
-            walker.Finish();
+            WalkLine(context, x0, y0, x1, y1);
             return;
         }
         // The segment is cut where it crosses the band's or the visible columns' edges, and the
@@ -534,16 +176,13 @@ namespace {
             qy = k.Y(qy);
             if ((py == qy && (py < k.bottom || py >= k.top)) || (px == qx && px >= k.right)) {
                 // On a line outside: no cell of it is stored, the walk goes on from its end.
-                int32_t mask = context->m_pixelMask;
-                walker.Leave(BOTTOM, 0, 0);
-                walker.Enter(qx & mask, qy & mask, BOTTOM, qx - (qx & mask), qy - (qy & mask));
+                JumpTo(context, qx, qy);
             } else {
-                walker.Walk(px, py, qx, qy);
+                WalkLine(context, px, py, qx, qy);
             }
             px = qx;
             py = qy;
         }
-        walker.Finish();
     }
 
     void GrayEndContour(FontEngineContext* context)
@@ -558,9 +197,7 @@ namespace {
             exitX = g.firstExitX;
             code += g.firstExitSide;
         }
-        Walker walker(context);
-        walker.StoreCell(code, exitX);
-        walker.Finish();
+        StoreCurrent(context, code, exitX);
     }
 
     int GrayEndSubChar(FontEngineContext*)

@@ -1,0 +1,376 @@
+// The gray converter's records of a band and the cell walk that makes them.
+#include "fonts/GrayCells.h"
+
+#include "fonts/FixedMath.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace fontengine::gray {
+
+bool UseGrid(FontEngineContext* context)
+{
+    GrayState& g = context->m_gray;
+    uint32_t n = context->m_workCount, start = context->m_workX;
+    int32_t width = int32_t(g.columnRight) - g.columnLeft;
+    if (context->m_workY != start + 2 * n || context->m_workFlags != start + 4 * n || width < 1)
+        return false;
+    uint32_t pad = uint32_t(-reinterpret_cast<uintptr_t>(At<uint8_t>(context, start))) & 7;
+    uint32_t words = (uint32_t(width) + 63) / 64, rows = g.rows;
+    uint64_t need = pad + ((rows + 7) & ~7u) + uint64_t(rows) * (words + uint32_t(width)) * 8;
+    if (need > 5 * uint64_t(n))
+        return false;
+    g.grid = uint8_t(1 + pad);
+    Grid grid = GridOf(context);
+    std::memset(grid.winding, 0, rows);
+    std::memset(grid.bits, 0, size_t(rows) * words * 8);
+    return true;
+}
+
+namespace {
+
+    // Divides with rounding to nearest (b > 0).
+    int64_t RoundDiv(int64_t a, int64_t b)
+    {
+        return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+    }
+
+    // What a line's walk reads: the cell size and where the records of the band go.
+    struct Cells {
+        Work w;
+        Grid grid;
+        bool useGrid;
+        uint8_t complement;
+        int32_t p, mask, s, areaShift;
+        int32_t bandBottom, bandTop, columnLeft, columnRight;
+    };
+
+    Cells CellsOf(FontEngineContext* context)
+    {
+        const GrayState& g = context->m_gray;
+        return { WorkOf(context), g.grid ? GridOf(context) : Grid {}, g.grid != 0,
+            uint8_t(g.reversed ? 0xFF : 0), context->m_pixel, context->m_pixelMask, context->m_subPixelBits,
+            2 * context->m_subPixelBits - 5, g.bandBottom, g.bandTop, g.columnLeft, g.columnRight };
+    }
+
+    // The current cell and the record count, held in locals for the length of a line.
+    struct Cursor {
+        int32_t cellX, cellY, accumulator, entryX, entryY;
+        uint32_t nextFree;
+        uint8_t side, flags;
+    };
+
+    Cursor Load(const GrayState& g)
+    {
+        return { g.cellX, g.cellY, g.accumulator, g.entryX, g.entryY, g.nextFree, g.side, g.flags };
+    }
+
+    void Save(GrayState& g, const Cursor& u)
+    {
+        g.cellX = u.cellX;
+        g.cellY = u.cellY;
+        g.accumulator = u.accumulator;
+        g.entryX = int16_t(u.entryX);
+        g.entryY = int16_t(u.entryY);
+        g.side = u.side;
+        g.nextFree = uint16_t(u.nextFree);
+        g.flags = u.flags;
+    }
+
+    // Links a record into its row's list, kept in column order.
+    void Link(const Work& w, uint16_t head, uint16_t e, int32_t column, uint8_t value)
+    {
+        w.column[e] = int16_t(column);
+        w.value[e] = value;
+        // A head's column field holds the row's last record, where a contour's next record of the
+        // row usually goes.
+        uint16_t last = uint16_t(w.column[head]);
+        uint16_t before = last && w.column[last] < column ? last : head;
+        while (w.next[before] && w.column[w.next[before]] < column)
+            before = w.next[before];
+        w.column[head] = int16_t(e);
+        w.next[e] = w.next[before];
+        w.next[before] = e;
+    }
+
+    // One record of a row: initial winding left of the visible columns, dropped right of them.
+    [[gnu::always_inline]] inline void Record(
+        const Cells& c, Cursor& u, int32_t row, int32_t column, uint8_t value)
+    {
+        if (row < c.bandBottom || row >= c.bandTop || column >= c.columnRight)
+            return;
+        uint32_t head = uint32_t(row - c.bandBottom);
+        int change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
+        if (column < c.columnLeft) {
+            uint8_t& winding = c.useGrid ? c.grid.winding[head] : c.w.value[head];
+            winding = uint8_t(Clamp16(int8_t(winding) + change));
+            return;
+        }
+        if (u.flags & OVERFLOW)
+            return;
+        if (u.nextFree + 2 > c.w.count) {
+            if (!(u.flags & NO_SHRINK))
+                u.flags |= OVERFLOW;
+            return;
+        }
+        if (!c.useGrid) {
+            Link(c.w, uint16_t(head), uint16_t(u.nextFree++), column, value);
+            return;
+        }
+        ++u.nextFree;
+        uint32_t i = uint32_t(column - c.columnLeft);
+        uint64_t& word = c.grid.bits[head * uint32_t(c.grid.words) + i / 64];
+        uint64_t bit = uint64_t(1) << (i & 63);
+        GridCell& cell = c.grid.cells[head * uint32_t(c.grid.width) + i];
+        int32_t cover = (value & AREA) - ((value & FALL) ? 64 : 0);
+        if (word & bit) {
+            cell.cover += cover;
+            cell.winding += change;
+        } else {
+            word |= bit;
+            cell = { cover, change };
+        }
+    }
+
+    // Stores the current cell by its entry and exit sides.
+    [[gnu::always_inline]] inline void StoreCell(const Cells& c, Cursor& u, int code, int32_t exitX)
+    {
+        int64_t p = c.p, p2 = 2 * p * p;
+        int64_t acc = u.accumulator, ex = u.entryX, xx = exitX;
+        int64_t e = acc;
+        uint8_t carries = 0;
+        bool likeZero = false;
+        switch (code) {
+        case 0:
+        case 5:
+        case 15:
+            likeZero = true;
+            break;
+        case 1:
+            carries = RISE;
+            break;
+        case 2:
+            e = acc + 2 * (p - xx) * p;
+            carries = RISE;
+            break;
+        case 3:
+            e = acc + p2;
+            carries = RISE;
+            break;
+        case 4:
+            e = acc + p2;
+            carries = FALL;
+            break;
+        case 6:
+            e = acc + 2 * (p - xx) * p;
+            break;
+        case 7:
+            e = acc + p2;
+            break;
+        case 8:
+            e = acc + 2 * ex * p;
+            carries = FALL;
+            break;
+        case 9:
+            e = acc + 2 * ex * p;
+            carries = RISE | FALL;
+            break;
+        case 10:
+            e = acc + 2 * (ex - xx) * p;
+            likeZero = true;
+            break;
+        case 11:
+            e = acc + 2 * ex * p;
+            break;
+        case 12:
+            carries = FALL;
+            break;
+        case 13:
+            carries = RISE | FALL;
+            break;
+        case 14:
+            e = acc + 2 * (p - xx) * p;
+            carries = RISE | FALL;
+            break;
+        default:
+            break;
+        }
+        if (likeZero && e < 0) {
+            e += p2;
+            carries = RISE | FALL;
+        }
+        int shift = c.areaShift;
+        int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
+        int32_t row = u.cellY >> c.s;
+        int32_t column = u.cellX >> c.s;
+        if (area >= 64) {
+            if (carries == (RISE | FALL))
+                return;
+            if (!(carries & FALL))
+                Record(c, u, row, column - 1, RISE ^ c.complement);
+            if (!(carries & RISE))
+                Record(c, u, row, column + 1, FALL ^ c.complement);
+            return;
+        }
+        if (area <= 0) {
+            if (!carries)
+                return;
+            area = 0;
+        }
+        Record(c, u, row, column, uint8_t((carries | uint8_t(area)) ^ c.complement));
+    }
+
+    // Leaves the current cell through a side at the exit offsets.
+    [[gnu::always_inline]] inline void Leave(
+        GrayState& g, const Cells& c, Cursor& u, int side, int32_t exitX, int32_t exitY)
+    {
+        if (u.side == HELD_BACK) {
+            g.firstAccumulator = u.accumulator;
+            g.firstExitX = int16_t(exitX);
+            g.firstExitY = int16_t(exitY);
+            g.firstExitSide = uint8_t(side);
+        } else {
+            StoreCell(c, u, u.side * 4 + side, exitX);
+        }
+    }
+
+    inline void Enter(Cursor& u, int32_t cellX, int32_t cellY, int side, int32_t entryX, int32_t entryY)
+    {
+        u.cellX = cellX;
+        u.cellY = cellY;
+        u.side = uint8_t(side);
+        u.entryX = int16_t(entryX);
+        u.entryY = int16_t(entryY);
+        u.accumulator = 0;
+    }
+
+    // Twice the signed area between a piece inside the cell and the cell's bottom edge.
+    inline void AddPiece(Cursor& u, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        u.accumulator += (x1 - x0) * (y0 + y1);
+    }
+
+    // The walk of a line whose x and y move in the directions SX and SY (-1, 0 or 1).
+    template <int SX, int SY>
+    [[gnu::noinline]] void Walk(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        // The limits are read from the context here: a copy made by the caller would be read back
+        // before its stores have landed.
+        const Cells c = CellsOf(context);
+        GrayState& g = context->m_gray;
+        Cursor u = Load(g);
+        const int32_t p = c.p;
+        const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+        int32_t px = x0, py = y0;
+        const int32_t qx = x1 & c.mask, qy = y1 & c.mask;
+        for (uint32_t guard = 0; guard < 0x40000; ++guard) {
+            const int32_t cx = u.cellX, cy = u.cellY;
+            if (qx == cx && qy == cy) {
+                AddPiece(u, px - cx, py - cy, x1 - cx, y1 - cy);
+                break;
+            }
+            if (SY == 0 && py == cy) {
+                // Along the row's bottom edge: the cells are left through the bottom corner.
+                int32_t bx = SX > 0 ? cx + p : cx;
+                AddPiece(u, px - cx, 0, bx - cx, 0);
+                Leave(g, c, u, BOTTOM, bx - cx, 0);
+                Enter(u, SX > 0 ? cx + p : cx - p, cy, BOTTOM, SX > 0 ? 0 : p, 0);
+                px = bx;
+                continue;
+            }
+            // A side is crossed only when the end point lies beyond it (points on a cell's left or
+            // bottom edge belong to the cell).
+            const bool canX = SX > 0 ? x1 >= cx + p : SX < 0 && x1 < cx;
+            const bool canY = SY > 0 ? y1 >= cy + p : SY < 0 && y1 < cy;
+            if (!canX && !canY) {
+                AddPiece(u, px - cx, py - cy, x1 - cx, y1 - cy);
+                break;
+            }
+            const int32_t bx = SX > 0 ? cx + p : cx, by = SY > 0 ? cy + p : cy;
+            if constexpr (SX != 0) {
+                bool throughX = !canY;
+                if (SY != 0 && canX && canY) {
+                    int64_t nx = std::llabs(int64_t(bx) - x0) * std::llabs(dy);
+                    int64_t ny = std::llabs(int64_t(by) - y0) * std::llabs(dx);
+                    throughX = nx < ny;
+                }
+                if (throughX) {
+                    int32_t ey = int32_t(y0 + RoundDiv((int64_t(bx) - x0) * dy, dx));
+                    ey = std::clamp(ey, std::min(y0, y1), std::max(y0, y1));
+                    ey = std::clamp(ey, cy, cy + p);
+                    bool corner = canY && (SY > 0 ? ey >= cy + p : ey <= cy);
+                    if (!corner) {
+                        AddPiece(u, px - cx, py - cy, bx - cx, ey - cy);
+                        Leave(g, c, u, SX > 0 ? RIGHT : LEFT, bx - cx, ey - cy);
+                        Enter(
+                            u, SX > 0 ? cx + p : cx - p, cy, SX > 0 ? LEFT : RIGHT, SX > 0 ? 0 : p, ey - cy);
+                        px = bx;
+                        py = ey;
+                        continue;
+                    }
+                }
+            }
+            if constexpr (SY != 0) {
+                int32_t exitX = SX == 0 ? x0 : int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
+                exitX = std::clamp(exitX, std::min(x0, x1), std::max(x0, x1));
+                exitX = std::clamp(exitX, cx, cx + p);
+                int32_t nextX = cx;
+                if (canX && SX > 0 && exitX >= cx + p)
+                    nextX = cx + p;
+                else if (canX && SX < 0 && exitX <= cx)
+                    nextX = cx - p;
+                AddPiece(u, px - cx, py - cy, exitX - cx, by - cy);
+                Leave(g, c, u, SY > 0 ? TOP : BOTTOM, exitX - cx, by - cy);
+                Enter(
+                    u, nextX, SY > 0 ? cy + p : cy - p, SY > 0 ? BOTTOM : TOP, exitX - nextX, SY > 0 ? 0 : p);
+                px = exitX;
+                py = by;
+            }
+        }
+        Save(g, u);
+    }
+
+    template <int SY>
+    void WalkRows(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        if (x1 > x0)
+            Walk<1, SY>(context, x0, y0, x1, y1);
+        else if (x1 < x0)
+            Walk<-1, SY>(context, x0, y0, x1, y1);
+        else
+            Walk<0, SY>(context, x0, y0, x1, y1);
+    }
+
+} // namespace
+
+void WalkLine(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    if (y1 > y0)
+        WalkRows<1>(context, x0, y0, x1, y1);
+    else if (y1 < y0)
+        WalkRows<-1>(context, x0, y0, x1, y1);
+    else
+        WalkRows<0>(context, x0, y0, x1, y1);
+}
+
+void JumpTo(FontEngineContext* context, int32_t x, int32_t y)
+{
+    const Cells c = CellsOf(context);
+    GrayState& g = context->m_gray;
+    Cursor u = Load(g);
+    Leave(g, c, u, BOTTOM, 0, 0);
+    Enter(u, x & c.mask, y & c.mask, BOTTOM, x - (x & c.mask), y - (y & c.mask));
+    Save(g, u);
+}
+
+void StoreCurrent(FontEngineContext* context, int code, int16_t exitX)
+{
+    const Cells c = CellsOf(context);
+    GrayState& g = context->m_gray;
+    Cursor u = Load(g);
+    StoreCell(c, u, code, exitX);
+    Save(g, u);
+}
+
+} // namespace fontengine::gray
