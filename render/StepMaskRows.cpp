@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
 StepMaskRows::StepMaskRows(int width, int height)
     : m_nWidth(std::max(width, 0))
     , m_nHeight(std::max(height, 0))
     , m_nStride((m_nWidth + 15) / 16 * 2)
-    , m_bits(size_t(m_nStride) * size_t(m_nHeight), 0)
+    , m_bits(new BYTE[Size()])
 {
 }
 
@@ -115,24 +116,40 @@ void StepMaskRows::RepeatTile(int period)
             bool white = (row[from >> 3] >> (7 - (from & 7))) & 1;
             SetRun(y, x, x + 1, !white);
         }
+        // Bytes repeat every `cycle` bytes, a whole number of periods: shifted bytes up to there,
+        // then copies of ever longer stretches.
+        const int cycle = std::min(period / std::gcd(period, 8), bytes);
         if (shift == 0) {
-            for (int b = whole; b < bytes; ++b)
+            for (int b = whole; b < cycle; ++b)
                 row[b] = row[b - whole];
         } else {
-            for (int b = whole + 1; b < bytes; ++b)
+            for (int b = whole + 1; b < cycle; ++b)
                 row[b] = BYTE(row[b - whole - 1] << (8 - shift) | row[b - whole] >> shift);
         }
+        for (int done = cycle; done < bytes; done *= 2)
+            std::memcpy(row + done, row, size_t(std::min(done, bytes - done)));
         // The padding past the width stays clear.
         if (m_nWidth % 8)
             row[bytes - 1] &= BYTE(0xFF << (8 - m_nWidth % 8));
     }
-    for (int y = rows; y < m_nHeight; ++y)
-        std::memcpy(Row(y), Row(y % period), size_t(m_nStride));
+    // Rows below repeat the first `rows`, copied in ever longer stretches.
+    for (int done = rows; done < m_nHeight; done *= 2)
+        std::memcpy(Row(done), Row(0), size_t(std::min(done, m_nHeight - done)) * size_t(m_nStride));
 }
 
-void StepMaskRows::WriteTo(HDC dc) const
+void StepMaskRows::WriteTo(HDC dc)
 {
     HBITMAP bitmap = HBITMAP(GetCurrentObject(dc, OBJ_BITMAP));
-    if (bitmap && !m_bits.empty())
-        SetBitmapBits(bitmap, DWORD(m_bits.size()), m_bits.data());
+    if (!bitmap || Size() == 0)
+        return;
+    const int bytes = (m_nWidth + 7) / 8;
+    const BYTE tail = BYTE(0xFF << ((8 - m_nWidth % 8) % 8));
+    if (tail != 0xFF || bytes < m_nStride) {
+        for (int y = 0; y < m_nHeight; ++y) {
+            BYTE* row = Row(y);
+            row[bytes - 1] &= tail;
+            std::memset(row + bytes, 0, size_t(m_nStride - bytes));
+        }
+    }
+    SetBitmapBits(bitmap, DWORD(Size()), m_bits.get());
 }

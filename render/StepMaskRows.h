@@ -1,8 +1,10 @@
 // A step mask composed in memory and then written to its bitmap at once: rows of 1-bit pixels laid
 // out as GetBitmapBits gives them (top row first, padded to 16 bits), black as 0. Kinds made of
 // many rectangles draw here row by row, each distinct row once, instead of rectangle by rectangle.
+// The rows start unset: every pixel is drawn before the rows are written.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/win32.h"
@@ -35,14 +37,15 @@ public:
     // Repeats pixels [0, period) of rows [0, period) over the whole mask, across and down.
     void RepeatTile(int period);
 
-    // Writes the rows to the bitmap selected into the DC.
-    void WriteTo(HDC dc) const;
+    // Writes the rows to the bitmap selected into the DC, the bits past the width clear.
+    void WriteTo(HDC dc);
 
 private:
-    BYTE* Row(int y) { return m_bits.data() + size_t(y) * size_t(m_nStride); }
+    BYTE* Row(int y) { return m_bits.get() + size_t(y) * size_t(m_nStride); }
+    size_t Size() const { return size_t(m_nStride) * size_t(m_nHeight); }
 
     int m_nWidth;
     int m_nHeight;
     int m_nStride;
-    std::vector<BYTE> m_bits;
+    std::unique_ptr<BYTE[]> m_bits;
 };

@@ -194,6 +194,13 @@ LONG SetBitmapBits(HBITMAP handle, DWORD size, const void* bits)
     LONG stride = platform::WordStride(s.Width(), s.BitsPerPixel());
     LONG copied = 0;
     const auto* in = static_cast<const BYTE*>(bits);
+    // Rows laid out as the surface holds them go in one copy.
+    if (stride == s.Stride() && !s.BottomUp()) {
+        size_t whole = std::min<size_t>(size, s.SizeBytes());
+        if (whole > 0)
+            std::memcpy(s.Bits(), in, whole);
+        return LONG(whole);
+    }
     for (int y = 0; y < s.Height() && DWORD(copied) < size; ++y) {
         LONG n = std::min<LONG>(stride, LONG(size) - copied);
         std::memcpy(s.Row(y), in + copied, size_t(n));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/testing/Canvases.h"
 #include "platform/win32.h"
@@ -137,6 +139,39 @@ TEST(Bitmaps, CreateBitmapRoundsDepthsAndTakesWordAlignedRows)
     BYTE back[4] = {};
     EXPECT_EQ(GetBitmapBits(mono, sizeof(back), back), 4);
     EXPECT_EQ(std::memcmp(back, rows, 4), 0);
+}
+
+// Bytes go in as GetBitmapBits gives them, whether the bitmap keeps its rows as they come (32-bit
+// aligned) or wider apart: as many bytes as are given and fit, the rest of the bitmap as it was.
+TEST(Bitmaps, SetBitmapBitsTakesTheBytesGivenAndLeavesTheRest)
+{
+    struct Case {
+        int width, height, bits;
+        const char* layout;
+    } cases[] = { { 32, 3, 1, "word rows as kept" }, { 16, 3, 1, "word rows narrower than kept" },
+        { 3, 3, 8, "odd byte rows padded" }, { 2, 3, 32, "whole pixels" } };
+    for (const Case& c : cases) {
+        HBITMAP bitmap = CreateBitmap(c.width, c.height, 1, c.bits, nullptr);
+        ASSERT_NE(bitmap, nullptr) << c.layout;
+        const LONG total = GetBitmapBits(bitmap, 0, nullptr);
+        const LONG stride = total / c.height;
+        std::vector<BYTE> before(static_cast<size_t>(total)), given(static_cast<size_t>(total) + 4),
+            after(static_cast<size_t>(total));
+        for (size_t i = 0; i < before.size(); ++i)
+            before[i] = BYTE(0x5A ^ i);
+        for (size_t i = 0; i < given.size(); ++i)
+            given[i] = BYTE(0xC3 + 7 * i);
+        for (LONG size : { LONG(0), LONG(1), stride, stride + 1, total - 1, total, total + 4 }) {
+            SetBitmapBits(bitmap, DWORD(before.size()), before.data());
+            EXPECT_EQ(SetBitmapBits(bitmap, DWORD(size), given.data()), std::min(size, total))
+                << c.layout << ", " << size << " bytes";
+            GetBitmapBits(bitmap, total, after.data());
+            for (LONG i = 0; i < total; ++i)
+                ASSERT_EQ(after[size_t(i)], i < size ? given[size_t(i)] : before[size_t(i)])
+                    << c.layout << ", " << size << " bytes, byte " << i;
+        }
+        DeleteObject(bitmap);
+    }
 }
 
 TEST(Bitmaps, CompatibleBitmapsTakeTheFormatOfTheDcSurface)
