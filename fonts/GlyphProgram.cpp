@@ -8,6 +8,7 @@
 #include "fonts/GlyphScaling.h"
 #include "fonts/HintFitting.h"
 #include "fonts/PfrReader.h"
+#include "fonts/ProgramReader.h"
 
 #include <algorithm>
 
@@ -27,180 +28,6 @@ namespace {
         combined[2] = Mul16(style[2], output[0]) + Mul16(style[3], output[2]);
         combined[3] = Mul16(style[2], output[1]) + Mul16(style[3], output[3]);
     }
-
-    // The coordinate of one axis of a point: the outline value and its fitted position.
-    struct AxisValue {
-        int32_t value;
-        int32_t fitted;
-    };
-
-    // Reads a glyph program's opcodes and points. A point is read unchecked while four bytes remain;
-    // edge indexes and the last bytes take the checked path.
-    class ProgramReader {
-    public:
-        ProgramReader(FontEngineContext* context, const uint8_t* data, uint32_t size, uint32_t position)
-            : m_context(context)
-            , m_p(data + position)
-            , m_end(data + size)
-        {
-            const TransformState& t = context->m_transform;
-            for (int axis = 0; axis < 2; ++axis) {
-                const EdgeTables& table = axis ? context->m_yEdges : context->m_xEdges;
-                const int16_t* scales = At<int16_t>(context, table.scales);
-                const Packed32* offsets = At<Packed32>(context, table.offsets);
-                m_maps[axis] = { At<int16_t>(context, table.edges), scales, offsets,
-                    context->m_mapCount[axis], scales[0], offsets[0].value };
-                m_tables[axis]
-                    = { At<int16_t>(context, table.edges), At<int16_t>(context, table.fitted), table.count };
-            }
-            m_shift = context->m_outputShift;
-            m_xMode = t.xMode;
-            m_yMode = t.yMode;
-            m_x = { 0, Map(0, 0) };
-            m_y = { 0, Map(1, 0) };
-        }
-
-        // The next byte; false at the end.
-        bool Byte(unsigned* byte)
-        {
-            if (m_p == m_end)
-                return false;
-            *byte = *m_p++;
-            return true;
-        }
-
-        // Reads one point by its four format bits; false when the data is damaged.
-        [[gnu::always_inline]] bool Point(unsigned format, uint32_t* point)
-        {
-            unsigned fx = format & 3, fy = format >> 2;
-            if (fx == 0 || fy == 0 || m_end - m_p < 4)
-                return CheckedPoint(fx, fy, point);
-            Read(fx, 0, m_x);
-            Read(fy, 1, m_y);
-            *point = Output();
-            return true;
-        }
-
-        // The point on edge index of an axis, the other axis unchanged.
-        bool Edge(int axis, unsigned index, uint32_t* point)
-        {
-            if (!EdgeValue(axis, index, axis ? m_y : m_x))
-                return false;
-            *point = Output();
-            return true;
-        }
-
-    private:
-        // Bytes an axis format reads: an edge index, a 16-bit value, an 8-bit step, nothing.
-        static constexpr uint8_t Bytes[4] = { 1, 2, 1, 0 };
-
-        // An axis of format 1 (absolute), 2 (relative) or 3 (unchanged), with two bytes at hand.
-        [[gnu::always_inline]] void Read(unsigned format, int axis, AxisValue& value)
-        {
-            if (format == 3)
-                return;
-            if (format == 1) {
-                value.value = int16_t(m_p[0] << 8 | m_p[1]);
-                m_p += 2;
-            } else {
-                value.value = Clamp16(value.value + int8_t(m_p[0]));
-                ++m_p;
-            }
-            value.fitted = Map(axis, value.value);
-        }
-
-        bool EdgeValue(int axis, unsigned index, AxisValue& value) const
-        {
-            const EdgeTable& table = m_tables[axis];
-            if (index >= table.count)
-                return false;
-            value = { table.edges[index], table.fitted[index] };
-            return true;
-        }
-
-        bool CheckedAxis(unsigned format, int axis, AxisValue& value)
-        {
-            if (format == 3)
-                return true;
-            if (m_end - m_p < Bytes[format])
-                return false;
-            if (format == 0)
-                return EdgeValue(axis, *m_p++, value);
-            Read(format, axis, value);
-            return true;
-        }
-
-        [[gnu::noinline]] bool CheckedPoint(unsigned fx, unsigned fy, uint32_t* point)
-        {
-            if (!CheckedAxis(fx, 0, m_x) || !CheckedAxis(fy, 1, m_y))
-                return false;
-            *point = Output();
-            return true;
-        }
-
-        // Fast paths take fitted positions; the general path maps the outline point.
-        static int32_t Axis(int16_t mode, int32_t fittedSame, int32_t fittedOther, int32_t general)
-        {
-            switch (mode) {
-            case 0:
-                return fittedSame;
-            case 1:
-                return -fittedSame;
-            case 2:
-                return fittedOther;
-            case 3:
-                return -fittedOther;
-            default:
-                return general;
-            }
-        }
-
-        uint32_t Output() const
-        {
-            int32_t x = Axis(m_xMode, m_x.fitted, m_y.fitted,
-                m_xMode == 4 ? GeneralX(m_context, m_x.value, m_y.value) : 0);
-            int32_t y = Axis(m_yMode, m_y.fitted, m_x.fitted,
-                m_yMode == 4 ? GeneralY(m_context, m_x.value, m_y.value) : 0);
-            return PackPoint(x, y);
-        }
-
-        // The piecewise map of an axis, kept here while the program runs.
-        struct AxisMap {
-            const int16_t* edges;
-            const int16_t* scales;
-            const Packed32* offsets;
-            int count;
-            int32_t firstScale, firstOffset;
-        };
-        struct EdgeTable {
-            const int16_t* edges;
-            const int16_t* fitted;
-            unsigned count;
-        };
-
-        int32_t Map(int axis, int32_t v) const
-        {
-            const AxisMap& map = m_maps[axis];
-            int64_t scale = map.firstScale, offset = map.firstOffset;
-            if (map.count) {
-                int i = 0;
-                while (i < map.count && map.edges[i] < v)
-                    ++i;
-                scale = map.scales[i];
-                offset = map.offsets[i].value;
-            }
-            return Clamp16((v * scale + offset) >> m_shift);
-        }
-
-        FontEngineContext* m_context;
-        const uint8_t* m_p;
-        const uint8_t* m_end;
-        AxisValue m_x, m_y;
-        AxisMap m_maps[2];
-        EdgeTable m_tables[2];
-        int m_shift;
-        int16_t m_xMode, m_yMode;
-    };
 
     void CloseContour(FontEngineContext* context)
     {
@@ -245,6 +72,61 @@ namespace {
             }
         }
         return !r.Failed();
+    }
+
+    // The opcodes after the edges, to the end of the program; 0 or FONT_ERR_READ.
+    template <typename Reader> int RunOpcodes(FontEngineContext* context, Reader reader)
+    {
+        const GlyphOutputModule* module = context->m_pModule;
+        context->m_contourOpen = 0;
+        for (;;) {
+            unsigned opcode;
+            if (!reader.Byte(&opcode))
+                return FONT_ERR_READ;
+            unsigned high = opcode >> 4, low = opcode & 15;
+            uint32_t p[3];
+            switch (high) {
+            case 0:
+                if (context->m_contourOpen)
+                    CloseContour(context);
+                return 0;
+            case 1:
+            case 2:
+            case 3: {
+                bool ok = high == 1 ? reader.Point(low, &p[0]) : reader.Edge(high == 3, low, &p[0]);
+                if (!ok || !context->m_contourOpen)
+                    return FONT_ERR_READ;
+                module->LineTo(context, p[0]);
+                context->m_currentPoint = p[0];
+                break;
+            }
+            case 4:
+            case 5:
+                if (!reader.Point(low, &p[0]))
+                    return FONT_ERR_READ;
+                if (context->m_contourOpen)
+                    CloseContour(context);
+                module->BeginContour(context, p[0], uint8_t(high == 5));
+                context->m_currentPoint = context->m_contourStart = p[0];
+                context->m_contourOpen = 1;
+                break;
+            default: {
+                // A general curve's formats of points 2 and 3 follow the arguments of point 1.
+                bool general = high >= 8;
+                unsigned first = general ? low : high == 6 ? 0xE : 0xB;
+                unsigned rest = high == 6 ? 0xB8 : 0xE2;
+                int depth = general ? high & 7 : low & 7;
+                if (!reader.Point(first, &p[0]) || (general && !reader.Byte(&rest))
+                    || !reader.Point(rest & 15, &p[1]) || !reader.Point(rest >> 4, &p[2]))
+                    return FONT_ERR_READ;
+                if (!context->m_contourOpen)
+                    return FONT_ERR_READ;
+                module->CurveTo(context, p[0], p[1], p[2], int16_t(context->m_depthBase + depth));
+                context->m_currentPoint = p[2];
+                break;
+            }
+            }
+        }
     }
 
     uint32_t Corner(const FontEngineContext* context, int which)
@@ -550,62 +432,14 @@ int RunGlyphProgram(FontEngineContext* context, const uint8_t* program, uint32_t
     const TransformState& t = context->m_transform;
     FitEdges(context, t.xHinted ? context->m_xEdges.count : 0, t.yHinted ? context->m_yEdges.count : 0);
 
-    ProgramReader reader(context, program, size, r.Position());
-    const GlyphOutputModule* module = context->m_pModule;
-    context->m_contourOpen = 0;
-    for (;;) {
-        unsigned opcode;
-        if (!reader.Byte(&opcode))
-            return FONT_ERR_READ;
-        unsigned high = opcode >> 4, low = opcode & 15;
-        uint32_t p[3];
-        switch (high) {
-        case 0:
-            if (context->m_contourOpen)
-                CloseContour(context);
-            return 0;
-        case 1:
-        case 2:
-        case 3: {
-            bool ok = high == 1 ? reader.Point(low, &p[0]) : reader.Edge(high == 3, low, &p[0]);
-            if (!ok || !context->m_contourOpen)
-                return FONT_ERR_READ;
-            module->LineTo(context, p[0]);
-            context->m_currentPoint = p[0];
-            break;
-        }
-        case 4:
-        case 5:
-            if (!reader.Point(low, &p[0]))
-                return FONT_ERR_READ;
-            if (context->m_contourOpen)
-                CloseContour(context);
-            module->BeginContour(context, p[0], uint8_t(high == 5));
-            context->m_currentPoint = context->m_contourStart = p[0];
-            context->m_contourOpen = 1;
-            break;
-        default: {
-            // A general curve's formats of points 2 and 3 follow the arguments of point 1.
-            bool general = high >= 8;
-            unsigned formats = general ? low : high == 6 ? 0xB8E : 0xE2B;
-            int depth = general ? high & 7 : low & 7;
-            for (int i = 0; i < 3; ++i) {
-                if (general && i == 1) {
-                    unsigned byte;
-                    if (!reader.Byte(&byte))
-                        return FONT_ERR_READ;
-                    formats = byte << 4;
-                }
-                if (!reader.Point((formats >> (4 * i)) & 15, &p[i]))
-                    return FONT_ERR_READ;
-            }
-            if (!context->m_contourOpen)
-                return FONT_ERR_READ;
-            module->CurveTo(context, p[0], p[1], p[2], int16_t(context->m_depthBase + depth));
-            context->m_currentPoint = p[2];
-            break;
-        }
-        }
+    uint32_t start = r.Position();
+    switch (CurrentPointSpace(context)) {
+    case PointSpace::UprightLinear:
+        return RunOpcodes(context, ProgramReader<PointSpace::UprightLinear>(context, program, size, start));
+    case PointSpace::Upright:
+        return RunOpcodes(context, ProgramReader<PointSpace::Upright>(context, program, size, start));
+    default:
+        return RunOpcodes(context, ProgramReader<PointSpace::General>(context, program, size, start));
     }
 }
 
