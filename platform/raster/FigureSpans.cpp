@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/Stroke.h"
 
@@ -96,6 +100,104 @@ namespace {
             const double margin = 4 * Error();
             if (margin == 0)
                 return;
+            const Outline& p = m_outline.points;
+            const size_t n = p.size();
+            // The tests of every point at once, with a floor that needs no branch at these sizes,
+            // then the few points they pick made exact.
+            std::vector<uint8_t> picked(n);
+            if (!PickNearDecisions(p, margin, picked.data())) {
+                SettleDecisionsOneByOne(margin);
+                return;
+            }
+            for (size_t i = 0; i < n; ++i)
+                if (picked[i])
+                    Exact(i);
+            // An edge's ends move by at most the error each as they are made exact: edges within
+            // that much more of level are tested again in order, as the points become exact.
+            PickNearLevel(p, 2 * margin + 4 * Error(), picked.data());
+            for (size_t i = 0; i < n; ++i) {
+                size_t j = i + 1 < n ? i + 1 : 0;
+                if (picked[i] && std::abs(p[i].y - p[j].y) <= 2 * margin) {
+                    Exact(i);
+                    Exact(j);
+                }
+            }
+        }
+
+    private:
+        // floor(v) for |v| below 2^51: the nearest whole value, less one when above v.
+        static double FloorInRange(double v)
+        {
+            double nearest = (v + 0x1.8p52) - 0x1.8p52;
+            return nearest - (nearest > v ? 1.0 : 0.0);
+        }
+        static bool NearWhole(double v, double margin)
+        {
+            return std::abs(v - FloorInRange(v + 0.5)) <= margin;
+        }
+        static bool NearHalf(double v, double margin)
+        {
+            return std::abs(v - FloorInRange(v) - 0.5) <= margin;
+        }
+
+        // Marks the points with x within the margin of a half pixel or y within it of a whole or
+        // half pixel; false, with nothing decided, when a point lies too far out for the quick floor.
+        static bool PickNearDecisions(const Outline& p, double margin, uint8_t* picked)
+        {
+            const size_t n = p.size();
+#if defined(__SSE2__)
+            const __m128d magic = _mm_set1_pd(0x1.8p52), one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5);
+            const __m128d sign = _mm_set1_pd(-0.0), limit = _mm_set1_pd(margin);
+            auto floorOf = [&](__m128d v) {
+                __m128d nearest = _mm_sub_pd(_mm_add_pd(v, magic), magic);
+                return _mm_sub_pd(nearest, _mm_and_pd(_mm_cmpgt_pd(nearest, v), one));
+            };
+            __m128d reach = _mm_setzero_pd();
+            for (size_t i = 0; i < n; ++i) {
+                const __m128d v = _mm_loadu_pd(&p[i].x);
+                reach = _mm_max_pd(reach, _mm_andnot_pd(sign, v));
+                __m128d toHalf = _mm_sub_pd(_mm_sub_pd(v, floorOf(v)), half);
+                __m128d toWhole = _mm_sub_pd(v, floorOf(_mm_add_pd(v, half)));
+                int nearHalf = _mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, toHalf), limit));
+                int nearWhole = _mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, toWhole), limit));
+                picked[i] = uint8_t(nearHalf | (nearWhole & 2));
+            }
+            double reaches[2];
+            _mm_storeu_pd(reaches, reach);
+            return reaches[0] < 0x1p50 && reaches[1] < 0x1p50;
+#else
+            double reach = 0;
+            for (size_t i = 0; i < n; ++i) {
+                reach = std::max(reach, std::max(std::abs(p[i].x), std::abs(p[i].y)));
+                picked[i] = uint8_t(
+                    NearHalf(p[i].x, margin) | NearWhole(p[i].y, margin) | NearHalf(p[i].y, margin));
+            }
+            return reach < 0x1p50;
+#endif
+        }
+
+        // Marks the edges whose ends' y lie within the margin of each other.
+        static void PickNearLevel(const Outline& p, double margin, uint8_t* picked)
+        {
+            const size_t n = p.size();
+            size_t i = 0;
+#if defined(__SSE2__)
+            const __m128d sign = _mm_set1_pd(-0.0), limit = _mm_set1_pd(margin);
+            for (; i + 2 < n; i += 2) {
+                const __m128d a = _mm_loadu_pd(&p[i].x), b = _mm_loadu_pd(&p[i + 1].x);
+                const __m128d c = _mm_loadu_pd(&p[i + 2].x);
+                const __m128d d = _mm_sub_pd(_mm_unpackhi_pd(a, b), _mm_unpackhi_pd(b, c));
+                const int near = _mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, d), limit));
+                picked[i] = uint8_t(near & 1);
+                picked[i + 1] = uint8_t(near >> 1);
+            }
+#endif
+            for (; i < n; ++i)
+                picked[i] = std::abs(p[i].y - p[i + 1 < n ? i + 1 : 0].y) <= margin;
+        }
+
+        void SettleDecisionsOneByOne(double margin)
+        {
             auto nearWhole = [&](double v) { return std::abs(v - Floor(v + 0.5)) <= margin; };
             auto nearHalf = [&](double v) { return std::abs(v - Floor(v) - 0.5) <= margin; };
             const Outline& p = m_outline.points;
@@ -112,7 +214,6 @@ namespace {
             }
         }
 
-    private:
         TracedOutline& m_outline;
         std::vector<uint8_t> m_exact;
     };
