@@ -249,6 +249,39 @@ namespace {
         }
     }
 
+    // Each point rounded to its pixel, and the ceiling of its y held within a billion pixels.
+    void RoundPoints(const Outline& outline, POINT* rounded, LONG* ceilings)
+    {
+        auto one = [&](size_t i) {
+            rounded[i] = POINT { RoundHalfAway(outline[i].x), RoundHalfAway(outline[i].y) };
+            ceilings[i] = Ceil(std::clamp(outline[i].y, -1e9, 1e9));
+        };
+        const size_t n = outline.size();
+#if defined(__SSE2__)
+        // Both coordinates at once for points within the billion pixels, by the same steps.
+        const __m128d sign = _mm_set1_pd(-0.0), range = _mm_set1_pd(1e9), unit = _mm_set1_pd(1.0);
+        const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+        for (size_t i = 0; i < n; ++i) {
+            const __m128d v = _mm_loadu_pd(&outline[i].x);
+            if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, v), range)) != 3) {
+                one(i);
+                continue;
+            }
+            const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+            const __m128d f = _mm_sub_pd(v, whole);
+            const __m128d up = _mm_and_pd(_mm_cmpge_pd(f, half), unit);
+            const __m128d down = _mm_and_pd(_mm_cmple_pd(f, minusHalf), unit);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&rounded[i]),
+                _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(whole, up), down)));
+            const __m128d above = _mm_and_pd(_mm_cmplt_pd(whole, v), unit);
+            ceilings[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(_mm_add_pd(whole, above)), 1));
+        }
+#else
+        for (size_t i = 0; i < n; ++i)
+            one(i);
+#endif
+    }
+
     // Rows of a figure with at most two crossings and a few outline runs each: the common case of
     // convex figures, held in flat arrays.
     struct SimpleRows {
@@ -307,17 +340,22 @@ namespace {
         const Outline& outline = points.All();
         const size_t n = outline.size();
         const double error = points.Error();
+        // Settled points round and cross rows as their exact points do, so these hold while the
+        // crossings make more of them exact.
+        std::vector<POINT> rounded(n);
+        std::vector<LONG> ceilings(n);
+        RoundPoints(outline, rounded.data(), ceilings.data());
         SimpleRows rows(lo, hi - lo);
         if (fills && firstRow < endRowCeil) {
             for (size_t i = 0; i < n && !rows.overflow; ++i) {
                 const size_t j = i + 1 < n ? i + 1 : 0;
-                PointF a = outline[i], b = outline[j];
-                if (a.y == b.y)
+                const LONG ci = ceilings[i], cj = ceilings[j];
+                if (ci == cj)
                     continue;
-                if (a.y > b.y)
-                    std::swap(a, b);
-                LONG from = std::max<LONG>(Ceil(std::max(a.y, -1e9)), firstRow);
-                LONG to = std::min<LONG>(Ceil(std::min(b.y, 1e9)), endRowCeil);
+                const bool down = ci < cj;
+                PointF a = outline[down ? i : j], b = outline[down ? j : i];
+                LONG from = std::max<LONG>(std::min(ci, cj), firstRow);
+                LONG to = std::min<LONG>(std::max(ci, cj), endRowCeil);
                 if (from >= to)
                     continue;
                 double slope = (b.x - a.x) / (b.y - a.y);
@@ -363,11 +401,10 @@ namespace {
             pending = Run { pixel.x, pixel.x + 1 };
         };
         int64_t position = 0;
-        const POINT first { RoundHalfAway(outline[0].x), RoundHalfAway(outline[0].y) };
+        const POINT first = rounded[0];
         POINT p = first;
         for (size_t i = 0; i < n && !rows.overflow; ++i) {
-            POINT q = i + 1 < n ? POINT { RoundHalfAway(outline[i + 1].x), RoundHalfAway(outline[i + 1].y) }
-                                : first;
+            POINT q = rounded[i + 1 < n ? i + 1 : 0];
             const int64_t steps = std::max(std::llabs(int64_t(q.x) - p.x), std::llabs(int64_t(q.y) - p.y));
             if (inside(p) && inside(q)) {
                 // Mostly the next point is a neighbour: the line is its first pixel.
