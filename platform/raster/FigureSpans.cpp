@@ -439,8 +439,26 @@ namespace {
                 if (x0 < x1)
                     row[count++] = Run { x0, x1 };
             }
-            for (int i = 0; i < rows.runCount[r]; ++i)
-                row[count++] = rows.runs[r * SimpleRows::MaxRuns + size_t(i)];
+            const Run* outlineRuns = rows.runs.data() + r * SimpleRows::MaxRuns;
+            const int outlineCount = rows.runCount[r];
+            if (count == 1) {
+                // Mostly each outline run meets the interior's: the row is then one run.
+                const Run inner = row[0];
+                Run whole = inner;
+                bool meets = true;
+                for (int i = 0; i < outlineCount; ++i) {
+                    const Run& o = outlineRuns[i];
+                    meets &= (o.x0 <= inner.x1) & (o.x1 >= inner.x0);
+                    whole.x0 = std::min(whole.x0, o.x0);
+                    whole.x1 = std::max(whole.x1, o.x1);
+                }
+                if (meets) {
+                    result.push_back(Span { y, whole.x0, whole.x1 });
+                    continue;
+                }
+            }
+            for (int i = 0; i < outlineCount; ++i)
+                row[count++] = outlineRuns[i];
             if (count == 0)
                 continue;
             // Insertion sort of at most five runs, then merged.
