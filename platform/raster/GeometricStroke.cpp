@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/StrokeFill.h"
 
 namespace platform {
 
@@ -54,8 +55,12 @@ namespace {
         return out;
     }
 
-    // Cuts the path into the dashes of the pattern (even entries drawn, odd ones skipped).
-    std::vector<Run> Dashes(const Outline& points, bool closed, const std::vector<double>& pattern)
+    // Cuts the path into the dashes of the pattern (even entries drawn, odd ones skipped). Dashes
+    // along a segment that `near` refuses are counted but not made: a run breaks there, and what
+    // it loses and gains (a join for two caps) lies beside that segment.
+    template <class Near>
+    std::vector<Run> Dashes(
+        const Outline& points, bool closed, const std::vector<double>& pattern, Near&& near)
     {
         double period = 0;
         for (double d : pattern)
@@ -80,6 +85,19 @@ namespace {
             const PointF& b = points[(i + 1) % points.size()];
             double segment = std::hypot(b.x - a.x, b.y - a.y);
             double done = 0;
+            if (!near(a, b)) {
+                if (on && current.points.size() > 1)
+                    runs.push_back(std::move(current));
+                while (segment - done > left) {
+                    done += left;
+                    on = !on;
+                    entry = (entry + 1) % pattern.size();
+                    left = pattern[entry];
+                }
+                left -= segment - done;
+                current = Run { { b }, false };
+                continue;
+            }
             while (segment - done > left) {
                 done += left;
                 double t = done / segment;
@@ -190,11 +208,11 @@ namespace {
 
 } // namespace
 
-std::vector<Span> GeometricStrokeSpans(
+Region GeometricStrokeArea(
     const std::vector<PointF>& points, bool closed, const GeometricPen& pen, const RECT& limit)
 {
     if (points.empty())
-        return {};
+        return Region();
     // Past four times the farthest any corner of the limit lies from the path, a wider pen covers
     // nothing more of it.
     double far = 0;
@@ -203,8 +221,15 @@ std::vector<Span> GeometricStrokeSpans(
             for (double y : { double(limit.top), double(limit.bottom) })
                 far = std::max(far, std::hypot(x - p.x, y - p.y));
     double r = std::min(std::max(pen.width, 1.0), 8 * far + 16) / 2;
+    // Every part lies within this of the points it is made from: a band or round part within r,
+    // a square cap within r times the root of two, a miter within the miter limit.
+    const double reach = r * std::max(1.5, pen.miterLimit) + 2;
+    auto near = [&](PointF a, PointF b) {
+        return std::max(a.x, b.x) + reach >= limit.left && std::min(a.x, b.x) - reach <= limit.right
+            && std::max(a.y, b.y) + reach >= limit.top && std::min(a.y, b.y) - reach <= limit.bottom;
+    };
     std::vector<Outline> parts;
-    for (const Run& run : Dashes(points, closed, pen.dashes)) {
+    for (const Run& run : Dashes(points, closed, pen.dashes, near)) {
         size_t first = parts.size();
         RunParts(parts, run, r, pen);
         // Parts that cannot reach the limit are dropped before they cost a scan.
@@ -214,7 +239,7 @@ std::vector<Span> GeometricStrokeSpans(
     }
     for (Outline& part : parts)
         Orient(part);
-    return PolygonSpans(parts, WINDING, limit);
+    return StrokePartArea(parts, limit);
 }
 
 } // namespace platform

@@ -19,7 +19,8 @@ struct GeometricPen {
     std::vector<double> dashes; // on and off lengths in device pixels; none for a solid pen
 };
 
-std::vector<Span> GeometricStrokeSpans(
+// The pixels of the stroke inside the limit.
+Region GeometricStrokeArea(
     const std::vector<PointF>& points, bool closed, const GeometricPen& pen, const RECT& limit);
 
 } // namespace platform

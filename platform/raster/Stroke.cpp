@@ -16,6 +16,7 @@
 #include "platform/raster/PenInternal.h"
 #include "platform/raster/RasterOps.h"
 #include "platform/raster/Region.h"
+#include "platform/raster/StrokeFill.h"
 
 namespace platform {
 
@@ -159,12 +160,13 @@ namespace {
     }
 
     // The pixels of a wide stroke: the union of a disc at every vertex and a band along every
-    // segment, found in one pass of the winding rule over the parts that can reach `limit`.
-    std::vector<Span> WideStroke(
-        const std::vector<PointF>& points, bool closed, double width, const RECT& limit)
+    // segment, found in one pass of the winding rule over the parts that can reach `limit`. A pen
+    // whose disc around the first point covers the whole limit covers all of it.
+    Region WideStroke(const std::vector<PointF>& points, bool closed, double width, const RECT& limit)
     {
         constexpr double WholeDiscsUpTo = 256;
-        width = std::min(width, CoveringWidth(points[0], limit));
+        if (width >= CoveringWidth(points[0], limit))
+            return Region(limit);
         const int n = DiscPoints(width);
         const double reach = width / 2 + 1;
         std::vector<Outline> parts;
@@ -189,7 +191,7 @@ namespace {
             if ((p.x != q.x || p.y != q.y) && NearLimit(p, q, reach, limit))
                 parts.push_back(Band(p, q, width));
         }
-        return PolygonSpans(parts, WINDING, limit);
+        return StrokePartArea(parts, limit);
     }
 
     // A geometric pen on the device: its width, caps, join, the DC's miter limit and its dashes,
@@ -276,8 +278,8 @@ Region StrokeArea(const DeviceContext& dc, const std::vector<PointF>& points, bo
     const RECT limit { -Reach, -Reach, Reach, Reach };
     LONG width = PenWidthOnDevice(dc, *pen);
     if (pen->Geometric())
-        return Region::FromSpans(GeometricStrokeSpans(points, closed, GeometricOf(dc, *pen, width), limit));
-    return Region::FromSpans(WideStroke(points, closed, double(width), limit));
+        return GeometricStrokeArea(points, closed, GeometricOf(dc, *pen, width), limit);
+    return WideStroke(points, closed, double(width), limit);
 }
 
 void StrokeOutline(DeviceContext& dc, const std::vector<PointF>& points, bool closed)
@@ -302,13 +304,11 @@ void StrokeOutline(DeviceContext& dc, const std::vector<PointF>& points, bool cl
 
     RECT limit = dc.DrawableRegion().Bounds();
     if (pen->Geometric()) {
-        PaintArea(dc,
-            Region::FromSpans(GeometricStrokeSpans(points, closed, GeometricOf(dc, *pen, width), limit)), ink,
-            rop);
+        PaintArea(dc, GeometricStrokeArea(points, closed, GeometricOf(dc, *pen, width), limit), ink, rop);
         return;
     }
     if (width > 1) {
-        PaintArea(dc, Region::FromSpans(WideStroke(points, closed, double(width), limit)), ink, rop);
+        PaintArea(dc, WideStroke(points, closed, double(width), limit), ink, rop);
         return;
     }
 
