@@ -74,9 +74,11 @@ namespace {
         return !r.Failed();
     }
 
-    // The opcodes after the edges, to the end of the program; 0 or FONT_ERR_READ.
-    template <typename Reader> int RunOpcodes(FontEngineContext* context, Reader reader)
+    // The opcodes after the edges (from start), to the end of the program; 0 or FONT_ERR_READ.
+    template <PointSpace Space>
+    int RunOpcodes(FontEngineContext* context, const uint8_t* program, uint32_t size, uint32_t start)
     {
+        ProgramReader<Space> reader(context, program, size, start);
         const GlyphOutputModule* module = context->m_pModule;
         context->m_contourOpen = 0;
         for (;;) {
@@ -435,11 +437,11 @@ int RunGlyphProgram(FontEngineContext* context, const uint8_t* program, uint32_t
     uint32_t start = r.Position();
     switch (CurrentPointSpace(context)) {
     case PointSpace::UprightLinear:
-        return RunOpcodes(context, ProgramReader<PointSpace::UprightLinear>(context, program, size, start));
+        return RunOpcodes<PointSpace::UprightLinear>(context, program, size, start);
     case PointSpace::Upright:
-        return RunOpcodes(context, ProgramReader<PointSpace::Upright>(context, program, size, start));
+        return RunOpcodes<PointSpace::Upright>(context, program, size, start);
     default:
-        return RunOpcodes(context, ProgramReader<PointSpace::General>(context, program, size, start));
+        return RunOpcodes<PointSpace::General>(context, program, size, start);
     }
 }
 
