@@ -61,7 +61,7 @@ public:
     [[gnu::always_inline]] bool Point(unsigned format, uint32_t* point)
     {
         unsigned fx = format & 3, fy = format >> 2;
-        if (fx == 0 || fy == 0 || m_end - m_p < 4)
+        if (fx == 0 || fy == 0 || m_end - m_p < 4) [[unlikely]]
             return CheckedPoint(fx, fy, point);
         Read(fx, 0, m_x);
         Read(fy, 1, m_y);
@@ -139,7 +139,7 @@ private:
         return true;
     }
 
-    [[gnu::noinline]] bool CheckedPoint(unsigned fx, unsigned fy, uint32_t* point)
+    bool CheckedPoint(unsigned fx, unsigned fy, uint32_t* point)
     {
         if (!CheckedAxis(fx, 0, m_x) || !CheckedAxis(fy, 1, m_y))
             return false;
