@@ -230,6 +230,16 @@ void SetUpHints(FontEngineContext* context)
 void FitEdges(FontEngineContext* context, uint16_t xCount, uint16_t yCount)
 {
     const TransformState& t = context->m_transform;
+    if (!context->m_xEdges.count && !context->m_yEdges.count) {
+        // Nothing to fit, map or report: each axis maps by its scale and offset alone.
+        context->m_mapCount[0] = context->m_mapCount[1] = 0;
+        At<int16_t>(context, context->m_xEdges.scales)[0] = t.xScale;
+        At<Packed32>(context, context->m_xEdges.offsets)[0].value = t.xMapOffset;
+        At<int16_t>(context, context->m_yEdges.scales)[0] = t.yScale;
+        At<Packed32>(context, context->m_yEdges.offsets)[0].value = t.yMapOffset;
+        context->m_originCorrection = 0;
+        return;
+    }
     FitX(context, xCount);
     FitY(context, yCount);
     context->m_mapCount[0] = xCount;

@@ -620,15 +620,19 @@ uint16_t CharRecordCode(const FontEngineContext* context, uint32_t index)
 
 const uint8_t* SearchCharRecords(const FontEngineContext* context, uint16_t code, uint32_t* following)
 {
+    const uint8_t* table = context->m_pPhysicalRecord + context->m_charTable;
+    uint32_t stride = context->m_charRecordSize;
+    bool wide = context->m_physicalFlags & 2;
     int32_t low = 0;
     int32_t high = int32_t(context->m_charCount) - 1;
     while (low <= high) {
         int32_t mid = (low + high) / 2;
-        uint16_t found = CharRecordCode(context, uint32_t(mid));
+        const uint8_t* record = table + uint32_t(mid) * stride;
+        uint16_t found = wide ? uint16_t(record[0] << 8 | record[1]) : record[0];
         if (found == code) {
             if (following)
                 *following = uint32_t(mid) + 1;
-            return CharRecordAt(context, uint32_t(mid));
+            return record;
         }
         if (found < code)
             low = mid + 1;
