@@ -38,6 +38,21 @@ namespace {
 
     constexpr size_t Chunk = 1024;
 
+    // Pixels [x0, x1) of a 1-bit row (leftmost in the high bit) set to the value's bits.
+    void FillBitRun(BYTE* row, LONG x0, LONG x1, BYTE value)
+    {
+        const LONG first = x0 >> 3, last = (x1 - 1) >> 3;
+        const BYTE firstMask = BYTE(0xFF >> (x0 & 7)), lastMask = BYTE(0xFF << (7 - ((x1 - 1) & 7)));
+        if (first == last) {
+            const BYTE mask = firstMask & lastMask;
+            row[first] = BYTE((row[first] & ~mask) | (value & mask));
+            return;
+        }
+        row[first] = BYTE((row[first] & ~firstMask) | (value & firstMask));
+        std::memset(row + first + 1, value, size_t(last - first - 1));
+        row[last] = BYTE((row[last] & ~lastMask) | (value & lastMask));
+    }
+
 } // namespace
 
 void Fill::PatternRow(LONG y, LONG x, size_t count, uint32_t* out) const
@@ -292,6 +307,10 @@ void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans, const Fill& f
     Region drawable = dc.DrawableRegion();
     Region::RowWalker rows(drawable);
     Surface& surface = dc.Target();
+    // Pixels of a 1-bit surface that all take one value are set straight in its rows.
+    BYTE value = 0;
+    const bool constantBits = surface.BitsPerPixel() == 1 && fill.paints.empty() && !surface.QueuesFills()
+        && (fill.Solid() || !RopUsesPattern(ropIndex)) && ConstantBitResult(ropIndex, fill.pixel, value);
     RECT touched { INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN };
     for (const Span& span : spans) {
         const std::vector<LONG>* xs = rows.Row(span.y);
@@ -301,7 +320,10 @@ void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans, const Fill& f
             LONG x0 = std::max(span.x0, (*xs)[i]), x1 = std::min(span.x1, (*xs)[i + 1]);
             if (x0 >= x1)
                 continue;
-            PaintRows(surface, RECT { x0, span.y, x1, span.y + 1 }, fill, ropIndex);
+            if (constantBits)
+                FillBitRun(surface.Row(span.y), x0, x1, value);
+            else
+                PaintRows(surface, RECT { x0, span.y, x1, span.y + 1 }, fill, ropIndex);
             touched = RECT { std::min(touched.left, x0), std::min(touched.top, span.y),
                 std::max(touched.right, x1), std::max(touched.bottom, span.y + 1) };
         }

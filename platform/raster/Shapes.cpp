@@ -18,6 +18,7 @@
 #include "platform/raster/PolygonFill.h"
 #include "platform/raster/RasterOps.h"
 #include "platform/raster/Region.h"
+#include "platform/raster/StraightFigureSpans.h"
 #include "platform/raster/Stroke.h"
 
 namespace platform {
@@ -206,7 +207,11 @@ namespace {
     {
         Fill brush = SelectedBrushFill(dc, true);
         if (OneColourFigure(dc, brush)) {
-            PaintSpans(dc, FilledOutlineSpans(outline, fillMode, dc.DrawableRegion().Bounds()), brush, 0xF0);
+            const RECT limit = dc.DrawableRegion().Bounds();
+            std::vector<Span> spans;
+            if (!StraightFigureSpans(outline, fillMode, limit, spans))
+                spans = FilledOutlineSpans(outline, fillMode, limit);
+            PaintSpans(dc, spans, brush, 0xF0);
             return;
         }
         FillOutlines(dc, std::span(&outline, 1), fillMode);

@@ -1,0 +1,79 @@
+// The pixels of a one-pixel line as runs along its rows: the same pixels LinePixels visits (the
+// last one left out, only those inside the limit), a shallow line's pixels of one row at once.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/base/WinTypes.h"
+
+namespace platform {
+
+// Visits (y, x0, x1) for each row the line from a to b crosses inside `limit`: its pixels of that
+// row are [x0, x1), in the order the line passes the rows.
+template <class Visit> void LineRuns(POINT a, POINT b, const RECT& limit, Visit&& visit)
+{
+    const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const int64_t steps = std::max(adx, ady);
+    if (steps == 0)
+        return;
+    const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    // Pixel k (0 <= k < steps) lies `offset` = (2 k minor + steps) / (2 steps) along the minor axis.
+    if (adx < ady) {
+        // One pixel a row: the rows inside the limit, each pixel's column checked.
+        int64_t first = sy > 0 ? limit.top - int64_t(a.y) : int64_t(a.y) - (limit.bottom - 1);
+        int64_t last = sy > 0 ? (limit.bottom - 1) - int64_t(a.y) : int64_t(a.y) - limit.top;
+        first = std::max<int64_t>(first, 0);
+        last = std::min<int64_t>(last, steps - 1);
+        if (first > last)
+            return;
+        const int64_t denominator = 2 * steps, numerator = 2 * first * adx + steps;
+        int64_t offset = numerator / denominator, remainder = numerator % denominator;
+        for (int64_t k = first; k <= last; ++k) {
+            const int64_t x = a.x + offset * sx;
+            if (x >= limit.left && x < limit.right)
+                visit(LONG(a.y + k * sy), LONG(x), LONG(x + 1));
+            remainder += 2 * adx;
+            if (remainder >= denominator) {
+                remainder -= denominator;
+                ++offset;
+            }
+        }
+        return;
+    }
+    // Rows by offset: row o holds the pixels k with start(o) <= k < start(o + 1), where start(o) is
+    // the least k with 2 k minor + steps >= 2 o steps, that is ceil((2 o - 1) steps / (2 minor)).
+    const int64_t minor = ady;
+    const int64_t lastOffset = (2 * (steps - 1) * minor + steps) / (2 * steps);
+    int64_t firstOffset = sy > 0 ? limit.top - int64_t(a.y) : int64_t(a.y) - (limit.bottom - 1);
+    int64_t endOffset = sy > 0 ? (limit.bottom - 1) - int64_t(a.y) : int64_t(a.y) - limit.top;
+    firstOffset = std::max<int64_t>(firstOffset, 0);
+    endOffset = std::min(endOffset, lastOffset);
+    if (firstOffset > endOffset)
+        return;
+    // start(o + 1) kept as a quotient and remainder of (2 o + 1) steps + 2 minor - 1 over 2 minor.
+    const int64_t denominator = 2 * std::max<int64_t>(minor, 1);
+    const int64_t numerator = (2 * firstOffset + 1) * steps + denominator - 1;
+    int64_t next = numerator / denominator, remainder = numerator % denominator;
+    const int64_t stride = (2 * steps) / denominator, strideRemainder = (2 * steps) % denominator;
+    int64_t k0 = firstOffset == 0 ? 0 : (((2 * firstOffset - 1) * steps) + denominator - 1) / denominator;
+    for (int64_t o = firstOffset; o <= endOffset; ++o) {
+        const int64_t k1 = minor == 0 ? steps : std::min(next, steps);
+        // Pixels a.x + k sx for k in [k0, k1), clipped to the limit's columns.
+        int64_t x0 = sx > 0 ? a.x + k0 : a.x - (k1 - 1), x1 = sx > 0 ? a.x + k1 : a.x - k0 + 1;
+        x0 = std::max<int64_t>(x0, limit.left);
+        x1 = std::min<int64_t>(x1, limit.right);
+        if (x0 < x1)
+            visit(LONG(a.y + o * sy), LONG(x0), LONG(x1));
+        k0 = k1;
+        next += stride;
+        remainder += strideRemainder;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++next;
+        }
+    }
+}
+
+} // namespace platform
