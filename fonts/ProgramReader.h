@@ -23,29 +23,19 @@ inline PointSpace CurrentPointSpace(const FontEngineContext* context)
 }
 
 // A point is read unchecked while four bytes remain; edge indexes and the last bytes take the
-// checked path.
+// checked path. Each axis is reached by a constant, so the reader's state can live in registers.
 template <PointSpace Space> class ProgramReader {
 public:
     ProgramReader(const FontEngineContext* context, const uint8_t* data, uint32_t size, uint32_t position)
         : m_context(context)
         , m_p(data + position)
         , m_end(data + size)
+        , m_shift(context->m_outputShift)
+        , m_xMode(context->m_transform.xMode)
+        , m_yMode(context->m_transform.yMode)
     {
-        const TransformState& t = context->m_transform;
-        for (int axis = 0; axis < 2; ++axis) {
-            const EdgeTables& table = axis ? context->m_yEdges : context->m_xEdges;
-            const int16_t* scales = At<int16_t>(context, table.scales);
-            const Packed32* offsets = At<Packed32>(context, table.offsets);
-            m_maps[axis] = { At<int16_t>(context, table.edges), scales, offsets, context->m_mapCount[axis],
-                scales[0], offsets[0].value };
-            m_tables[axis]
-                = { At<int16_t>(context, table.edges), At<int16_t>(context, table.fitted), table.count };
-        }
-        m_shift = context->m_outputShift;
-        m_xMode = t.xMode;
-        m_yMode = t.yMode;
-        m_x = { 0, Map(0, 0) };
-        m_y = { 0, Map(1, 0) };
+        Set<0>(context->m_xEdges);
+        Set<1>(context->m_yEdges);
     }
 
     // The next byte; false at the end.
@@ -63,85 +53,109 @@ public:
         unsigned fx = format & 3, fy = format >> 2;
         if (fx == 0 || fy == 0 || m_end - m_p < 4) [[unlikely]]
             return CheckedPoint(fx, fy, point);
-        Read(fx, 0, m_x);
-        Read(fy, 1, m_y);
+        Read<0>(fx);
+        Read<1>(fy);
         *point = Output();
         return true;
     }
 
-    // The point on edge index of an axis, the other axis unchanged.
+    // The point on edge index of an axis (0 x, 1 y), the other axis unchanged.
     bool Edge(int axis, unsigned index, uint32_t* point)
     {
-        if (!EdgeValue(axis, index, axis ? m_y : m_x))
+        if (!(axis ? EdgeValue<1>(index) : EdgeValue<0>(index)))
             return false;
         *point = Output();
         return true;
     }
 
 private:
-    // The coordinate of one axis of a point: the outline value and its fitted position.
-    struct AxisValue {
-        int32_t value;
-        int32_t fitted;
-    };
-
-    // The piecewise map of an axis, kept here while the program runs.
-    struct AxisMap {
+    // One axis: the outline value and fitted position of the last point, the piecewise map, and the
+    // glyph's edges with their fitted positions.
+    struct AxisState {
+        int32_t value, fitted;
         const int16_t* edges;
+        const int16_t* fittedEdges;
+        unsigned edgeCount;
         const int16_t* scales;
         const Packed32* offsets;
-        int count;
+        int mapCount;
         int32_t firstScale, firstOffset;
     };
 
-    struct EdgeTable {
-        const int16_t* edges;
-        const int16_t* fitted;
-        unsigned count;
-    };
+    template <int A> AxisState& State()
+    {
+        if constexpr (A)
+            return m_y;
+        else
+            return m_x;
+    }
+    template <int A> const AxisState& State() const
+    {
+        if constexpr (A)
+            return m_y;
+        else
+            return m_x;
+    }
+
+    template <int A> void Set(const EdgeTables& table)
+    {
+        AxisState& s = State<A>();
+        s.edges = At<int16_t>(m_context, table.edges);
+        s.fittedEdges = At<int16_t>(m_context, table.fitted);
+        s.edgeCount = table.count;
+        s.scales = At<int16_t>(m_context, table.scales);
+        s.offsets = At<Packed32>(m_context, table.offsets);
+        s.mapCount = m_context->m_mapCount[A];
+        s.firstScale = s.scales[0];
+        s.firstOffset = s.offsets[0].value;
+        s.value = 0;
+        s.fitted = Map<A>(0);
+    }
 
     // Bytes an axis format reads: an edge index, a 16-bit value, an 8-bit step, nothing.
     static constexpr uint8_t Bytes[4] = { 1, 2, 1, 0 };
 
     // An axis of format 1 (absolute), 2 (relative) or 3 (unchanged), with two bytes at hand.
-    [[gnu::always_inline]] void Read(unsigned format, int axis, AxisValue& value)
+    template <int A> [[gnu::always_inline]] void Read(unsigned format)
     {
+        AxisState& s = State<A>();
         if (format == 3)
             return;
         if (format == 1) {
-            value.value = int16_t(m_p[0] << 8 | m_p[1]);
+            s.value = int16_t(m_p[0] << 8 | m_p[1]);
             m_p += 2;
         } else {
-            value.value = Clamp16(value.value + int8_t(m_p[0]));
+            s.value = Clamp16(s.value + int8_t(m_p[0]));
             ++m_p;
         }
-        value.fitted = Map(axis, value.value);
+        s.fitted = Map<A>(s.value);
     }
 
-    bool EdgeValue(int axis, unsigned index, AxisValue& value) const
+    template <int A> bool EdgeValue(unsigned index)
     {
-        const EdgeTable& table = m_tables[axis];
-        if (index >= table.count)
+        AxisState& s = State<A>();
+        if (index >= s.edgeCount)
             return false;
-        value = { table.edges[index], table.fitted[index] };
+        s.value = s.edges[index];
+        s.fitted = s.fittedEdges[index];
         return true;
     }
 
-    bool CheckedAxis(unsigned format, int axis, AxisValue& value)
+    template <int A> bool CheckedAxis(unsigned format)
     {
         if (format == 3)
             return true;
         if (m_end - m_p < Bytes[format])
             return false;
         if (format == 0)
-            return EdgeValue(axis, *m_p++, value);
-        Read(format, axis, value);
+            return EdgeValue<A>(*m_p++);
+        Read<A>(format);
         return true;
     }
 
     bool CheckedPoint(unsigned fx, unsigned fy, uint32_t* point)
     {
-        if (!CheckedAxis(fx, 0, m_x) || !CheckedAxis(fy, 1, m_y))
+        if (!CheckedAxis<0>(fx) || !CheckedAxis<1>(fy))
             return false;
         *point = Output();
         return true;
@@ -177,16 +191,16 @@ private:
         }
     }
 
-    int32_t Map(int axis, int32_t v) const
+    template <int A> int32_t Map(int32_t v) const
     {
-        const AxisMap& map = m_maps[axis];
-        int64_t scale = map.firstScale, offset = map.firstOffset;
-        if (Space != PointSpace::UprightLinear && map.count) {
+        const AxisState& s = State<A>();
+        int64_t scale = s.firstScale, offset = s.firstOffset;
+        if (Space != PointSpace::UprightLinear && s.mapCount) {
             int i = 0;
-            while (i < map.count && map.edges[i] < v)
+            while (i < s.mapCount && s.edges[i] < v)
                 ++i;
-            scale = map.scales[i];
-            offset = map.offsets[i].value;
+            scale = s.scales[i];
+            offset = s.offsets[i].value;
         }
         return Clamp16((v * scale + offset) >> m_shift);
     }
@@ -194,11 +208,9 @@ private:
     const FontEngineContext* m_context;
     const uint8_t* m_p;
     const uint8_t* m_end;
-    AxisValue m_x, m_y;
-    AxisMap m_maps[2];
-    EdgeTable m_tables[2];
     int m_shift;
     int16_t m_xMode, m_yMode;
+    AxisState m_x, m_y;
 };
 
 } // namespace fontengine
