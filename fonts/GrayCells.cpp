@@ -124,13 +124,10 @@ namespace {
         uint64_t bit = uint64_t(1) << (i & 63);
         GridCell& cell = c.grid.cells[head * uint32_t(c.grid.width) + i];
         int32_t cover = (value & AREA) - ((value & FALL) ? 64 : 0);
-        if (word & bit) {
-            cell.cover += cover;
-            cell.winding += change;
-        } else {
-            word |= bit;
-            cell = { cover, change };
-        }
+        // Without a branch: a cell's first record replaces what the work area held there.
+        bool seen = word & bit;
+        word |= bit;
+        cell = { (seen ? cell.cover : 0) + cover, (seen ? cell.winding : 0) + change };
     }
 
     // Stores the current cell by its entry and exit sides.

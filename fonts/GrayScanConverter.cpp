@@ -145,6 +145,12 @@ namespace {
         int32_t x0 = PointX(from), y0 = PointY(from), x1 = PointX(point), y1 = PointY(point);
         Limits k = LimitsOf(context);
         if (k.Inside(x0, y0) && k.Inside(x1, y1)) {
+            int32_t mask = context->m_pixelMask;
+            if ((x1 & mask) == g.cellX && (y1 & mask) == g.cellY) {
+                // Within the current cell: only its area grows.
+                g.accumulator += (x1 - x0) * (y0 + y1 - 2 * g.cellY);
+                return;
+            }
             WalkLine(context, x0, y0, x1, y1);
             return;
         }
@@ -205,94 +211,20 @@ namespace {
         return 1;
     }
 
-    class RowWriter {
+    // The runs of one row as they are gathered: a full run or up to eight gray pixels, at most
+    // one of them open; columns are sent relative to the box's left edge, clipped to the box.
+    class Runs {
     public:
-        explicit RowWriter(FontEngineContext* context)
+        Runs(FontEngineContext* context, int32_t row, uint8_t* levels)
             : m_context(context)
-            , m_g(context->m_gray)
-            , m_w(WorkOf(context))
-            , m_levelShift(8 - std::clamp<int>(context->m_bitsPerPixel, 1, 8))
+            , m_row(row)
+            , m_left(context->m_gray.left)
+            , m_right(context->m_gray.right)
+            , m_levels(levels)
         {
         }
 
-        void Band()
-        {
-            for (int32_t head = int32_t(m_g.rows) - 1; head >= 0; --head)
-                Row(uint16_t(head));
-        }
-
-    private:
-        void Row(uint16_t head)
-        {
-            m_row = int32_t(m_g.top) - 1 - (m_g.bandBottom + head);
-            if (m_row < 0 || m_row >= m_g.top - m_g.bottom)
-                return;
-            m_fullOpen = false;
-            m_grayCount = 0;
-            m_done = m_g.columnLeft;
-            if (m_g.grid) {
-                GridRow(head);
-                return;
-            }
-            m_winding = int8_t(m_w.value[head]);
-            for (uint16_t e = m_w.next[head]; e;) {
-                int32_t column = m_w.column[e];
-                int32_t cover = 0, winding = 0;
-                for (; e && m_w.column[e] == column; e = m_w.next[e]) {
-                    uint8_t v = m_w.value[e];
-                    cover += (v & AREA) - ((v & FALL) ? 64 : 0);
-                    winding += ((v & RISE) ? 1 : 0) - ((v & FALL) ? 1 : 0);
-                }
-                Column(column, cover, winding, e && m_w.column[e] == column + 1);
-            }
-            EndRow();
-        }
-
-        void GridRow(uint16_t head)
-        {
-            Grid grid = GridOf(m_context);
-            m_winding = int8_t(grid.winding[head]);
-            const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
-            const GridCell* cells = grid.cells + head * uint32_t(grid.width);
-            for (int32_t i = 0; i < grid.words; ++i) {
-                for (uint64_t word = bits[i]; word; word &= word - 1) {
-                    int32_t c = i * 64 + std::countr_zero(word);
-                    int32_t n = c + 1;
-                    bool next = n < grid.width && (bits[n / 64] >> (n & 63) & 1);
-                    Column(m_g.columnLeft + c, cells[c].cover, cells[c].winding, next);
-                }
-            }
-            EndRow();
-        }
-
-        // The records of one column, summed: areas less 64 for each fall, and rises less falls.
-        void Column(int32_t column, int32_t cover, int32_t winding, bool nextColumnHasRecords)
-        {
-            if (column > m_done && m_winding)
-                Full(m_done, column);
-            else if (column > m_done)
-                EndRuns();
-            int32_t coverage = std::abs(64 * m_winding + cover);
-            m_winding += winding;
-            if (coverage == 0) {
-                EndRuns();
-            } else if (coverage >= 64) {
-                Full(column, column + 1);
-            } else {
-                bool alone = !m_fullOpen && !m_grayCount && m_winding == 0 && !nextColumnHasRecords;
-                if (alone && coverage < 16)
-                    coverage = 16;
-                GrayPixel(column, uint8_t(GrayTable(coverage) >> m_levelShift));
-            }
-            m_done = column + 1;
-        }
-
-        void EndRow()
-        {
-            if (m_winding)
-                Full(m_done, m_g.columnRight);
-            EndRuns();
-        }
+        bool Open() const { return m_fullOpen || m_grayCount; }
 
         void Full(int32_t from, int32_t to)
         {
@@ -305,7 +237,7 @@ namespace {
             m_fullEnd = to;
         }
 
-        void GrayPixel(int32_t column, uint8_t level)
+        void Gray(int32_t column, uint8_t level)
         {
             FlushFull();
             if (m_grayCount && m_grayStart + m_grayCount != column)
@@ -317,22 +249,22 @@ namespace {
                 FlushGray();
         }
 
-        void EndRuns()
+        void End()
         {
             FlushFull();
             FlushGray();
         }
 
+    private:
         void FlushFull()
         {
             if (!m_fullOpen)
                 return;
-            int32_t x0 = std::max<int32_t>(m_fullStart, m_g.left),
-                    x1 = std::min<int32_t>(m_fullEnd, m_g.right);
             m_fullOpen = false;
+            int32_t x0 = std::max(m_fullStart, m_left), x1 = std::min(m_fullEnd, m_right);
             if (x1 > x0)
                 m_context->m_pSink->span(
-                    m_context, int16_t(m_row), int16_t(x0 - m_g.left), int16_t(x1 - m_g.left));
+                    m_context, int16_t(m_row), int16_t(x0 - m_left), int16_t(x1 - m_left));
         }
 
         void FlushGray()
@@ -341,24 +273,122 @@ namespace {
                 return;
             int32_t first = m_grayStart, count = m_grayCount;
             m_grayCount = 0;
-            int32_t skip = std::max<int32_t>(0, m_g.left - first);
-            int32_t end = std::min<int32_t>(first + count, m_g.right);
+            int32_t skip = std::max<int32_t>(0, m_left - first);
+            int32_t end = std::min<int32_t>(first + count, m_right);
             if (end - first - skip > 0)
-                m_context->m_pSink->gray(m_context, int16_t(m_row), int16_t(first + skip - m_g.left),
+                m_context->m_pSink->gray(m_context, int16_t(m_row), int16_t(first + skip - m_left),
                     int16_t(end - first - skip), m_levels + skip);
         }
 
         FontEngineContext* m_context;
-        GrayState& m_g;
-        Work m_w;
-        int m_levelShift;
-        int32_t m_row = 0;
-        int32_t m_winding = 0;
-        int32_t m_done = 0; // columns below this are written
+        int32_t m_row, m_left, m_right;
+        uint8_t* m_levels;
         bool m_fullOpen = false;
         int32_t m_fullStart = 0, m_fullEnd = 0;
         int32_t m_grayStart = 0, m_grayCount = 0;
-        uint8_t m_levels[8] = {};
+    };
+
+    // Writes a band's rows through the sink, from the top down. Each column holding records is
+    // summed: areas less 64 for each fall, and rises less falls.
+    class RowWriter {
+    public:
+        explicit RowWriter(FontEngineContext* context)
+            : m_context(context)
+            , m_g(context->m_gray)
+            , m_levelShift(8 - std::clamp<int>(context->m_bitsPerPixel, 1, 8))
+        {
+        }
+
+        void Band()
+        {
+            // The band's rows inside the box, from the top down.
+            int32_t first = std::min<int32_t>(int32_t(m_g.rows) - 1, m_g.top - 1 - m_g.bandBottom);
+            int32_t last = std::max<int32_t>(0, m_g.bottom - m_g.bandBottom);
+            if (m_g.grid) {
+                const Grid grid = GridOf(m_context);
+                for (int32_t head = first; head >= last; --head)
+                    GridRow(grid, uint16_t(head), m_g.top - 1 - (m_g.bandBottom + head));
+                return;
+            }
+            for (int32_t head = first; head >= last; --head)
+                ListRow(uint16_t(head), m_g.top - 1 - (m_g.bandBottom + head));
+        }
+
+    private:
+        void ListRow(uint16_t head, int32_t row)
+        {
+            const Work w = WorkOf(m_context);
+            uint8_t levels[8];
+            Runs runs(m_context, row, levels);
+            int32_t winding = int8_t(w.value[head]), done = m_g.columnLeft;
+            for (uint16_t e = w.next[head]; e;) {
+                int32_t column = w.column[e];
+                int32_t cover = 0, change = 0;
+                for (; e && w.column[e] == column; e = w.next[e]) {
+                    uint8_t v = w.value[e];
+                    cover += (v & AREA) - ((v & FALL) ? 64 : 0);
+                    change += ((v & RISE) ? 1 : 0) - ((v & FALL) ? 1 : 0);
+                }
+                bool next = e && w.column[e] == column + 1;
+                Column(runs, winding, done, column, cover, change, [next] { return next; });
+            }
+            End(runs, winding, done);
+        }
+
+        void GridRow(const Grid& grid, uint16_t head, int32_t row)
+        {
+            uint8_t levels[8];
+            Runs runs(m_context, row, levels);
+            int32_t winding = int8_t(grid.winding[head]), done = m_g.columnLeft;
+            const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
+            const GridCell* cells = grid.cells + head * uint32_t(grid.width);
+            const int32_t width = grid.width, left = m_g.columnLeft;
+            for (int32_t i = 0; i < grid.words; ++i) {
+                for (uint64_t word = bits[i]; word; word &= word - 1) {
+                    int32_t c = i * 64 + std::countr_zero(word);
+                    auto next = [=] {
+                        int32_t n = c + 1;
+                        return n < width && (bits[n / 64] >> (n & 63) & 1);
+                    };
+                    Column(runs, winding, done, left + c, cells[c].cover, cells[c].winding, next);
+                }
+            }
+            End(runs, winding, done);
+        }
+
+        // One column holding records; nextHasRecords is asked only of a lone faint pixel.
+        template <typename Next>
+        void Column(Runs& runs, int32_t& winding, int32_t& done, int32_t column, int32_t cover,
+            int32_t change, Next nextHasRecords)
+        {
+            if (column > done && winding)
+                runs.Full(done, column);
+            else if (column > done)
+                runs.End();
+            int32_t coverage = std::abs(64 * winding + cover);
+            winding += change;
+            if (coverage == 0) {
+                runs.End();
+            } else if (coverage >= 64) {
+                runs.Full(column, column + 1);
+            } else {
+                if (coverage < 16 && !runs.Open() && winding == 0 && !nextHasRecords())
+                    coverage = 16;
+                runs.Gray(column, uint8_t(GrayTable(coverage) >> m_levelShift));
+            }
+            done = column + 1;
+        }
+
+        void End(Runs& runs, int32_t winding, int32_t done)
+        {
+            if (winding)
+                runs.Full(done, m_g.columnRight);
+            runs.End();
+        }
+
+        FontEngineContext* m_context;
+        GrayState& m_g;
+        int m_levelShift;
     };
 
     int GrayEndChar(FontEngineContext* context)
