@@ -248,6 +248,107 @@ namespace {
         u.accumulator += (x1 - x0) * (y0 + y1);
     }
 
+    // Stores a cell of a diagonal walk past its first cell: entered through the side the previous
+    // step crossed, so the side code is one of four and its area and carries follow without a choice.
+    template <int SX, int SY>
+    [[gnu::always_inline]] inline void StoreStep(const Cells& c, Cursor& u, int32_t cx, int32_t cy,
+        int32_t acc, int32_t ex, bool enteredX, bool exitY, int32_t xx)
+    {
+        const int64_t p = c.p, p2 = 2 * p * p;
+        int64_t e;
+        uint8_t carries;
+        if constexpr (SX > 0 && SY > 0) {
+            e = acc + (exitY ? 2 * (p - xx) * p : 0);
+            carries = uint8_t(RISE | (enteredX ? FALL : 0));
+        } else if constexpr (SX < 0 && SY < 0) {
+            e = acc + (enteredX ? p2 : 2 * ex * p);
+            carries = exitY ? FALL : 0;
+        } else if constexpr (SX > 0) {
+            e = acc + (enteredX ? 0 : 2 * ex * p);
+            carries = uint8_t(FALL | (exitY ? 0 : RISE));
+        } else {
+            e = acc + (exitY ? 2 * (p - xx) * p : p2);
+            carries = enteredX ? 0 : RISE;
+        }
+        int shift = c.areaShift;
+        int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
+        int32_t row = cy >> c.s;
+        int32_t column = cx >> c.s;
+        if (area >= 64) {
+            if (carries == (RISE | FALL))
+                return;
+            if (!(carries & FALL))
+                Record(c, u, row, column - 1, RISE ^ c.complement);
+            if (!(carries & RISE))
+                Record(c, u, row, column + 1, FALL ^ c.complement);
+            return;
+        }
+        if (area <= 0) {
+            if (!carries)
+                return;
+            area = 0;
+        }
+        Record(c, u, row, column, uint8_t((carries | uint8_t(area)) ^ c.complement));
+    }
+
+    // The rest of a diagonal walk once the line has left its first cell: each cell is entered
+    // through the side the previous step crossed.
+    template <int SX, int SY>
+    [[gnu::always_inline]] inline void WalkSteps(
+        const Cells& c, Cursor& u, int32_t px, int32_t py, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        const int32_t p = c.p;
+        const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+        const int64_t adx = SX * dx, ady = SY * dy;
+        const int32_t xMin = std::min(x0, x1), xMax = std::max(x0, x1);
+        const int32_t yMin = std::min(y0, y1), yMax = std::max(y0, y1);
+        int32_t cx = u.cellX, cy = u.cellY, acc = u.accumulator, ex = u.entryX, ey0 = u.entryY;
+        bool enteredX = u.side == (SX > 0 ? LEFT : RIGHT);
+        for (uint32_t guard = 0; guard < 0x40000; ++guard) {
+            const bool canX = SX > 0 ? x1 >= cx + p : x1 < cx;
+            const bool canY = SY > 0 ? y1 >= cy + p : y1 < cy;
+            if (!canX && !canY)
+                break;
+            const int32_t bx = SX > 0 ? cx + p : cx, by = SY > 0 ? cy + p : cy;
+            if (!canY || (canX && SX * (int64_t(bx) - x0) * ady < SY * (int64_t(by) - y0) * adx)) {
+                int32_t ey = int32_t(y0 + RoundDiv((int64_t(bx) - x0) * dy, dx));
+                ey = std::clamp(std::clamp(ey, yMin, yMax), cy, cy + p);
+                if (!canY || (SY > 0 ? ey < cy + p : ey > cy)) {
+                    acc += (bx - px) * (py + ey - 2 * cy);
+                    StoreStep<SX, SY>(c, u, cx, cy, acc, ex, enteredX, false, bx - cx);
+                    ex = SX > 0 ? 0 : p;
+                    ey0 = ey - cy;
+                    cx += SX * p;
+                    enteredX = true;
+                    acc = 0;
+                    px = bx;
+                    py = ey;
+                    continue;
+                }
+            }
+            int32_t exitX = int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
+            exitX = std::clamp(std::clamp(exitX, xMin, xMax), cx, cx + p);
+            const int32_t nextX = cx + (canX && (SX > 0 ? exitX >= cx + p : exitX <= cx) ? SX * p : 0);
+            acc += (exitX - px) * (py + by - 2 * cy);
+            StoreStep<SX, SY>(c, u, cx, cy, acc, ex, enteredX, true, exitX - cx);
+            ex = exitX - nextX;
+            ey0 = SY > 0 ? 0 : p;
+            cx = nextX;
+            cy += SY * p;
+            enteredX = false;
+            acc = 0;
+            px = exitX;
+            py = by;
+        }
+        acc += (x1 - px) * (py + y1 - 2 * cy);
+        u.cellX = cx;
+        u.cellY = cy;
+        u.accumulator = acc;
+        u.entryX = int16_t(ex);
+        u.entryY = int16_t(ey0);
+        u.side = enteredX ? (SX > 0 ? LEFT : RIGHT) : (SY > 0 ? BOTTOM : TOP);
+    }
+
     // The walk of a line whose x and y move in the directions SX and SY (-1, 0 or 1).
     template <int SX, int SY>
     [[gnu::noinline]] void Walk(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -304,6 +405,10 @@ namespace {
                             u, SX > 0 ? cx + p : cx - p, cy, SX > 0 ? LEFT : RIGHT, SX > 0 ? 0 : p, ey - cy);
                         px = bx;
                         py = ey;
+                        if constexpr (SY != 0) {
+                            WalkSteps<SX, SY>(c, u, px, py, x0, y0, x1, y1);
+                            break;
+                        }
                         continue;
                     }
                 }
@@ -323,6 +428,10 @@ namespace {
                     u, nextX, SY > 0 ? cy + p : cy - p, SY > 0 ? BOTTOM : TOP, exitX - nextX, SY > 0 ? 0 : p);
                 px = exitX;
                 py = by;
+                if constexpr (SX != 0) {
+                    WalkSteps<SX, SY>(c, u, px, py, x0, y0, x1, y1);
+                    break;
+                }
             }
         }
         Save(g, u);

@@ -218,74 +218,83 @@ namespace {
         Runs(FontEngineContext* context, int32_t row, uint8_t* levels)
             : m_context(context)
             , m_row(row)
-            , m_left(context->m_gray.left)
-            , m_right(context->m_gray.right)
             , m_levels(levels)
         {
         }
 
-        bool Open() const { return m_fullOpen || m_grayCount; }
+        bool Open() const { return m_kind != NONE; }
 
         void Full(int32_t from, int32_t to)
         {
             if (to <= from)
                 return;
-            FlushGray();
-            if (!m_fullOpen)
-                m_fullStart = from;
-            m_fullOpen = true;
-            m_fullEnd = to;
+            if (m_kind != FULL) {
+                if (m_kind == GRAY)
+                    SendGray(m_context, m_row, m_start, m_count, m_levels);
+                m_kind = FULL;
+                m_start = from;
+            }
+            m_end = to;
         }
 
         void Gray(int32_t column, uint8_t level)
         {
-            FlushFull();
-            if (m_grayCount && m_grayStart + m_grayCount != column)
-                FlushGray();
-            if (!m_grayCount)
-                m_grayStart = column;
-            m_levels[m_grayCount++] = level;
-            if (m_grayCount == 8)
-                FlushGray();
+            if (m_kind == GRAY && m_start + m_count != column) {
+                SendGray(m_context, m_row, m_start, m_count, m_levels);
+                m_kind = NONE;
+            } else if (m_kind == FULL) {
+                SendFull(m_context, m_row, m_start, m_end);
+                m_kind = NONE;
+            }
+            if (m_kind == NONE) {
+                m_kind = GRAY;
+                m_start = column;
+                m_count = 0;
+            }
+            m_levels[m_count++] = level;
+            if (m_count == 8) {
+                SendGray(m_context, m_row, m_start, m_count, m_levels);
+                m_kind = NONE;
+            }
         }
 
         void End()
         {
-            FlushFull();
-            FlushGray();
+            if (m_kind == FULL)
+                SendFull(m_context, m_row, m_start, m_end);
+            else if (m_kind == GRAY)
+                SendGray(m_context, m_row, m_start, m_count, m_levels);
+            m_kind = NONE;
         }
 
     private:
-        void FlushFull()
+        enum Kind : uint8_t { NONE, FULL, GRAY };
+
+        [[gnu::noinline]] static void SendFull(
+            FontEngineContext* context, int32_t row, int32_t from, int32_t to)
         {
-            if (!m_fullOpen)
-                return;
-            m_fullOpen = false;
-            int32_t x0 = std::max(m_fullStart, m_left), x1 = std::min(m_fullEnd, m_right);
+            const GrayState& g = context->m_gray;
+            int32_t x0 = std::max<int32_t>(from, g.left), x1 = std::min<int32_t>(to, g.right);
             if (x1 > x0)
-                m_context->m_pSink->span(
-                    m_context, int16_t(m_row), int16_t(x0 - m_left), int16_t(x1 - m_left));
+                context->m_pSink->span(context, int16_t(row), int16_t(x0 - g.left), int16_t(x1 - g.left));
         }
 
-        void FlushGray()
+        [[gnu::noinline]] static void SendGray(
+            FontEngineContext* context, int32_t row, int32_t first, int32_t count, const uint8_t* levels)
         {
-            if (!m_grayCount)
-                return;
-            int32_t first = m_grayStart, count = m_grayCount;
-            m_grayCount = 0;
-            int32_t skip = std::max<int32_t>(0, m_left - first);
-            int32_t end = std::min<int32_t>(first + count, m_right);
+            const GrayState& g = context->m_gray;
+            int32_t skip = std::max<int32_t>(0, g.left - first);
+            int32_t end = std::min<int32_t>(first + count, g.right);
             if (end - first - skip > 0)
-                m_context->m_pSink->gray(m_context, int16_t(m_row), int16_t(first + skip - m_left),
-                    int16_t(end - first - skip), m_levels + skip);
+                context->m_pSink->gray(context, int16_t(row), int16_t(first + skip - g.left),
+                    int16_t(end - first - skip), levels + skip);
         }
 
         FontEngineContext* m_context;
-        int32_t m_row, m_left, m_right;
+        int32_t m_row;
         uint8_t* m_levels;
-        bool m_fullOpen = false;
-        int32_t m_fullStart = 0, m_fullEnd = 0;
-        int32_t m_grayStart = 0, m_grayCount = 0;
+        Kind m_kind = NONE;
+        int32_t m_start = 0, m_end = 0, m_count = 0;
     };
 
     // Writes a band's rows through the sink, from the top down. Each column holding records is
