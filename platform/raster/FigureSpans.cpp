@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -249,9 +250,18 @@ namespace {
         }
     }
 
-    // Each point rounded to its pixel, and the ceiling of its y held within a billion pixels.
-    void RoundPoints(const Outline& outline, POINT* rounded, LONG* ceilings)
+    // The whole value nearest v (ties to even) for |v| below 2^51; as far from v as
+    // floor(v + 0.5) is.
+    double NearestInRange(double v)
     {
+        return (v + 0x1.8p52) - 0x1.8p52;
+    }
+
+    // Each point rounded to its pixel, and the ceiling of its y held within a billion pixels; true
+    // when every point lies within the billion pixels.
+    bool RoundPoints(const Outline& outline, POINT* rounded, LONG* ceilings)
+    {
+        bool within = true;
         auto one = [&](size_t i) {
             rounded[i] = POINT { RoundHalfAway(outline[i].x), RoundHalfAway(outline[i].y) };
             ceilings[i] = Ceil(std::clamp(outline[i].y, -1e9, 1e9));
@@ -265,6 +275,7 @@ namespace {
             const __m128d v = _mm_loadu_pd(&outline[i].x);
             if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, v), range)) != 3) {
                 one(i);
+                within = false;
                 continue;
             }
             const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
@@ -276,9 +287,11 @@ namespace {
             const __m128d above = _mm_and_pd(_mm_cmplt_pd(whole, v), unit);
             ceilings[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(_mm_add_pd(whole, above)), 1));
         }
+        return within;
 #else
         for (size_t i = 0; i < n; ++i)
             one(i);
+        return false;
 #endif
     }
 
@@ -287,17 +300,18 @@ namespace {
     struct SimpleRows {
         static constexpr int MaxRuns = 4;
         LONG top = 0;
-        std::vector<double> crossings; // two per row
+        // Only the counted entries are read, so the others are left unset.
+        std::unique_ptr<double[]> crossings; // two per row
         std::vector<uint8_t> crossingCount;
-        std::vector<Run> runs; // MaxRuns per row
+        std::unique_ptr<Run[]> runs; // MaxRuns per row
         std::vector<uint8_t> runCount;
         bool overflow = false;
 
         explicit SimpleRows(LONG firstRow, LONG rows)
             : top(firstRow)
-            , crossings(size_t(rows) * 2)
+            , crossings(new double[size_t(rows) * 2])
             , crossingCount(size_t(rows), 0)
-            , runs(size_t(rows) * MaxRuns)
+            , runs(new Run[size_t(rows) * MaxRuns])
             , runCount(size_t(rows), 0)
         {
         }
@@ -314,7 +328,7 @@ namespace {
         void AddRun(LONG y, Run run)
         {
             size_t r = size_t(y - top);
-            Run* row = runs.data() + r * MaxRuns;
+            Run* row = runs.get() + r * MaxRuns;
             const int count = runCount[r];
             for (int i = 0; i < count; ++i) {
                 if (run.x0 <= row[i].x1 && run.x1 >= row[i].x0) {
@@ -344,7 +358,12 @@ namespace {
         // crossings make more of them exact.
         std::vector<POINT> rounded(n);
         std::vector<LONG> ceilings(n);
-        RoundPoints(outline, rounded.data(), ceilings.data());
+        const bool within = RoundPoints(outline, rounded.data(), ceilings.data());
+        // How far a crossing lies from the nearest pixel boundary: between points within the
+        // billion pixels, found with no branch.
+        auto offBoundary = [within](double at) {
+            return within ? std::abs(at - NearestInRange(at)) : std::abs(at - Floor(at + 0.5));
+        };
         SimpleRows rows(lo, hi - lo);
         if (fills && firstRow < endRowCeil) {
             for (size_t i = 0; i < n && !rows.overflow; ++i) {
@@ -365,7 +384,7 @@ namespace {
                     if (!exact) {
                         // A crossing whose pixel the error could change is found from exact ends.
                         double at = x - 1e-9, margin = 8 * error * (1 + std::abs(slope));
-                        if (std::abs(at - Floor(at + 0.5)) <= margin) {
+                        if (offBoundary(at) <= margin) {
                             a = points.Exact(i);
                             b = points.Exact(j);
                             if (a.y > b.y)
@@ -439,7 +458,7 @@ namespace {
                 if (x0 < x1)
                     row[count++] = Run { x0, x1 };
             }
-            const Run* outlineRuns = rows.runs.data() + r * SimpleRows::MaxRuns;
+            const Run* outlineRuns = rows.runs.get() + r * SimpleRows::MaxRuns;
             const int outlineCount = rows.runCount[r];
             if (count == 1) {
                 // Mostly each outline run meets the interior's: the row is then one run.
