@@ -22,11 +22,11 @@ constexpr COLORREF Ink = RGB(255, 255, 255);
 // Another pixel than the brush's, so the figure is filled and then outlined the general way.
 constexpr COLORREF OtherInk = RGB(255, 255, 254);
 
-// The pixels a figure changes on a black canvas, with the pen of the given colour and a white
-// brush, optionally with a hole in the clip region.
-std::vector<bool> Covered(const Figure& draw, COLORREF pen, bool clipped, int polyFillMode)
+// The pixels a figure changes on a black canvas of the size, with the pen of the given colour and a
+// white brush, optionally with a hole in the clip region.
+std::vector<bool> Covered(const Figure& draw, COLORREF pen, bool clipped, int polyFillMode, int size = Size)
 {
-    DibCanvas canvas(Size, Size);
+    DibCanvas canvas(size, size);
     HPEN thePen = CreatePen(PS_SOLID, 1, pen);
     HGDIOBJ oldPen = SelectObject(canvas.dc, thePen);
     HGDIOBJ oldBrush = SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
@@ -36,10 +36,10 @@ std::vector<bool> Covered(const Figure& draw, COLORREF pen, bool clipped, int po
         ExcludeClipRect(canvas.dc, 100, 100, 104, 150);
     }
     draw(canvas.dc);
-    std::vector<bool> covered(size_t(Size) * Size);
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x)
-            covered[size_t(y) * Size + size_t(x)] = canvas.At(x, y) != 0;
+    std::vector<bool> covered(size_t(size) * size_t(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            covered[size_t(y) * size_t(size) + size_t(x)] = canvas.At(x, y) != 0;
     SelectObject(canvas.dc, oldPen);
     SelectObject(canvas.dc, oldBrush);
     DeleteObject(thePen);
@@ -113,5 +113,31 @@ TEST(FigureSpans, CirclesAndPiesOfEveryRadiusMatchTheGeneralWay)
                     Covered(figure, Ink, false, ALTERNATE), Covered(figure, OtherInk, false, ALTERNATE));
             }
         }
+    }
+}
+
+// Screen-sized circles and pies, up to and past the most points an outline is traced with, centred
+// on whole and half pixels.
+TEST(FigureSpans, LargeCirclesAndPiesMatchTheGeneralWay)
+{
+    constexpr int Large = 1300;
+    const Case cases[] = {
+        { "circle of 560", [](HDC dc) { Ellipse(dc, 90, 90, 1210, 1210); } },
+        { "odd circle of 601", [](HDC dc) { Ellipse(dc, 49, 49, 1251, 1250); } },
+        { "circle past the traced points", [](HDC dc) { Ellipse(dc, 10, 10, 1290, 1290); } },
+        { "circle past the canvas", [](HDC dc) { Ellipse(dc, -450, -450, 1750, 1750); } },
+        { "ellipse", [](HDC dc) { Ellipse(dc, 3, 200, 1297, 1001); } },
+        { "half pie", [](HDC dc) { Pie(dc, 90, 90, 1210, 1210, 1 << 24, 650, -(1 << 24), 650); } },
+        { "pie of 300 degrees", [](HDC dc) { Pie(dc, 40, 40, 1261, 1261, 1 << 24, 650, 10000, 18000); } },
+        { "thin pie", [](HDC dc) { Pie(dc, 40, 40, 1260, 1260, 1 << 24, 650, 1 << 24, 640); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> once = Covered(c.draw, Ink, false, ALTERNATE, Large);
+        std::vector<bool> apart = Covered(c.draw, OtherInk, false, ALTERNATE, Large);
+        size_t differ = 0;
+        for (size_t i = 0; i < once.size(); ++i)
+            differ += once[i] != apart[i];
+        EXPECT_EQ(differ, 0u);
     }
 }
