@@ -38,8 +38,10 @@ void StepMaskRows::RepeatRow(int from, int to)
     if (from < 0 || from >= m_nHeight)
         return;
     to = std::min(to, m_nHeight);
-    for (int y = from + 1; y < to; ++y)
-        std::memcpy(Row(y), Row(from), size_t(m_nStride));
+    // Rows lie one after another: copies of ever more of them.
+    for (int done = 1; from + done < to; done *= 2)
+        std::memcpy(
+            Row(from + done), Row(from), size_t(std::min(done, to - from - done)) * size_t(m_nStride));
 }
 
 void StepMaskRows::Paint(bool blackBackground, const std::vector<Rect>& rects)
@@ -93,11 +95,17 @@ void StepMaskRows::PaintDisjoint(bool blackBackground, const std::vector<Rect>& 
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
     visit([&](size_t at, const Event& e) { events[next[at]++] = e; });
     FillRow(0, blackBackground);
-    for (int y = 0; y < m_nHeight; ++y) {
-        if (y > 0)
-            std::memcpy(Row(y), Row(y - 1), size_t(m_nStride));
+    for (int y = 0; y < m_nHeight;) {
         for (uint32_t i = start[slot(y, false)]; i < start[slot(y, true) + 1]; ++i)
             SetRun(y, events[i].left, events[i].right, events[i].black);
+        // The rows up to the next event are copies of this one.
+        int until = y + 1;
+        while (until < m_nHeight && start[slot(until, false)] == start[slot(until, true) + 1])
+            ++until;
+        RepeatRow(y, until);
+        if (until < m_nHeight)
+            std::memcpy(Row(until), Row(y), size_t(m_nStride));
+        y = until;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/base/WinTypes.h"
 
@@ -35,10 +36,9 @@ template <class Visit> void LineRuns(POINT a, POINT b, const RECT& limit, Visit&
             if (x >= limit.left && x < limit.right)
                 visit(LONG(a.y + k * sy), LONG(x), LONG(x + 1));
             remainder += 2 * adx;
-            if (remainder >= denominator) {
-                remainder -= denominator;
-                ++offset;
-            }
+            const int64_t carry = int64_t(remainder >= denominator);
+            offset += carry;
+            remainder -= carry * denominator;
         }
         return;
     }
@@ -58,22 +58,30 @@ template <class Visit> void LineRuns(POINT a, POINT b, const RECT& limit, Visit&
     int64_t next = numerator / denominator, remainder = numerator % denominator;
     const int64_t stride = (2 * steps) / denominator, strideRemainder = (2 * steps) % denominator;
     int64_t k0 = firstOffset == 0 ? 0 : (((2 * firstOffset - 1) * steps) + denominator - 1) / denominator;
-    for (int64_t o = firstOffset; o <= endOffset; ++o) {
-        const int64_t k1 = minor == 0 ? steps : std::min(next, steps);
-        // Pixels a.x + k sx for k in [k0, k1), clipped to the limit's columns.
-        int64_t x0 = sx > 0 ? a.x + k0 : a.x - (k1 - 1), x1 = sx > 0 ? a.x + k1 : a.x - k0 + 1;
-        x0 = std::max<int64_t>(x0, limit.left);
-        x1 = std::min<int64_t>(x1, limit.right);
-        if (x0 < x1)
-            visit(LONG(a.y + o * sy), LONG(x0), LONG(x1));
-        k0 = k1;
-        next += stride;
-        remainder += strideRemainder;
-        if (remainder >= denominator) {
-            remainder -= denominator;
-            ++next;
+    // The column of pixel k is a.x + k sx: a run of pixels [k0, k1) starts at `base` + k0 (or ends
+    // at `base` - k0 + 1) for a line going right (left).
+    const int64_t ax = a.x, left = limit.left, right = limit.right;
+    auto walk = [&](auto goingRight) {
+        LONG y = LONG(a.y + firstOffset * sy);
+        for (int64_t o = firstOffset; o <= endOffset; ++o, y += LONG(sy)) {
+            const int64_t k1 = minor == 0 ? steps : std::min(next, steps);
+            int64_t x0 = goingRight ? ax + k0 : ax - k1 + 1, x1 = goingRight ? ax + k1 : ax - k0 + 1;
+            x0 = std::max(x0, left);
+            x1 = std::min(x1, right);
+            if (x0 < x1)
+                visit(y, LONG(x0), LONG(x1));
+            k0 = k1;
+            // Without a branch: the carry follows the slope's pattern, which branches guess poorly.
+            remainder += strideRemainder;
+            const int64_t carry = int64_t(remainder >= denominator);
+            next += stride + carry;
+            remainder -= carry * denominator;
         }
-    }
+    };
+    if (sx > 0)
+        walk(std::true_type {});
+    else
+        walk(std::false_type {});
 }
 
 } // namespace platform
