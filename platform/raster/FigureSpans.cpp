@@ -403,19 +403,24 @@ namespace {
         auto inside = [&](POINT p) {
             return p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom;
         };
-        // The outline's pixels come in line order: each joins the pending run when it touches it
-        // in the same row, and the pending run goes to its row when one does not.
+        // The outline's pixels come in line order, each touching the one before while the lines
+        // stay inside the limit: a pixel in the pending run's row joins it, and the pending run goes
+        // to its row when one does not. Where lines leave the limit the pending run goes too.
         const LONG noRow = lo - 1;
         LONG pendingY = noRow;
         Run pending { 0, 0 };
+        auto flush = [&]() {
+            if (pendingY != noRow)
+                rows.AddRun(pendingY, pending);
+            pendingY = noRow;
+        };
         auto visit = [&](POINT pixel) {
-            if (pixel.y == pendingY && pixel.x >= pending.x0 - 1 && pixel.x <= pending.x1) {
+            if (pixel.y == pendingY) {
                 pending.x0 = std::min(pending.x0, pixel.x);
                 pending.x1 = std::max(pending.x1, pixel.x + 1);
                 return;
             }
-            if (pendingY != noRow)
-                rows.AddRun(pendingY, pending);
+            flush();
             pendingY = pixel.y;
             pending = Run { pixel.x, pixel.x + 1 };
         };
@@ -424,24 +429,32 @@ namespace {
         POINT p = first;
         for (size_t i = 0; i < n && !rows.overflow; ++i) {
             POINT q = rounded[i + 1 < n ? i + 1 : 0];
-            const int64_t steps = std::max(std::llabs(int64_t(q.x) - p.x), std::llabs(int64_t(q.y) - p.y));
+            const LONG dx = q.x - p.x, dy = q.y - p.y;
+            const int64_t steps = std::max(std::llabs(int64_t(dx)), std::llabs(int64_t(dy)));
             if (inside(p) && inside(q)) {
-                // Mostly the next point is a neighbour: the line is its first pixel.
-                if (steps == 1)
-                    visit(p);
-                else
+                // Mostly the next point is a neighbour or one further: the line is its first pixel,
+                // and for two steps the one straight or diagonally on.
+                if (steps <= 2) {
+                    if (steps > 0)
+                        visit(p);
+                    if (steps == 2)
+                        visit(POINT { p.x + (dx > 0) - (dx < 0), p.y + (dy > 0) - (dy < 0) });
+                } else {
                     InsideLinePixels(p, q, visit);
-            } else if (!(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
-                           || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom)) {
-                LinePixels(p, q, limit, [&](LONG, POINT pixel) { visit(pixel); });
+                }
+            } else {
+                flush();
+                if (!(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
+                        || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom))
+                    LinePixels(p, q, limit, [&](LONG, POINT pixel) { visit(pixel); });
+                flush();
             }
             position += steps;
             p = q;
         }
         if (position == 0 && inside(first))
             visit(first);
-        if (pendingY != noRow)
-            rows.AddRun(pendingY, pending);
+        flush();
         if (rows.overflow)
             return false;
         result.reserve(size_t(hi - lo) * 2);
