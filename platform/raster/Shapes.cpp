@@ -150,18 +150,29 @@ namespace {
         const double turnCos = std::cos(step), turnSin = std::sin(step);
         TracedOutline traced;
         traced.points.resize(size_t(std::max(count, 0)));
-        double c = 1, s = 0;
-        for (int i = 0; i < count; ++i) {
-            if (i % ExactEvery == 0) {
-                double t = angleOf(i);
-                c = std::cos(t);
-                s = std::sin(t);
-            } else {
-                double turned = c * turnCos - s * turnSin;
-                s = s * turnCos + c * turnSin;
-                c = turned;
+        // A few runs of points from their exact starts turned side by side, each by the same steps
+        // as alone, so that one turn need not wait for the one before.
+        constexpr int Together = 4;
+        for (int group = 0; group < count; group += Together * ExactEvery) {
+            double c[Together], s[Together];
+            for (int k = 0; k < Together; ++k) {
+                const int i = group + k * ExactEvery;
+                double t = i < count ? angleOf(i) : 0.0;
+                c[k] = std::cos(t);
+                s[k] = std::sin(t);
             }
-            traced.points[size_t(i)] = PointF { cx + rx * c, cy - ry * s };
+            for (int j = 0; j < ExactEvery; ++j) {
+                for (int k = 0; k < Together; ++k) {
+                    const int i = group + k * ExactEvery + j;
+                    if (j > 0) {
+                        double turned = c[k] * turnCos - s[k] * turnSin;
+                        s[k] = s[k] * turnCos + c[k] * turnSin;
+                        c[k] = turned;
+                    }
+                    if (i < count)
+                        traced.points[size_t(i)] = PointF { cx + rx * c[k], cy - ry * s[k] };
+                }
+            }
         }
         // The turned sine and cosine stay within 1e-13 of the exact ones.
         traced.error = 1e-9 + (std::abs(cx) + std::abs(cy) + std::abs(rx) + std::abs(ry)) * 1e-12;
