@@ -140,9 +140,24 @@ void StepMaskRows::RepeatTile(int period)
         if (m_nWidth % 8)
             row[bytes - 1] &= BYTE(0xFF << (8 - m_nWidth % 8));
     }
-    // Rows below repeat the first `rows`, copied in ever longer stretches.
-    for (int done = rows; done < m_nHeight; done *= 2)
+    RepeatRows(rows);
+}
+
+void StepMaskRows::RepeatRows(int period)
+{
+    if (period <= 0)
+        return;
+    // Rows below repeat the first `period`, copied in ever longer stretches.
+    for (int done = period; done < m_nHeight; done *= 2)
         std::memcpy(Row(done), Row(0), size_t(std::min(done, m_nHeight - done)) * size_t(m_nStride));
+}
+
+void StepMaskRows::ReadRows(HDC dc, int count)
+{
+    HBITMAP bitmap = HBITMAP(GetCurrentObject(dc, OBJ_BITMAP));
+    count = std::clamp(count, 0, m_nHeight);
+    if (bitmap && count > 0)
+        GetBitmapBits(bitmap, LONG(size_t(count) * size_t(m_nStride)), m_bits.get());
 }
 
 void StepMaskRows::WriteTo(HDC dc)

@@ -36,6 +36,11 @@ public:
 
     // Repeats pixels [0, period) of rows [0, period) over the whole mask, across and down.
     void RepeatTile(int period);
+    // Repeats rows [0, period) down the whole mask.
+    void RepeatRows(int period);
+
+    // Reads rows [0, count) from the bitmap selected into the DC.
+    void ReadRows(HDC dc, int count);
 
     // Writes the rows to the bitmap selected into the DC, the bits past the width clear.
     void WriteTo(HDC dc);

@@ -14,6 +14,8 @@ namespace {
 constexpr int HalftoneTile = 31;
 // The centre band of HalftoneDoors' second half, in delta mode, starts from no less than this.
 constexpr double DoorsBandLowerBound = 0.0;
+// The tile brushes are 8 x 8 bitmaps: their pattern repeats every 8 rows.
+constexpr int PatternHeight = 8;
 // BlockDissolve's cells form a tile of 20 x 20 that repeats over the mask.
 constexpr int DissolveCells = 20;
 
@@ -53,12 +55,13 @@ namespace {
 
 // Rectangle(0, 0, w, h) in the selected brush and pen: with the stock black pen copied, the
 // pattern over the mask and a one-pixel black frame, painted as such.
+bool PatternFramed(const StepMaskCanvas& canvas);
+
 void PatternWithFrame(const StepMaskCanvas& canvas)
 {
     HDC dc = canvas.Dc();
     const int w = canvas.Width(), h = canvas.Height();
-    if (w < 2 || h < 2 || GetCurrentObject(dc, OBJ_PEN) != GetStockObject(BLACK_PEN)
-        || GetROP2(dc) != R2_COPYPEN) {
+    if (!PatternFramed(canvas)) {
         Rectangle(dc, 0, 0, w, h);
         return;
     }
@@ -67,6 +70,25 @@ void PatternWithFrame(const StepMaskCanvas& canvas)
     canvas.Span(0, h - 1, w, h, true);
     canvas.Span(0, 1, 1, h - 1, true);
     canvas.Span(w - 1, 1, w, h - 1, true);
+}
+
+// Whether PatternWithFrame paints the pattern and a frame as such.
+bool PatternFramed(const StepMaskCanvas& canvas)
+{
+    HDC dc = canvas.Dc();
+    return canvas.Width() >= 2 && canvas.Height() >= 2
+        && GetCurrentObject(dc, OBJ_PEN) == GetStockObject(BLACK_PEN) && GetROP2(dc) == R2_COPYPEN;
+}
+
+// A mask whose first rows are those of the selected brush's pattern as PATCOPY paints them, read
+// back from the mask itself; the pattern repeats every PatternHeight rows.
+StepMaskRows PatternRows(const StepMaskCanvas& canvas)
+{
+    StepMaskRows rows(canvas.Width(), canvas.Height());
+    const int count = std::min(PatternHeight, canvas.Height());
+    PatBlt(canvas.Dc(), 0, 0, canvas.Width(), count, PATCOPY);
+    rows.ReadRows(canvas.Dc(), count);
+    return rows;
 }
 
 } // namespace
@@ -108,27 +130,66 @@ BOOL TransitionRenderer::DrawHalftoneDoors(const StepMaskCanvas& canvas)
     const int w = canvas.Width(), h = canvas.Height(), k = m_nCurrentStep, l = m_nLastStep;
     const double f = w / Parts(), middle = Parts() / 2.0;
     const int firstHalf = (m_nStepCount + 1) / 2;
+    // The bands reach over the whole height: each is the columns [left, right) in its colour.
+    StepMaskCanvas::Rects bands;
     auto centreBand = [&](double halfWidth, bool black) {
-        canvas.Band(Trunc(w / 2.0 - halfWidth), 0, Trunc(2 * halfWidth), h, black);
+        StepMaskCanvas::AddBand(bands, Trunc(w / 2.0 - halfWidth), 0, Trunc(2 * halfWidth), h, black);
     };
     if (!m_bDeltaOnly) {
-        PatternWithFrame(canvas);
         if (k <= firstHalf)
-            canvas.Band(Trunc(f * k), 0, Trunc(w - 2 * f * k), h, false);
+            StepMaskCanvas::AddBand(bands, Trunc(f * k), 0, Trunc(w - 2 * f * k), h, false);
         else
             centreBand(f * (k - middle), true);
+        if (!PatternFramed(canvas)) {
+            PatternWithFrame(canvas);
+            for (const StepMaskRows::Rect& band : bands)
+                canvas.Span(band.left, band.top, band.right, band.bottom, band.black);
+            return TRUE;
+        }
+        // The pattern inside a black frame, the band over it: the rows between the first and the
+        // last repeat with the pattern.
+        StepMaskRows rows = PatternRows(canvas);
+        auto putBands = [&](int y) {
+            for (const StepMaskRows::Rect& band : bands)
+                rows.SetRun(y, band.left, band.right, band.black);
+        };
+        for (int y = 0; y < std::min(PatternHeight, h); ++y) {
+            rows.SetRun(y, 0, 1, true);
+            rows.SetRun(y, w - 1, w, true);
+            putBands(y);
+        }
+        rows.RepeatRows(PatternHeight);
+        for (int y : { 0, h - 1 }) {
+            rows.FillRow(y, true);
+            putBands(y);
+        }
+        rows.WriteTo(canvas.Dc());
         return TRUE;
     }
-    canvas.FillAll(false);
-    if (k <= firstHalf) {
-        int from = Trunc(l * f), to = Trunc(w - l * f);
-        if (from < to)
-            PatBlt(canvas.Dc(), from, 0, to - from, h, PATCOPY);
-        canvas.Band(Trunc(f * k), 0, Trunc(w - 2 * f * k), h, false);
-    } else {
+    if (k > firstHalf) {
+        canvas.FillAll(false);
         centreBand(f * (k - middle), true);
         centreBand(f * std::max(l - middle, DoorsBandLowerBound), false);
+        for (const StepMaskRows::Rect& band : bands)
+            canvas.Span(band.left, band.top, band.right, band.bottom, band.black);
+        return TRUE;
     }
+    // White with the pattern between the doors of step l, the band of step k over it.
+    StepMaskCanvas::AddBand(bands, Trunc(f * k), 0, Trunc(w - 2 * f * k), h, false);
+    StepMaskRows rows = PatternRows(canvas);
+    const int from = Trunc(l * f), to = Trunc(w - l * f);
+    for (int y = 0; y < std::min(PatternHeight, h); ++y) {
+        if (from < to) {
+            rows.SetRun(y, 0, from, false);
+            rows.SetRun(y, to, w, false);
+        } else {
+            rows.FillRow(y, false);
+        }
+        for (const StepMaskRows::Rect& band : bands)
+            rows.SetRun(y, band.left, band.right, band.black);
+    }
+    rows.RepeatRows(PatternHeight);
+    rows.WriteTo(canvas.Dc());
     return TRUE;
 }
 

@@ -66,7 +66,8 @@ bool StraightFigureSpans(const Outline& outline, int, const RECT& limit, std::ve
     // Each row's crossings (two at most); then its interior's run [x0, x1), widened by every outline
     // run that meets it.
     std::unique_ptr<LONG[]> crossings(new LONG[rowCount * 2]);
-    std::unique_ptr<uint8_t[]> crossingCount(new uint8_t[rowCount]());
+    // Counts wider than a byte, whose stores the compiler need not take for stores to anything.
+    std::unique_ptr<uint16_t[]> crossingCount(new uint16_t[rowCount]());
     std::unique_ptr<Run[]> joined(new Run[rowCount]);
 
     // The interior: the ceiling of each edge's crossing of each row, stepped from row to row.
@@ -111,13 +112,14 @@ bool StraightFigureSpans(const Outline& outline, int, const RECT& limit, std::ve
     // The outline: one-pixel lines between the points, the last pixel of each left to the next.
     // Runs that meet their row's interior widen it; the others wait apart.
     std::vector<RowRun> apart;
-    auto add = [&](LONG y, LONG x0, LONG x1) {
-        Run& row = joined[size_t(y - lo)];
+    // Copies of what the runs need, none of which a store to a run can change.
+    auto add = [rows = joined.get(), top = int64_t(lo), aside = &apart](LONG y, LONG x0, LONG x1) {
+        Run& row = rows[y - top];
         if (row.x0 < row.x1 && x0 <= row.x1 && x1 >= row.x0) {
             row.x0 = std::min(row.x0, x0);
             row.x1 = std::max(row.x1, x1);
         } else {
-            apart.push_back(RowRun { y, Run { x0, x1 } });
+            aside->push_back(RowRun { y, Run { x0, x1 } });
         }
     };
     auto at = [&](size_t i) { return POINT { LONG(outline[i].x), LONG(outline[i].y) }; };
