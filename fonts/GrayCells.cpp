@@ -4,6 +4,7 @@
 #include "fonts/FixedMath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,7 +47,7 @@ namespace {
         int32_t bandBottom, bandTop, columnLeft, columnRight;
     };
 
-    Cells CellsOf(FontEngineContext* context)
+    [[gnu::always_inline]] inline Cells CellsOf(FontEngineContext* context)
     {
         const GrayState& g = context->m_gray;
         return { WorkOf(context), g.grid ? GridOf(context) : Grid {}, g.grid != 0,
@@ -450,24 +451,97 @@ namespace {
 
 } // namespace
 
-void WalkLine(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-{
-    if (y1 > y0)
-        WalkRows<1>(context, x0, y0, x1, y1);
-    else if (y1 < y0)
-        WalkRows<-1>(context, x0, y0, x1, y1);
-    else
-        WalkRows<0>(context, x0, y0, x1, y1);
-}
+namespace {
 
-void JumpTo(FontEngineContext* context, int32_t x, int32_t y)
+    void WalkLine(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        if (y1 > y0)
+            WalkRows<1>(context, x0, y0, x1, y1);
+        else if (y1 < y0)
+            WalkRows<-1>(context, x0, y0, x1, y1);
+        else
+            WalkRows<0>(context, x0, y0, x1, y1);
+    }
+
+    // Leaves the current cell as through its bottom at offset 0 and makes the cell of (x, y)
+    // current, entered at its bottom.
+    void JumpTo(FontEngineContext* context, int32_t x, int32_t y)
+    {
+        const Cells c = CellsOf(context);
+        GrayState& g = context->m_gray;
+        Cursor u = Load(g);
+        Leave(g, c, u, BOTTOM, 0, 0);
+        Enter(u, x & c.mask, y & c.mask, BOTTOM, x - (x & c.mask), y - (y & c.mask));
+        Save(g, u);
+    }
+
+    // Walks a line inside the character's rows. A line all above or all below the band only
+    // visits cells that are dropped, so the walk jumps to its end.
+    void WalkInside(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        const GrayState& g = context->m_gray;
+        int32_t p = context->m_pixel;
+        if (std::max(y0, y1) < g.bandBottom * p || std::min(y0, y1) >= g.bandTop * p)
+            JumpTo(context, x1, y1);
+        else
+            WalkLine(context, x0, y0, x1, y1);
+    }
+
+} // namespace
+
+void LineTo(FontEngineContext* context, uint32_t point)
 {
-    const Cells c = CellsOf(context);
     GrayState& g = context->m_gray;
-    Cursor u = Load(g);
-    Leave(g, c, u, BOTTOM, 0, 0);
-    Enter(u, x & c.mask, y & c.mask, BOTTOM, x - (x & c.mask), y - (y & c.mask));
-    Save(g, u);
+    Track(g, point);
+    uint32_t from = g.point;
+    g.point = point;
+    if (g.flags & (OVERFLOW | DISABLED))
+        return;
+    int32_t x0 = PointX(from), y0 = PointY(from), x1 = PointX(point), y1 = PointY(point);
+    const Limits k = LimitsOf(context);
+    if (k.Inside(x0, y0) && k.Inside(x1, y1)) {
+        int32_t mask = context->m_pixelMask;
+        if ((x1 & mask) == g.cellX && (y1 & mask) == g.cellY) {
+            // Within the current cell: only its area grows.
+            g.accumulator += (x1 - x0) * (y0 + y1 - 2 * g.cellY);
+            return;
+        }
+        WalkInside(context, x0, y0, x1, y1);
+        return;
+    }
+    // The line is cut where it crosses the character's rows' or the visible columns' edges, and
+    // the pieces outside are laid onto the lines just outside: they keep their crossings of the
+    // rows left of the visible columns and no longer walk cells nothing is stored for.
+    double cuts[6];
+    int n = 0;
+    auto cut = [&](int32_t a, int32_t b, int32_t edge) {
+        if ((int64_t(a) - edge) * (int64_t(b) - edge) < 0)
+            cuts[n++] = double(edge - a) / double(b - a);
+    };
+    cut(y0, y1, k.bottom);
+    cut(y0, y1, k.top);
+    cut(x0, x1, k.left);
+    cut(x0, x1, k.right);
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j)
+            std::swap(cuts[j], cuts[j - 1]);
+    cuts[n++] = 1.0;
+    int32_t px = k.X(x0), py = k.Y(y0);
+    for (int i = 0; i < n; ++i) {
+        int32_t qx = x1, qy = y1;
+        if (cuts[i] < 1.0) {
+            qx = int32_t(std::lround(x0 + cuts[i] * (double(x1) - x0)));
+            qy = int32_t(std::lround(y0 + cuts[i] * (double(y1) - y0)));
+        }
+        qx = k.X(qx);
+        qy = k.Y(qy);
+        if ((py == qy && (py < k.bottom || py >= k.top)) || (px == qx && px >= k.right))
+            JumpTo(context, qx, qy); // on a line outside: no cell of it is stored
+        else
+            WalkInside(context, px, py, qx, qy);
+        px = qx;
+        py = qy;
+    }
 }
 
 void StoreCurrent(FontEngineContext* context, int code, int16_t exitX)

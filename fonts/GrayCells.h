@@ -5,6 +5,7 @@
 
 #include "fonts/EngineContext.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace fontengine::gray {
@@ -54,13 +55,38 @@ inline Grid GridOf(FontEngineContext* context)
 // instead of being linked into row lists, with the same count of records kept.
 bool UseGrid(FontEngineContext* context);
 
-// Walks the line from the current point (x0, y0) to (x1, y1), storing each cell it leaves; the
-// line's end cell becomes the current cell.
-void WalkLine(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// The character's rows and the visible columns in sub-pixel units, with the lines just outside
+// them. The rows are those of the character's first band, whatever band is being converted, so
+// that every band walks the same cells.
+struct Limits {
+    int32_t left, right, bottom, top;
+    bool Inside(int32_t x, int32_t y) const { return x >= left && x < right && y >= bottom && y < top; }
+    int32_t X(int32_t x) const { return std::clamp(x, left - 1, right); }
+    int32_t Y(int32_t y) const { return std::clamp(y, bottom - 1, top); }
+};
 
-// Leaves the current cell as through its bottom at offset 0 and makes the cell of (x, y) current,
-// entered at its bottom.
-void JumpTo(FontEngineContext* context, int32_t x, int32_t y);
+inline Limits LimitsOf(const FontEngineContext* context)
+{
+    const GrayState& g = context->m_gray;
+    int32_t p = context->m_pixel, s = context->m_subPixelBits;
+    int16_t bottom = int16_t((g.given[1] >> s) - 1), top = int16_t((g.given[3] >> s) + 2);
+    return { g.columnLeft * p, g.columnRight * p, bottom * p, top * p };
+}
+
+// Widens the tracked character box to the point during the first band.
+inline void Track(GrayState& g, uint32_t point)
+{
+    if (!(g.flags & FIRST_BAND))
+        return;
+    g.xMin = std::min(g.xMin, PointX(point));
+    g.xMax = std::max(g.xMax, PointX(point));
+    g.yMin = std::min(g.yMin, PointY(point));
+    g.yMax = std::max(g.yMax, PointY(point));
+}
+
+// The module's LineTo: walks the line from the current point through the cells, storing each cell
+// it leaves; the line's end cell becomes the current cell.
+void LineTo(FontEngineContext* context, uint32_t point);
 
 // Stores the current cell with the side code and exit offset given.
 void StoreCurrent(FontEngineContext* context, int code, int16_t exitX);

@@ -53,16 +53,6 @@ namespace {
         }
     }
 
-    void Track(GrayState& g, uint32_t point)
-    {
-        if (!(g.flags & FIRST_BAND))
-            return;
-        g.xMin = std::min(g.xMin, PointX(point));
-        g.xMax = std::max(g.xMax, PointX(point));
-        g.yMin = std::min(g.yMin, PointY(point));
-        g.yMax = std::max(g.yMax, PointY(point));
-    }
-
     void EnterCell(GrayState& g, int32_t cellX, int32_t cellY, int side, int32_t entryX, int32_t entryY)
     {
         g.cellX = cellX;
@@ -71,21 +61,6 @@ namespace {
         g.entryX = int16_t(entryX);
         g.entryY = int16_t(entryY);
         g.accumulator = 0;
-    }
-
-    // The band's rows and the visible columns in sub-pixel units, with the lines just outside them.
-    struct Limits {
-        int32_t left, right, bottom, top;
-        bool Inside(int32_t x, int32_t y) const { return x >= left && x < right && y >= bottom && y < top; }
-        int32_t X(int32_t x) const { return std::clamp(x, left - 1, right); }
-        int32_t Y(int32_t y) const { return std::clamp(y, bottom - 1, top); }
-    };
-
-    Limits LimitsOf(const FontEngineContext* context)
-    {
-        const GrayState& g = context->m_gray;
-        int32_t p = context->m_pixel;
-        return { g.columnLeft * p, g.columnRight * p, g.bandBottom * p, g.bandTop * p };
     }
 
     int GraySetTransform(FontEngineContext*, const TransformRecord* transform)
@@ -132,63 +107,6 @@ namespace {
         EnterCell(g, x & mask, y & mask, 0, x - (x & mask), y - (y & mask));
         g.side = HELD_BACK;
         g.firstExitSide = HELD_BACK;
-    }
-
-    void GrayLineTo(FontEngineContext* context, uint32_t point)
-    {
-        GrayState& g = context->m_gray;
-        Track(g, point);
-        uint32_t from = g.point;
-        g.point = point;
-        if (g.flags & (OVERFLOW | DISABLED))
-            return;
-        int32_t x0 = PointX(from), y0 = PointY(from), x1 = PointX(point), y1 = PointY(point);
-        Limits k = LimitsOf(context);
-        if (k.Inside(x0, y0) && k.Inside(x1, y1)) {
-            int32_t mask = context->m_pixelMask;
-            if ((x1 & mask) == g.cellX && (y1 & mask) == g.cellY) {
-                // Within the current cell: only its area grows.
-                g.accumulator += (x1 - x0) * (y0 + y1 - 2 * g.cellY);
-                return;
-            }
-            WalkLine(context, x0, y0, x1, y1);
-            return;
-        }
-        // The segment is cut where it crosses the band's or the visible columns' edges, and the
-        // pieces outside are laid onto the lines just outside: they keep their crossings of the
-        // rows left of the visible columns and no longer walk cells nothing is stored for.
-        double cuts[6];
-        int n = 0;
-        auto cut = [&](int32_t a, int32_t b, int32_t edge) {
-            if ((int64_t(a) - edge) * (int64_t(b) - edge) < 0)
-                cuts[n++] = double(edge - a) / double(b - a);
-        };
-        cut(y0, y1, k.bottom);
-        cut(y0, y1, k.top);
-        cut(x0, x1, k.left);
-        cut(x0, x1, k.right);
-        for (int i = 1; i < n; ++i)
-            for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j)
-                std::swap(cuts[j], cuts[j - 1]);
-        cuts[n++] = 1.0;
-        int32_t px = k.X(x0), py = k.Y(y0);
-        for (int i = 0; i < n; ++i) {
-            int32_t qx = x1, qy = y1;
-            if (cuts[i] < 1.0) {
-                qx = int32_t(std::lround(x0 + cuts[i] * (double(x1) - x0)));
-                qy = int32_t(std::lround(y0 + cuts[i] * (double(y1) - y0)));
-            }
-            qx = k.X(qx);
-            qy = k.Y(qy);
-            if ((py == qy && (py < k.bottom || py >= k.top)) || (px == qx && px >= k.right)) {
-                // On a line outside: no cell of it is stored, the walk goes on from its end.
-                JumpTo(context, qx, qy);
-            } else {
-                WalkLine(context, px, py, qx, qy);
-            }
-            px = qx;
-            py = qy;
-        }
     }
 
     void GrayEndContour(FontEngineContext* context)
@@ -461,6 +379,6 @@ namespace {
 } // namespace
 
 const GlyphOutputModule GrayScanConverter = { GraySetTransform, GrayBeginChar, GrayNothing, nullptr,
-    GrayBeginContour, CurveSubdivider, GrayLineTo, GrayEndContour, GrayEndSubChar, GrayEndChar };
+    GrayBeginContour, CurveSubdivider, gray::LineTo, GrayEndContour, GrayEndSubChar, GrayEndChar };
 
 } // namespace fontengine

@@ -1,5 +1,6 @@
 // The gray-scale scan converter against FreeType's anti-aliased rendering of the same outlines,
 // and its own cases: partial columns, slivers, level bits and gray groups.
+#include "fonts/EngineContext.h"
 #include "fonts/tests/EngineFixture.h"
 #include "fonts/tests/RasterFixture.h"
 #include "tools/pfrbuild/TrueTypeImport.h"
@@ -99,6 +100,50 @@ TEST(GrayScanConverter, BandsGiveTheSamePixelsAsOnePass)
     EXPECT_EQ(banded.engine.bitmaps.opens, 1);
     EXPECT_EQ(banded.engine.bitmaps.closes, 1);
     EXPECT_EQ(banded.engine.bitmaps.spans, whole.engine.bitmaps.spans);
+}
+
+TEST(GrayScanConverter, RealGlyphsInBandsMatchOnePass)
+{
+    // A work area of twenty points makes the characters go in bands, whose edges cut the
+    // outlines; each band must give the rows the one-pass conversion gives, run for run. (Every
+    // row's records still fit: a row that overflows the work area alone keeps only those that do.)
+    struct Case {
+        const char* font;
+        int size;
+        int32_t skew; // 16.16, the matrix's second entry
+    };
+    const Case cases[] = {
+        { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 48, 0 },
+        { "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", 33, 0x3000 },
+        { "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", 200, 0 },
+    };
+    for (const Case& c : cases) {
+        if (!std::filesystem::exists(c.font))
+            GTEST_SKIP() << "no " << c.font;
+        pfrbuild::PfrDesc desc;
+        desc.physicals.push_back(pfrbuild::ImportTrueType(c.font, 33, 126, "Banded"));
+        desc.logicals.push_back({});
+        std::vector<uint8_t> file = pfrbuild::BuildPfr(desc);
+        RasterEngine whole(file), banded(file, 20);
+        ASSERT_EQ(banded.openResult, 0);
+        ASSERT_LT(banded.context->m_workCount, 150); // a few rows' records at a time
+        int differing = 0;
+        for (uint16_t code = 33; code <= 126; ++code) {
+            FontOutputSpec spec = whole.Spec(FONT_MODE_GRAY, c.size, 8);
+            spec.matrix[1] = c.skew;
+            whole.bitmaps.Clear();
+            banded.bitmaps.Clear();
+            ASSERT_EQ(whole.Render(code, spec), 0);
+            ASSERT_EQ(banded.Render(code, spec), 0);
+            bool same = banded.bitmaps.pixels == whole.bitmaps.pixels
+                && banded.bitmaps.grayRuns == whole.bitmaps.grayRuns
+                && banded.bitmaps.spans == whole.bitmaps.spans;
+            EXPECT_TRUE(same) << c.size << " px '" << char(code) << "'\n"
+                              << DifferencePicture(banded.bitmaps.pixels, whole.bitmaps.pixels);
+            differing += !same;
+        }
+        EXPECT_EQ(differing, 0) << c.size << " px";
+    }
 }
 
 TEST(GrayScanConverter, BlackAndGrayAgreeOnWhatIsInked)

@@ -135,8 +135,8 @@ struct Case {
 };
 
 // Digests of the output at the time the converters were made fast, which must not change it. Gray
-// in bands differs from gray in one pass by a coverage step in a few pixels, where the band edges
-// cut the outline.
+// in bands gives the output of one pass, except at 200 px in ten points, where a single row holds
+// more records than the work area and keeps those that fit.
 const Case Cases[] = {
     { Sans, OUTLINE, 16, 0, 2000, 0, 0, UPRIGHT, 0xc174c07f5ed07161 },
     { Sans, OUTLINE, 48, 0, 2000, 0x4000, 0x8000, UPRIGHT, 0xaa2da239c587d034 },
@@ -150,13 +150,13 @@ const Case Cases[] = {
     { Sans, GRAY, 7, 8, 2000, 0, 0, UPRIGHT, 0xc1ed5192ff89cee },
     { Sans, GRAY, 16, 8, 2000, 0, 0, UPRIGHT, 0x806377a6ac7fc815 },
     { Sans, GRAY, 48, 8, 2000, 0, 0x8000, UPRIGHT, 0x5913db2812e496dd },
-    { Sans, GRAY, 48, 8, 10, 0, 0x8000, UPRIGHT, 0x7ba00793ebf6a02e },
+    { Sans, GRAY, 48, 8, 10, 0, 0x8000, UPRIGHT, 0x5913db2812e496dd },
     { Sans, GRAY, 25, 4, 2000, 0, 0, UPRIGHT, 0x22a7af60e13328b },
     { Sans, GRAY, 25, 1, 2000, 0, 0, UPRIGHT, 0xce8b3f3b1be16c01 },
     { Serif, GRAY, 12, 8, 2000, 0, 0x5000, UPRIGHT, 0x60ca3e332f64432 },
     { Serif, GRAY, 33, 8, 2000, 0x3000, 0x2000, UPRIGHT, 0xa6127a14568f271b },
     { Serif, GRAY, 200, 8, 2000, 0, 0, UPRIGHT, 0xd63ec3a145c59bb4 },
-    { Serif, GRAY, 200, 8, 10, 0, 0, UPRIGHT, 0xc32b3b593f6841e0 },
+    { Serif, GRAY, 200, 8, 10, 0, 0, UPRIGHT, 0x2bc7df10f3275287 },
     { Serif, GRAY, 700, 8, 2000, 0, 0, UPRIGHT, 0xf263564baeea43c6 },
     // Pinned when the glyph program reader was made fast: fitted stems and blue zones at small
     // sizes, quarter turns, and the fixture's edge lines, compound components and many edges.
