@@ -33,6 +33,30 @@ void StepMaskRows::SetRun(int y, int left, int right, bool black)
     row[last] = BYTE((row[last] & ~lastMask) | (value & lastMask));
 }
 
+void StepMaskRows::SetBlock(int left, int top, int right, int bottom, bool black)
+{
+    left = std::max(left, 0);
+    right = std::min(right, m_nWidth);
+    top = std::max(top, 0);
+    bottom = std::min(bottom, m_nHeight);
+    if (top >= bottom || left >= right)
+        return;
+    const BYTE value = black ? 0x00 : 0xFF;
+    const int first = left >> 3, last = (right - 1) >> 3;
+    BYTE firstMask = BYTE(0xFF >> (left & 7)), lastMask = BYTE(0xFF << (7 - ((right - 1) & 7)));
+    if (first == last)
+        firstMask = lastMask = BYTE(firstMask & lastMask);
+    for (int y = top; y < bottom; ++y) {
+        BYTE* row = Row(y);
+        row[first] = BYTE((row[first] & ~firstMask) | (value & firstMask));
+        if (first == last)
+            continue;
+        if (last - first > 1)
+            std::memset(row + first + 1, value, size_t(last - first - 1));
+        row[last] = BYTE((row[last] & ~lastMask) | (value & lastMask));
+    }
+}
+
 void StepMaskRows::RepeatRow(int from, int to)
 {
     if (from < 0 || from >= m_nHeight)
@@ -117,13 +141,10 @@ void StepMaskRows::RepeatTile(int period)
     const int whole = period / 8, shift = period % 8;
     for (int y = 0; y < rows && period < m_nWidth; ++y) {
         BYTE* row = Row(y);
-        // The pixels of the byte that holds the tile's end, then whole bytes from pixels one period
-        // back.
-        for (int x = period; x < std::min(8 * (whole + 1), m_nWidth); ++x) {
-            int from = x - period;
-            bool white = (row[from >> 3] >> (7 - (from & 7))) & 1;
-            SetRun(y, x, x + 1, !white);
-        }
+        // The pixels of the byte that holds the tile's end (the first of the tile's pixels, past
+        // the width ones cleared on writing), then whole bytes from pixels one period back.
+        if (shift != 0)
+            row[whole] = BYTE((row[whole] & (0xFF << (8 - shift))) | (row[0] >> shift));
         // Bytes repeat every `cycle` bytes, a whole number of periods: shifted bytes up to there,
         // then copies of ever longer stretches.
         const int cycle = std::min(period / std::gcd(period, 8), bytes);

@@ -19,6 +19,8 @@ public:
     // Pixels [left, right) of row y, clipped to the mask.
     void SetRun(int y, int left, int right, bool black);
     void FillRow(int y, bool black) { SetRun(y, 0, m_nWidth, black); }
+    // Pixels [left, right) of rows [top, bottom), clipped to the mask.
+    void SetBlock(int left, int top, int right, int bottom, bool black);
     // Copies row `from` over the rows [from + 1, to).
     void RepeatRow(int from, int to);
 

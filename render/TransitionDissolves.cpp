@@ -252,13 +252,11 @@ BOOL TransitionRenderer::DrawBlockDissolve(const StepMaskCanvas& canvas)
               tileHeight = DissolveCells * m_nDissolveCellHeight;
     // The square tile repeats over the mask: composed once, copied across and down.
     StepMaskRows rows(w, h);
-    for (int y = 0; y < std::min(tileHeight, h); ++y)
-        rows.SetRun(y, 0, tileWidth, false);
+    rows.SetBlock(0, 0, tileWidth, tileHeight, false);
     for (int i = m_bDeltaOnly ? count(m_nLastStep) : 0, last = count(m_nCurrentStep); i < last; ++i) {
         LONG code = m_dissolveCells[size_t(i)];
         int x = m_nDissolveCellWidth * (code / 1000), y = m_nDissolveCellHeight * (code % 1000);
-        for (int row = y; row < y + m_nDissolveCellHeight; ++row)
-            rows.SetRun(row, x, x + m_nDissolveCellWidth, true);
+        rows.SetBlock(x, y, x + m_nDissolveCellWidth, y + m_nDissolveCellHeight, true);
     }
     rows.RepeatTile(tileWidth);
     rows.WriteTo(canvas.Dc());
