@@ -511,6 +511,48 @@ namespace {
         return true;
     }
 
+    // The least and greatest y of the points, and of the ends of edges that are not level.
+    void ReachOfRows(const Outline& outline, double& lowY, double& highY, double& minY, double& maxY)
+    {
+        const size_t n = outline.size();
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Two edges at a time: the y of their first ends against those of their second.
+        __m128d low = _mm_set1_pd(lowY), high = _mm_set1_pd(highY);
+        __m128d least = _mm_set1_pd(minY), most = _mm_set1_pd(maxY);
+        const __m128d none = _mm_set1_pd(HUGE_VAL), noneBelow = _mm_set1_pd(-HUGE_VAL);
+        for (; i + 2 < n; i += 2) {
+            const __m128d a = _mm_loadu_pd(&outline[i].x), b = _mm_loadu_pd(&outline[i + 1].x);
+            const __m128d c = _mm_loadu_pd(&outline[i + 2].x);
+            const __m128d from = _mm_unpackhi_pd(a, b), to = _mm_unpackhi_pd(b, c);
+            const __m128d slanted = _mm_cmpneq_pd(from, to);
+            low = _mm_min_pd(low, from);
+            high = _mm_max_pd(high, from);
+            const __m128d lower = _mm_min_pd(from, to), upper = _mm_max_pd(from, to);
+            least = _mm_min_pd(least, _mm_or_pd(_mm_and_pd(slanted, lower), _mm_andnot_pd(slanted, none)));
+            most = _mm_max_pd(most, _mm_or_pd(_mm_and_pd(slanted, upper), _mm_andnot_pd(slanted, noneBelow)));
+        }
+        double l[2], h[2], mn[2], mx[2];
+        _mm_storeu_pd(l, low);
+        _mm_storeu_pd(h, high);
+        _mm_storeu_pd(mn, least);
+        _mm_storeu_pd(mx, most);
+        lowY = std::min(l[0], l[1]);
+        highY = std::max(h[0], h[1]);
+        minY = std::min(mn[0], mn[1]);
+        maxY = std::max(mx[0], mx[1]);
+#endif
+        for (; i < n; ++i) {
+            double a = outline[i].y, b = outline[i + 1 < n ? i + 1 : 0].y;
+            lowY = std::min(lowY, a);
+            highY = std::max(highY, a);
+            if (a != b) {
+                minY = std::min(minY, std::min(a, b));
+                maxY = std::max(maxY, std::max(a, b));
+            }
+        }
+    }
+
 } // namespace
 
 std::vector<Span> FilledOutlineSpans(const Outline& outline, int fillMode, const RECT& limit)
@@ -528,15 +570,7 @@ std::vector<Span> FilledOutlineSpans(TracedOutline traced, int fillMode, const R
         return result;
     points.SettleDecisions();
     double minY = HUGE_VAL, maxY = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
-    for (size_t i = 0; i < n; ++i) {
-        double a = outline[i].y, b = outline[i + 1 < n ? i + 1 : 0].y;
-        lowY = std::min(lowY, a);
-        highY = std::max(highY, a);
-        if (a != b) {
-            minY = std::min(minY, std::min(a, b));
-            maxY = std::max(maxY, std::max(a, b));
-        }
-    }
+    ReachOfRows(outline, lowY, highY, minY, maxY);
     // Every row either part can touch, inside the limit.
     const LONG lo = LONG(std::max(double(limit.top), std::floor(std::max(lowY, -1e9)) - 1));
     const LONG hi = LONG(std::min(double(limit.bottom), std::ceil(std::min(highY, 1e9)) + 2));
