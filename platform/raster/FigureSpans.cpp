@@ -147,21 +147,18 @@ namespace {
         {
             const size_t n = p.size();
 #if defined(__SSE2__)
-            const __m128d magic = _mm_set1_pd(0x1.8p52), one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5);
-            const __m128d sign = _mm_set1_pd(-0.0), limit = _mm_set1_pd(margin);
-            auto floorOf = [&](__m128d v) {
-                __m128d nearest = _mm_sub_pd(_mm_add_pd(v, magic), magic);
-                return _mm_sub_pd(nearest, _mm_and_pd(_mm_cmpgt_pd(nearest, v), one));
-            };
+            // x less a half, and twice y, against the nearest whole value: x near a half, or y
+            // near a whole or a half, is one within the margin (twice it for y).
+            const __m128d magic = _mm_set1_pd(0x1.8p52), sign = _mm_set1_pd(-0.0);
+            const __m128d scale = _mm_set_pd(2.0, 1.0), shift = _mm_set_pd(0.0, 0.5);
+            const __m128d limit = _mm_set_pd(2 * margin, margin);
             __m128d reach = _mm_setzero_pd();
             for (size_t i = 0; i < n; ++i) {
                 const __m128d v = _mm_loadu_pd(&p[i].x);
                 reach = _mm_max_pd(reach, _mm_andnot_pd(sign, v));
-                __m128d toHalf = _mm_sub_pd(_mm_sub_pd(v, floorOf(v)), half);
-                __m128d toWhole = _mm_sub_pd(v, floorOf(_mm_add_pd(v, half)));
-                int nearHalf = _mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, toHalf), limit));
-                int nearWhole = _mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, toWhole), limit));
-                picked[i] = uint8_t(nearHalf | (nearWhole & 2));
+                const __m128d u = _mm_sub_pd(_mm_mul_pd(v, scale), shift);
+                const __m128d off = _mm_sub_pd(u, _mm_sub_pd(_mm_add_pd(u, magic), magic));
+                picked[i] = uint8_t(_mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, off), limit)) != 0);
             }
             double reaches[2];
             _mm_storeu_pd(reaches, reach);
