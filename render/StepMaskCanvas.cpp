@@ -11,8 +11,6 @@ namespace {
 constexpr double CoordinateLimit = 1 << 26;
 // Pixels of a drawn figure can lie this far inside its exact outline.
 constexpr double OutlineSlack = 1.5;
-// The skipped inside of a disc is a stack of this many bands.
-constexpr int SkipBands = 8;
 // The radial points of a pie lie this far out, so their direction is exact to well below a pixel.
 constexpr double RadialReach = 1 << 24;
 
@@ -163,51 +161,12 @@ void StepMaskCanvas::Skip(int left, int top, int right, int bottom) const
         ExcludeClipRect(m_hDC, left, top, right, bottom);
 }
 
-void StepMaskCanvas::SkipInsideDisc(double centerX, double centerY, double radius) const
-{
-    // Bands of the disc's height, each as wide as the disc is at its narrower edge.
-    const double r = Nearest(radius) - OutlineSlack;
-    if (r <= OutlineSlack)
-        return;
-    const int x = Trunc(centerX), y = Trunc(centerY);
-    for (int band = 0; band < SkipBands; ++band) {
-        double top = -r + 2 * r * band / SkipBands, bottom = -r + 2 * r * (band + 1) / SkipBands;
-        double narrow = std::max(top * top, bottom * bottom);
-        double half = std::sqrt(std::max(r * r - narrow, 0.0));
-        Skip(Trunc(x - half) + 1, Trunc(y + top) + 1, Trunc(x + half), Trunc(y + bottom));
-    }
-}
-
 void StepMaskCanvas::SkipInsideDiamond(
     double centerX, double centerY, double halfWidth, double halfHeight) const
 {
     double x = halfWidth / 2 - OutlineSlack, y = halfHeight / 2 - OutlineSlack;
     if (x > 0 && y > 0)
         Skip(Trunc(centerX - x) + 1, Trunc(centerY - y) + 1, Trunc(centerX + x), Trunc(centerY + y));
-}
-
-void StepMaskCanvas::SkipInsidePie(
-    double centerX, double centerY, double radius, double angle, bool clockwise) const
-{
-    const double r = Nearest(radius) - OutlineSlack;
-    if (r <= 2 * OutlineSlack)
-        return;
-    const int x = Trunc(centerX), y = Trunc(centerY), slack = int(OutlineSlack) + 1;
-    // Quarters in the order the sweep passes them; on the screen y grows downward. Each gets
-    // bands from the horizontal radius outward, as wide as the quarter is at their outer edge.
-    for (int quarter = 0; quarter < 4 && angle >= (quarter + 1) * std::numbers::pi / 2; ++quarter) {
-        bool right = quarter == 0 || quarter == 3;
-        bool below = (quarter < 2) == clockwise;
-        for (int band = 0; band < SkipBands / 2; ++band) {
-            double inner = r * band / (SkipBands / 2), outer = r * (band + 1) / (SkipBands / 2);
-            int reach = Trunc(std::sqrt(std::max(r * r - outer * outer, 0.0)));
-            int near = std::max(Trunc(inner) + 1, slack), far = Trunc(outer);
-            int left = right ? x + slack : x - reach + 1, width = right ? reach - slack : reach - slack;
-            int top = below ? y + near : y - far + 1, height = far - near;
-            if (width > 0 && height > 0)
-                Skip(left, top, left + width, top + height);
-        }
-    }
 }
 
 void StepMaskCanvas::Unclip() const

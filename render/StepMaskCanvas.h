@@ -45,12 +45,8 @@ public:
     // Drawing leaves the pixels inside the rectangle as they are until Unclip. A kind uses it for
     // what a later figure of the same step paints over anyway.
     void Skip(int left, int top, int right, int bottom) const;
-    // Skips the square well inside a disc, or the rectangle well inside a diamond, when that
-    // figure will be drawn.
-    void SkipInsideDisc(double centerX, double centerY, double radius) const;
+    // Skips the rectangle well inside a diamond, when that figure will be drawn.
     void SkipInsideDiamond(double centerX, double centerY, double halfWidth, double halfHeight) const;
-    // Skips a square well inside each quarter of the disc that a pie covers whole.
-    void SkipInsidePie(double centerX, double centerY, double radius, double angle, bool clockwise) const;
     void Unclip() const;
 
 private:

@@ -62,20 +62,13 @@ BOOL TransitionRenderer::DrawCircleIn(const StepMaskCanvas& canvas)
     const int w = canvas.Width(), h = canvas.Height();
     const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
     const double k = (Parts() - m_nCurrentStep) * g, l = (Parts() - m_nLastStep) * g;
-    // Each fill skips what the next figure paints over.
     if (!m_bDeltaOnly) {
-        canvas.SkipInsideDisc(cx, cy, k);
         canvas.FillAll(true);
-        canvas.Unclip();
         canvas.Disc(cx, cy, k, false);
         return TRUE;
     }
-    canvas.SkipInsideDisc(cx, cy, l);
     canvas.FillAll(false);
-    canvas.Unclip();
-    canvas.SkipInsideDisc(cx, cy, k);
     canvas.Disc(cx, cy, l, true);
-    canvas.Unclip();
     canvas.Disc(cx, cy, k, false);
     return TRUE;
 }
@@ -85,13 +78,8 @@ BOOL TransitionRenderer::DrawCircleOut(const StepMaskCanvas& canvas)
     const int w = canvas.Width(), h = canvas.Height();
     const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
     const double k = m_nCurrentStep * g, l = m_nLastStep * g;
-    canvas.SkipInsideDisc(cx, cy, k);
     canvas.FillAll(false);
-    canvas.Unclip();
-    if (m_bDeltaOnly)
-        canvas.SkipInsideDisc(cx, cy, l);
     canvas.Disc(cx, cy, k, true);
-    canvas.Unclip();
     if (m_bDeltaOnly)
         canvas.Disc(cx, cy, l, false);
     return TRUE;
@@ -184,20 +172,14 @@ BOOL TransitionRenderer::DrawRipple(const StepMaskCanvas& canvas)
     const int w = canvas.Width(), h = canvas.Height();
     const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
     const double r = m_nCurrentStep * g;
-    // From the outermost disc in, alternating black and white; each skips what the next covers.
+    // From the outermost disc in, alternating black and white.
     double radii[std::size(RippleRings) + 1];
     for (size_t i = 0; i < std::size(RippleRings); ++i)
         radii[i] = r + RippleRings[i] * g;
     radii[std::size(RippleRings)] = r;
-    canvas.SkipInsideDisc(cx, cy, radii[0]);
     canvas.FillAll(false);
-    canvas.Unclip();
-    for (size_t i = 0; i < std::size(radii); ++i) {
-        if (i + 1 < std::size(radii))
-            canvas.SkipInsideDisc(cx, cy, radii[i + 1]);
+    for (size_t i = 0; i < std::size(radii); ++i)
         canvas.Disc(cx, cy, radii[i], i % 2 == 0);
-        canvas.Unclip();
-    }
     return TRUE;
 }
 
@@ -213,14 +195,8 @@ BOOL TransitionRenderer::DrawSweep(const StepMaskCanvas& canvas, bool growing)
     auto radius = [&](int step) { return growing ? reach * step / Parts() : reach; };
     auto angle = [&](int step) { return 2 * std::numbers::pi * step / Parts(); };
     const int k = m_nCurrentStep, l = m_nLastStep;
-    // Each fill skips what the next figure paints over.
-    canvas.SkipInsidePie(cx, cy, radius(k), angle(k), clockwise);
     canvas.FillAll(false);
-    canvas.Unclip();
-    if (m_bDeltaOnly)
-        canvas.SkipInsidePie(cx, cy, radius(l), angle(l), clockwise);
     canvas.Pie(cx, cy, radius(k), angle(k), clockwise, true);
-    canvas.Unclip();
     if (m_bDeltaOnly)
         canvas.Pie(cx, cy, radius(l), angle(l), clockwise, false);
     return TRUE;
