@@ -312,6 +312,21 @@ void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans, const Fill& f
     const bool constantBits = surface.BitsPerPixel() == 1 && fill.paints.empty() && !surface.QueuesFills()
         && (fill.Solid() || !RopUsesPattern(ropIndex)) && ConstantBitResult(ropIndex, fill.pixel, value);
     RECT touched { INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN };
+    if (constantBits && drawable.Complexity() == SIMPLEREGION) {
+        // One rectangle to draw in: each span is cut to it alone.
+        const RECT within = drawable.Bounds();
+        for (const Span& span : spans) {
+            const LONG x0 = std::max(span.x0, within.left), x1 = std::min(span.x1, within.right);
+            if (span.y < within.top || span.y >= within.bottom || x0 >= x1)
+                continue;
+            FillBitRun(surface.Row(span.y), x0, x1, value);
+            touched = RECT { std::min(touched.left, x0), std::min(touched.top, span.y),
+                std::max(touched.right, x1), std::max(touched.bottom, span.y + 1) };
+        }
+        if (touched.left < touched.right)
+            dc.Touched(touched);
+        return;
+    }
     for (const Span& span : spans) {
         const std::vector<LONG>* xs = rows.Row(span.y);
         if (!xs)

@@ -141,3 +141,52 @@ TEST(FigureSpans, LargeCirclesAndPiesMatchTheGeneralWay)
         EXPECT_EQ(differ, 0u);
     }
 }
+
+// On a 1-bit mask a one-colour figure's spans are set as whole bytes; the pixels are those the
+// figure takes on a 32-bit canvas, unclipped, clipped to a rectangle and around a hole.
+TEST(FigureSpans, OneBitMasksTakeTheFiguresPixels)
+{
+    const Case cases[] = {
+        { "circle", [](HDC dc) { Ellipse(dc, 9, 14, 150, 151); } },
+        { "pie", [](HDC dc) { Pie(dc, -30, 5, 170, 155, 1000, 80, 20, -900); } },
+        { "triangle", PolygonOf({ { 3, 150 }, { 157, 120 }, { 70, 2 } }) },
+    };
+    enum class Clip { None, Rectangle, Hole };
+    auto draw = [](HDC dc, const Figure& figure, Clip clip) {
+        PatBlt(dc, 0, 0, Size, Size, WHITENESS);
+        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        if (clip == Clip::Rectangle)
+            IntersectClipRect(dc, 31, 20, 133, 141);
+        if (clip == Clip::Hole)
+            ExcludeClipRect(dc, 45, 50, 99, 77);
+        figure(dc);
+        SelectClipRgn(dc, nullptr);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+    };
+    for (const Case& c : cases) {
+        for (Clip clip : { Clip::None, Clip::Rectangle, Clip::Hole }) {
+            SCOPED_TRACE(c.name
+                + (clip == Clip::Rectangle   ? ", in a rectangle"
+                        : clip == Clip::Hole ? ", around a hole"
+                                             : ""));
+            BitmapCanvas mask(Size, Size, 1);
+            DibCanvas colour(Size, Size);
+            draw(mask.dc, c.draw, clip);
+            draw(colour.dc, c.draw, clip);
+            std::vector<BYTE> bits = BitmapBits(mask.bitmap);
+            const size_t stride = (Size + 15) / 16 * 2;
+            int differ = 0, black = 0;
+            for (int y = 0; y < Size; ++y) {
+                for (int x = 0; x < Size; ++x) {
+                    bool maskBlack = !((bits[size_t(y) * stride + size_t(x / 8)] >> (7 - x % 8)) & 1);
+                    differ += maskBlack != (colour.At(x, y) == 0);
+                    black += maskBlack;
+                }
+            }
+            EXPECT_EQ(differ, 0);
+            EXPECT_GT(black, 0);
+        }
+    }
+}
