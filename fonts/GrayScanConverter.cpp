@@ -232,9 +232,14 @@ namespace {
             int32_t first = std::min<int32_t>(int32_t(m_g.rows) - 1, m_g.top - 1 - m_g.bandBottom);
             int32_t last = std::max<int32_t>(0, m_g.bottom - m_g.bandBottom);
             if (m_g.grid) {
+                // Records lie within a column of the character's points: only the words of those
+                // columns are read.
                 const Grid grid = GridOf(m_context);
+                int s = m_context->m_subPixelBits;
+                int32_t from = std::max((m_g.xMin >> s) - 1 - m_g.columnLeft, 0) / 64;
+                int32_t to = std::min((m_g.xMax >> s) + 1 - m_g.columnLeft, grid.width - 1) / 64;
                 for (int32_t head = first; head >= last; --head)
-                    GridRow(grid, uint16_t(head), m_g.top - 1 - (m_g.bandBottom + head));
+                    GridRow(grid, from, to, uint16_t(head), m_g.top - 1 - (m_g.bandBottom + head));
                 return;
             }
             for (int32_t head = first; head >= last; --head)
@@ -262,7 +267,7 @@ namespace {
             End(runs, winding, done);
         }
 
-        void GridRow(const Grid& grid, uint16_t head, int32_t row)
+        void GridRow(const Grid& grid, int32_t fromWord, int32_t toWord, uint16_t head, int32_t row)
         {
             uint8_t levels[8];
             Runs runs(m_context, row, levels);
@@ -270,7 +275,7 @@ namespace {
             const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
             const GridCell* cells = grid.cells + head * uint32_t(grid.width);
             const int32_t width = grid.width, left = m_g.columnLeft;
-            for (int32_t i = 0; i < grid.words; ++i) {
+            for (int32_t i = fromWord; i <= toWord; ++i) {
                 for (uint64_t word = bits[i]; word; word &= word - 1) {
                     int32_t c = i * 64 + std::countr_zero(word);
                     auto next = [=] {
