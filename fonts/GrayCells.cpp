@@ -131,6 +131,48 @@ namespace {
         cell = { (seen ? cell.cover : 0) + cover, (seen ? cell.winding : 0) + change };
     }
 
+    // What storing a cell adds to its row: up to two records, at column offsets from the cell's.
+    struct Stores {
+        int count;
+        int32_t offset[2];
+        uint8_t value[2];
+    };
+
+    // The records of a cell of area e (twice the area, in squared sub-pixel units) and carries.
+    // A full pixel is stored as carries instead: without a carry, a rise at the previous column
+    // and a fall at the next; a rise moves to the previous column, a fall to the next; with both,
+    // nothing.
+    [[gnu::always_inline]] inline Stores StoresOf(const Cells& c, int64_t e, uint8_t carries)
+    {
+        int shift = c.areaShift;
+        int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
+        Stores st {};
+        if (area >= 64) {
+            if (carries == (RISE | FALL))
+                return st;
+            if (!(carries & FALL))
+                st = { 1, { -1, 0 }, { uint8_t(RISE ^ c.complement), 0 } };
+            if (!(carries & RISE)) {
+                st.offset[st.count] = 1;
+                st.value[st.count++] = uint8_t(FALL ^ c.complement);
+            }
+            return st;
+        }
+        if (area <= 0) {
+            if (!carries)
+                return st;
+            area = 0;
+        }
+        return { 1, { 0, 0 }, { uint8_t((carries | uint8_t(area)) ^ c.complement), 0 } };
+    }
+
+    [[gnu::always_inline]] inline void StoreArea(
+        const Cells& c, Cursor& u, int32_t row, int32_t column, const Stores& st)
+    {
+        for (int i = 0; i < st.count; ++i)
+            Record(c, u, row, column + st.offset[i], st.value[i]);
+    }
+
     // Stores the current cell by its entry and exit sides.
     [[gnu::always_inline]] inline void StoreCell(const Cells& c, Cursor& u, int code, int32_t exitX)
     {
@@ -198,25 +240,7 @@ namespace {
             e += p2;
             carries = RISE | FALL;
         }
-        int shift = c.areaShift;
-        int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
-        int32_t row = u.cellY >> c.s;
-        int32_t column = u.cellX >> c.s;
-        if (area >= 64) {
-            if (carries == (RISE | FALL))
-                return;
-            if (!(carries & FALL))
-                Record(c, u, row, column - 1, RISE ^ c.complement);
-            if (!(carries & RISE))
-                Record(c, u, row, column + 1, FALL ^ c.complement);
-            return;
-        }
-        if (area <= 0) {
-            if (!carries)
-                return;
-            area = 0;
-        }
-        Record(c, u, row, column, uint8_t((carries | uint8_t(area)) ^ c.complement));
+        StoreArea(c, u, u.cellY >> c.s, u.cellX >> c.s, StoresOf(c, e, carries));
     }
 
     // Leaves the current cell through a side at the exit offsets.
@@ -271,25 +295,7 @@ namespace {
             e = acc + (exitY ? 2 * (p - xx) * p : p2);
             carries = enteredX ? 0 : RISE;
         }
-        int shift = c.areaShift;
-        int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
-        int32_t row = cy >> c.s;
-        int32_t column = cx >> c.s;
-        if (area >= 64) {
-            if (carries == (RISE | FALL))
-                return;
-            if (!(carries & FALL))
-                Record(c, u, row, column - 1, RISE ^ c.complement);
-            if (!(carries & RISE))
-                Record(c, u, row, column + 1, FALL ^ c.complement);
-            return;
-        }
-        if (area <= 0) {
-            if (!carries)
-                return;
-            area = 0;
-        }
-        Record(c, u, row, column, uint8_t((carries | uint8_t(area)) ^ c.complement));
+        StoreArea(c, u, cy >> c.s, cx >> c.s, StoresOf(c, e, carries));
     }
 
     // The rest of a diagonal walk once the line has left its first cell: each cell is entered
@@ -350,6 +356,52 @@ namespace {
         u.side = enteredX ? (SX > 0 ? LEFT : RIGHT) : (SY > 0 ? BOTTOM : TOP);
     }
 
+    // The rest of a vertical walk once the line has left its first cell: each cell it passes is
+    // entered and left at the line's x with nothing added, so all store the same records.
+    template <int SY>
+    [[gnu::always_inline]] inline void WalkColumn(const Cells& c, Cursor& u, int32_t x0, int32_t y1)
+    {
+        const int64_t p = c.p;
+        const int32_t cx = u.cellX, xx = x0 - cx, qy = y1 & c.mask;
+        const Stores st
+            = StoresOf(c, SY > 0 ? 2 * (p - xx) * p : 2 * int64_t(u.entryX) * p, SY > 0 ? RISE : FALL);
+        const int32_t column = cx >> c.s;
+        // The cells passed, from the current one up to the end cell (not included), stepping SY.
+        int32_t row = u.cellY >> c.s, end = qy >> c.s;
+        if (SY > 0) {
+            row = std::max(row, c.bandBottom);
+            end = std::min(end, c.bandTop);
+        } else {
+            row = std::min(row, c.bandTop - 1);
+            end = std::max(end, c.bandBottom - 1);
+        }
+        for (; SY > 0 ? row < end : row > end; row += SY)
+            StoreArea(c, u, row, column, st);
+        u.cellY = qy;
+        u.accumulator = 0;
+    }
+
+    // The rest of a horizontal walk once the line has left its first cell: each cell it passes
+    // adds the same area, so all store the same records. On a row's bottom edge they store none.
+    template <int SX>
+    [[gnu::always_inline]] inline void WalkRow(
+        const Cells& c, Cursor& u, int32_t px, int32_t y0, int32_t x1, bool onEdge)
+    {
+        const int32_t p = c.p, cy = u.cellY, qx = x1 & c.mask;
+        if (!onEdge) {
+            const int32_t twice = 2 * (y0 - cy);
+            const int64_t e = SX > 0 ? int64_t(p * twice) : int64_t(-p * twice) + 2 * int64_t(p) * p;
+            const Stores st = StoresOf(c, e, SX > 0 ? RISE | FALL : 0);
+            const int32_t row = cy >> c.s, end = qx >> c.s;
+            if (row >= c.bandBottom && row < c.bandTop)
+                for (int32_t column = u.cellX >> c.s; column != end; column += SX)
+                    StoreArea(c, u, row, column, st);
+            px = SX > 0 ? qx : qx + p;
+            u.accumulator = (x1 - px) * twice;
+        }
+        u.cellX = qx;
+    }
+
     // The walk of a line whose x and y move in the directions SX and SY (-1, 0 or 1).
     template <int SX, int SY>
     [[gnu::noinline]] void Walk(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -375,6 +427,10 @@ namespace {
                 AddPiece(u, px - cx, 0, bx - cx, 0);
                 Leave(g, c, u, BOTTOM, bx - cx, 0);
                 Enter(u, SX > 0 ? cx + p : cx - p, cy, BOTTOM, SX > 0 ? 0 : p, 0);
+                if constexpr (SX != 0) {
+                    WalkRow<SX>(c, u, bx, y0, x1, true);
+                    break;
+                }
                 px = bx;
                 continue;
             }
@@ -406,11 +462,11 @@ namespace {
                             u, SX > 0 ? cx + p : cx - p, cy, SX > 0 ? LEFT : RIGHT, SX > 0 ? 0 : p, ey - cy);
                         px = bx;
                         py = ey;
-                        if constexpr (SY != 0) {
+                        if constexpr (SY != 0)
                             WalkSteps<SX, SY>(c, u, px, py, x0, y0, x1, y1);
-                            break;
-                        }
-                        continue;
+                        else
+                            WalkRow<SX>(c, u, px, y0, x1, false);
+                        break;
                     }
                 }
             }
@@ -429,10 +485,11 @@ namespace {
                     u, nextX, SY > 0 ? cy + p : cy - p, SY > 0 ? BOTTOM : TOP, exitX - nextX, SY > 0 ? 0 : p);
                 px = exitX;
                 py = by;
-                if constexpr (SX != 0) {
+                if constexpr (SX != 0)
                     WalkSteps<SX, SY>(c, u, px, py, x0, y0, x1, y1);
-                    break;
-                }
+                else
+                    WalkColumn<SY>(c, u, x0, y1);
+                break;
             }
         }
         Save(g, u);
