@@ -9,8 +9,6 @@ namespace {
 
 // Far beyond any mask, inside the raster's 27-bit coordinates.
 constexpr double CoordinateLimit = 1 << 26;
-// Pixels of a drawn figure can lie this far inside its exact outline.
-constexpr double OutlineSlack = 1.5;
 // The radial points of a pie lie this far out, so their direction is exact to well below a pixel.
 constexpr double RadialReach = 1 << 24;
 
@@ -159,14 +157,6 @@ void StepMaskCanvas::Skip(int left, int top, int right, int bottom) const
 {
     if (left < right && top < bottom)
         ExcludeClipRect(m_hDC, left, top, right, bottom);
-}
-
-void StepMaskCanvas::SkipInsideDiamond(
-    double centerX, double centerY, double halfWidth, double halfHeight) const
-{
-    double x = halfWidth / 2 - OutlineSlack, y = halfHeight / 2 - OutlineSlack;
-    if (x > 0 && y > 0)
-        Skip(Trunc(centerX - x) + 1, Trunc(centerY - y) + 1, Trunc(centerX + x), Trunc(centerY + y));
 }
 
 void StepMaskCanvas::Unclip() const

@@ -45,8 +45,6 @@ public:
     // Drawing leaves the pixels inside the rectangle as they are until Unclip. A kind uses it for
     // what a later figure of the same step paints over anyway.
     void Skip(int left, int top, int right, int bottom) const;
-    // Skips the rectangle well inside a diamond, when that figure will be drawn.
-    void SkipInsideDiamond(double centerX, double centerY, double halfWidth, double halfHeight) const;
     void Unclip() const;
 
 private:

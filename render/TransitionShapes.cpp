@@ -118,26 +118,21 @@ BOOL TransitionRenderer::DrawBoxOut(const StepMaskCanvas& canvas)
     return TRUE;
 }
 
+// The diamonds paint whole rows, where leaving out a rectangle inside would cost more pieces of rows
+// than it saves pixels.
 BOOL TransitionRenderer::DrawDiamondIn(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    const double cx = w / 2.0, cy = h / 2.0;
     auto halfWidth = [&](int step) { return w - step * double(w) / Parts(); };
     auto halfHeight = [&](int step) { return h - step * double(h) / Parts(); };
     const int k = m_nCurrentStep, l = m_nLastStep;
     if (!m_bDeltaOnly) {
-        canvas.SkipInsideDiamond(cx, cy, halfWidth(k), halfHeight(k));
         canvas.FillAll(true);
-        canvas.Unclip();
         Diamond(canvas, halfWidth(k), halfHeight(k), false);
         return TRUE;
     }
-    canvas.SkipInsideDiamond(cx, cy, halfWidth(l), halfHeight(l));
     canvas.FillAll(false);
-    canvas.Unclip();
-    canvas.SkipInsideDiamond(cx, cy, halfWidth(k), halfHeight(k));
     Diamond(canvas, halfWidth(l), halfHeight(l), true);
-    canvas.Unclip();
     Diamond(canvas, halfWidth(k), halfHeight(k), false);
     return TRUE;
 }
@@ -145,7 +140,6 @@ BOOL TransitionRenderer::DrawDiamondIn(const StepMaskCanvas& canvas)
 BOOL TransitionRenderer::DrawDiamondOut(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    const double cx = w / 2.0, cy = h / 2.0;
     const int k = m_nCurrentStep, l = m_nLastStep;
     auto halfWidth = [&](int step) { return step * double(w) / Parts(); };
     auto halfHeight = [&](int step) { return step * double(h) / Parts(); };
@@ -154,14 +148,8 @@ BOOL TransitionRenderer::DrawDiamondOut(const StepMaskCanvas& canvas)
         if (step > 0)
             Diamond(canvas, halfWidth(step), halfHeight(step), black);
     };
-    if (k > 0)
-        canvas.SkipInsideDiamond(cx, cy, halfWidth(k), halfHeight(k));
     canvas.FillAll(false);
-    canvas.Unclip();
-    if (m_bDeltaOnly && l > 0)
-        canvas.SkipInsideDiamond(cx, cy, halfWidth(l), halfHeight(l));
     diamond(k, true);
-    canvas.Unclip();
     if (m_bDeltaOnly)
         diamond(l, false);
     return TRUE;
