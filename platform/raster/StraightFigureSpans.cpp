@@ -63,17 +63,17 @@ bool StraightFigureSpans(const Outline& outline, int, const RECT& limit, std::ve
     if (lo >= hi)
         return true;
     const size_t rowCount = size_t(hi - lo);
-    // Each row's crossings (two at most); then its interior's run [x0, x1), widened by every outline
-    // run that meets it.
-    std::unique_ptr<LONG[]> crossings(new LONG[rowCount * 2]);
+    // Each row's interior: the run between its two crossings (empty with fewer), widened by every
+    // outline run that meets it.
+    std::unique_ptr<Run[]> joined(new Run[rowCount]());
     // Counts wider than a byte, whose stores the compiler need not take for stores to anything.
     std::unique_ptr<uint16_t[]> crossingCount(new uint16_t[rowCount]());
-    std::unique_ptr<Run[]> joined(new Run[rowCount]);
 
     // The interior: the ceiling of each edge's crossing of each row, stepped from row to row.
     if (minY <= maxY) {
         const LONG firstRow = std::max(limit.top, LONG(minY));
         const LONG endRow = std::min(LONG(maxY), limit.bottom);
+        const LONG left = limit.left, right = limit.right;
         for (size_t i = 0; i < n; ++i) {
             PointF a = outline[i], b = outline[i + 1 < n ? i + 1 : 0];
             if (a.y == b.y)
@@ -90,23 +90,19 @@ bool StraightFigureSpans(const Outline& outline, int, const RECT& limit, std::ve
             int64_t q = -FloorDiv(-numerator, dy), remainder = q * dy - numerator;
             for (LONG y = from; y < to; ++y) {
                 const size_t r = size_t(y - lo);
-                if (crossingCount[r] == 2)
+                const LONG x = std::clamp(LONG(q), left, right);
+                const uint16_t count = crossingCount[r]++;
+                if (count == 0)
+                    joined[r] = Run { x, x };
+                else if (count == 1)
+                    joined[r] = Run { std::min(joined[r].x0, x), std::max(joined[r].x1, x) };
+                else
                     return false;
-                crossings[r * 2 + crossingCount[r]++] = LONG(q);
                 const int64_t over = dxr - remainder;
                 q += dxq + int64_t(over > 0);
                 remainder = over > 0 ? dy - over : -over;
             }
         }
-    }
-    for (size_t r = 0; r < rowCount; ++r) {
-        if (crossingCount[r] != 2) {
-            joined[r] = Run { 0, 0 };
-            continue;
-        }
-        const LONG c0 = std::min(crossings[r * 2], crossings[r * 2 + 1]);
-        const LONG c1 = std::max(crossings[r * 2], crossings[r * 2 + 1]);
-        joined[r] = Run { std::clamp(c0, limit.left, limit.right), std::clamp(c1, limit.left, limit.right) };
     }
 
     // The outline: one-pixel lines between the points, the last pixel of each left to the next.
