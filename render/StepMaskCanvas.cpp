@@ -64,6 +64,16 @@ void StepMaskCanvas::Span(int left, int top, int right, int bottom, bool black) 
         PatBlt(m_hDC, left, top, right - left, bottom - top, black ? BLACKNESS : WHITENESS);
 }
 
+void StepMaskCanvas::SpanOutside(const RECT& outer, const RECT& inner, bool black) const
+{
+    // The rows above and below the inner rectangle, then its sides on the rows between.
+    const int middleTop = std::max(outer.top, inner.top), middleBottom = std::min(outer.bottom, inner.bottom);
+    Span(outer.left, outer.top, outer.right, std::min(outer.bottom, inner.top), black);
+    Span(outer.left, std::max(outer.top, inner.bottom), outer.right, outer.bottom, black);
+    Span(outer.left, middleTop, std::min(outer.right, inner.left), middleBottom, black);
+    Span(std::max(outer.left, inner.right), middleTop, outer.right, middleBottom, black);
+}
+
 void StepMaskCanvas::AddSpan(Rects& rects, int left, int top, int right, int bottom, bool black)
 {
     if (left < right && top < bottom)

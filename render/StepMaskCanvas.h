@@ -24,6 +24,9 @@ public:
     void Band(int x, int y, int width, int height, bool black) const;
     // A rectangle by its edges; nothing when it is empty.
     void Span(int left, int top, int right, int bottom, bool black) const;
+    // The pixels of the outer rectangle outside the inner one, both by their edges: over a fill of
+    // the other colour, the same as a Span of each, the inner one in that colour.
+    void SpanOutside(const RECT& outer, const RECT& inner, bool black) const;
     // Rectangles gathered for one paint of the whole mask, by their edges (as Span) or by position
     // and extent (as Band).
     using Rects = std::vector<StepMaskRows::Rect>;

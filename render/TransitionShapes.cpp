@@ -89,17 +89,18 @@ BOOL TransitionRenderer::DrawBoxIn(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
     const double ax = w / (2.0 * Parts()), ay = h / (2.0 * Parts());
-    auto box = [&](int step, bool black) {
-        canvas.Span(Trunc(step * ax), Trunc(step * ay), Trunc(w - step * ax), Trunc(h - step * ay), black);
+    auto edges = [&](int step) {
+        return RECT { Trunc(step * ax), Trunc(step * ay), Trunc(w - step * ax), Trunc(h - step * ay) };
     };
     if (!m_bDeltaOnly) {
         canvas.FillAll(true);
-        box(m_nCurrentStep, false);
+        RECT box = edges(m_nCurrentStep);
+        canvas.Span(box.left, box.top, box.right, box.bottom, false);
         return TRUE;
     }
+    // The box of step l in black, that of step k in white over it: what changed is black.
     canvas.FillAll(false);
-    box(m_nLastStep, true);
-    box(m_nCurrentStep, false);
+    canvas.SpanOutside(edges(m_nLastStep), edges(m_nCurrentStep), true);
     return TRUE;
 }
 
@@ -107,14 +108,17 @@ BOOL TransitionRenderer::DrawBoxOut(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
     const double ax = w / (2.0 * Parts()), ay = h / (2.0 * Parts());
-    auto box = [&](int step, bool black) {
-        canvas.Span(Trunc(w / 2.0 - step * ax), Trunc(h / 2.0 - step * ay), Trunc(w / 2.0 + step * ax),
-            Trunc(h / 2.0 + step * ay), black);
+    auto edges = [&](int step) {
+        return RECT { Trunc(w / 2.0 - step * ax), Trunc(h / 2.0 - step * ay), Trunc(w / 2.0 + step * ax),
+            Trunc(h / 2.0 + step * ay) };
     };
     canvas.FillAll(false);
-    box(m_nCurrentStep, true);
+    RECT box = edges(m_nCurrentStep);
+    // In delta mode the box of step l in white over that of step k: what changed is black.
     if (m_bDeltaOnly)
-        box(m_nLastStep, false);
+        canvas.SpanOutside(box, edges(m_nLastStep), true);
+    else
+        canvas.Span(box.left, box.top, box.right, box.bottom, true);
     return TRUE;
 }
 
