@@ -353,9 +353,9 @@ namespace {
         const double error = points.Error();
         // Settled points round and cross rows as their exact points do, so these hold while the
         // crossings make more of them exact.
-        std::vector<POINT> rounded(n);
-        std::vector<LONG> ceilings(n);
-        const bool within = RoundPoints(outline, rounded.data(), ceilings.data());
+        std::unique_ptr<POINT[]> rounded(new POINT[n]);
+        std::unique_ptr<LONG[]> ceilings(new LONG[n]);
+        const bool within = RoundPoints(outline, rounded.get(), ceilings.get());
         // How far a crossing lies from the nearest pixel boundary: between points within the
         // billion pixels, found with no branch.
         auto offBoundary = [within](double at) {
