@@ -96,8 +96,7 @@ namespace {
     }
 
     // One record of a row: initial winding left of the visible columns, dropped right of them.
-    [[gnu::always_inline]] inline void Record(
-        const Cells& c, Cursor& u, int32_t row, int32_t column, uint8_t value)
+    [[gnu::noinline]] void RecordAny(const Cells& c, Cursor& u, int32_t row, int32_t column, uint8_t value)
     {
         if (row < c.bandBottom || row >= c.bandTop || column >= c.columnRight)
             return;
@@ -126,6 +125,27 @@ namespace {
         GridCell& cell = c.grid.cells[head * uint32_t(c.grid.width) + i];
         int32_t cover = (value & AREA) - ((value & FALL) ? 64 : 0);
         // Without a branch: a cell's first record replaces what the work area held there.
+        bool seen = word & bit;
+        word |= bit;
+        cell = { (seen ? cell.cover : 0) + cover, (seen ? cell.winding : 0) + change };
+    }
+
+    // The same, with the common case in line: a record into the grid of a visible column.
+    [[gnu::always_inline]] inline void Record(
+        const Cells& c, Cursor& u, int32_t row, int32_t column, uint8_t value)
+    {
+        uint32_t head = uint32_t(row - c.bandBottom), i = uint32_t(column - c.columnLeft);
+        if (!c.useGrid || head >= uint32_t(c.bandTop - c.bandBottom) || i >= uint32_t(c.grid.width)
+            || (u.flags & OVERFLOW) || u.nextFree + 2 > c.w.count) {
+            RecordAny(c, u, row, column, value);
+            return;
+        }
+        ++u.nextFree;
+        uint64_t& word = c.grid.bits[head * uint32_t(c.grid.words) + i / 64];
+        uint64_t bit = uint64_t(1) << (i & 63);
+        GridCell& cell = c.grid.cells[head * uint32_t(c.grid.width) + i];
+        int32_t cover = (value & AREA) - ((value & FALL) ? 64 : 0);
+        int32_t change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
         bool seen = word & bit;
         word |= bit;
         cell = { (seen ? cell.cover : 0) + cover, (seen ? cell.winding : 0) + change };
@@ -174,7 +194,7 @@ namespace {
     }
 
     // Stores the current cell by its entry and exit sides.
-    [[gnu::always_inline]] inline void StoreCell(const Cells& c, Cursor& u, int code, int32_t exitX)
+    [[gnu::noinline]] void StoreCell(const Cells& c, Cursor& u, int code, int32_t exitX)
     {
         int64_t p = c.p, p2 = 2 * p * p;
         int64_t acc = u.accumulator, ex = u.entryX, xx = exitX;
@@ -317,35 +337,40 @@ namespace {
             if (!canX && !canY)
                 break;
             const int32_t bx = SX > 0 ? cx + p : cx, by = SY > 0 ? cy + p : cy;
+            // The cell's exit: its x side, unless the top or bottom is reached first or the exit
+            // rounds onto the corner.
+            bool xStep = false;
+            int32_t outX, outY, nextX = cx;
             if (!canY || (canX && SX * (int64_t(bx) - x0) * ady < SY * (int64_t(by) - y0) * adx)) {
                 int32_t ey = int32_t(y0 + RoundDiv((int64_t(bx) - x0) * dy, dx));
                 ey = std::clamp(std::clamp(ey, yMin, yMax), cy, cy + p);
-                if (!canY || (SY > 0 ? ey < cy + p : ey > cy)) {
-                    acc += (bx - px) * (py + ey - 2 * cy);
-                    StoreStep<SX, SY>(c, u, cx, cy, acc, ex, enteredX, false, bx - cx);
-                    ex = SX > 0 ? 0 : p;
-                    ey0 = ey - cy;
-                    cx += SX * p;
-                    enteredX = true;
-                    acc = 0;
-                    px = bx;
-                    py = ey;
-                    continue;
-                }
+                xStep = !canY || (SY > 0 ? ey < cy + p : ey > cy);
+                outX = bx;
+                outY = ey;
             }
-            int32_t exitX = int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
-            exitX = std::clamp(std::clamp(exitX, xMin, xMax), cx, cx + p);
-            const int32_t nextX = cx + (canX && (SX > 0 ? exitX >= cx + p : exitX <= cx) ? SX * p : 0);
-            acc += (exitX - px) * (py + by - 2 * cy);
-            StoreStep<SX, SY>(c, u, cx, cy, acc, ex, enteredX, true, exitX - cx);
-            ex = exitX - nextX;
-            ey0 = SY > 0 ? 0 : p;
-            cx = nextX;
-            cy += SY * p;
-            enteredX = false;
+            if (!xStep) {
+                int32_t exitX = int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
+                exitX = std::clamp(std::clamp(exitX, xMin, xMax), cx, cx + p);
+                nextX += canX && (SX > 0 ? exitX >= cx + p : exitX <= cx) ? SX * p : 0;
+                outX = exitX;
+                outY = by;
+            }
+            acc += (outX - px) * (py + outY - 2 * cy);
+            StoreStep<SX, SY>(c, u, cx, cy, acc, ex, enteredX, !xStep, outX - cx);
+            if (xStep) {
+                ex = SX > 0 ? 0 : p;
+                ey0 = outY - cy;
+                cx += SX * p;
+            } else {
+                ex = outX - nextX;
+                ey0 = SY > 0 ? 0 : p;
+                cx = nextX;
+                cy += SY * p;
+            }
+            enteredX = xStep;
             acc = 0;
-            px = exitX;
-            py = by;
+            px = outX;
+            py = outY;
         }
         acc += (x1 - px) * (py + y1 - 2 * cy);
         u.cellX = cx;
@@ -510,7 +535,8 @@ namespace {
 
 namespace {
 
-    void WalkLine(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    [[gnu::always_inline]] inline void WalkLine(
+        FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     {
         if (y1 > y0)
             WalkRows<1>(context, x0, y0, x1, y1);
@@ -534,7 +560,8 @@ namespace {
 
     // Walks a line inside the character's rows. A line all above or all below the band only
     // visits cells that are dropped, so the walk jumps to its end.
-    void WalkInside(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    [[gnu::always_inline]] inline void WalkInside(
+        FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     {
         const GrayState& g = context->m_gray;
         int32_t p = context->m_pixel;
