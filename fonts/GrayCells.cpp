@@ -193,70 +193,45 @@ namespace {
             Record(c, u, row, column + st.offset[i], st.value[i]);
     }
 
+    // Per side code (entry side x 4 + exit side): the stored area is the accumulator plus 2p times
+    // (p if withPixel, less the exit x if lessExit, plus the entry x if withEntry); the carries; and
+    // whether a negative area is taken as a full pixel less, with both carries.
+    struct SideCode {
+        bool withPixel, lessExit, withEntry;
+        uint8_t carries;
+        bool likeZero;
+    };
+    constexpr SideCode SideCodes[16] = {
+        { false, false, false, 0, true }, // bottom to bottom
+        { false, false, false, RISE, false }, // bottom to right
+        { true, true, false, RISE, false }, // bottom to top
+        { true, false, false, RISE, false }, // bottom to left
+        { true, false, false, FALL, false }, // right to bottom
+        { false, false, false, 0, true }, // right to right
+        { true, true, false, 0, false }, // right to top
+        { true, false, false, 0, false }, // right to left
+        { false, false, true, FALL, false }, // top to bottom
+        { false, false, true, RISE | FALL, false }, // top to right
+        { false, true, true, 0, true }, // top to top
+        { false, false, true, 0, false }, // top to left
+        { false, false, false, FALL, false }, // left to bottom
+        { false, false, false, RISE | FALL, false }, // left to right
+        { true, true, false, RISE | FALL, false }, // left to top
+        { false, false, false, 0, true }, // left to left
+    };
+
     // Stores the current cell by its entry and exit sides.
     [[gnu::noinline]] void StoreCell(const Cells& c, Cursor& u, int code, int32_t exitX)
     {
+        const SideCode k
+            = code >= 0 && code < 16 ? SideCodes[code] : SideCode { false, false, false, 0, false };
         int64_t p = c.p, p2 = 2 * p * p;
-        int64_t acc = u.accumulator, ex = u.entryX, xx = exitX;
-        int64_t e = acc;
-        uint8_t carries = 0;
-        bool likeZero = false;
-        switch (code) {
-        case 0:
-        case 5:
-        case 15:
-            likeZero = true;
-            break;
-        case 1:
-            carries = RISE;
-            break;
-        case 2:
-            e = acc + 2 * (p - xx) * p;
-            carries = RISE;
-            break;
-        case 3:
-            e = acc + p2;
-            carries = RISE;
-            break;
-        case 4:
-            e = acc + p2;
-            carries = FALL;
-            break;
-        case 6:
-            e = acc + 2 * (p - xx) * p;
-            break;
-        case 7:
-            e = acc + p2;
-            break;
-        case 8:
-            e = acc + 2 * ex * p;
-            carries = FALL;
-            break;
-        case 9:
-            e = acc + 2 * ex * p;
-            carries = RISE | FALL;
-            break;
-        case 10:
-            e = acc + 2 * (ex - xx) * p;
-            likeZero = true;
-            break;
-        case 11:
-            e = acc + 2 * ex * p;
-            break;
-        case 12:
-            carries = FALL;
-            break;
-        case 13:
-            carries = RISE | FALL;
-            break;
-        case 14:
-            e = acc + 2 * (p - xx) * p;
-            carries = RISE | FALL;
-            break;
-        default:
-            break;
-        }
-        if (likeZero && e < 0) {
+        int64_t e = u.accumulator
+            + 2 * p
+                * ((k.withPixel ? p : 0) - (k.lessExit ? int64_t(exitX) : 0)
+                    + (k.withEntry ? int64_t(u.entryX) : 0));
+        uint8_t carries = k.carries;
+        if (k.likeZero && e < 0) {
             e += p2;
             carries = RISE | FALL;
         }
