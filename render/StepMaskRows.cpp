@@ -113,8 +113,10 @@ void StepMaskRows::PaintDisjoint(bool blackBackground, const std::vector<Rect>& 
         }
     };
     visit([&](size_t at, const Event&) { ++start[at + 1]; });
-    for (size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
+    // A running sum, not one read back from the slot just written.
+    uint32_t sum = 0;
+    for (uint32_t& count : start)
+        count = sum += count;
     std::vector<Event> events(start.back());
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
     visit([&](size_t at, const Event& e) { events[next[at]++] = e; });
