@@ -97,12 +97,12 @@ void StepMaskCanvas::AddBand(Rects& rects, int x, int y, int width, int height, 
 void StepMaskCanvas::PaintRects(bool blackBackground, const Rects& rects, bool disjoint) const
 {
     // A few rectangles cost less painted one by one over a fill than a composed mask written at
-    // once, which takes two passes over the mask: about as much as a fill and a mask's height of
-    // rectangle rows.
+    // once, which takes two passes over the mask: about as much as a fill and half a mask's height
+    // of rectangle rows.
     int64_t rows = 0;
     for (const StepMaskRows::Rect& r : rects)
         rows += std::max(0, std::min(r.bottom, m_nHeight) - std::max(r.top, 0));
-    if (rows <= int64_t(m_nHeight)) {
+    if (rows <= int64_t(m_nHeight) / 2) {
         FillAll(blackBackground);
         for (const StepMaskRows::Rect& r : rects)
             Span(r.left, r.top, r.right, r.bottom, r.black);
