@@ -1,5 +1,6 @@
 #include "platform/framework/CComboBox.h"
 
+#include "platform/framework/ListControlItems.h"
 #include "platform/user/user.h"
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
@@ -61,13 +62,7 @@ int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
-    int length = GetLBTextLen(nIndex);
-    if (length < 0) {
-        rString.Empty();
-        return;
-    }
-    GetLBText(nIndex, rString.GetBuffer(length));
-    rString.ReleaseBuffer(length);
+    ReadItemText(GetLBTextLen(nIndex), rString, [&](LPTSTR buffer) { GetLBText(nIndex, buffer); });
 }
 
 int CComboBox::GetLBTextLen(int nIndex) const
@@ -116,21 +111,7 @@ int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT)
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    LRESULT result = TRUE;
-    switch (message) {
-    case WM_DRAWITEM:
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        break;
-    case WM_MEASUREITEM:
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        break;
-    case WM_COMPAREITEM:
-        result = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-        break;
-    default:
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    }
-    if (pResult)
-        *pResult = result;
-    return TRUE;
+    if (ReflectOwnerDrawItem(*this, message, lParam, pResult))
+        return TRUE;
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }

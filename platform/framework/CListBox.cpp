@@ -1,5 +1,6 @@
 #include "platform/framework/CListBox.h"
 
+#include "platform/framework/ListControlItems.h"
 #include "platform/user/user.h"
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
@@ -41,13 +42,7 @@ int CListBox::GetText(int nIndex, LPTSTR lpszBuffer) const
 
 void CListBox::GetText(int nIndex, CString& rString) const
 {
-    int length = GetTextLen(nIndex);
-    if (length < 0) {
-        rString.Empty();
-        return;
-    }
-    GetText(nIndex, rString.GetBuffer(length));
-    rString.ReleaseBuffer(length);
+    ReadItemText(GetTextLen(nIndex), rString, [&](LPTSTR buffer) { GetText(nIndex, buffer); });
 }
 
 int CListBox::GetTextLen(int nIndex) const
@@ -151,21 +146,7 @@ int CListBox::CompareItem(LPCOMPAREITEMSTRUCT)
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    LRESULT result = TRUE;
-    switch (message) {
-    case WM_DRAWITEM:
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        break;
-    case WM_MEASUREITEM:
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        break;
-    case WM_COMPAREITEM:
-        result = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-        break;
-    default:
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    }
-    if (pResult)
-        *pResult = result;
-    return TRUE;
+    if (ReflectOwnerDrawItem(*this, message, lParam, pResult))
+        return TRUE;
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
