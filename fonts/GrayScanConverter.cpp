@@ -222,8 +222,10 @@ namespace {
         explicit RowWriter(FontEngineContext* context)
             : m_context(context)
             , m_g(context->m_gray)
-            , m_levelShift(8 - std::clamp<int>(context->m_bitsPerPixel, 1, 8))
         {
+            int shift = 8 - std::clamp<int>(context->m_bitsPerPixel, 1, 8);
+            for (int32_t coverage = 0; coverage < 64; ++coverage)
+                m_levels[coverage] = uint8_t(GrayTable(coverage) >> shift);
         }
 
         void Band()
@@ -306,7 +308,7 @@ namespace {
             } else {
                 if (coverage < 16 && !runs.Open() && winding == 0 && !nextHasRecords())
                     coverage = 16;
-                runs.Gray(column, uint8_t(GrayTable(coverage) >> m_levelShift));
+                runs.Gray(column, m_levels[coverage]);
             }
             done = column + 1;
         }
@@ -320,7 +322,7 @@ namespace {
 
         FontEngineContext* m_context;
         GrayState& m_g;
-        int m_levelShift;
+        uint8_t m_levels[64]; // the level of each partial coverage
     };
 
     int GrayEndChar(FontEngineContext* context)
