@@ -306,7 +306,16 @@ namespace {
         const int32_t yMin = std::min(y0, y1), yMax = std::max(y0, y1);
         int32_t cx = u.cellX, cy = u.cellY, acc = u.accumulator, ex = u.entryX, ey0 = u.entryY;
         bool enteredX = u.side == (SX > 0 ? LEFT : RIGHT);
+        // Past the band's far edge every cell left is dropped: the walk ends in the end cell.
+        const int32_t farRow = SY > 0 ? c.bandTop : c.bandBottom - 1;
         for (uint32_t guard = 0; guard < 0x40000; ++guard) {
+            if (cy >> c.s == farRow) {
+                u.cellX = x1 & c.mask;
+                u.cellY = y1 & c.mask;
+                u.accumulator = 0;
+                u.side = SY > 0 ? BOTTOM : TOP;
+                return;
+            }
             const bool canX = SX > 0 ? x1 >= cx + p : x1 < cx;
             const bool canY = SY > 0 ? y1 >= cy + p : y1 < cy;
             if (!canX && !canY)
