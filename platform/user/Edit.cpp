@@ -36,20 +36,12 @@ namespace platform {
 
 namespace {
 
-    constexpr size_t LargestLimit = 0x7FFFFFFE;
     constexpr int Margin = 1;
 
-    struct EditState {
+    struct EditState : edit::EditCore {
         std::string text;
-        size_t anchor = 0;
-        size_t caret = 0;
-        size_t limit = LargestLimit;
-        bool modified = false;
         int scroll = 0; // pixels of text scrolled off to the left
         HFONT font = nullptr;
-        bool tracking = false;
-        size_t Start() const { return std::min(anchor, caret); }
-        size_t End() const { return std::max(anchor, caret); }
 
         static EditState* Create(HWND window, const CREATESTRUCT* cs);
         static void FontChanged(HWND window, EditState& s, bool redraw);
@@ -213,6 +205,8 @@ namespace {
     {
         bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
         bool selection = s.Start() != s.End();
+        if (edit::ServeClipboard(window, s, edit::ClipboardKey(vk, shift, control)))
+            return;
         switch (vk) {
         case VK_LEFT:
             if (control)
@@ -237,37 +231,20 @@ namespace {
             MoveCaret(window, s, s.text.size(), shift);
             return;
         case VK_DELETE:
-            if (shift) {
-                Cut(window, s);
-                return;
-            }
             if (ReadOnly(window))
                 return;
             if (!selection && s.caret < s.text.size())
                 s.caret = s.caret + 1;
             ReplaceSelection(window, s, {});
             return;
-        case VK_INSERT:
-            if (control)
-                Copy(window, s);
-            else if (shift)
-                Paste(window, s);
-            return;
         }
     }
 
     void OnChar(HWND window, EditState& s, char c)
     {
+        if (edit::ServeClipboard(window, s, edit::ClipboardChar(c)))
+            return;
         switch (c) {
-        case 0x03:
-            Copy(window, s);
-            return;
-        case 0x16:
-            Paste(window, s);
-            return;
-        case 0x18:
-            Cut(window, s);
-            return;
         case '\b':
             if (ReadOnly(window))
                 return;
@@ -349,6 +326,8 @@ namespace {
 
     LRESULT EditState::Handle(HWND window, EditState& s, UINT message, WPARAM wParam, LPARAM lParam)
     {
+        if (auto answer = edit::CoreMessage(window, s, message, wParam, lParam))
+            return *answer;
         switch (message) {
         case WM_PAINT:
             Paint(window, s);
@@ -381,12 +360,6 @@ namespace {
                 UpdateDefaultButton(dialog, window);
             NotifyParent(window, EN_SETFOCUS);
             return 0;
-        case WM_KILLFOCUS:
-            s.tracking = false;
-            DestroyCaret();
-            InvalidateRect(window, nullptr, TRUE);
-            NotifyParent(window, EN_KILLFOCUS);
-            return 0;
         case WM_LBUTTONDOWN: {
             if (GetFocus() != window)
                 SetFocus(window);
@@ -408,14 +381,6 @@ namespace {
             if (s.tracking)
                 MoveCaret(window, s, IndexAt(window, s, GET_X_LPARAM(lParam)), true);
             return 0;
-        case WM_LBUTTONUP:
-        case WM_CAPTURECHANGED:
-            if (s.tracking) {
-                s.tracking = false;
-                if (GetCapture() == window)
-                    ReleaseCapture();
-            }
-            return 0;
         case WM_KEYDOWN:
             OnKey(window, s, UINT(wParam));
             return 0;
@@ -423,20 +388,14 @@ namespace {
             OnChar(window, s, char(wParam));
             return 0;
         case WM_CUT:
-            Cut(window, s);
-            return 0;
         case WM_COPY:
-            Copy(window, s);
-            return 0;
         case WM_PASTE:
-            Paste(window, s);
+            edit::ServeClipboard(window, s, edit::ClipboardMessage(message));
             return 0;
         case WM_CLEAR:
             if (!ReadOnly(window))
                 ReplaceSelection(window, s, {});
             return 0;
-        case EM_GETSEL:
-            return edit::SelectionAnswer(s.Start(), s.End(), wParam, lParam);
         case EM_SETSEL:
             SetSelection(window, s, wParam, lParam);
             return 0;
@@ -444,22 +403,6 @@ namespace {
             ReplaceSelection(
                 window, s, lParam ? Filtered(window, reinterpret_cast<const char*>(lParam)) : "");
             return 0;
-        case EM_GETMODIFY:
-            return s.modified;
-        case EM_SETMODIFY:
-            s.modified = wParam != 0;
-            return 0;
-        case EM_LIMITTEXT:
-            s.limit = wParam ? std::min<size_t>(size_t(wParam), LargestLimit) : LargestLimit;
-            return 0;
-        case EM_GETLIMITTEXT:
-            return LRESULT(s.limit);
-        case EM_SETREADONLY: {
-            LONG style = StyleOf(window);
-            SetWindowLong(window, GWL_STYLE, wParam ? style | ES_READONLY : style & ~ES_READONLY);
-            InvalidateRect(window, nullptr, TRUE);
-            return TRUE;
-        }
         }
         return DefWindowProc(window, message, wParam, lParam);
     }

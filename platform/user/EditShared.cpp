@@ -5,8 +5,14 @@
 #include <cstring>
 
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/user/Carets.h"
 #include "platform/user/Clipboard.h"
+#include "platform/user/ControlSupport.h"
 #include "platform/user/Controls.h"
+#include "platform/user/Input.h"
+#include "platform/user/Messages.h"
+#include "platform/user/Painting.h"
+#include "platform/user/WindowObject.h"
 
 namespace platform::edit {
 
@@ -18,6 +24,82 @@ namespace {
     }
 
 } // namespace
+
+std::optional<LRESULT> CoreMessage(HWND window, EditCore& s, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_KILLFOCUS:
+        s.tracking = false;
+        DestroyCaret();
+        InvalidateRect(window, nullptr, TRUE);
+        NotifyParent(window, EN_KILLFOCUS);
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (s.tracking) {
+            s.tracking = false;
+            if (GetCapture() == window)
+                ReleaseCapture();
+        }
+        return 0;
+    case EM_GETSEL:
+        return SelectionAnswer(s.Start(), s.End(), wParam, lParam);
+    case EM_GETMODIFY:
+        return s.modified;
+    case EM_SETMODIFY:
+        s.modified = wParam != 0;
+        return 0;
+    case EM_LIMITTEXT:
+        s.limit = wParam ? std::min<size_t>(size_t(wParam), LargestLimit) : LargestLimit;
+        return 0;
+    case EM_GETLIMITTEXT:
+        return LRESULT(s.limit);
+    case EM_SETREADONLY: {
+        LONG style = GetWindowLong(window, GWL_STYLE);
+        SetWindowLong(window, GWL_STYLE, wParam ? style | ES_READONLY : style & ~ES_READONLY);
+        InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+    }
+    }
+    return std::nullopt;
+}
+
+ClipboardRequest ClipboardKey(UINT vk, bool shift, bool control)
+{
+    if (vk == VK_DELETE && shift)
+        return ClipboardRequest::Cut;
+    if (vk == VK_INSERT && control)
+        return ClipboardRequest::Copy;
+    if (vk == VK_INSERT && shift)
+        return ClipboardRequest::Paste;
+    return ClipboardRequest::None;
+}
+
+ClipboardRequest ClipboardChar(char c)
+{
+    switch (c) {
+    case 0x03:
+        return ClipboardRequest::Copy;
+    case 0x16:
+        return ClipboardRequest::Paste;
+    case 0x18:
+        return ClipboardRequest::Cut;
+    }
+    return ClipboardRequest::None;
+}
+
+ClipboardRequest ClipboardMessage(UINT message)
+{
+    switch (message) {
+    case WM_CUT:
+        return ClipboardRequest::Cut;
+    case WM_COPY:
+        return ClipboardRequest::Copy;
+    case WM_PASTE:
+        return ClipboardRequest::Paste;
+    }
+    return ClipboardRequest::None;
+}
 
 void PutClipboardText(HWND window, const std::string& text)
 {

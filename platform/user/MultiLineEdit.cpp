@@ -135,6 +135,8 @@ namespace multiedit {
         bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
         bool selection = s.Start() != s.End();
         int line = s.text.LineOf(s.caret);
+        if (edit::ServeClipboard(window, s, edit::ClipboardKey(vk, shift, control)))
+            return;
         switch (vk) {
         case VK_LEFT:
             if (control)
@@ -175,37 +177,20 @@ namespace multiedit {
             MoveCaret(window, s, control ? s.text.Size() : s.text.LineEnd(line), shift);
             return;
         case VK_DELETE:
-            if (shift) {
-                Cut(window, s);
-                return;
-            }
             if (ReadOnly(window))
                 return;
             if (!selection)
                 s.caret = s.text.After(s.caret);
             ReplaceSelection(window, s, {}, true);
             return;
-        case VK_INSERT:
-            if (control)
-                Copy(window, s);
-            else if (shift)
-                Paste(window, s);
-            return;
         }
     }
 
     void OnChar(HWND window, MultiEditState& s, char c)
     {
+        if (edit::ServeClipboard(window, s, edit::ClipboardChar(c)))
+            return;
         switch (c) {
-        case 0x03:
-            Copy(window, s);
-            return;
-        case 0x16:
-            Paste(window, s);
-            return;
-        case 0x18:
-            Cut(window, s);
-            return;
         case '\b':
             if (ReadOnly(window))
                 return;
@@ -339,14 +324,6 @@ namespace multiedit {
                 MoveCaret(window, s, IndexAt(s, m, x, y), true);
             }
             return 0;
-        case WM_LBUTTONUP:
-        case WM_CAPTURECHANGED:
-            if (s.tracking) {
-                s.tracking = false;
-                if (GetCapture() == window)
-                    ReleaseCapture();
-            }
-            return 0;
         case WM_MOUSEWHEEL: {
             Measure m(window, s.font);
             int lines = -3 * short(HIWORD(wParam)) / 120; // three lines a notch
@@ -400,6 +377,8 @@ namespace multiedit {
 
     LRESULT MultiEditState::Handle(HWND window, MultiEditState& s, UINT message, WPARAM wParam, LPARAM lParam)
     {
+        if (auto answer = edit::CoreMessage(window, s, message, wParam, lParam))
+            return *answer;
         switch (message) {
         case WM_PAINT:
             Paint(window, s);
@@ -441,17 +420,9 @@ namespace multiedit {
             NotifyParent(window, EN_SETFOCUS);
             return 0;
         }
-        case WM_KILLFOCUS:
-            s.tracking = false;
-            DestroyCaret();
-            InvalidateRect(window, nullptr, TRUE);
-            NotifyParent(window, EN_KILLFOCUS);
-            return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_MOUSEMOVE:
-        case WM_LBUTTONUP:
-        case WM_CAPTURECHANGED:
         case WM_MOUSEWHEEL:
             return OnMouse(window, s, message, wParam, lParam);
         case WM_VSCROLL:
@@ -467,20 +438,14 @@ namespace multiedit {
             OnChar(window, s, char(wParam));
             return 0;
         case WM_CUT:
-            Cut(window, s);
-            return 0;
         case WM_COPY:
-            Copy(window, s);
-            return 0;
         case WM_PASTE:
-            Paste(window, s);
+            edit::ServeClipboard(window, s, edit::ClipboardMessage(message));
             return 0;
         case WM_CLEAR:
             if (!ReadOnly(window))
                 ReplaceSelection(window, s, {}, true);
             return 0;
-        case EM_GETSEL:
-            return edit::SelectionAnswer(s.Start(), s.End(), wParam, lParam);
         case EM_SETSEL:
             SetSelection(window, s, wParam, lParam);
             return 0;
@@ -488,22 +453,6 @@ namespace multiedit {
             ReplaceSelection(
                 window, s, lParam ? Filtered(window, reinterpret_cast<const char*>(lParam)) : "", false);
             return 0;
-        case EM_GETMODIFY:
-            return s.modified;
-        case EM_SETMODIFY:
-            s.modified = wParam != 0;
-            return 0;
-        case EM_LIMITTEXT:
-            s.limit = wParam ? std::min<size_t>(size_t(wParam), LargestLimit) : LargestLimit;
-            return 0;
-        case EM_GETLIMITTEXT:
-            return LRESULT(s.limit);
-        case EM_SETREADONLY: {
-            LONG style = StyleOf(window);
-            SetWindowLong(window, GWL_STYLE, wParam ? style | ES_READONLY : style & ~ES_READONLY);
-            InvalidateRect(window, nullptr, TRUE);
-            return TRUE;
-        }
         case EM_GETLINECOUNT:
         case EM_LINEINDEX:
         case EM_LINELENGTH:

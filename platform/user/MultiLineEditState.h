@@ -10,30 +10,23 @@
 
 #include "platform/text/TabbedText.h"
 #include "platform/text/TabbedTextInternal.h"
+#include "platform/user/EditShared.h"
 #include "platform/user/EditText.h"
 #include "platform/user/UserTypes.h"
 
 namespace platform::multiedit {
 
-constexpr size_t LargestLimit = 0x7FFFFFFE;
 constexpr int Margin = 1;
 
 LONG StyleOf(HWND window);
 bool ReadOnly(HWND window);
 
-struct MultiEditState {
+struct MultiEditState : edit::EditCore {
     EditText text;
-    size_t anchor = 0;
-    size_t caret = 0;
-    size_t limit = LargestLimit;
-    bool modified = false;
     int top = 0; // the first line shown
     int left = 0; // pixels scrolled off to the left
     int goalX = -1; // the caret's x kept while it moves up and down
     HFONT font = nullptr;
-    bool tracking = false;
-    size_t Start() const { return std::min(anchor, caret); }
-    size_t End() const { return std::max(anchor, caret); }
 
     static MultiEditState* Create(HWND window, const CREATESTRUCT* cs);
     static void FontChanged(HWND window, MultiEditState& s, bool redraw);

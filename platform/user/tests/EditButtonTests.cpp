@@ -67,12 +67,12 @@ protected:
         headless::PumpUntilIdle();
     }
 
-    // Steps: text:xyz (typed), Left, Right, Home, End, Del, Back, S-<key>, C-<key>, C-x/C-c/C-v (as
+    // Steps: text:xyz (typed), Left, Right, Home, End, Del, Ins, Back, S-<key>, C-<key>, C-x/C-c/C-v (as
     // the control characters), all (EM_SETSEL 0, -1), sel:a,b.
     static void Play(HWND edit, const std::string& steps)
     {
         static const std::map<std::string, UINT> keys { { "Left", VK_LEFT }, { "Right", VK_RIGHT },
-            { "Home", VK_HOME }, { "End", VK_END }, { "Del", VK_DELETE } };
+            { "Home", VK_HOME }, { "End", VK_END }, { "Del", VK_DELETE }, { "Ins", VK_INSERT } };
         std::istringstream in(steps);
         std::string step;
         while (in >> step) {
@@ -146,6 +146,8 @@ TEST_F(EditAndButtons, EditingAndSelection)
         { "text:hello all C-x C-v C-v", "hellohello", 10, 10 },
         { "text:hello sel:0,2 C-c End C-v", "hellohe", 7, 7 },
         { "text:hello sel:0,2 S-Del", "llo", 0, 0 },
+        { "text:hello sel:0,2 C-Ins End S-Ins", "hellohe", 7, 7 },
+        { "text:hello sel:0,2 Ins text:X", "Xllo", 1, 1 },
     };
     for (const EditCase& c : cases) {
         HWND edit = Control("EDIT", WS_BORDER | ES_AUTOHSCROLL, RECT { 10, 10, 200, 30 }, EditId);

@@ -115,13 +115,13 @@ protected:
         headless::PumpUntilIdle();
     }
 
-    // Steps: text:xyz (typed; _ a space, | Enter, ~ Tab), a key name, S-<key>, C-<key>, Back, C-c/C-v,
+    // Steps: text:xyz (typed; _ a space, | Enter, ~ Tab), a key name, S-<key>, C-<key>, Back, C-x/C-c/C-v,
     // sel:a,b.
     static void Play(HWND edit, const std::string& steps)
     {
         static const std::map<std::string, UINT> keys { { "Left", VK_LEFT }, { "Right", VK_RIGHT },
             { "Up", VK_UP }, { "Down", VK_DOWN }, { "Home", VK_HOME }, { "End", VK_END },
-            { "Del", VK_DELETE }, { "PgDn", VK_NEXT }, { "PgUp", VK_PRIOR } };
+            { "Del", VK_DELETE }, { "PgDn", VK_NEXT }, { "PgUp", VK_PRIOR }, { "Ins", VK_INSERT } };
         std::istringstream in(steps);
         std::string step;
         while (in >> step) {
@@ -132,7 +132,7 @@ protected:
             } else if (step == "Back") {
                 headless::SendChar('\b');
                 headless::PumpUntilIdle();
-            } else if (step == "C-c" || step == "C-v") {
+            } else if (step == "C-x" || step == "C-c" || step == "C-v") {
                 headless::SendChar(char(step[2] - 'a' + 1));
                 headless::PumpUntilIdle();
             } else if (step.rfind("sel:", 0) == 0) {
@@ -275,6 +275,9 @@ TEST_F(MultiLineEdit, KeysMoveAndEditAcrossLines)
         { "text:ab|cd sel:1,5 Back", "ad", 1, 1 },
         { "text:ab|cd sel:3,3", "ab\r\ncd", 2, 2 },
         { "text:ab|cd sel:0,-1 C-c C-End C-v", "ab\r\ncdab\r\ncd", 12, 12 },
+        { "text:ab|cd sel:0,4 C-x C-End C-v", "cdab\r\n", 6, 6 },
+        { "text:ab|cd sel:0,4 S-Del", "cd", 0, 0 },
+        { "text:ab|cd sel:0,4 C-Ins C-End S-Ins", "ab\r\ncdab\r\n", 10, 10 },
         { "text:a~b", "a\tb", 3, 3 },
     };
     for (const Case& c : cases) {
