@@ -39,7 +39,8 @@ namespace {
 
     // What a line's walk reads: the cell size and where the records of the band go.
     struct Cells {
-        Work w;
+        FontEngineContext* context; // for the row lists, when the band has no grid
+        uint32_t count; // entries in the work area
         Grid grid;
         bool useGrid;
         uint8_t complement;
@@ -50,7 +51,7 @@ namespace {
     [[gnu::always_inline]] inline Cells CellsOf(FontEngineContext* context)
     {
         const GrayState& g = context->m_gray;
-        return { WorkOf(context), g.grid ? GridOf(context) : Grid {}, g.grid != 0,
+        return { context, context->m_workCount, g.grid ? GridOf(context) : Grid {}, g.grid != 0,
             uint8_t(g.reversed ? 0xFF : 0), context->m_pixel, context->m_pixelMask, context->m_subPixelBits,
             2 * context->m_subPixelBits - 5, g.bandBottom, g.bandTop, g.columnLeft, g.columnRight };
     }
@@ -103,19 +104,19 @@ namespace {
         uint32_t head = uint32_t(row - c.bandBottom);
         int change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
         if (column < c.columnLeft) {
-            uint8_t& winding = c.useGrid ? c.grid.winding[head] : c.w.value[head];
+            uint8_t& winding = c.useGrid ? c.grid.winding[head] : WorkOf(c.context).value[head];
             winding = uint8_t(Clamp16(int8_t(winding) + change));
             return;
         }
         if (u.flags & OVERFLOW)
             return;
-        if (u.nextFree + 2 > c.w.count) {
+        if (u.nextFree + 2 > c.count) {
             if (!(u.flags & NO_SHRINK))
                 u.flags |= OVERFLOW;
             return;
         }
         if (!c.useGrid) {
-            Link(c.w, uint16_t(head), uint16_t(u.nextFree++), column, value);
+            Link(WorkOf(c.context), uint16_t(head), uint16_t(u.nextFree++), column, value);
             return;
         }
         ++u.nextFree;
@@ -136,7 +137,7 @@ namespace {
     {
         uint32_t head = uint32_t(row - c.bandBottom), i = uint32_t(column - c.columnLeft);
         if (!c.useGrid || head >= uint32_t(c.bandTop - c.bandBottom) || i >= uint32_t(c.grid.width)
-            || (u.flags & OVERFLOW) || u.nextFree + 2 > c.w.count) {
+            || (u.flags & OVERFLOW) || u.nextFree + 2 > c.count) {
             RecordAny(c, u, row, column, value);
             return;
         }
