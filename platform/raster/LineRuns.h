@@ -58,30 +58,44 @@ template <class Visit> void LineRuns(POINT a, POINT b, const RECT& limit, Visit&
     int64_t next = numerator / denominator, remainder = numerator % denominator;
     const int64_t stride = (2 * steps) / denominator, strideRemainder = (2 * steps) % denominator;
     int64_t k0 = firstOffset == 0 ? 0 : (((2 * firstOffset - 1) * steps) + denominator - 1) / denominator;
-    // The column of pixel k is a.x + k sx: a run of pixels [k0, k1) starts at `base` + k0 (or ends
-    // at `base` - k0 + 1) for a line going right (left).
+    // The column of pixel k is a.x + k sx: a run of pixels [k0, k1) starts at a.x + k0 (or ends at
+    // a.x - k0 + 1) for a line going right (left). Below the last offset start(o + 1) < steps.
     const int64_t ax = a.x, left = limit.left, right = limit.right;
-    auto walk = [&](auto goingRight) {
-        LONG y = LONG(a.y + firstOffset * sy);
-        for (int64_t o = firstOffset; o <= endOffset; ++o, y += LONG(sy)) {
-            const int64_t k1 = minor == 0 ? steps : std::min(next, steps);
-            int64_t x0 = goingRight ? ax + k0 : ax - k1 + 1, x1 = goingRight ? ax + k1 : ax - k0 + 1;
+    const int64_t farX = ax + (steps - 1) * sx;
+    const bool within = std::min(ax, farX) >= left && std::max(ax, farX) < right;
+    auto run = [&](LONG y, int64_t from, int64_t to, auto goingRight, auto clipped) {
+        int64_t x0 = goingRight ? ax + from : ax - to + 1, x1 = goingRight ? ax + to : ax - from + 1;
+        if (clipped) {
             x0 = std::max(x0, left);
             x1 = std::min(x1, right);
-            if (x0 < x1)
-                visit(y, LONG(x0), LONG(x1));
-            k0 = k1;
+            if (x0 >= x1)
+                return;
+        }
+        visit(y, LONG(x0), LONG(x1));
+    };
+    auto walk = [&](auto goingRight, auto clipped) {
+        LONG y = LONG(a.y + firstOffset * sy);
+        const int64_t end = std::min(endOffset, lastOffset - 1);
+        for (int64_t o = firstOffset; o <= end; ++o, y += LONG(sy)) {
+            run(y, k0, next, goingRight, clipped);
+            k0 = next;
             // Without a branch: the carry follows the slope's pattern, which branches guess poorly.
             remainder += strideRemainder;
             const int64_t carry = int64_t(remainder >= denominator);
             next += stride + carry;
             remainder -= carry * denominator;
         }
+        if (endOffset == lastOffset)
+            run(y, k0, steps, goingRight, clipped);
     };
-    if (sx > 0)
-        walk(std::true_type {});
+    if (sx > 0 && within)
+        walk(std::true_type {}, std::false_type {});
+    else if (sx > 0)
+        walk(std::true_type {}, std::true_type {});
+    else if (within)
+        walk(std::false_type {}, std::false_type {});
     else
-        walk(std::false_type {});
+        walk(std::false_type {}, std::true_type {});
 }
 
 } // namespace platform
