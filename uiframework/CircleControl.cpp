@@ -8,7 +8,9 @@
 
 #include "platform/win32.h"
 #include "uiframework/CircleAngles.h"
+#include "uiframework/ControlHiding.h"
 #include "uiframework/ControlIds.h"
+#include "uiframework/NumboxCompanion.h"
 #include "uiframework/NumboxKeys.h"
 #include "utilities/bmpcache.h"
 #include "utilities/btnbmp.h"
@@ -48,27 +50,14 @@ RECT NumboxRect(HWND window, const CircleRecord& record)
 {
     RECT client;
     GetClientRect(window, &client);
-    int width = 0, height = 0;
-    char minimum[16], maximum[16];
-    FormatAngle(record.range.minimum, minimum, sizeof(minimum));
-    FormatAngle(record.range.maximum, maximum, sizeof(maximum));
-    HDC screen = GetDC(nullptr);
-    SIZE low {}, high {};
-    GetTextExtentPoint32(screen, minimum, int(std::strlen(minimum)), &low);
-    GetTextExtentPoint32(screen, maximum, int(std::strlen(maximum)), &high);
-    ReleaseDC(nullptr, screen);
+    const SIZE text = NumboxTextExtent(record.range.minimum, record.range.maximum);
+    int width = text.cx;
     if (record.numbox) {
         RECT box;
         GetClientRect(record.numbox, &box);
         width = box.right;
-    } else {
-        const int length = int(std::strlen(maximum));
-        int average = high.cx / length;
-        if (length > 1)
-            average /= 2;
-        width = (low.cx > high.cx ? low.cx : high.cx) + average;
     }
-    height = high.cy + high.cy / 4;
+    const int height = text.cy + text.cy / 4;
     RECT box = client;
     if (GetWindowLong(window, GWL_STYLE) & CIRCLES_NUMBOX_RIGHT)
         box.left = client.right - width;
@@ -191,9 +180,7 @@ LRESULT CALLBACK NumboxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     }
-    if (!IsWindow(box) || !g_editProc)
-        return 0;
-    return CallWindowProc(g_editProc, box, message, wParam, lParam);
+    return CallNumboxEdit(g_editProc, box, message, wParam, lParam);
 }
 
 bool MakeNumbox(HWND window, CircleRecord& record)
@@ -211,15 +198,7 @@ bool MakeNumbox(HWND window, CircleRecord& record)
         nullptr, HINSTANCE(GetWindowLongPtr(window, GWLP_HINSTANCE)), nullptr);
     if (!box)
         return false;
-    if (CfgGet3DLook())
-        SubclassControl3D(box);
-    if (HWND parent = GetParent(window))
-        if (LRESULT font = SendMessage(parent, WM_GETFONT, 0, 0))
-            SendMessage(box, WM_SETFONT, WPARAM(font), 0);
-    WNDPROC previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtr(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NumboxProc)));
-    if (previous != &NumboxProc)
-        g_editProc = previous;
+    HookNumbox(box, window, &NumboxProc, g_editProc);
     record.numbox = box;
     return true;
 }
@@ -299,60 +278,27 @@ void Paint(HWND window, const CircleRecord& record)
     EndPaint(window, &paint);
 }
 
-// The area the hidden control covered, one pixel wider each way, repainted in the parent.
-void InvalidateInParent(HWND window)
-{
-    HWND parent = GetParent(window);
-    if (!parent)
-        return;
-    RECT r;
-    GetWindowRect(window, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    InflateRect(&r, 1, 1);
-    InvalidateRect(parent, &r, TRUE);
-}
-
 LRESULT CALLBACK CircleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CREATE)
         return OnCreate(window);
     CircleRecord* record = RecordOf(window);
+    if (IsHidingMessage(message, wParam, lParam))
+        RepaintParentUnder(window, 1);
     switch (message) {
     case WM_DESTROY:
         FreeRecord(window);
         g_needle = nullptr;
         g_needleId = 0;
         return 0;
-    case WM_SHOWWINDOW:
-        if (!wParam)
-            InvalidateInParent(window);
-        break;
-    case WM_WINDOWPOSCHANGING:
-        if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)
-            InvalidateInParent(window);
-        break;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     }
     if (!record)
         return DefWindowProc(window, message, wParam, lParam);
+    if (auto answer = NumboxOwnerMessage(window, record->numbox, message, wParam))
+        return *answer;
     switch (message) {
-    case WM_SETFOCUS:
-        if (record->numbox) {
-            SetFocus(record->numbox);
-            SendMessage(record->numbox, EM_SETSEL, 0, -1);
-        }
-        InvalidateRect(window, nullptr, TRUE);
-        return 0;
-    case WM_KILLFOCUS:
-        InvalidateRect(window, nullptr, TRUE);
-        return 0;
-    case WM_ENABLE:
-        if (record->numbox) {
-            EnableWindow(record->numbox, BOOL(wParam));
-            InvalidateRect(window, nullptr, TRUE);
-        }
-        return 0;
     case WM_PAINT:
         Paint(window, *record);
         return 0;

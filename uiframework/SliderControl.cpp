@@ -6,8 +6,11 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <optional>
 
 #include "platform/win32.h"
+#include "uiframework/ControlHiding.h"
+#include "uiframework/NumboxCompanion.h"
 #include "uiframework/NumboxKeys.h"
 #include "uiframework/SliderGeometry.h"
 #include "utilities/config.h"
@@ -118,19 +121,7 @@ int BoxWidth(const SliderRecord& record)
         GetClientRect(record.numbox, &box);
         return box.right;
     }
-    char minimum[16], maximum[16];
-    std::snprintf(minimum, sizeof(minimum), "%d", record.range.minimum);
-    std::snprintf(maximum, sizeof(maximum), "%d", record.range.maximum);
-    HDC screen = GetDC(nullptr);
-    SIZE low {}, high {};
-    GetTextExtentPoint32(screen, minimum, int(std::strlen(minimum)), &low);
-    GetTextExtentPoint32(screen, maximum, int(std::strlen(maximum)), &high);
-    ReleaseDC(nullptr, screen);
-    const int length = int(std::strlen(maximum));
-    int average = high.cx / length;
-    if (length > 1)
-        average /= 2;
-    return (low.cx > high.cx ? low.cx : high.cx) + average;
+    return NumboxTextExtent(record.range.minimum, record.range.maximum).cx;
 }
 
 RECT BoxRect(HWND window, const SliderRecord& record)
@@ -197,9 +188,7 @@ LRESULT CALLBACK NumboxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
             TakeTypedValue(box);
         break;
     }
-    if (!IsWindow(box) || !g_editProc)
-        return 0;
-    return CallWindowProc(g_editProc, box, message, wParam, lParam);
+    return CallNumboxEdit(g_editProc, box, message, wParam, lParam);
 }
 
 bool MakeNumbox(HWND window, SliderRecord& record)
@@ -219,15 +208,7 @@ bool MakeNumbox(HWND window, SliderRecord& record)
         r.bottom - r.top, window, nullptr, HINSTANCE(GetWindowLongPtr(window, GWLP_HINSTANCE)), nullptr);
     if (!box)
         return false;
-    if (CfgGet3DLook())
-        SubclassControl3D(box);
-    if (HWND parent = GetParent(window))
-        if (LRESULT font = SendMessage(parent, WM_GETFONT, 0, 0))
-            SendMessage(box, WM_SETFONT, WPARAM(font), 0);
-    WNDPROC previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtr(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NumboxProc)));
-    if (previous != &NumboxProc)
-        g_editProc = previous;
+    HookNumbox(box, window, &NumboxProc, g_editProc);
     record.numbox = box;
     ShowValue(box, record.value);
     return true;
@@ -275,6 +256,31 @@ void Dot(HDC dc, int x, int y)
     SetPixel(dc, x, y, GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
+// The ticks along a groove `length` long, a step (SLDS_TICK_PER_STEP) or the tick step apart and at
+// least 2 pixels apart; none for fewer than two.
+struct Ticks {
+    int count;
+    float spacing;
+};
+
+std::optional<Ticks> TicksAlong(HWND window, const SliderRecord& record, int length)
+{
+    const int span = record.range.maximum - record.range.minimum;
+    const int per
+        = (GetWindowLong(window, GWL_STYLE) & SLDS_TICK_PER_STEP) ? record.range.step : record.tickStep;
+    if (per == 0)
+        return std::nullopt;
+    int n = span / per + 1;
+    if (n < 2)
+        return std::nullopt;
+    float spacing = float(length) / float(n - 1);
+    if (spacing < 2.0f) {
+        spacing = 2.0f;
+        n = length / 2 + 1;
+    }
+    return Ticks { n, spacing };
+}
+
 void PaintHorizontal(HWND window, HDC dc, const SliderRecord& record, const RECT& repaint)
 {
     const SliderGeometry& g = record.geometry;
@@ -308,22 +314,12 @@ void PaintHorizontal(HWND window, HDC dc, const SliderRecord& record, const RECT
     const int y0 = r.bottom + 2;
     if ((GetWindowLong(window, GWL_STYLE) & SLDS_NO_TICKS) || repaint.bottom < y0)
         return;
-    const int span = record.range.maximum - record.range.minimum;
-    const int per
-        = (GetWindowLong(window, GWL_STYLE) & SLDS_TICK_PER_STEP) ? record.range.step : record.tickStep;
-    if (per == 0)
+    const std::optional<Ticks> ticks = TicksAlong(window, record, R - L);
+    if (!ticks)
         return;
-    int n = span / per + 1;
-    if (n < 2)
-        return;
-    float spacing = float(R - L) / float(n - 1);
-    if (spacing < 2.0f) {
-        spacing = 2.0f;
-        n = (R - L) / 2 + 1;
-    }
     Line(dc, g_pens.text, L, y0, L, y0 + 4);
-    for (int i = 1; i <= n - 2; ++i) {
-        const int x = L + int(float(i) * spacing);
+    for (int i = 1; i <= ticks->count - 2; ++i) {
+        const int x = L + int(float(i) * ticks->spacing);
         Line(dc, nullptr, x, y0, x, y0 + 3);
     }
     Line(dc, nullptr, R, y0, R, y0 + 4);
@@ -362,22 +358,12 @@ void PaintVertical(HWND window, HDC dc, const SliderRecord& record, const RECT& 
     const int x0 = r.right + 2;
     if ((GetWindowLong(window, GWL_STYLE) & SLDS_NO_TICKS) || repaint.right < x0)
         return;
-    const int span = record.range.maximum - record.range.minimum;
-    const int per
-        = (GetWindowLong(window, GWL_STYLE) & SLDS_TICK_PER_STEP) ? record.range.step : record.tickStep;
-    if (per == 0)
+    const std::optional<Ticks> ticks = TicksAlong(window, record, B - T);
+    if (!ticks)
         return;
-    int n = span / per + 1;
-    if (n < 2)
-        return;
-    float spacing = float(B - T) / float(n - 1);
-    if (spacing < 2.0f) {
-        spacing = 2.0f;
-        n = (B - T) / 2 + 1;
-    }
     Line(dc, g_pens.text, x0, T, x0 + 4, T);
-    for (int i = 1; i <= n - 2; ++i) {
-        const int y = T + int(float(i) * spacing);
+    for (int i = 1; i <= ticks->count - 2; ++i) {
+        const int y = T + int(float(i) * ticks->spacing);
         Line(dc, nullptr, x0, y, x0 + 3, y);
     }
     Line(dc, nullptr, x0, B, x0 + 4, B);
@@ -396,17 +382,6 @@ void Paint(HWND window, const SliderRecord& record)
     SelectObject(dc, previous);
     DropPens();
     EndPaint(window, &paint);
-}
-
-void InvalidateInParent(HWND window)
-{
-    HWND parent = GetParent(window);
-    if (!parent)
-        return;
-    RECT r;
-    GetWindowRect(window, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    InvalidateRect(parent, &r, TRUE);
 }
 
 void OnPress(HWND window, SliderRecord& record, POINT point)
@@ -432,18 +407,10 @@ LRESULT CALLBACK SliderProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 {
     if (message == WM_CREATE)
         return OnCreate(window);
-    switch (message) {
-    case WM_SHOWWINDOW:
-        if (!wParam)
-            InvalidateInParent(window);
-        break;
-    case WM_WINDOWPOSCHANGING:
-        if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)
-            InvalidateInParent(window);
-        break;
-    case WM_GETDLGCODE:
+    if (IsHidingMessage(message, wParam, lParam))
+        RepaintParentUnder(window, 0);
+    if (message == WM_GETDLGCODE)
         return DLGC_WANTARROWS;
-    }
     SliderRecord* record = RecordOf(window);
     if (!record)
         return DefWindowProc(window, message, wParam, lParam);
@@ -453,22 +420,10 @@ LRESULT CALLBACK SliderProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         SetWindowLongPtr(window, 0, 0);
         delete record;
         return 0;
-    case WM_SETFOCUS:
-        if (record->numbox) {
-            SetFocus(record->numbox);
-            SendMessage(record->numbox, EM_SETSEL, 0, -1);
-        }
-        InvalidateRect(window, nullptr, TRUE);
-        return 0;
-    case WM_KILLFOCUS:
-        InvalidateRect(window, nullptr, TRUE);
-        return 0;
-    case WM_ENABLE:
-        if (record->numbox) {
-            EnableWindow(record->numbox, BOOL(wParam));
-            InvalidateRect(window, nullptr, TRUE);
-        }
-        return 0;
+    }
+    if (auto answer = NumboxOwnerMessage(window, record->numbox, message, wParam))
+        return *answer;
+    switch (message) {
     case WM_PAINT:
         Paint(window, *record);
         return 0;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/win32.h"
+#include "uiframework/ControlHiding.h"
 #include "utilities/config.h"
 #include "utilities/ctl3d.h"
 #include "utilities/libgdi.h"
@@ -187,6 +188,8 @@ LRESULT CALLBACK UnitNumBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
     RECT edit, arrows;
     Parts(window, &edit, &arrows);
     const POINT point = { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+    if (IsHidingMessage(message, wParam, lParam))
+        InvalidateInParent(window);
     switch (message) {
     case WM_DESTROY:
         SetWindowLongPtr(window, 0, 0); // later messages find no record
@@ -207,14 +210,6 @@ LRESULT CALLBACK UnitNumBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
         EndPaint(window, &paint);
         return 0;
     }
-    case WM_SHOWWINDOW:
-        if (!wParam)
-            InvalidateInParent(window);
-        break;
-    case WM_WINDOWPOSCHANGING:
-        if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)
-            InvalidateInParent(window);
-        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         SpinArrowsMouseDown(window, point, &arrows, &record->spin);
