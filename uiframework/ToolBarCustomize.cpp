@@ -308,65 +308,13 @@ void WTovikToolBar::BeginItemDrag(CPoint screen)
 
 int WTovikToolBar::ItemDragLoop()
 {
-    HWND self = m_hWnd;
-    if (::GetCapture() && ::GetCapture() != self) {
-        EndItemDrag();
-        return 0;
-    }
-    ::SetCapture(self);
-    ::GetClipCursor(&m_savedClip);
-    CRect work;
-    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    ::ClipCursor(&work);
-    MSG msg;
-    while (::GetCapture() == self) {
-        if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            ::PostQuitMessage(int(msg.wParam));
-            break;
-        }
-        switch (msg.message) {
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_ESCAPE) {
-                EndItemDrag();
-                return 0;
-            }
-            if (msg.wParam == VK_CONTROL) {
-                m_copy = TRUE;
-                SetDragCursor(msg.pt);
-            }
-            break;
-        case WM_KEYUP:
-            if (msg.wParam == VK_CONTROL) {
-                m_copy = FALSE;
-                SetDragCursor(msg.pt);
-            }
-            break;
-        case WM_CHAR:
-        case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP:
-        case WM_SYSCHAR:
-        case WM_DEADCHAR:
-            break;
-        case WM_MOUSEMOVE:
-        case WM_NCMOUSEMOVE:
-            MoveItemDrag(LoopPoint(msg));
-            break;
-        case WM_LBUTTONUP:
-        case WM_NCLBUTTONUP:
-            DropItem(LoopPoint(msg));
-            return 1;
-        case WM_RBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-            EndItemDrag();
-            return 0;
-        default:
-            ::DispatchMessage(&msg);
-            break;
-        }
-    }
-    if (::IsWindow(self))
-        EndItemDrag();
-    return 0;
+    return RunBarDragLoop(m_hWnd, m_savedClip,
+        { [this](CPoint at) { MoveItemDrag(at); },
+            [this](bool down, CPoint at) {
+                m_copy = down ? TRUE : FALSE;
+                SetDragCursor(at);
+            },
+            [this](CPoint at) { DropItem(at); }, [this] { EndItemDrag(); } });
 }
 
 HCURSOR WTovikToolBar::SetDragCursor(CPoint screen)

@@ -147,12 +147,12 @@ int WToolBar::DragLoop()
 {
     return RunBarDragLoop(m_hWnd, m_savedClip,
         { [this](CPoint at) { MoveDrag(at.x, at.y); },
-            [this](bool down) {
+            [this](bool down, CPoint) {
                 m_ctrl = down ? 1 : 0;
                 m_dragTarget = down ? AFX_IDW_DOCKBAR_FLOAT : DragTargetFromPoint();
                 DrawDragFrame(FALSE);
             },
-            [this] { EndDrag(); }, [this] { CancelDrag(); } });
+            [this](CPoint) { EndDrag(); }, [this] { CancelDrag(); } });
 }
 
 UINT WToolBar::DragTargetFromPoint()

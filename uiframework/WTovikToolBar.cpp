@@ -92,7 +92,7 @@ int RunBarDragLoop(HWND self, RECT& savedClip, const BarDragSteps& steps)
         switch (msg.message) {
         case WM_KEYDOWN:
             if (msg.wParam == VK_CONTROL)
-                steps.control(true);
+                steps.control(true, msg.pt);
             else if (msg.wParam == VK_ESCAPE) {
                 steps.cancel();
                 return 0;
@@ -100,7 +100,7 @@ int RunBarDragLoop(HWND self, RECT& savedClip, const BarDragSteps& steps)
             break;
         case WM_KEYUP:
             if (msg.wParam == VK_CONTROL)
-                steps.control(false);
+                steps.control(false, msg.pt);
             break;
         case WM_CHAR:
         case WM_SYSKEYDOWN:
@@ -114,7 +114,7 @@ int RunBarDragLoop(HWND self, RECT& savedClip, const BarDragSteps& steps)
             break;
         case WM_LBUTTONUP:
         case WM_NCLBUTTONUP:
-            steps.drop();
+            steps.drop(LoopPoint(msg));
             return 1;
         case WM_RBUTTONDOWN:
         case WM_NCRBUTTONDOWN:
@@ -711,12 +711,12 @@ int WTovikToolBar::BarDragLoop()
 {
     return RunBarDragLoop(m_hWnd, m_savedClip,
         { [this](CPoint at) { MoveBarDrag(at.x, at.y); },
-            [this](bool down) {
+            [this](bool down, CPoint) {
                 m_ctrl = down ? 1 : 0;
                 m_dragTarget = down ? PosFloating : DragTargetFromPoint();
                 DrawDragFrame(FALSE);
             },
-            [this] { EndBarDrag(); }, [this] { CancelBarDrag(); } });
+            [this](CPoint) { EndBarDrag(); }, [this] { CancelBarDrag(); } });
 }
 
 int WTovikToolBar::DragTargetFromPoint()

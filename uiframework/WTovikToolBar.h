@@ -198,17 +198,17 @@ protected:
 // The screen point of a mouse message taken by a capture loop (client or non-client message).
 CPoint LoopPoint(const MSG& msg);
 
-// What a bar's drag loop asks of the bar it drags.
+// What a drag loop asks of the bar it drags, or whose button it drags.
 struct BarDragSteps {
     std::function<void(CPoint)> move; // the mouse moved, in screen coordinates
-    std::function<void(bool)> control; // Ctrl went down (true) or up
-    std::function<void()> drop;
+    std::function<void(bool, CPoint)> control; // Ctrl went down (true) or up, at the key message's point
+    std::function<void(CPoint)> drop; // at the release, in screen coordinates
     std::function<void()> cancel;
 };
 
-// The modal loop of a bar's drag under the capture of `bar`, the cursor held inside the work area
-// (the clip before it kept in `savedClip`): Escape, a right click or a lost capture cancel, the
-// left button's release drops. 1 when dropped, 0 otherwise.
+// The modal loop of a bar's or a button's drag under the capture of `bar`, the cursor held inside
+// the work area (the clip before it kept in `savedClip`): Escape, a right click or a lost capture
+// cancel, the left button's release drops. 1 when dropped, 0 otherwise.
 int RunBarDragLoop(HWND bar, RECT& savedClip, const BarDragSteps& steps);
 
 // Removes a bar that is not built-in from its frame's list and destroys it; 0 for a built-in bar.
