@@ -50,3 +50,21 @@ HBRUSH DitherDragBrush()
     }();
     return brush;
 }
+
+HDC BeginDesktopDrawing(BOOL* locked)
+{
+    HWND desktop = ::GetDesktopWindow();
+    BOOL didLock = ::LockWindowUpdate(desktop);
+    if (locked)
+        *locked = didLock;
+    return ::GetDCEx(desktop, nullptr, DCX_WINDOW | DCX_CACHE | (didLock ? DCX_LOCKWINDOWUPDATE : 0));
+}
+
+void EndBarDesktopDrawing(HWND bar, const CRect& savedClip, HDC dc)
+{
+    if (::GetCapture() == bar)
+        ::ReleaseCapture();
+    ::ClipCursor(savedClip.IsRectEmpty() ? nullptr : &savedClip);
+    ::LockWindowUpdate(nullptr);
+    ::ReleaseDC(::GetDesktopWindow(), dc);
+}

@@ -288,3 +288,22 @@ void WFloatFrame::SizingLoop(UINT edge, CPoint point)
     bar->Invalidate();
     SetWindowPos(nullptr, sizing.left, sizing.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+std::optional<CRect> FloatingFrameRect(CFrameWnd* frame, CPoint topLeft, CSize size)
+{
+    CRuntimeClass* frameClass
+        = frame->m_pFloatingFrameClass ? frame->m_pFloatingFrameClass : RUNTIME_CLASS(WFloatFrame);
+    auto* measure = dynamic_cast<CMiniDockFrameWnd*>(frameClass->CreateObject());
+    if (!measure || !measure->Create(frame, CBRS_ALIGN_LEFT)) {
+        if (measure && measure->m_hWnd)
+            measure->DestroyWindow();
+        else
+            delete measure;
+        return std::nullopt;
+    }
+    CRect rect(topLeft, size);
+    measure->CalcWindowRect(&rect);
+    rect.OffsetRect(topLeft.x - rect.left, topLeft.y - rect.top);
+    measure->DestroyWindow();
+    return rect;
+}

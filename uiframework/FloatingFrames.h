@@ -2,8 +2,11 @@
 // caption drags the bar, a double click docks it again, its edges size it and the bar rewraps to
 // the new width, its close box hides the bar), and WFloatFrame, the sizable floating-frame class the
 // frame bases register for bars the class library floats itself (for a WToolBar its caption drags the
-// bar, a double click docks it again and its edges size it).
+// bar, a double click docks it again and its edges size it); and the window a floating frame
+// would have around a bar.
 #pragma once
+
+#include <optional>
 
 #include "platform/framework.h"
 
@@ -53,3 +56,8 @@ protected:
 
 // A corner hit code of the window rectangle becomes the nearer edge's code.
 UINT MapCornerToEdge(UINT hit, const RECT& window, POINT point);
+
+// The window rectangle of a floating frame of the frame's floating-frame class (WFloatFrame when it
+// names none) around a client area of `size` at `topLeft`, measured on a temporary frame; none when
+// that frame cannot be made.
+std::optional<CRect> FloatingFrameRect(CFrameWnd* frame, CPoint topLeft, CSize size);

@@ -298,10 +298,7 @@ void WTovikToolBar::BeginItemDrag(CPoint screen)
     m_lastFrame.SetRectEmpty();
     m_lastBorders = CSize(0, 0);
     m_itemDragLast = screen;
-    HWND desktop = ::GetDesktopWindow();
-    m_desktopLocked = ::LockWindowUpdate(desktop);
-    m_dragDC
-        = ::GetDCEx(desktop, nullptr, DCX_WINDOW | DCX_CACHE | (m_desktopLocked ? DCX_LOCKWINDOWUPDATE : 0));
+    m_dragDC = BeginDesktopDrawing(&m_desktopLocked);
     MoveItemDrag(screen);
     ItemDragLoop();
 }

@@ -117,27 +117,14 @@ void WToolBar::BeginDrag(int x, int y)
         m_dragFloating = r;
     } else {
         GetWindowRect(&r);
-        // A floating frame's window around the floating size, measured on a temporary frame.
-        CRuntimeClass* frameClass
-            = m_frame->m_pFloatingFrameClass ? m_frame->m_pFloatingFrameClass : RUNTIME_CLASS(WFloatFrame);
-        auto* measure = dynamic_cast<CMiniDockFrameWnd*>(frameClass->CreateObject());
-        if (!measure || !measure->Create(m_frame, CBRS_ALIGN_LEFT)) {
-            if (measure && measure->m_hWnd)
-                measure->DestroyWindow();
-            else
-                delete measure;
+        std::optional<CRect> floating = FloatingFrameRect(m_frame, r.TopLeft(), GetFloatingSize(TRUE));
+        if (!floating) {
             m_dragging = FALSE;
             AfxThrowResourceException();
         }
-        CRect rect(r.TopLeft(), GetFloatingSize(TRUE));
-        measure->CalcWindowRect(&rect);
-        rect.OffsetRect(r.left - rect.left, r.top - rect.top);
-        m_dragFloating = rect;
-        measure->DestroyWindow();
+        m_dragFloating = *floating;
     }
-    HWND desktop = ::GetDesktopWindow();
-    BOOL locked = ::LockWindowUpdate(desktop);
-    m_dragDC = ::GetDCEx(desktop, nullptr, DCX_WINDOW | DCX_CACHE | (locked ? DCX_LOCKWINDOWUPDATE : 0));
+    m_dragDC = BeginDesktopDrawing();
     m_dragTarget = DragTargetFromPoint();
     MoveDrag(x, y);
     DragLoop();
@@ -240,11 +227,7 @@ void WToolBar::CancelDrag()
     CRect last = m_lastFrame;
     DrawDragFrame(TRUE);
     m_lastFrame = last;
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    ::ClipCursor(m_savedClip.IsRectEmpty() ? nullptr : &m_savedClip);
-    ::LockWindowUpdate(nullptr);
-    ::ReleaseDC(::GetDesktopWindow(), m_dragDC);
+    EndBarDesktopDrawing(m_hWnd, m_savedClip, m_dragDC);
     m_dragDC = nullptr;
 }
 

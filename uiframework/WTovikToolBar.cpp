@@ -680,28 +680,14 @@ void WTovikToolBar::BeginBarDrag(int x, int y)
     if (m_position == PosFloating) {
         m_dragFloating = r;
     } else {
-        // The window size of a floating frame around the floating size, measured on a
-        // temporary frame of the frame's floating-frame class.
-        CRuntimeClass* frameClass
-            = m_frame->m_pFloatingFrameClass ? m_frame->m_pFloatingFrameClass : RUNTIME_CLASS(WFloatFrame);
-        auto* measure = dynamic_cast<CMiniDockFrameWnd*>(frameClass->CreateObject());
-        if (!measure || !measure->Create(m_frame, CBRS_ALIGN_LEFT)) {
-            if (measure && measure->m_hWnd)
-                measure->DestroyWindow();
-            else
-                delete measure;
+        std::optional<CRect> floating = FloatingFrameRect(m_frame, r.TopLeft(), m_floatingSize);
+        if (!floating) {
             m_dragging = FALSE;
             AfxThrowResourceException();
         }
-        CRect rect(r.TopLeft(), m_floatingSize);
-        measure->CalcWindowRect(&rect);
-        rect.OffsetRect(r.left - rect.left, r.top - rect.top);
-        m_dragFloating = rect;
-        measure->DestroyWindow();
+        m_dragFloating = *floating;
     }
-    HWND desktop = ::GetDesktopWindow();
-    BOOL locked = ::LockWindowUpdate(desktop);
-    m_dragDC = ::GetDCEx(desktop, nullptr, DCX_WINDOW | DCX_CACHE | (locked ? DCX_LOCKWINDOWUPDATE : 0));
+    m_dragDC = BeginDesktopDrawing();
     m_dragTarget = DragTargetFromPoint();
     MoveBarDrag(x, y);
     BarDragLoop();
@@ -802,11 +788,7 @@ void WTovikToolBar::CancelBarDrag()
     if (!m_dragDC)
         return;
     DrawDragFrame(TRUE);
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    ::ClipCursor(m_savedClip.IsRectEmpty() ? nullptr : &m_savedClip);
-    ::LockWindowUpdate(nullptr);
-    ::ReleaseDC(::GetDesktopWindow(), m_dragDC);
+    EndBarDesktopDrawing(m_hWnd, m_savedClip, m_dragDC);
     m_dragDC = nullptr;
 }
 
