@@ -44,16 +44,22 @@ void StepMaskRows::SetBlock(int left, int top, int right, int bottom, bool black
     const BYTE value = black ? 0x00 : 0xFF;
     const int first = left >> 3, last = (right - 1) >> 3;
     BYTE firstMask = BYTE(0xFF >> (left & 7)), lastMask = BYTE(0xFF << (7 - ((right - 1) & 7)));
-    if (first == last)
-        firstMask = lastMask = BYTE(firstMask & lastMask);
-    for (int y = top; y < bottom; ++y) {
-        BYTE* row = Row(y);
-        row[first] = BYTE((row[first] & ~firstMask) | (value & firstMask));
-        if (first == last)
-            continue;
-        if (last - first > 1)
-            std::memset(row + first + 1, value, size_t(last - first - 1));
-        row[last] = BYTE((row[last] & ~lastMask) | (value & lastMask));
+    BYTE* at = Row(top) + first;
+    const size_t stride = size_t(m_nStride);
+    auto merge = [value](BYTE& byte, BYTE mask) { byte = BYTE((byte & ~mask) | (value & mask)); };
+    // Narrow blocks (a byte or two a row) are the common case: each its own loop.
+    if (first == last) {
+        firstMask &= lastMask;
+        for (int y = top; y < bottom; ++y, at += stride)
+            merge(at[0], firstMask);
+        return;
+    }
+    const size_t middle = size_t(last - first - 1);
+    for (int y = top; y < bottom; ++y, at += stride) {
+        merge(at[0], firstMask);
+        if (middle > 0)
+            std::memset(at + 1, value, middle);
+        merge(at[middle + 1], lastMask);
     }
 }
 
