@@ -201,7 +201,7 @@ namespace {
             const Outline& p = m_outline.points;
             const size_t n = p.size();
             for (size_t i = 0; i < n; ++i)
-                if (nearHalf(p[i].x) | nearWhole(p[i].y) | nearHalf(p[i].y))
+                if (nearHalf(p[i].x) || nearWhole(p[i].y) || nearHalf(p[i].y))
                     Exact(i);
             for (size_t i = 0; i < n; ++i) {
                 size_t j = i + 1 < n ? i + 1 : 0;
