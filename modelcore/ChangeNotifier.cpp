@@ -21,22 +21,31 @@ template <typename T> void EraseValue(std::vector<T*>& list, const T* value)
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
+struct LoadEntry {
+    const CArchive* archive;
+    // Its last reference went during the load: it goes when the load ends.
+    bool released = false;
+};
+
 // The objects loads are reading or have read, by the archive, until the outermost read of the
 // archive ends; an object that dies leaves at once.
-std::unordered_map<ChangeNotifier*, const CArchive*>& ObjectsBeingLoaded()
+std::unordered_map<ChangeNotifier*, LoadEntry>& ObjectsBeingLoaded()
 {
-    static std::unordered_map<ChangeNotifier*, const CArchive*> loaded;
+    static std::unordered_map<ChangeNotifier*, LoadEntry> loaded;
     return loaded;
 }
 
 // A failed load frees what it made that no holder took (freeing one may free others it held);
-// what a holder took, or a load that succeeded, is left to its holders.
+// what a holder took, or a load that succeeded, is left to its holders. Either way, what lost its
+// last reference during the load goes now.
 void EndLoad(const CArchive& ar, bool failed)
 {
     auto& loaded = ObjectsBeingLoaded();
-    while (failed) {
-        auto unheld = std::find_if(loaded.begin(), loaded.end(),
-            [&](const auto& entry) { return entry.second == &ar && entry.first->GetRefCount() == 0; });
+    while (true) {
+        auto unheld = std::find_if(loaded.begin(), loaded.end(), [&](const auto& entry) {
+            return entry.second.archive == &ar && entry.first->GetRefCount() == 0
+                && (failed || entry.second.released);
+        });
         if (unheld == loaded.end())
             break;
         ChangeNotifier* object = unheld->first;
@@ -44,7 +53,7 @@ void EndLoad(const CArchive& ar, bool failed)
         object->AddRef();
         object->Release();
     }
-    std::erase_if(loaded, [&](const auto& entry) { return entry.second == &ar; });
+    std::erase_if(loaded, [&](const auto& entry) { return entry.second.archive == &ar; });
 }
 
 // An object whose own read failed may be held already (by what it contains): it is freed with the
@@ -57,7 +66,7 @@ bool FreedAtLoadEnd(const CArchive& ar, CObject* object)
         return false;
     auto& loaded = ObjectsBeingLoaded();
     if (!loaded.count(notifier)) {
-        loaded[notifier] = &ar;
+        loaded[notifier] = LoadEntry { &ar };
         notifier->Release();
     }
     return true;
@@ -101,6 +110,15 @@ void ChangeNotifier::Release()
         return;
     if (--m_nRefCount > 0)
         return;
+    // What an unfinished load made lives until the load ends, so that nothing it is still reading
+    // goes in the middle of its own read.
+    if (auto& loaded = ObjectsBeingLoaded(); !loaded.empty()) {
+        if (auto entry = loaded.find(this); entry != loaded.end()) {
+            m_nRefCount = 0;
+            entry->second.released = true;
+            return;
+        }
+    }
     if (HasObservers() && m_bNoticesEnabled)
         Notify(NotifyReleased, 0);
     // An observer may have taken a reference in answer to the notice.
@@ -220,7 +238,7 @@ void ChangeNotifier::SerializeBase(CArchive& ar)
         m_nRefCount = 0;
         // Only what the archive made; an object read in place is its caller's.
         if (ar.GetObjectBeingRead() == this)
-            ObjectsBeingLoaded()[this] = &ar;
+            ObjectsBeingLoaded()[this] = LoadEntry { &ar };
     }
 }
 

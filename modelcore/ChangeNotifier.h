@@ -21,7 +21,8 @@ enum NotifyCode : int {
 class ChangeNotifier : public CObject {
     DECLARE_DYNAMIC(ChangeNotifier)
 public:
-    // Drops one reference; at zero the object tells its observers (code 3) and is deleted.
+    // Drops one reference; at zero the object tells its observers (code 3) and is deleted (one an
+    // unfinished load made, when that load ends).
     virtual void Release();
     // reserved is ignored; every caller passes 0.
     virtual void AddObserver(ChangeNotifier* observer, LONG reserved = 0);

@@ -217,3 +217,31 @@ TEST(VisualItemStorageTest, APlainGroupIsStoredAsAGroupWithASelectionUnderItsOwn
     ASSERT_TRUE(loaded);
     EXPECT_NE(loaded->GetSelection(), nullptr);
 }
+
+// A scene inside a page, taking that page as its master: a load cut anywhere fails, and the scene
+// it frees on the way lets go of the page without freeing it in the middle of its own read (the
+// sanitizer build sees any use of it after that). Cut after the page took the scene, the two hold
+// each other.
+TEST(VisualItemStorageTest, EveryCutOfAPageWhoseSceneTakesItAsMasterFails)
+{
+    Ref<AuxGroup> root = adopt(new AuxGroup);
+    auto page = adopt(new VisualKind15);
+    root->InsertChild(page, nullptr, TRUE);
+    auto scene = adopt(new VisualKind9);
+    page->InsertChild(scene, nullptr, TRUE);
+    scene->SetMaster(page);
+    const Bytes whole = Store(root.Get());
+    Ref<AuxGroup> loaded = adopt(Load<AuxGroup>(whole, RUNTIME_CLASS(AuxGroup)));
+    ASSERT_TRUE(loaded);
+    auto* loadedPage = static_cast<VisualItem*>(loaded->ChildAt(0));
+    ASSERT_EQ(loadedPage->GetChildCount(), 1);
+    auto* loadedScene = static_cast<VisualItem*>(loadedPage->ChildAt(0));
+    EXPECT_EQ(loadedScene->GetMaster(), loadedPage);
+    loadedScene->SetMaster(nullptr);
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+        EXPECT_NE(AbandonedLoadFailure(Bytes(whole.begin(), whole.begin() + long(cut)),
+                      [](CArchive& ar) { ar.ReadObject(nullptr); }),
+            -1)
+            << cut;
+    scene->SetMaster(nullptr);
+}

@@ -178,6 +178,18 @@ int main(int argc, char** argv)
     pages->InsertChild(own, nullptr, TRUE);
     seeds.Write("pages.bin", StoredObject(pages));
     seeds.Write("scene.bin", StoredObject(sized));
+    // A scene inside a page that takes the page as its master.
+    auto* holder = new AuxGroup;
+    auto* inPage = new VisualKind15;
+    auto* inScene = new VisualKind9;
+    holder->InsertChild(inPage, nullptr, TRUE);
+    inPage->InsertChild(inScene, nullptr, TRUE);
+    inScene->SetMaster(inPage);
+    seeds.Write("pagescene.bin", StoredObject(holder));
+    inScene->SetMaster(nullptr);
+    inScene->Release();
+    inPage->Release();
+    holder->Release();
     // A reference to the sized scene, a linked page of two slots in a cel source group, a layout
     // page and two tied groups.
     auto* reference = new ImageRefKind17;
