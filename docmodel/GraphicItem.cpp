@@ -17,10 +17,18 @@ namespace {
 // The change code of a drawable's notice that its own bounds changed.
 constexpr LONG ChangeDrawableGeometry = 3;
 
-// The scale factor that maps an extent onto another; 1.0 for an empty source.
-double ScaleFactor(LONG to, LONG from)
+// The scale factor that maps the extent from a0 to a1 onto the one from b0 to b1, taken without
+// overflow; 1.0 for an empty source.
+double ScaleFactor(LONG b0, LONG b1, LONG a0, LONG a1)
 {
-    return from != 0 ? double(to) / double(from) : 1.0;
+    const double to = double(b1) - double(b0), from = double(a1) - double(a0);
+    return from != 0 ? to / from : 1.0;
+}
+
+// The 32-bit two's-complement difference, as the model's sums wrap.
+LONG WrapSub(LONG a, LONG b)
+{
+    return LONG(DWORD(a) - DWORD(b));
 }
 
 // A copy that outlives the item's hook, which deletes the descriptor it is given.
@@ -93,14 +101,14 @@ void GraphicItem::AttachDrawable(ImageResource* drawable)
     drawable->GetBounds(d);
     CRect b;
     GetBounds(b, nullptr);
-    if (b.left - d.left != 0 || b.top - d.top != 0) {
+    if (b.left != d.left || b.top != d.top) {
         AffineTransform move;
-        move.Translate(b.left - d.left, b.top - d.top);
+        move.Translate(WrapSub(b.left, d.left), WrapSub(b.top, d.top));
         drawable->TransformBy(move);
     }
     drawable->GetBounds(d);
-    double sx = ScaleFactor(b.right - b.left, d.right - d.left);
-    double sy = ScaleFactor(b.bottom - b.top, d.bottom - d.top);
+    double sx = ScaleFactor(b.left, b.right, d.left, d.right);
+    double sy = ScaleFactor(b.top, b.bottom, d.top, d.bottom);
     if (sx != 1.0 || sy != 1.0) {
         AffineTransform scale;
         scale.ScaleAbout(float(sx), float(sy), d.left, d.top);
@@ -200,9 +208,9 @@ BOOL GraphicItem::SetBounds(const RECT& rect, const TimeValue* time)
         CRect old;
         GetBounds(old, time);
         AffineTransform fit;
-        fit.Translate(rect.left - old.left, rect.top - old.top);
-        fit.ScaleAbout(float(ScaleFactor(rect.right - rect.left, old.right - old.left)),
-            float(ScaleFactor(rect.bottom - rect.top, old.bottom - old.top)), rect.left, rect.top);
+        fit.Translate(WrapSub(rect.left, old.left), WrapSub(rect.top, old.top));
+        fit.ScaleAbout(float(ScaleFactor(rect.left, rect.right, old.left, old.right)),
+            float(ScaleFactor(rect.top, rect.bottom, old.top, old.bottom)), rect.left, rect.top);
         m_pDrawable->TransformBy(fit);
     }
     return TimelineItem::SetBounds(rect, time);

@@ -79,9 +79,9 @@ void PlaceArea(CRect& area, const RECT& placement)
     double xFactor = double(placement.right) / double(ModelUnitScale);
     double yFactor = double(placement.bottom) / double(ModelUnitScale);
     if (xFactor != 1.0)
-        area.right = WrapAdd(area.left, TruncToLong(xFactor * double(area.right - area.left)));
+        area.right = WrapAdd(area.left, TruncToLong(xFactor * (double(area.right) - double(area.left))));
     if (yFactor != 1.0)
-        area.bottom = WrapAdd(area.top, TruncToLong(yFactor * double(area.bottom - area.top)));
+        area.bottom = WrapAdd(area.top, TruncToLong(yFactor * (double(area.bottom) - double(area.top))));
     area.left = WrapAdd(area.left, placement.left);
     area.right = WrapAdd(area.right, placement.left);
     area.top = WrapAdd(area.top, placement.top);

@@ -156,6 +156,22 @@ void ObjectList::Serialize(CArchive& ar)
     }
 }
 
+void ChildList::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ObjectList::Serialize(ar);
+        return;
+    }
+    m_bBeingRead = TRUE;
+    try {
+        ObjectList::Serialize(ar);
+    } catch (...) {
+        m_bBeingRead = FALSE;
+        throw;
+    }
+    m_bBeingRead = FALSE;
+}
+
 const CRuntimeClass* ChildList::ElementClass() const
 {
     return RUNTIME_CLASS(TimelineItem);
@@ -204,7 +220,7 @@ CObject* ObjectListIterator::Next()
 
 BOOL ChildList::TakeForGroup()
 {
-    if (m_bTakenByGroup)
+    if (m_bTakenByGroup || m_bBeingRead)
         return FALSE;
     m_bTakenByGroup = TRUE;
     return TRUE;

@@ -65,8 +65,10 @@ public:
     }
     void Assign(const ObjectList& other) override;
 
-    // A group's list is that group's alone: answers 0 when a group already took this one.
+    // A group's list is that group's alone: answers 0 when a group already took this one, or while
+    // the list itself is still being read (an element naming it as its own children).
     BOOL TakeForGroup();
+    void Serialize(CArchive& ar) override;
 
 protected:
     // Children are timeline items.
@@ -74,6 +76,7 @@ protected:
 
 private:
     BOOL m_bTakenByGroup = FALSE;
+    BOOL m_bBeingRead = FALSE;
 };
 
 // An object that carries one ObjectList; its stored form is the list's.

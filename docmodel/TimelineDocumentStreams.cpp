@@ -157,11 +157,17 @@ void TimelineDocument::LoadFields(CArchive& ar)
     if (!m_pPlaySettings)
         AfxThrowArchiveException(CArchiveException::generic);
     ar >> m_nValueAfterSettings;
-    ar >> m_nNextImageStream >> m_nFreeStackTop;
+    LONG nextStream = 0;
+    LONG stackTop = -1;
+    ar >> nextStream >> stackTop;
+    // Until the stack is read and its top checked, no number is free: images freed by a load that
+    // fails here must not push onto a top the file made up.
+    m_nFreeStackTop = -1;
     m_freeStack.Serialize(ar);
-    // The stack top indexes the stack.
-    if (m_nFreeStackTop < -1 || m_nFreeStackTop >= m_freeStack.GetSize())
+    if (stackTop < -1 || stackTop >= m_freeStack.GetSize())
         AfxThrowArchiveException(CArchiveException::badIndex);
+    m_nNextImageStream = nextStream;
+    m_nFreeStackTop = stackTop;
     AttributeHolder* stage = nullptr;
     ReadAttributeHolder(ar, stage);
     if (!stage)

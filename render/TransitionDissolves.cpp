@@ -129,7 +129,7 @@ BOOL TransitionRenderer::DrawHalftoneDoors(const StepMaskCanvas& canvas)
     BrushScope scope(canvas.Dc(), brush);
     const int w = canvas.Width(), h = canvas.Height(), k = m_nCurrentStep, l = m_nLastStep;
     const double f = w / Parts(), middle = Parts() / 2.0;
-    const int firstHalf = (m_nStepCount + 1) / 2;
+    const int firstHalf = int((int64_t(m_nStepCount) + 1) / 2);
     // The bands reach over the whole height: each is the columns [left, right) in its colour.
     StepMaskCanvas::Rects bands;
     auto centreBand = [&](double halfWidth, bool black) {

@@ -124,6 +124,14 @@ TEST(GraphicItemDrawTest, DrawDecidesWhatToDrawAndPutsTheRequestBack)
                 request.m_pBounds = &placement;
             },
             TRUE, CRect(15, 46, 55, 26), CRect() },
+        { "placed and scaled, from bounds wider than the coordinate range holds",
+            [](GraphicItem& item, FakeDrawable&, DrawRequest& request) {
+                item.SetBounds(CRect(-2000000000, 40, 2000000000, 20), nullptr);
+                static RECT placement;
+                placement = { 5, 6, 20000000, 10000000 };
+                request.m_pBounds = &placement;
+            },
+            TRUE, CRect(-1999999995, 46, 147483652, 26), CRect() },
         { "placed, without the scale flag",
             [](GraphicItem&, FakeDrawable&, DrawRequest& request) {
                 static RECT placement;

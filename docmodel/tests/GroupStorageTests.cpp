@@ -161,6 +161,34 @@ TEST(GroupStorageTest, ASelectionStoresLikeAGroup)
     scene = nullptr;
 }
 
+// A group inside a list that names that list, still being read, as its own children: the load
+// fails and frees the group without it keeping the list the failed read deletes.
+TEST(GroupStorageTest, AGroupNamingTheListBeingReadAsItsChildrenFailsTheLoad)
+{
+    auto outer = adopt(new ItemGroup);
+    auto inner = adopt(new ItemGroup);
+    ASSERT_TRUE(outer->InsertChild(inner, nullptr, TRUE));
+    Bytes bytes = Store(outer);
+    inner = nullptr;
+    outer = nullptr;
+    // The inner group's empty list: a reference to the list class (whose index is one less than
+    // that of the outer list, stored right after it), no elements, a stored count of 0.
+    std::vector<size_t> empties;
+    for (size_t i = 0; i + 8 <= bytes.size(); ++i)
+        if ((bytes[i + 1] & 0x80) && bytes[i + 1] != 0xFF
+            && std::all_of(
+                bytes.begin() + long(i) + 2, bytes.begin() + long(i) + 8, [](BYTE b) { return b == 0; }))
+            empties.push_back(i);
+    ASSERT_FALSE(empties.empty());
+    const size_t at = empties.back();
+    const WORD listClass = WORD((bytes[at] | bytes[at + 1] << 8) & 0x7FFF);
+    Bytes named(bytes.begin(), bytes.begin() + long(at));
+    AppendWord(named, WORD(listClass + 1));
+    named.insert(named.end(), bytes.begin() + long(at) + 8, bytes.end());
+    EXPECT_EQ(LoadFailure(named, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ItemGroup)); }),
+        CArchiveException::badIndex);
+}
+
 TEST(GroupStorageTest, ACycleOfGroupsOrTooDeepANestingFailsTheLoad)
 {
     // Without attaching, the two lists can name each other.

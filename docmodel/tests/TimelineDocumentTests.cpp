@@ -142,6 +142,39 @@ TEST(TimelineDocumentTest, ANewDocumentStoresAnEmptyNumberingWithTenFreeEntries)
     EXPECT_TRUE(Contains(ReadStream(path.c_str(), "Contents"), numbering));
 }
 
+// A stored stack top outside the stack fails the open, and numbers freed afterwards go on the stack
+// as in a new document.
+TEST(TimelineDocumentTest, AStackTopOutsideTheStackFailsTheOpenAndLeavesTheNumberingUsable)
+{
+    TempShowPath good("stacktop");
+    {
+        TimelineDocument document;
+        FillShow(document, {});
+        ASSERT_TRUE(document.OnSaveDocument(good.c_str()));
+    }
+    const Bytes main = ReadStream(good.c_str(), "Contents");
+    Bytes numbering;
+    model_test::AppendLongs(numbering, { 0, -1 });
+    model_test::AppendWord(numbering, 10);
+    const auto at = std::search(main.begin(), main.end(), numbering.begin(), numbering.end());
+    ASSERT_NE(at, main.end());
+    const size_t topAt = size_t(at - main.begin()) + 4;
+    for (LONG top : { -2, -70000, 10, 0x7FFFFFFF }) {
+        SCOPED_TRACE(top);
+        Bytes damaged = main;
+        for (int i = 0; i < 4; ++i)
+            damaged[topAt + size_t(i)] = BYTE(DWORD(top) >> (8 * i));
+        TempShowPath path("badtop");
+        WriteCompoundFile(path.c_str(), { { "Contents", damaged } });
+        TimelineDocument document;
+        EXPECT_FALSE(document.OnOpenDocument(path.c_str()));
+        document.FreeImageStream(3);
+        document.FreeImageStream(5);
+        EXPECT_EQ(document.AllocImageStream(), 5);
+        EXPECT_EQ(document.AllocImageStream(), 3);
+    }
+}
+
 TEST(TimelineDocumentTest, AShowStoredWithTheOtherKindFlagIsRefusedAndTheDocumentEmptied)
 {
     TempShowPath path("kind0");

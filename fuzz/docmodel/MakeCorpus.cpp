@@ -1,4 +1,6 @@
 // Writes the seed corpus: the stored forms of the model's classes, one object per file.
+#include <algorithm>
+
 #include "docmodel/AnimationController.h"
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/AuxGroup.h"
@@ -186,6 +188,22 @@ int main(int argc, char** argv)
     inPage->InsertChild(inScene, nullptr, TRUE);
     inScene->SetMaster(inPage);
     seeds.Write("pagescene.bin", StoredObject(holder));
+    // The scene naming the page's child list, still being read, as its own children: the scene's
+    // empty list (a class reference, no elements, a count of 0) becomes a reference to the list
+    // stored just before it.
+    std::vector<BYTE> named = StoredObject(holder);
+    for (size_t i = named.size() >= 8 ? named.size() - 8 : 0; i-- > 0;) {
+        if ((named[i + 1] & 0x80) && named[i + 1] != 0xFF
+            && std::all_of(
+                named.begin() + long(i) + 2, named.begin() + long(i) + 8, [](BYTE b) { return b == 0; })) {
+            const WORD listIndex = WORD(((named[i] | named[i + 1] << 8) & 0x7FFF) + 1);
+            named.erase(named.begin() + long(i) + 2, named.begin() + long(i) + 8);
+            named[i] = BYTE(listIndex);
+            named[i + 1] = BYTE(listIndex >> 8);
+            seeds.Write("namedlist.bin", named);
+            break;
+        }
+    }
     inScene->SetMaster(nullptr);
     inScene->Release();
     inPage->Release();

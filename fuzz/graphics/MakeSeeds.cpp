@@ -111,5 +111,11 @@ int main(int argc, char** argv)
     item->SetCache(Shapes());
     seeds.Write("played-item.bin", Stored(2, [&](CArchive& ar) { ar.WriteObject(item); }));
     item->Release();
+    // Bounds wider than the coordinate range holds, scaled when placed.
+    auto* wide = new GraphicItem;
+    wide->SetBounds(CRect(-2000000000, 60, 2000000000, -60), nullptr);
+    wide->AttachDrawable(Shapes());
+    seeds.Write("wide-item.bin", Stored(1, [&](CArchive& ar) { ar.WriteObject(wide); }));
+    wide->Release();
     return seeds.Result();
 }

@@ -1,5 +1,6 @@
 // Writes the seed corpus: for each show description SEEDS/NAME.show the main stream of the show it
 // describes, as CORPUS/NAME.bin. Fonts named in the descriptions are built first from SEEDS/*.pfrdesc.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -66,7 +67,17 @@ int main(int argc, char** argv)
             std::ifstream in(description);
             std::string show = (fs::path(work) / "seed.shw").string();
             mkshow::WriteShow(in, work, show);
-            seeds.Write(name, MainStream(show));
+            std::vector<char> main = MainStream(show);
+            seeds.Write(name, main);
+            // The image numbering with a stack top outside its stack: the open fails after the
+            // scenes' images were read.
+            const char numbering[] = { 0, 0, 0, 0, -1, -1, -1, -1, 10, 0 };
+            auto at = std::search(main.begin(), main.end(), std::begin(numbering), std::end(numbering));
+            if (at != main.end()) {
+                at[4] = char(0x70);
+                at[6] = char(0xFE);
+                seeds.Write(description.stem().string() + "-stacktop.bin", main);
+            }
         } catch (const std::exception& error) {
             seeds.Fail(name, error.what());
         }

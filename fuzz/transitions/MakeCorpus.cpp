@@ -22,5 +22,12 @@ int main(int argc, char** argv)
         seeds.Write("kind" + std::to_string(kind) + ".bin", StoredObject(renderer));
         renderer->Release();
     }
+    // The largest step count a show can store, on the kind whose halves are counted from it.
+    auto* longest = new TransitionRenderer;
+    longest->SetTypeByValue(3200 + 38, 1);
+    longest->SetDuration(TimeValue(0, 0, 2));
+    longest->SetStepCount(0x7FFFFFFF);
+    seeds.Write("longest38.bin", StoredObject(longest));
+    longest->Release();
     return seeds.Result();
 }

@@ -126,3 +126,35 @@ TEST_P(DeltaKind, DeltaMasksAddUpToThePlainMask)
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, TransitionKind, testing::Range(LONG(1), LONG(39)), KindName);
 INSTANTIATE_TEST_SUITE_P(AllKinds, DeltaKind, testing::ValuesIn(KindsWithDeltaMode()), KindName);
+
+// HalftoneDoors with the largest step count a show can store, over two frames: its first, middle
+// and last steps, plain and in delta mode, draw a mask of the canvas's size (the sanitizer build
+// checks the arithmetic).
+class LongestRenderer : public TransitionRenderer {
+public:
+    LongestRenderer(LONG kind, BOOL deltaOnly)
+    {
+        m_nKind = kind;
+        m_bDeltaOnly = deltaOnly;
+        m_bBandInside = TRUE;
+        SetDuration(TimeValue(0, 0, 0, 2));
+        SetStepCount(0x7FFFFFFF);
+        LoadKindResources();
+    }
+};
+
+TEST(TransitionSteps, HalftoneDoorsTakeTheLargestStepCount)
+{
+    for (BOOL delta : { FALSE, TRUE })
+        for (int frame : { 0, 1, 2 }) {
+            SCOPED_TRACE(testing::Message() << "delta " << delta << " frame " << frame);
+            LongestRenderer renderer(38, delta);
+            TimeValue t(0, 0, 0, frame);
+            RECT rect { 0, 0, MaskWidth, MaskHeight };
+            MaskedImage* mask = renderer.DrawStep(&t, &rect);
+            ASSERT_TRUE(mask && mask->GetBitmap());
+            Image image = platform::snapshot::CaptureBitmap(*mask->GetBitmap());
+            EXPECT_EQ(image.width, MaskWidth);
+            EXPECT_EQ(image.height, MaskHeight);
+        }
+}
