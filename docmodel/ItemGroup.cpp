@@ -283,6 +283,11 @@ void ItemGroup::OnNotify(ChangeNotifier* subject, int code, LONG argument, Chang
     TimelineItem::OnNotify(subject, code, argument, source);
 }
 
+BOOL ItemGroup::IsBeingRead(const CObject* object)
+{
+    return LoadingScope::IsBeingRead(object);
+}
+
 void ItemGroup::Serialize(CArchive& ar)
 {
     StoringScope storing(*this);

@@ -14,6 +14,8 @@ class ItemGroup : public TimelineItem {
 public:
     // Groups nested deeper than this in a stream fail the load; no show comes near it.
     static constexpr int MaxStoredNesting = 64;
+    // Whether the object is a group whose read is under way: it contains what is read now.
+    static BOOL IsBeingRead(const CObject* object);
 
     explicit ItemGroup(BOOL withSelection = FALSE);
     // Clones of other's children, and an empty selection when other has one.

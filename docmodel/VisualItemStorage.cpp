@@ -239,7 +239,9 @@ void VisualItem::Serialize(CArchive& ar)
 
 void VisualItem::SerializeLoad(CArchive& ar)
 {
-    if (!SetMaster(ReadPageOfKind(ar, KindVisualItem)))
+    // A master or layout page that contains this page would hold it in a cycle.
+    VisualItem* master = ReadPageOfKind(ar, KindVisualItem);
+    if (ItemGroup::IsBeingRead(master) || !SetMaster(master))
         AfxThrowArchiveException(CArchiveException::badIndex);
     SetBackground(nullptr);
     SetBackground(ReadGraphic(ar));
@@ -247,7 +249,8 @@ void VisualItem::SerializeLoad(CArchive& ar)
     SetAttachedGraphic(1, ReadGraphic(ar));
     SetDesignatedChild(0, ReadGraphic(ar));
     SetDesignatedChild(1, ReadGraphic(ar));
-    if (!SetLayoutVisual(ReadPageOfKind(ar, KindLinkedVisualKind14)))
+    VisualItem* layout = ReadPageOfKind(ar, KindLinkedVisualKind14);
+    if (ItemGroup::IsBeingRead(layout) || !SetLayoutVisual(layout))
         AfxThrowArchiveException(CArchiveException::badIndex);
     AttributeHolder* holder = nullptr;
     ReadAttributeHolder(ar, holder);

@@ -218,30 +218,20 @@ TEST(VisualItemStorageTest, APlainGroupIsStoredAsAGroupWithASelectionUnderItsOwn
     EXPECT_NE(loaded->GetSelection(), nullptr);
 }
 
-// A scene inside a page, taking that page as its master: a load cut anywhere fails, and the scene
-// it frees on the way lets go of the page without freeing it in the middle of its own read (the
-// sanitizer build sees any use of it after that). Cut after the page took the scene, the two hold
-// each other.
-TEST(VisualItemStorageTest, EveryCutOfAPageWhoseSceneTakesItAsMasterFails)
+// A scene inside a page, taking that page as its master, would hold the page that holds it: the
+// load fails, cut anywhere or whole, and frees all it read (the sanitizer build sees a page freed in
+// the middle of its own read, or one left behind).
+TEST(VisualItemStorageTest, APageWhoseSceneTakesItAsMasterFailsToLoad)
 {
     Ref<AuxGroup> root = adopt(new AuxGroup);
     auto page = adopt(new VisualKind15);
     root->InsertChild(page, nullptr, TRUE);
     auto scene = adopt(new VisualKind9);
     page->InsertChild(scene, nullptr, TRUE);
-    scene->SetMaster(page);
+    ASSERT_TRUE(scene->SetMaster(page));
     const Bytes whole = Store(root.Get());
-    Ref<AuxGroup> loaded = adopt(Load<AuxGroup>(whole, RUNTIME_CLASS(AuxGroup)));
-    ASSERT_TRUE(loaded);
-    auto* loadedPage = static_cast<VisualItem*>(loaded->ChildAt(0));
-    ASSERT_EQ(loadedPage->GetChildCount(), 1);
-    auto* loadedScene = static_cast<VisualItem*>(loadedPage->ChildAt(0));
-    EXPECT_EQ(loadedScene->GetMaster(), loadedPage);
-    loadedScene->SetMaster(nullptr);
-    for (size_t cut = 0; cut < whole.size(); ++cut)
-        EXPECT_NE(AbandonedLoadFailure(Bytes(whole.begin(), whole.begin() + long(cut)),
-                      [](CArchive& ar) { ar.ReadObject(nullptr); }),
-            -1)
-            << cut;
     scene->SetMaster(nullptr);
+    EXPECT_EQ(FailureOf(whole), CArchiveException::badIndex);
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+        EXPECT_NE(FailureOf(Bytes(whole.begin(), whole.begin() + long(cut))), -1) << cut;
 }
