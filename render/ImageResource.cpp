@@ -1,7 +1,9 @@
 #include "render/ImageResource.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "modelcore/IdDescriptor.h"
 #include "modelcore/StyleDescriptor.h"
@@ -45,9 +47,18 @@ private:
 
 // The enlargement of one axis of a rendering: converted extent over the request's extent, none
 // when the request has no extent on that axis.
-double RenderRatio(LONG converted, LONG requested)
+// The ratio of the extents from c0 to c1 and from r0 to r1, taken without overflow.
+double RenderRatio(LONG c0, LONG c1, LONG r0, LONG r1)
 {
-    return requested != 0 ? double(converted) / double(requested) : 0.0;
+    const double converted = double(c1) - double(c0), requested = double(r1) - double(r0);
+    return requested != 0 ? converted / requested : 0.0;
+}
+
+// The pixels from a to b, both included; past the range of a bitmap's side, 0.
+int SideOf(LONG a, LONG b)
+{
+    const int64_t side = std::llabs(int64_t(b) - int64_t(a)) + 1;
+    return side <= std::numeric_limits<int>::max() ? int(side) : 0;
 }
 
 } // namespace
@@ -148,14 +159,15 @@ DibImage* ImageResource::RenderToDib(DrawRequest* request, const RECT& deviceRec
     Ref<DibImage> image = adopt(new DibImage);
     int planes = target->m_pDC->GetDeviceCaps(PLANES);
     int bits = target->m_pDC->GetDeviceCaps(BITSPIXEL);
-    if (!image->CreateBitmap(std::abs(deviceRect.right - deviceRect.left) + 1,
-            std::abs(deviceRect.bottom - deviceRect.top) + 1, planes, bits))
+    const int width = SideOf(deviceRect.left, deviceRect.right),
+              height = SideOf(deviceRect.top, deviceRect.bottom);
+    if (!width || !height || !image->CreateBitmap(width, height, planes, bits))
         return nullptr;
     RECT logical = deviceRect;
     target->DeviceToLogicalRect(&logical);
     if (const RECT* bounds = request->m_pBounds) {
-        image->m_yRatio = RenderRatio(logical.bottom - logical.top, bounds->bottom - bounds->top);
-        image->m_xRatio = RenderRatio(logical.right - logical.left, bounds->right - bounds->left);
+        image->m_yRatio = RenderRatio(logical.top, logical.bottom, bounds->top, bounds->bottom);
+        image->m_xRatio = RenderRatio(logical.left, logical.right, bounds->left, bounds->right);
     }
     DrawInto(*image, request, logical, blackBackground ? BLACKNESS : WHITENESS, FALSE);
     return image.Leak();

@@ -55,8 +55,8 @@ BOOL MetafilePlayback::Play(const RECT& rect)
         ft = h.rclBounds.top;
         fb = h.rclBounds.bottom + 1.0;
     }
-    double xs = fr - fl >= 1 ? (rect.right - rect.left) / (fr - fl) : 1;
-    double ys = fb - ft >= 1 ? (rect.bottom - rect.top) / (fb - ft) : 1;
+    double xs = fr - fl >= 1 ? (double(rect.right) - rect.left) / (fr - fl) : 1;
+    double ys = fb - ft >= 1 ? (double(rect.bottom) - rect.top) / (fb - ft) : 1;
     m_placement = WorldTransform { xs, 0, 0, ys, rect.left - fl * xs, rect.top - ft * ys };
     m_outerWorld = m_dc.m_attributes.world;
     m_start = m_dc.m_attributes;
