@@ -12,9 +12,9 @@ namespace platform {
 namespace {
 
     // Points past this are left to the general way. Within it the scan converter's crossing
-    // x = a.x + (y - a.y) * slope in doubles is within 1e-12 of the exact one, and an exact crossing
-    // that is not whole lies at least 2^-21 from a whole pixel, so ceil(x - 1e-9) is the exact
-    // crossing's ceiling, found here in integers.
+    // x = a.x + (y - a.y) * slope in doubles is within 4e-10 of the exact one, and an exact crossing
+    // that is not whole lies at least 2^-20 (one over the edge's height) from a whole pixel, so
+    // ceil(x - 1e-9) is the exact crossing's ceiling, found here in integers.
     constexpr double CoordinateLimit = 1 << 19;
 
     int64_t FloorDiv(int64_t a, int64_t b)
