@@ -130,13 +130,11 @@ void StepMaskRows::PaintDisjoint(bool blackBackground, const std::vector<Rect>& 
     for (int y = 0; y < m_nHeight;) {
         for (uint32_t i = start[slot(y, false)]; i < start[slot(y, true) + 1]; ++i)
             SetRun(y, events[i].left, events[i].right, events[i].black);
-        // The rows up to the next event are copies of this one.
+        // The rows up to the next event, and that one before its events, are copies of this one.
         int until = y + 1;
         while (until < m_nHeight && start[slot(until, false)] == start[slot(until, true) + 1])
             ++until;
-        RepeatRow(y, until);
-        if (until < m_nHeight)
-            std::memcpy(Row(until), Row(y), size_t(m_nStride));
+        RepeatRow(y, until + 1);
         y = until;
     }
 }
