@@ -111,32 +111,31 @@ template <typename T> T ListStore<T>::RemoveTail()
     return element;
 }
 
-template <typename T> T& ListStore<T>::GetNext(POSITION& rPosition)
+template <typename T> typename ListStore<T>::Node* ListStore<T>::Step(POSITION& rPosition, Node* Node::*link)
 {
     Node* node = NodeAt(rPosition);
-    rPosition = Position(node->pNext);
-    return node->data;
+    rPosition = Position(node->*link);
+    return node;
+}
+
+template <typename T> T& ListStore<T>::GetNext(POSITION& rPosition)
+{
+    return Step(rPosition, &Node::pNext)->data;
 }
 
 template <typename T> const T& ListStore<T>::GetNext(POSITION& rPosition) const
 {
-    Node* node = NodeAt(rPosition);
-    rPosition = Position(node->pNext);
-    return node->data;
+    return Step(rPosition, &Node::pNext)->data;
 }
 
 template <typename T> T& ListStore<T>::GetPrev(POSITION& rPosition)
 {
-    Node* node = NodeAt(rPosition);
-    rPosition = Position(node->pPrev);
-    return node->data;
+    return Step(rPosition, &Node::pPrev)->data;
 }
 
 template <typename T> const T& ListStore<T>::GetPrev(POSITION& rPosition) const
 {
-    Node* node = NodeAt(rPosition);
-    rPosition = Position(node->pPrev);
-    return node->data;
+    return Step(rPosition, &Node::pPrev)->data;
 }
 
 template <typename T> void ListStore<T>::RemoveAt(POSITION position)

@@ -66,6 +66,8 @@ private:
 
     static POSITION Position(Node* node) { return reinterpret_cast<POSITION>(node); }
     static Node* NodeAt(POSITION position) { return reinterpret_cast<Node*>(position); }
+    // The node at rPosition, rPosition moved on along link (null past the end).
+    static Node* Step(POSITION& rPosition, Node* Node::*link);
     Node* NewNode(Node* pPrev, Node* pNext, const T& element);
     void FreeNode(Node* node);
 
