@@ -76,35 +76,44 @@ int COleStreamFile::CauseOf(HRESULT sc)
     }
 }
 
-void COleStreamFile::ThrowStorageError(HRESULT sc)
+void COleStreamFile::CheckStorage(HRESULT sc)
 {
-    AfxThrowFileException(CauseOf(sc), sc);
+    if (FAILED(sc))
+        AfxThrowFileException(CauseOf(sc), sc);
+}
+
+BOOL COleStreamFile::TakeNewStream(HRESULT sc, CFileException* pError)
+{
+    if (FAILED(sc)) {
+        m_lpStream = nullptr;
+        FillError(pError, sc);
+        return FALSE;
+    }
+    m_bCloseOnDelete = TRUE;
+    return TRUE;
+}
+
+void COleStreamFile::ReleaseStream()
+{
+    if (m_lpStream) {
+        m_lpStream->Release();
+        m_lpStream = nullptr;
+    }
+    m_bCloseOnDelete = FALSE;
 }
 
 BOOL COleStreamFile::OpenStream(
     LPSTORAGE lpStorage, LPCTSTR lpszStreamName, DWORD nOpenFlags, CFileException* pError)
 {
-    HRESULT sc = lpStorage->OpenStream(WideName(lpszStreamName).c_str(), nullptr, nOpenFlags, 0, &m_lpStream);
-    if (FAILED(sc)) {
-        m_lpStream = nullptr;
-        FillError(pError, sc);
-        return FALSE;
-    }
-    m_bCloseOnDelete = TRUE;
-    return TRUE;
+    return TakeNewStream(
+        lpStorage->OpenStream(WideName(lpszStreamName).c_str(), nullptr, nOpenFlags, 0, &m_lpStream), pError);
 }
 
 BOOL COleStreamFile::CreateStream(
     LPSTORAGE lpStorage, LPCTSTR lpszStreamName, DWORD nOpenFlags, CFileException* pError)
 {
-    HRESULT sc = lpStorage->CreateStream(WideName(lpszStreamName).c_str(), nOpenFlags, 0, 0, &m_lpStream);
-    if (FAILED(sc)) {
-        m_lpStream = nullptr;
-        FillError(pError, sc);
-        return FALSE;
-    }
-    m_bCloseOnDelete = TRUE;
-    return TRUE;
+    return TakeNewStream(
+        lpStorage->CreateStream(WideName(lpszStreamName).c_str(), nOpenFlags, 0, 0, &m_lpStream), pError);
 }
 
 void COleStreamFile::Attach(LPSTREAM lpStream)
@@ -126,9 +135,7 @@ LONG COleStreamFile::Seek(LONG lOff, UINT nFrom)
     LARGE_INTEGER offset;
     offset.QuadPart = lOff;
     ULARGE_INTEGER newPosition {};
-    HRESULT sc = m_lpStream->Seek(offset, nFrom, &newPosition);
-    if (FAILED(sc))
-        ThrowStorageError(sc);
+    CheckStorage(m_lpStream->Seek(offset, nFrom, &newPosition));
     return LONG(newPosition.u.LowPart);
 }
 
@@ -137,18 +144,14 @@ DWORD COleStreamFile::GetPosition() const
     LARGE_INTEGER offset;
     offset.QuadPart = 0;
     ULARGE_INTEGER position {};
-    HRESULT sc = m_lpStream->Seek(offset, STREAM_SEEK_CUR, &position);
-    if (FAILED(sc))
-        ThrowStorageError(sc);
+    CheckStorage(m_lpStream->Seek(offset, STREAM_SEEK_CUR, &position));
     return position.u.LowPart;
 }
 
 DWORD COleStreamFile::GetLength() const
 {
     STATSTG stat {};
-    HRESULT sc = m_lpStream->Stat(&stat, STATFLAG_NONAME);
-    if (FAILED(sc))
-        ThrowStorageError(sc);
+    CheckStorage(m_lpStream->Stat(&stat, STATFLAG_NONAME));
     return stat.cbSize.u.LowPart;
 }
 
@@ -156,53 +159,39 @@ void COleStreamFile::SetLength(DWORD dwNewLen)
 {
     ULARGE_INTEGER size;
     size.QuadPart = dwNewLen;
-    HRESULT sc = m_lpStream->SetSize(size);
-    if (FAILED(sc))
-        ThrowStorageError(sc);
+    CheckStorage(m_lpStream->SetSize(size));
 }
 
 UINT COleStreamFile::Read(void* lpBuf, UINT nCount)
 {
     ULONG nRead = 0;
-    HRESULT sc = m_lpStream->Read(lpBuf, nCount, &nRead);
-    if (FAILED(sc))
-        ThrowStorageError(sc);
+    CheckStorage(m_lpStream->Read(lpBuf, nCount, &nRead));
     return nRead;
 }
 
 void COleStreamFile::Write(const void* lpBuf, UINT nCount)
 {
     ULONG nWritten = 0;
-    HRESULT sc = m_lpStream->Write(lpBuf, nCount, &nWritten);
-    if (FAILED(sc))
-        ThrowStorageError(sc);
+    CheckStorage(m_lpStream->Write(lpBuf, nCount, &nWritten));
     if (nWritten != nCount)
         AfxThrowFileException(CFileException::diskFull, STG_E_MEDIUMFULL);
 }
 
 void COleStreamFile::Flush()
 {
-    HRESULT sc = m_lpStream->Commit(STGC_DEFAULT);
-    if (FAILED(sc))
-        ThrowStorageError(sc);
+    CheckStorage(m_lpStream->Commit(STGC_DEFAULT));
 }
 
 void COleStreamFile::Close()
 {
-    if (m_lpStream) {
+    if (m_lpStream)
         Flush();
-        m_lpStream->Release();
-        m_lpStream = nullptr;
-    }
-    m_bCloseOnDelete = FALSE;
+    ReleaseStream();
 }
 
 void COleStreamFile::Abort()
 {
-    if (m_lpStream) {
+    if (m_lpStream)
         m_lpStream->Revert();
-        m_lpStream->Release();
-        m_lpStream = nullptr;
-    }
-    m_bCloseOnDelete = FALSE;
+    ReleaseStream();
 }

@@ -40,7 +40,13 @@ public:
     static int CauseOf(HRESULT sc);
 
 private:
-    [[noreturn]] static void ThrowStorageError(HRESULT sc);
+    // Throws the file exception of a failed storage result.
+    static void CheckStorage(HRESULT sc);
+    // After opening or making the stream: FALSE with no stream and pError filled in when sc
+    // failed, else TRUE with the stream closed when the object is deleted.
+    BOOL TakeNewStream(HRESULT sc, CFileException* pError);
+    // Releases the stream (when there is one); nothing closes it on deletion after that.
+    void ReleaseStream();
 
     LPSTREAM m_lpStream;
 };
