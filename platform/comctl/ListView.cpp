@@ -47,11 +47,8 @@ namespace {
     void UpdateScrollBar(HWND window, ListViewState& s)
     {
         int page = ListRowsPerPage(window, s);
-        s.top = std::max(0, std::min(s.top, int(s.items.size()) - page));
-        SCROLLINFO info { sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(s.items.size()) - 1, UINT(page),
-            s.top, 0 };
-        if (!(GetWindowLong(window, GWL_STYLE) & LVS_NOSCROLL))
-            SetScrollInfo(window, SB_VERT, &info, TRUE);
+        bool onBar = !(GetWindowLong(window, GWL_STYLE) & LVS_NOSCROLL);
+        s.top = KeepListTop(window, s.top, int(s.items.size()), page, onBar);
     }
 
     void Changed(HWND window, ListViewState& s)

@@ -1,5 +1,7 @@
 #include "platform/user/ControlSupport.h"
 
+#include <algorithm>
+
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
@@ -11,6 +13,7 @@
 #include "platform/text/TextMetrics.h"
 #include "platform/user/Messages.h"
 #include "platform/user/Painting.h"
+#include "platform/user/ScrollBars.h"
 #include "platform/user/WindowTree.h"
 
 namespace platform {
@@ -46,6 +49,16 @@ HBRUSH ControlBrush(HWND control, HWND reported, HDC dc, UINT ctlColorMessage)
     if (!brush)
         brush = DefWindowProc(control, ctlColorMessage, WPARAM(dc), LPARAM(reported));
     return HBRUSH(brush);
+}
+
+int KeepListTop(HWND control, int top, int count, int page, bool onBar)
+{
+    top = std::max(0, std::min(top, count - page));
+    if (onBar) {
+        SCROLLINFO info { sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, count - 1, UINT(page), top, 0 };
+        SetScrollInfo(control, SB_VERT, &info, TRUE);
+    }
+    return top;
 }
 
 void DrawRow(HDC dc, const RECT& row, const std::string& text, bool selected, bool enabled)

@@ -1,5 +1,6 @@
 // What the standard controls share: their window procedure, their state in the window's extra
-// bytes, the font, the colours their parent gives, notifications, and the drawing of one list row.
+// bytes, the font, the colours their parent gives, notifications, and a list's rows: the first
+// shown with the scroll bar, and the drawing of one.
 #pragma once
 
 #include <string>
@@ -61,6 +62,9 @@ void NotifyParent(HWND control, int code);
 // The brush the parent answers to WM_CTLCOLOR... (which sets the DC's colours); the default one
 // for a control without a parent.
 HBRUSH ControlBrush(HWND control, HWND reported, HDC dc, UINT ctlColorMessage);
+// A list's first row shown, kept from running past the last full page of `page` rows of `count`;
+// with `onBar` the vertical scroll bar is set to those rows. Answers the row kept.
+int KeepListTop(HWND control, int top, int count, int page, bool onBar);
 // One row of a list: the highlight colours when selected, grey text when disabled, else the
 // DC's text colour on the background already drawn.
 void DrawRow(HDC dc, const RECT& row, const std::string& text, bool selected, bool enabled);

@@ -69,13 +69,7 @@ namespace {
 
     void UpdateScrollBar(HWND window, ListBoxState& s)
     {
-        int rows = VisibleRows(window, s);
-        s.top = std::max(0, std::min(s.top, s.items.Count() - rows));
-        if (!s.scrollBar)
-            return;
-        SCROLLINFO info { sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, s.items.Count() - 1, UINT(rows),
-            s.top, 0 };
-        SetScrollInfo(window, SB_VERT, &info, TRUE);
+        s.top = KeepListTop(window, s.top, s.items.Count(), VisibleRows(window, s), s.scrollBar);
     }
 
     void Changed(HWND window, ListBoxState& s)
