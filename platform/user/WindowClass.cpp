@@ -7,6 +7,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/Atom.h"
 #include "platform/kernel/Modules.h"
+#include "platform/user/ExtraBytes.h"
 #include "platform/user/UserErrors.h"
 #include "platform/user/WindowClassTable.h"
 #include "platform/user/WindowObject.h"
@@ -130,19 +131,10 @@ namespace {
         return window ? window->windowClass : nullptr;
     }
 
-    bool ExtraOffsetValid(const WindowClass& c, int offset, size_t size)
-    {
-        if (offset < 0 || size_t(offset) + size > c.extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return false;
-        }
-        return true;
-    }
-
     ULONG_PTR ReadClassField(WindowClass& c, int index, size_t size)
     {
         if (index >= 0) {
-            if (!ExtraOffsetValid(c, index, size))
+            if (!ExtraBytesValid(c.extra, index, size))
                 return 0;
             ULONG_PTR value = 0;
             std::memcpy(&value, c.extra.data() + index, size);
@@ -180,8 +172,7 @@ namespace {
     {
         ULONG_PTR previous = ReadClassField(c, index, size);
         if (index >= 0) {
-            if (ExtraOffsetValid(c, index, size))
-                std::memcpy(c.extra.data() + index, &value, size);
+            StoreExtraBytes(c.extra, index, value, size);
             return previous;
         }
         switch (index) {

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "platform/base/LastError.h"
+#include "platform/user/ExtraBytes.h"
 #include "platform/user/Messages.h"
 #include "platform/user/UserErrors.h"
 #include "platform/user/Window.h"
@@ -18,18 +19,9 @@ namespace platform {
 
 namespace {
 
-    bool ExtraValid(const Window& w, int offset, size_t size)
-    {
-        if (offset < 0 || size_t(offset) + size > w.extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return false;
-        }
-        return true;
-    }
-
     LONG_PTR ReadExtra(const Window& w, int offset, size_t size)
     {
-        if (!ExtraValid(w, offset, size))
+        if (!ExtraBytesValid(w.extra, offset, size))
             return 0;
         if (size == sizeof(LONG)) {
             LONG v = 0;
@@ -96,8 +88,7 @@ namespace {
     {
         if (index >= 0) {
             LONG_PTR previous = ReadExtra(w, index, size);
-            if (ExtraValid(w, index, size))
-                std::memcpy(w.extra.data() + index, &value, size);
+            StoreExtraBytes(w.extra, index, value, size);
             return previous;
         }
         LONG_PTR previous = Read(w, index, size);
@@ -186,8 +177,7 @@ WORD SetWindowWord(HWND handle, int index, WORD value)
         return 0;
     }
     WORD previous = WORD(ReadExtra(*w, index, sizeof(WORD)));
-    if (ExtraValid(*w, index, sizeof(WORD)))
-        std::memcpy(w->extra.data() + index, &value, sizeof(WORD));
+    StoreExtraBytes(w->extra, index, value, sizeof(WORD));
     return previous;
 }
 
