@@ -7,6 +7,7 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/Resources.h"
 #include "platform/user/CursorsInternal.h"
+#include "platform/user/SharedHandles.h"
 #include "platform/user/SharedResourceKey.h"
 #include "platform/user/TestHooks.h"
 #include "platform/user/UserErrors.h"
@@ -15,13 +16,13 @@ namespace platform {
 
 namespace {
 
-    struct CursorTable {
-        std::mutex mutex;
-        std::map<UINT_PTR, CursorImage> cursors;
-        std::map<std::pair<HINSTANCE, std::string>, HCURSOR> loaded;
+    struct CursorTable : HandleTable<HCURSOR, CursorImage> {
+        CursorTable()
+            : HandleTable(0x40010)
+        {
+        }
         HCURSOR current = nullptr;
         int showCount = 0;
-        UINT_PTR next = 0x40010;
     };
 
     CursorTable& Cursors()
@@ -33,14 +34,6 @@ namespace {
     bool IsSystemId(UINT_PTR id)
     {
         return (id >= 32512 && id <= 32516) || (id >= 32640 && id <= 32651);
-    }
-
-    HCURSOR Insert(CursorTable& table, const CursorImage& image)
-    {
-        HCURSOR handle = HCURSOR(table.next);
-        table.next += 16;
-        table.cursors[UINT_PTR(handle)] = image;
-        return handle;
     }
 
     WORD Word(const BYTE* p)
@@ -85,7 +78,7 @@ void ForgetSharedCursors(HINSTANCE instance)
         }
         if (table.current == it->second)
             table.current = nullptr;
-        table.cursors.erase(UINT_PTR(it->second));
+        table.records.erase(UINT_PTR(it->second));
         it = table.loaded.erase(it);
     }
 }
@@ -96,8 +89,8 @@ bool CurrentCursorImage(CursorImage& image)
     std::lock_guard lock(table.mutex);
     if (!table.current || table.showCount < 0)
         return false;
-    auto it = table.cursors.find(UINT_PTR(table.current));
-    if (it == table.cursors.end())
+    auto it = table.records.find(UINT_PTR(table.current));
+    if (it == table.records.end())
         return false;
     image = it->second;
     return true;
@@ -116,30 +109,18 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return nullptr;
         }
-        std::lock_guard lock(table.mutex);
-        auto [found, made] = table.loaded.try_emplace({ nullptr, SharedResourceKey(name) }, nullptr);
-        if (made)
-            found->second = Insert(
-                table, CursorImage { 32, 32, POINT { key == 32512 ? 0 : 16, key == 32512 ? 0 : 16 }, key });
-        return found->second;
+        return table.KeepLoaded({ nullptr, SharedResourceKey(name) },
+            CursorImage { 32, 32, POINT { key == 32512 ? 0 : 16, key == 32512 ? 0 : 16 }, key });
     }
     if (!name)
         return nullptr;
     std::pair<HINSTANCE, std::string> shared { instance, SharedResourceKey(name) };
-    {
-        std::lock_guard lock(table.mutex);
-        auto found = table.loaded.find(shared);
-        if (found != table.loaded.end())
-            return found->second;
-    }
+    if (HCURSOR found = table.FindLoaded(shared))
+        return found;
     CursorImage image;
     if (!ReadResourceCursor(instance, name, image))
         return nullptr;
-    std::lock_guard lock(table.mutex);
-    auto [found, made] = table.loaded.try_emplace(shared, nullptr);
-    if (made)
-        found->second = Insert(table, image);
-    return found->second;
+    return table.KeepLoaded(shared, image);
 }
 
 HCURSOR SetCursor(HCURSOR cursor)
@@ -170,7 +151,7 @@ BOOL DestroyCursor(HCURSOR cursor)
 {
     auto& table = Cursors();
     std::lock_guard lock(table.mutex);
-    if (!table.cursors.count(UINT_PTR(cursor))) {
+    if (!table.records.count(UINT_PTR(cursor))) {
         SetLastError(ERROR_INVALID_CURSOR_HANDLE);
         return FALSE;
     }
@@ -181,9 +162,9 @@ HCURSOR CopyCursor(HCURSOR cursor)
 {
     auto& table = Cursors();
     std::lock_guard lock(table.mutex);
-    auto it = table.cursors.find(UINT_PTR(cursor));
-    if (it == table.cursors.end())
+    auto it = table.records.find(UINT_PTR(cursor));
+    if (it == table.records.end())
         return nullptr;
     CursorImage image = it->second;
-    return Insert(table, image);
+    return table.Insert(image);
 }

@@ -21,6 +21,7 @@
 #include "platform/raster/Rects.h"
 #include "platform/raster/StockObjects.h"
 #include "platform/user/IconsInternal.h"
+#include "platform/user/SharedHandles.h"
 #include "platform/user/SharedResourceKey.h"
 #include "platform/user/SystemIcons.h"
 #include "platform/user/SystemMetrics.h"
@@ -39,25 +40,17 @@ namespace {
         bool shared = false;
     };
 
-    struct IconTable {
-        std::mutex mutex;
-        std::map<UINT_PTR, IconRecord> icons;
-        std::map<std::pair<HINSTANCE, std::string>, HICON> loaded;
-        UINT_PTR next = 0x60010;
+    struct IconTable : HandleTable<HICON, IconRecord> {
+        IconTable()
+            : HandleTable(0x60010)
+        {
+        }
     };
 
     IconTable& Icons()
     {
         static IconTable* table = new IconTable;
         return *table;
-    }
-
-    HICON Insert(IconTable& table, const IconRecord& record)
-    {
-        HICON handle = HICON(table.next);
-        table.next += 16;
-        table.icons[UINT_PTR(handle)] = record;
-        return handle;
     }
 
     WORD Word(const BYTE* p)
@@ -214,9 +207,9 @@ void ForgetSharedIcons(HINSTANCE instance)
                 ++it;
                 continue;
             }
-            if (auto icon = table.icons.find(UINT_PTR(it->second)); icon != table.icons.end()) {
+            if (auto icon = table.records.find(UINT_PTR(it->second)); icon != table.records.end()) {
                 freed.push_back(icon->second);
-                table.icons.erase(icon);
+                table.records.erase(icon);
             }
             it = table.loaded.erase(it);
         }
@@ -231,8 +224,8 @@ bool IconSize(HICON icon, SIZE& size)
 {
     auto& table = Icons();
     std::lock_guard lock(table.mutex);
-    auto it = table.icons.find(UINT_PTR(icon));
-    if (it == table.icons.end())
+    auto it = table.records.find(UINT_PTR(icon));
+    if (it == table.records.end())
         return false;
     size = SIZE { it->second.width, it->second.height };
     return true;
@@ -257,23 +250,15 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name)
         return nullptr;
     }
     std::pair<HINSTANCE, std::string> shared { instance, SharedResourceKey(name) };
-    {
-        std::lock_guard lock(table.mutex);
-        auto found = table.loaded.find(shared);
-        if (found != table.loaded.end())
-            return found->second;
-    }
+    if (HICON found = table.FindLoaded(shared))
+        return found;
     IconRecord record;
     if (instance ? !ReadResourceIcon(instance, name, record) : !MakeSystemIcon(key, record)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
     record.shared = true;
-    std::lock_guard lock(table.mutex);
-    auto [found, made] = table.loaded.try_emplace(shared, nullptr);
-    if (made)
-        found->second = Insert(table, record);
-    return found->second;
+    return table.KeepLoaded(shared, record);
 }
 
 HICON CopyIcon(HICON icon)
@@ -282,8 +267,8 @@ HICON CopyIcon(HICON icon)
     IconRecord source;
     {
         std::lock_guard lock(table.mutex);
-        auto it = table.icons.find(UINT_PTR(icon));
-        if (it == table.icons.end()) {
+        auto it = table.records.find(UINT_PTR(icon));
+        if (it == table.records.end()) {
             SetLastError(ERROR_INVALID_CURSOR_HANDLE);
             return nullptr;
         }
@@ -295,7 +280,7 @@ HICON CopyIcon(HICON icon)
     copy.mask = CopyBitmap(source.mask, source.width, source.height, true);
     copy.image = CopyBitmap(source.image, source.width, source.height, false);
     std::lock_guard lock(table.mutex);
-    return Insert(table, copy);
+    return table.Insert(copy);
 }
 
 BOOL DestroyIcon(HICON icon)
@@ -304,15 +289,15 @@ BOOL DestroyIcon(HICON icon)
     IconRecord record;
     {
         std::lock_guard lock(table.mutex);
-        auto it = table.icons.find(UINT_PTR(icon));
-        if (it == table.icons.end()) {
+        auto it = table.records.find(UINT_PTR(icon));
+        if (it == table.records.end()) {
             SetLastError(ERROR_INVALID_CURSOR_HANDLE);
             return FALSE;
         }
         if (it->second.shared)
             return TRUE;
         record = it->second;
-        table.icons.erase(it);
+        table.records.erase(it);
     }
     DeleteObject(record.mask);
     DeleteObject(record.image);
@@ -330,8 +315,8 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
     IconRecord record;
     {
         std::lock_guard lock(table.mutex);
-        auto it = table.icons.find(UINT_PTR(icon));
-        if (it == table.icons.end()) {
+        auto it = table.records.find(UINT_PTR(icon));
+        if (it == table.records.end()) {
             SetLastError(ERROR_INVALID_CURSOR_HANDLE);
             return FALSE;
         }
