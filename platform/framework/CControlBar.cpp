@@ -31,6 +31,19 @@ namespace {
 constexpr int BorderWidth = 2;
 constexpr UINT HID_BASE_CONTROL = 0x00050000;
 
+// The rectangle less the borders the style draws, each BorderWidth wide.
+void TakeBorders(DWORD style, CRect& rect)
+{
+    if (style & CBRS_BORDER_LEFT)
+        rect.left += BorderWidth;
+    if (style & CBRS_BORDER_TOP)
+        rect.top += BorderWidth;
+    if (style & CBRS_BORDER_RIGHT)
+        rect.right -= BorderWidth;
+    if (style & CBRS_BORDER_BOTTOM)
+        rect.bottom -= BorderWidth;
+}
+
 } // namespace
 
 void AfxRegisterControlBarClass()
@@ -120,14 +133,7 @@ CSize CControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 
 void CControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const
 {
-    if (m_dwStyle & CBRS_BORDER_LEFT)
-        rect.left += BorderWidth;
-    if (m_dwStyle & CBRS_BORDER_TOP)
-        rect.top += BorderWidth;
-    if (m_dwStyle & CBRS_BORDER_RIGHT)
-        rect.right -= BorderWidth;
-    if (m_dwStyle & CBRS_BORDER_BOTTOM)
-        rect.bottom -= BorderWidth;
+    TakeBorders(m_dwStyle, rect);
     if (bHorz)
         rect.DeflateRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder);
     else
@@ -161,14 +167,7 @@ void CControlBar::DrawBorders(CDC* pDC, CRect& rect)
         if (dwStyle & CBRS_BORDER_BOTTOM)
             pDC->FillSolidRect(0, rect.bottom - 2, rect.right, 1, highlight);
     }
-    if (dwStyle & CBRS_BORDER_LEFT)
-        rect.left += BorderWidth;
-    if (dwStyle & CBRS_BORDER_TOP)
-        rect.top += BorderWidth;
-    if (dwStyle & CBRS_BORDER_RIGHT)
-        rect.right -= BorderWidth;
-    if (dwStyle & CBRS_BORDER_BOTTOM)
-        rect.bottom -= BorderWidth;
+    TakeBorders(dwStyle, rect);
 }
 
 void CControlBar::DoPaint(CDC* pDC)
