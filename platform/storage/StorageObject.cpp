@@ -11,6 +11,16 @@ namespace {
 
     constexpr DWORD ChildModeBits = 3 | 0x70 | STGM_TRANSACTED | STGM_CREATE;
 
+    // The checks a call answering an interface makes first: the pointer it fills in (cleared
+    // here) must be given, and its reserved values must be none.
+    template <class Interface> HRESULT CheckOutAndReserved(Interface** out, bool reserved)
+    {
+        if (!out)
+            return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        return reserved ? STG_E_INVALIDPARAMETER : S_OK;
+    }
+
 } // namespace
 
 StorageObject::StorageObject(std::shared_ptr<Docfile> docfile)
@@ -145,11 +155,8 @@ HRESULT StorageObject::NewChildObject(const std::shared_ptr<Element>& element, D
 HRESULT StorageObject::CreateStream(
     const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStream** ppstm)
 {
-    if (!ppstm)
-        return STG_E_INVALIDPOINTER;
-    *ppstm = nullptr;
-    if (reserved1 || reserved2)
-        return STG_E_INVALIDPARAMETER;
+    if (HRESULT checked = CheckOutAndReserved(ppstm, reserved1 || reserved2); FAILED(checked))
+        return checked;
     std::shared_ptr<Element> element;
     HRESULT hr = CreateChild(pwcsName, grfMode, false, element);
     return FAILED(hr) ? hr : NewChildObject<StreamObject>(element, grfMode, ppstm);
@@ -158,11 +165,8 @@ HRESULT StorageObject::CreateStream(
 HRESULT StorageObject::OpenStream(
     const OLECHAR* pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2, IStream** ppstm)
 {
-    if (!ppstm)
-        return STG_E_INVALIDPOINTER;
-    *ppstm = nullptr;
-    if (reserved1 || reserved2)
-        return STG_E_INVALIDPARAMETER;
+    if (HRESULT checked = CheckOutAndReserved(ppstm, reserved1 || reserved2); FAILED(checked))
+        return checked;
     std::shared_ptr<Element> element;
     HRESULT hr = OpenChild(pwcsName, grfMode, false, element);
     if (FAILED(hr) || FAILED(hr = element->data.Prepare()))
@@ -173,11 +177,8 @@ HRESULT StorageObject::OpenStream(
 HRESULT StorageObject::CreateStorage(
     const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStorage** ppstg)
 {
-    if (!ppstg)
-        return STG_E_INVALIDPOINTER;
-    *ppstg = nullptr;
-    if (reserved1 || reserved2)
-        return STG_E_INVALIDPARAMETER;
+    if (HRESULT checked = CheckOutAndReserved(ppstg, reserved1 || reserved2); FAILED(checked))
+        return checked;
     std::shared_ptr<Element> element;
     HRESULT hr = CreateChild(pwcsName, grfMode, true, element);
     return FAILED(hr) ? hr : NewChildObject<StorageObject>(element, grfMode, ppstg);
@@ -186,11 +187,8 @@ HRESULT StorageObject::CreateStorage(
 HRESULT StorageObject::OpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode,
     SNB snbExclude, DWORD reserved, IStorage** ppstg)
 {
-    if (!ppstg)
-        return STG_E_INVALIDPOINTER;
-    *ppstg = nullptr;
-    if (pstgPriority || snbExclude || reserved)
-        return STG_E_INVALIDPARAMETER;
+    if (HRESULT checked = CheckOutAndReserved(ppstg, pstgPriority || snbExclude || reserved); FAILED(checked))
+        return checked;
     std::shared_ptr<Element> element;
     HRESULT hr = OpenChild(pwcsName, grfMode, true, element);
     return FAILED(hr) ? hr : NewChildObject<StorageObject>(element, grfMode, ppstg);
@@ -215,11 +213,8 @@ HRESULT StorageObject::Revert()
 
 HRESULT StorageObject::EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** ppenum)
 {
-    if (!ppenum)
-        return STG_E_INVALIDPOINTER;
-    *ppenum = nullptr;
-    if (reserved1 || reserved2 || reserved3)
-        return STG_E_INVALIDPARAMETER;
+    if (HRESULT checked = CheckOutAndReserved(ppenum, reserved1 || reserved2 || reserved3); FAILED(checked))
+        return checked;
     if (Reverted())
         return STG_E_REVERTED;
     try {
