@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "EditTestSupport.h"
 #include "RecordingWindow.h"
 
 #include "platform/backend/headless.h"
@@ -16,55 +17,18 @@ namespace {
 constexpr int EditId = 301;
 constexpr int ButtonId = 302;
 
-class EditAndButtons : public UserTest {
+class EditAndButtons : public EditControlTest {
 protected:
     void SetUp() override
     {
         UserTest::SetUp();
-        m_parent = Create(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, 400, 300 });
-        m_clipboard = ::testing::TempDir() + "edit-clipboard-" + std::to_string(getpid());
-        setenv("PLATFORM_CLIPBOARD", m_clipboard.c_str(), 1);
-    }
-
-    // The clipboard gives up what the edit fields put there.
-    void TearDown() override
-    {
-        if (OpenClipboard(nullptr)) {
-            EmptyClipboard();
-            CloseClipboard();
-        }
-        std::remove(m_clipboard.c_str());
-        UserTest::TearDown();
+        SetUpParentAndClipboard("edit-clipboard-");
     }
 
     HWND Control(const char* className, DWORD style, RECT r, int id, const char* text = "")
     {
         return CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
             r.right - r.left, r.bottom - r.top, m_parent, HMENU(UINT_PTR(id)), nullptr, nullptr);
-    }
-
-    std::vector<int> Notifications(int id)
-    {
-        std::vector<int> codes;
-        for (auto& r : Log())
-            if (r.window == m_parent && r.message == WM_COMMAND && LOWORD(r.wParam) == id)
-                codes.push_back(HIWORD(r.wParam));
-        return codes;
-    }
-
-    static void Key(UINT vk)
-    {
-        headless::SendKey(vk, true);
-        headless::SendKey(vk, false);
-        headless::PumpUntilIdle();
-    }
-
-    static void Held(UINT modifier, UINT vk)
-    {
-        headless::SendKey(modifier, true);
-        Key(vk);
-        headless::SendKey(modifier, false);
-        headless::PumpUntilIdle();
     }
 
     // Steps: text:xyz (typed), Left, Right, Home, End, Del, Ins, Back, S-<key>, C-<key>, C-x/C-c/C-v (as
@@ -108,9 +72,6 @@ protected:
         GetWindowText(window, text, sizeof text);
         return text;
     }
-
-    HWND m_parent = nullptr;
-    std::string m_clipboard;
 };
 
 struct EditCase {
@@ -168,14 +129,15 @@ TEST_F(EditAndButtons, EditNoticesAndModifiedFlag)
     HWND edit = Control("EDIT", WS_BORDER | ES_AUTOHSCROLL, RECT { 10, 10, 200, 30 }, EditId);
     Log().clear();
     SetWindowText(edit, "12");
-    EXPECT_EQ(Notifications(EditId), (std::vector<int> { EN_UPDATE, EN_CHANGE }));
+    EXPECT_EQ(NotificationsOf(EditId), (std::vector<int> { EN_UPDATE, EN_CHANGE }));
     EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
     Log().clear();
     SetFocus(edit);
     headless::SendChar('3');
     headless::PumpUntilIdle();
     SetFocus(m_parent);
-    EXPECT_EQ(Notifications(EditId), (std::vector<int> { EN_SETFOCUS, EN_UPDATE, EN_CHANGE, EN_KILLFOCUS }));
+    EXPECT_EQ(
+        NotificationsOf(EditId), (std::vector<int> { EN_SETFOCUS, EN_UPDATE, EN_CHANGE, EN_KILLFOCUS }));
     EXPECT_TRUE(SendMessage(edit, EM_GETMODIFY, 0, 0));
     EXPECT_EQ(Text(edit), "312");
     SendMessage(edit, EM_SETMODIFY, FALSE, 0);
@@ -185,7 +147,7 @@ TEST_F(EditAndButtons, EditNoticesAndModifiedFlag)
     SetFocus(edit);
     Log().clear();
     Key(VK_END);
-    EXPECT_EQ(Notifications(EditId), std::vector<int> {});
+    EXPECT_EQ(NotificationsOf(EditId), std::vector<int> {});
 }
 
 TEST_F(EditAndButtons, EditLimitCutsInsertions)
@@ -199,7 +161,7 @@ TEST_F(EditAndButtons, EditLimitCutsInsertions)
         headless::SendChar(c);
     headless::PumpUntilIdle();
     EXPECT_EQ(Text(edit), "abc");
-    EXPECT_EQ(Notifications(EditId).back(), EN_MAXTEXT);
+    EXPECT_EQ(NotificationsOf(EditId).back(), EN_MAXTEXT);
     SendMessage(edit, EM_SETSEL, 0, 1);
     SendMessage(edit, EM_REPLACESEL, 0, LPARAM("XYZ"));
     EXPECT_EQ(Text(edit), "Xbc");
@@ -268,7 +230,7 @@ TEST_F(EditAndButtons, ButtonClicksChangeCheckStatesThenNotify)
             EXPECT_EQ(SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED) << c.style;
             headless::SendMouse(WM_LBUTTONUP, 20, 20);
             headless::PumpUntilIdle();
-            EXPECT_EQ(Notifications(ButtonId), std::vector<int> { BN_CLICKED }) << c.style;
+            EXPECT_EQ(NotificationsOf(ButtonId), std::vector<int> { BN_CLICKED }) << c.style;
             EXPECT_EQ(notedCheck, c.checks[i]) << c.style << " click " << i;
             EXPECT_EQ(SendMessage(button, BM_GETCHECK, 0, 0), LRESULT(c.checks[i])) << c.style;
         }
@@ -282,7 +244,7 @@ TEST_F(EditAndButtons, ButtonClicksChangeCheckStatesThenNotify)
         EXPECT_EQ(SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << c.style;
         headless::SendMouse(WM_LBUTTONUP, 200, 200);
         headless::PumpUntilIdle();
-        EXPECT_EQ(Notifications(ButtonId), std::vector<int> {}) << c.style;
+        EXPECT_EQ(NotificationsOf(ButtonId), std::vector<int> {}) << c.style;
         DestroyWindow(button);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "EditTestSupport.h"
 #include "RecordingWindow.h"
 
 #include "platform/backend/headless.h"
@@ -58,14 +59,12 @@ TEST(EditText, KeepsLinesEndingInCrLf)
     EXPECT_EQ(text.LineOf(99), 1);
 }
 
-class MultiLineEdit : public UserTest {
+class MultiLineEdit : public EditControlTest {
 protected:
     void SetUp() override
     {
         UserTest::SetUp();
-        m_parent = Create(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, 400, 300 });
-        m_clipboard = ::testing::TempDir() + "multiedit-clipboard-" + std::to_string(getpid());
-        setenv("PLATFORM_CLIPBOARD", m_clipboard.c_str(), 1);
+        SetUpParentAndClipboard("multiedit-clipboard-");
         HDC dc = GetDC(nullptr);
         HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
         TEXTMETRICA metrics {};
@@ -75,45 +74,13 @@ protected:
         m_row = metrics.tmHeight;
     }
 
-    void TearDown() override
-    {
-        if (OpenClipboard(nullptr)) {
-            EmptyClipboard();
-            CloseClipboard();
-        }
-        std::remove(m_clipboard.c_str());
-        UserTest::TearDown();
-    }
-
     HWND Edit(DWORD style, RECT r, const char* text = "")
     {
         return CreateWindowEx(0, "EDIT", text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
             r.bottom - r.top, m_parent, HMENU(UINT_PTR(EditId)), nullptr, nullptr);
     }
 
-    std::vector<int> Notifications()
-    {
-        std::vector<int> codes;
-        for (auto& r : Log())
-            if (r.window == m_parent && r.message == WM_COMMAND && LOWORD(r.wParam) == EditId)
-                codes.push_back(HIWORD(r.wParam));
-        return codes;
-    }
-
-    static void Key(UINT vk)
-    {
-        headless::SendKey(vk, true);
-        headless::SendKey(vk, false);
-        headless::PumpUntilIdle();
-    }
-
-    static void Held(UINT modifier, UINT vk)
-    {
-        headless::SendKey(modifier, true);
-        Key(vk);
-        headless::SendKey(modifier, false);
-        headless::PumpUntilIdle();
-    }
+    std::vector<int> Notifications() { return NotificationsOf(EditId); }
 
     // Steps: text:xyz (typed; _ a space, | Enter, ~ Tab), a key name, S-<key>, C-<key>, Back, C-x/C-c/C-v,
     // sel:a,b.
@@ -171,8 +138,6 @@ protected:
         return text;
     }
 
-    HWND m_parent = nullptr;
-    std::string m_clipboard;
     int m_row = 16;
 };
 
