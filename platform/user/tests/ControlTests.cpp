@@ -2,6 +2,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "ControlFixture.h"
 #include "RecordingWindow.h"
 
 #include "platform/backend/headless.h"
@@ -18,41 +19,19 @@ constexpr int ListId = 101;
 constexpr int ComboId = 102;
 constexpr int StaticId = 103;
 
-class Controls : public UserTest {
+class Controls : public ControlFixture {
 protected:
     void SetUp() override
     {
         UserTest::SetUp();
-        m_parent = Create(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, 400, 300 });
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        TEXTMETRICA metrics {};
-        GetTextMetrics(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-        m_row = metrics.tmHeight;
-    }
-
-    HWND Control(const char* className, DWORD style, RECT r, int id, const char* text = "")
-    {
-        return CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-            r.right - r.left, r.bottom - r.top, m_parent, HMENU(UINT_PTR(id)), nullptr, nullptr);
+        SetUpParent();
+        m_row = SystemFontRowHeight();
     }
 
     void Add(HWND control, UINT message, std::initializer_list<const char*> strings)
     {
         for (const char* s : strings)
             SendMessage(control, message, 0, LPARAM(s));
-    }
-
-    // The notification codes the parent received from a control, in order.
-    std::vector<int> Notifications(int id)
-    {
-        std::vector<int> codes;
-        for (auto& r : Log())
-            if (r.window == m_parent && r.message == WM_COMMAND && LOWORD(r.wParam) == id)
-                codes.push_back(HIWORD(r.wParam));
-        return codes;
     }
 
     void Click(int x, int y)
@@ -70,13 +49,6 @@ protected:
         headless::PumpUntilIdle();
     }
 
-    void Key(UINT vk)
-    {
-        headless::SendKey(vk, true);
-        headless::SendKey(vk, false);
-        headless::PumpUntilIdle();
-    }
-
     std::string Text(HWND list, int index)
     {
         char buffer[64] = "?";
@@ -85,7 +57,6 @@ protected:
         return buffer;
     }
 
-    HWND m_parent = nullptr;
     int m_row = 0;
 };
 
@@ -121,7 +92,7 @@ TEST_F(Controls, ListBoxStringsSelectionAndErrors)
     EXPECT_EQ(SendMessage(list, LB_RESETCONTENT, 0, 0), LB_OKAY);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
     EXPECT_EQ(Text(list, 0), "(none)");
-    EXPECT_TRUE(Notifications(ListId).empty()) << "messages from the program are not notified";
+    EXPECT_TRUE(NotificationsOf(ListId).empty()) << "messages from the program are not notified";
 }
 
 TEST_F(Controls, SortedStylesKeepOrderAndTheSelectionOnItsString)
@@ -196,7 +167,7 @@ TEST_F(Controls, ComboBoxSelectionAndItsText)
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(SendMessage(combo, CB_RESETCONTENT, 0, 0), CB_OKAY);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
-    EXPECT_TRUE(Notifications(ComboId).empty());
+    EXPECT_TRUE(NotificationsOf(ComboId).empty());
 }
 
 TEST_F(Controls, ComboBoxKeepsTheFieldHeightAndDropsToTheCreatedHeight)
@@ -231,28 +202,28 @@ TEST_F(Controls, ListBoxClicksAndKeysSelectAndNotify)
     Click(20, 10 + m_row + 2);
     EXPECT_EQ(GetFocus(), list);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
-    EXPECT_EQ(Notifications(ListId), std::vector<int>({ LBN_SELCHANGE }));
+    EXPECT_EQ(NotificationsOf(ListId), std::vector<int>({ LBN_SELCHANGE }));
     EXPECT_EQ(Names(MessagesOf(m_parent, { WM_COMMAND })), "COMMAND")
         << "one notice, on the button's release";
     Log().clear();
     Click(20, 10 + m_row + 2);
-    EXPECT_EQ(Notifications(ListId), std::vector<int>({ LBN_DBLCLK })) << "a second click at once";
+    EXPECT_EQ(NotificationsOf(ListId), std::vector<int>({ LBN_DBLCLK })) << "a second click at once";
     headless::AdvanceClock(1000);
     Log().clear();
     Click(20, 10 + m_row + 2);
-    EXPECT_TRUE(Notifications(ListId).empty()) << "the row already selected";
+    EXPECT_TRUE(NotificationsOf(ListId).empty()) << "the row already selected";
     headless::AdvanceClock(1000);
     Log().clear();
     Click(20, 10 + 2 * m_row + 2);
     Click(20, 10 + 2 * m_row + 2);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
-    EXPECT_EQ(Notifications(ListId), std::vector<int>({ LBN_SELCHANGE, LBN_DBLCLK }));
+    EXPECT_EQ(NotificationsOf(ListId), std::vector<int>({ LBN_SELCHANGE, LBN_DBLCLK }));
     headless::AdvanceClock(1000);
     Log().clear();
     Click(20, 10 + m_row + 2);
     Click(20, 10 + 3 * m_row + 2);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
-    EXPECT_EQ(Notifications(ListId), std::vector<int>({ LBN_SELCHANGE, LBN_SELCHANGE }))
+    EXPECT_EQ(NotificationsOf(ListId), std::vector<int>({ LBN_SELCHANGE, LBN_SELCHANGE }))
         << "a press on another row is no double click";
     headless::AdvanceClock(1000);
     Click(20, 10 + m_row + 2);
@@ -263,14 +234,14 @@ TEST_F(Controls, ListBoxClicksAndKeysSelectAndNotify)
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3) << "stops at the end";
     Key(VK_HOME);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(Notifications(ListId), std::vector<int>({ LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE }));
+    EXPECT_EQ(NotificationsOf(ListId), std::vector<int>({ LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE }));
 
     Log().clear();
     Mouse(WM_LBUTTONDOWN, 20, 12, MK_LBUTTON);
     Mouse(WM_MOUSEMOVE, 20, 10 + 2 * m_row + 2, MK_LBUTTON);
     Mouse(WM_LBUTTONUP, 20, 10 + 2 * m_row + 2);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2) << "dragging follows the mouse";
-    EXPECT_EQ(Notifications(ListId), std::vector<int>({ LBN_SELCHANGE })) << "told once, on the release";
+    EXPECT_EQ(NotificationsOf(ListId), std::vector<int>({ LBN_SELCHANGE })) << "told once, on the release";
 }
 
 TEST_F(Controls, ListBoxScrollsToKeepTheSelectionInView)
@@ -303,13 +274,13 @@ TEST_F(Controls, ListBoxWithoutNotifyOrDisabledTellsNothing)
     EXPECT_EQ(SendMessage(quiet, LB_GETCURSEL, 0, 0), 1);
     Key(VK_UP);
     EXPECT_EQ(SendMessage(quiet, LB_GETCURSEL, 0, 0), 0);
-    EXPECT_TRUE(Notifications(ListId).empty());
+    EXPECT_TRUE(NotificationsOf(ListId).empty());
 
     HWND disabled = Control("LISTBOX", LBS_NOTIFY | WS_DISABLED, RECT { 150, 10, 270, 110 }, ListId + 1);
     Add(disabled, LB_ADDSTRING, { "zero", "one" });
     Click(160, 10 + m_row + 2);
     EXPECT_EQ(SendMessage(disabled, LB_GETCURSEL, 0, 0), LB_ERR);
-    EXPECT_TRUE(Notifications(ListId + 1).empty());
+    EXPECT_TRUE(NotificationsOf(ListId + 1).empty());
 }
 
 TEST_F(Controls, ComboBoxDropsTakesAClickedRowAndNotifiesInOrder)
@@ -319,7 +290,7 @@ TEST_F(Controls, ComboBoxDropsTakesAClickedRowAndNotifiesInOrder)
     SendMessage(combo, CB_SETCURSEL, 0, 0);
     Click(50, 15);
     EXPECT_EQ(GetFocus(), combo);
-    EXPECT_EQ(Notifications(ComboId), std::vector<int>({ CBN_DROPDOWN }));
+    EXPECT_EQ(NotificationsOf(ComboId), std::vector<int>({ CBN_DROPDOWN }));
     HWND dropped = FindWindow("ComboLBox", nullptr);
     ASSERT_TRUE(dropped);
     EXPECT_TRUE(IsWindowVisible(dropped));
@@ -330,7 +301,7 @@ TEST_F(Controls, ComboBoxDropsTakesAClickedRowAndNotifiesInOrder)
     Click(list.left + 10, list.top + 1 + 2 * m_row + m_row / 2);
     EXPECT_FALSE(IsWindow(dropped));
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
-    EXPECT_EQ(Notifications(ComboId), std::vector<int>({ CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE }));
+    EXPECT_EQ(NotificationsOf(ComboId), std::vector<int>({ CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE }));
     EXPECT_NE(GetCapture(), combo);
 
     Log().clear();
@@ -338,14 +309,14 @@ TEST_F(Controls, ComboBoxDropsTakesAClickedRowAndNotifiesInOrder)
     Mouse(WM_MOUSEMOVE, list.left + 10, list.top + 1 + m_row / 2, MK_LBUTTON);
     Mouse(WM_LBUTTONUP, list.left + 10, list.top + 1 + m_row / 2);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0) << "pressed on the field, released on a row";
-    EXPECT_EQ(Notifications(ComboId), std::vector<int>({ CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE }));
+    EXPECT_EQ(NotificationsOf(ComboId), std::vector<int>({ CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE }));
 
     Log().clear();
     Click(50, 15);
     Click(350, 250);
     EXPECT_FALSE(FindWindow("ComboLBox", nullptr)) << "a click elsewhere closes the list";
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(Notifications(ComboId), std::vector<int>({ CBN_DROPDOWN, CBN_CLOSEUP }));
+    EXPECT_EQ(NotificationsOf(ComboId), std::vector<int>({ CBN_DROPDOWN, CBN_CLOSEUP }));
 }
 
 TEST_F(Controls, ComboBoxKeys)
@@ -358,7 +329,8 @@ TEST_F(Controls, ComboBoxKeys)
     Key(VK_END);
     Key(VK_DOWN);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 3);
-    EXPECT_EQ(Notifications(ComboId), std::vector<int>({ CBN_SELCHANGE, CBN_SELCHANGE })) << "a closed list";
+    EXPECT_EQ(NotificationsOf(ComboId), std::vector<int>({ CBN_SELCHANGE, CBN_SELCHANGE }))
+        << "a closed list";
 
     struct Case {
         UINT close;
@@ -380,7 +352,7 @@ TEST_F(Controls, ComboBoxKeys)
         Key(c.close);
         EXPECT_FALSE(FindWindow("ComboLBox", nullptr)) << c.close;
         EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), c.selected) << c.close;
-        EXPECT_EQ(Notifications(ComboId), c.notices) << c.close;
+        EXPECT_EQ(NotificationsOf(ComboId), c.notices) << c.close;
     }
 
     Log().clear();
@@ -388,7 +360,7 @@ TEST_F(Controls, ComboBoxKeys)
     HWND other = Control("LISTBOX", 0, RECT { 200, 10, 300, 100 }, ListId);
     SetFocus(other);
     EXPECT_FALSE(FindWindow("ComboLBox", nullptr)) << "losing the focus closes the list";
-    EXPECT_EQ(Notifications(ComboId), std::vector<int>({ CBN_DROPDOWN, CBN_CLOSEUP }));
+    EXPECT_EQ(NotificationsOf(ComboId), std::vector<int>({ CBN_DROPDOWN, CBN_CLOSEUP }));
 
     SetFocus(combo);
     Key(VK_F4);

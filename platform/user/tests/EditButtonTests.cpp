@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "EditTestSupport.h"
+#include "ControlFixture.h"
 #include "RecordingWindow.h"
 
 #include "platform/backend/headless.h"
@@ -17,18 +17,13 @@ namespace {
 constexpr int EditId = 301;
 constexpr int ButtonId = 302;
 
-class EditAndButtons : public EditControlTest {
+class EditAndButtons : public ControlFixture {
 protected:
     void SetUp() override
     {
         UserTest::SetUp();
-        SetUpParentAndClipboard("edit-clipboard-");
-    }
-
-    HWND Control(const char* className, DWORD style, RECT r, int id, const char* text = "")
-    {
-        return CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-            r.right - r.left, r.bottom - r.top, m_parent, HMENU(UINT_PTR(id)), nullptr, nullptr);
+        SetUpParent();
+        UsePrivateClipboard("edit-clipboard-");
     }
 
     // Steps: text:xyz (typed), Left, Right, Home, End, Del, Ins, Back, S-<key>, C-<key>, C-x/C-c/C-v (as

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlFixture.h"
 #include "RecordingWindow.h"
 
 #include "platform/backend/headless.h"
@@ -13,24 +14,13 @@ namespace {
 constexpr int ListId = 201;
 constexpr int ComboId = 202;
 
-class ListsAndCombos : public UserTest {
+class ListsAndCombos : public ControlFixture {
 protected:
     void SetUp() override
     {
         UserTest::SetUp();
-        m_parent = Create(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, 400, 300 });
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        TEXTMETRICA metrics {};
-        GetTextMetrics(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-        m_row = metrics.tmHeight;
-    }
-    HWND Control(const char* className, DWORD style, RECT r, int id)
-    {
-        return CreateWindowEx(0, className, "", WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-            r.right - r.left, r.bottom - r.top, m_parent, HMENU(UINT_PTR(id)), nullptr, nullptr);
+        SetUpParent();
+        m_row = SystemFontRowHeight();
     }
     std::string Items(HWND list)
     {
@@ -68,7 +58,6 @@ protected:
                 ++n;
         return n;
     }
-    HWND m_parent = nullptr;
     int m_row = 0;
 };
 

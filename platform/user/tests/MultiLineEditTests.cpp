@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "EditTestSupport.h"
+#include "ControlFixture.h"
 #include "RecordingWindow.h"
 
 #include "platform/backend/headless.h"
@@ -59,19 +59,14 @@ TEST(EditText, KeepsLinesEndingInCrLf)
     EXPECT_EQ(text.LineOf(99), 1);
 }
 
-class MultiLineEdit : public EditControlTest {
+class MultiLineEdit : public ControlFixture {
 protected:
     void SetUp() override
     {
         UserTest::SetUp();
-        SetUpParentAndClipboard("multiedit-clipboard-");
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        TEXTMETRICA metrics {};
-        GetTextMetrics(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-        m_row = metrics.tmHeight;
+        SetUpParent();
+        UsePrivateClipboard("multiedit-clipboard-");
+        m_row = SystemFontRowHeight();
     }
 
     HWND Edit(DWORD style, RECT r, const char* text = "")
