@@ -135,16 +135,8 @@ platform::snapshot::Image ViewTest::Picture()
     m_pView->GetClientRect(&client);
     CPoint origin(0, 0);
     m_pView->ClientToScreen(&origin);
-    HDC screen = ::GetDC(nullptr);
-    platform::snapshot::Image whole = platform::snapshot::CaptureDC(screen);
-    ::ReleaseDC(nullptr, screen);
-    platform::snapshot::Image picture;
-    picture.width = client.Width();
-    picture.height = client.Height();
-    for (int y = 0; y < client.Height(); ++y)
-        for (int x = 0; x < client.Width(); ++x)
-            picture.pixels.push_back(whole.At(origin.x + x, origin.y + y));
-    return picture;
+    return platform::snapshot::CaptureScreen(
+        RECT { origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height() });
 }
 
 CRect ViewTest::PendingPaint() const

@@ -48,6 +48,32 @@ Image CaptureDC(HDC dc)
     return object ? FromSurface(object->Target()) : Image {};
 }
 
+Image Crop(const Image& image, const RECT& r)
+{
+    Image out;
+    out.width = r.right - r.left;
+    out.height = r.bottom - r.top;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            out.pixels.push_back(image.At(x, y));
+    return out;
+}
+
+Image CaptureScreen(const RECT& r)
+{
+    HDC screen = GetDC(nullptr);
+    Image whole = CaptureDC(screen);
+    ReleaseDC(nullptr, screen);
+    return Crop(whole, r);
+}
+
+Image CaptureWindowArea(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    return CaptureScreen(r);
+}
+
 bool WritePng(const Image& image, const std::string& path)
 {
     if (image.pixels.size() != size_t(std::max(image.width, 0)) * size_t(std::max(image.height, 0)))

@@ -21,6 +21,12 @@ struct Image {
 Image CaptureBitmap(HBITMAP bitmap);
 // The whole surface the DC draws on (its bitmap, or the screen).
 Image CaptureDC(HDC dc);
+// The part of an image inside r, which lies within the image.
+Image Crop(const Image& image, const RECT& r);
+// The screen's pixels inside r, as it shows now.
+Image CaptureScreen(const RECT& r);
+// The screen under the window's rectangle.
+Image CaptureWindowArea(HWND window);
 
 bool WritePng(const Image& image, const std::string& path);
 bool ReadPng(const std::string& path, Image& image);

@@ -320,17 +320,7 @@ TEST_F(SystemInfoTest, TheDisplayCategoryLooksAsLaidOut)
     Run([&](HWND dialog) {
         ChooseCategory(dialog, 1);
         platform::headless::PumpUntilIdle();
-        HDC screen = ::GetDC(nullptr);
-        platform::snapshot::Image whole = platform::snapshot::CaptureDC(screen);
-        ::ReleaseDC(nullptr, screen);
-        RECT r;
-        ::GetWindowRect(dialog, &r);
-        platform::snapshot::Image part;
-        part.width = r.right - r.left;
-        part.height = r.bottom - r.top;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                part.pixels.push_back(whole.At(x, y));
+        platform::snapshot::Image part = platform::snapshot::CaptureWindowArea(dialog);
         difference = platform::snapshot::MatchGolden(part, "tests/golden/system_info_display.png");
     });
     EXPECT_EQ(difference, "");

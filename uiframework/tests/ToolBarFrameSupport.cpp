@@ -205,16 +205,8 @@ void ToolBarFrameTest::MakeReadOnly(const std::string& name) const
 
 std::string ToolBarFrameTest::MatchScreen(const std::string& name)
 {
-    HDC screen = ::GetDC(nullptr);
-    platform::snapshot::Image whole = platform::snapshot::CaptureDC(screen);
-    ::ReleaseDC(nullptr, screen);
     // The frame's part of the screen, and the floating frames beside it.
-    platform::snapshot::Image picture;
-    picture.width = 760;
-    picture.height = 540;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            picture.pixels.push_back(whole.At(x, y));
+    platform::snapshot::Image picture = platform::snapshot::CaptureScreen(RECT { 0, 0, 760, 540 });
     std::string golden
         = (std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".png")).string();
     return platform::snapshot::MatchGolden(picture, golden);

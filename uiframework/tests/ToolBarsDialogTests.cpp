@@ -281,17 +281,7 @@ TEST_F(ToolBarsDialogTest, LooksAsLaidOut)
     std::string difference = "not shown";
     Run([&](HWND dialog) {
         Pump();
-        HDC screen = ::GetDC(nullptr);
-        platform::snapshot::Image whole = platform::snapshot::CaptureDC(screen);
-        ::ReleaseDC(nullptr, screen);
-        RECT r;
-        ::GetWindowRect(dialog, &r);
-        platform::snapshot::Image part;
-        part.width = r.right - r.left;
-        part.height = r.bottom - r.top;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                part.pixels.push_back(whole.At(x, y));
+        platform::snapshot::Image part = platform::snapshot::CaptureWindowArea(dialog);
         difference = platform::snapshot::MatchGolden(part, "tests/golden/toolbars_dialog.png");
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });

@@ -39,18 +39,7 @@ WelcomeInfo EditorInfo()
 
 platform::snapshot::Image WindowImage(HWND window)
 {
-    HDC screen = ::GetDC(nullptr);
-    platform::snapshot::Image whole = platform::snapshot::CaptureDC(screen);
-    ::ReleaseDC(nullptr, screen);
-    RECT r;
-    ::GetWindowRect(window, &r);
-    platform::snapshot::Image part;
-    part.width = r.right - r.left;
-    part.height = r.bottom - r.top;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            part.pixels.push_back(whole.At(x, y));
-    return part;
+    return platform::snapshot::CaptureWindowArea(window);
 }
 
 // The user line reads the registered name from the registry.

@@ -553,15 +553,7 @@ TEST_F(ListViews, PaintedListMatchesItsPicture)
     SendMessage(other, LVM_SETITEMSTATE, 2, LPARAM(&selected));
     SetFocus(m_list);
     headless::PumpUntilIdle();
-    HDC screen = GetDC(nullptr);
-    platform::snapshot::Image all = platform::snapshot::CaptureDC(screen);
-    ReleaseDC(nullptr, screen);
-    platform::snapshot::Image image;
-    image.width = 400;
-    image.height = 170;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            image.pixels.push_back(all.At(x, y));
+    platform::snapshot::Image image = platform::snapshot::CaptureScreen(RECT { 0, 0, 400, 170 });
     EXPECT_EQ(platform::snapshot::MatchGolden(image, GoldenPath("listview.png")), "");
 }
 

@@ -26,18 +26,7 @@ std::string Golden(const char* name)
 platform::snapshot::Image WindowPicture(HWND window)
 {
     headless::PumpUntilIdle();
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    platform::snapshot::Image whole = platform::snapshot::CaptureDC(screen);
-    ReleaseDC(nullptr, screen);
-    platform::snapshot::Image out;
-    out.width = r.right - r.left;
-    out.height = r.bottom - r.top;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            out.pixels.push_back(whole.At(x, y));
-    return out;
+    return platform::snapshot::CaptureWindowArea(window);
 }
 
 std::string ComboText(HWND dialog, int id)

@@ -85,18 +85,7 @@ protected:
     {
         Pump();
         platform::headless::PumpUntilIdle();
-        CRect r;
-        m_viewFrame->GetWindowRect(&r);
-        HDC screen = ::GetDC(nullptr);
-        platform::snapshot::Image whole = platform::snapshot::CaptureDC(screen);
-        ::ReleaseDC(nullptr, screen);
-        platform::snapshot::Image out;
-        out.width = r.Width();
-        out.height = r.Height();
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                out.pixels.push_back(whole.At(x, y));
-        return out;
+        return platform::snapshot::CaptureWindowArea(m_viewFrame->m_hWnd);
     }
 };
 

@@ -164,16 +164,7 @@ TEST_F(PropertySheetTest, AThreePageSheetLooksAsItShould)
     platform::snapshot::Image picture;
     sheet.m_script = [&](ScriptedSheet& s) {
         platform::headless::PumpUntilIdle();
-        RECT r;
-        s.GetWindowRect(&r);
-        HDC screen = ::GetDC(nullptr);
-        platform::snapshot::Image whole = platform::snapshot::CaptureDC(screen);
-        ::ReleaseDC(nullptr, screen);
-        picture.width = r.right - r.left;
-        picture.height = r.bottom - r.top;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                picture.pixels.push_back(whole.At(x, y));
+        picture = platform::snapshot::CaptureWindowArea(s.m_hWnd);
         Press(s, IDCANCEL);
     };
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);

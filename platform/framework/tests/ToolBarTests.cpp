@@ -240,17 +240,7 @@ TEST_F(ToolBars, RestingOnAButtonShowsItsTip)
     HWND tip = ::FindWindow(TOOLTIPS_CLASS, nullptr);
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(::IsWindowVisible(tip));
-    HDC screen = ::GetDC(nullptr);
-    platform::snapshot::Image all = platform::snapshot::CaptureDC(screen);
-    ::ReleaseDC(nullptr, screen);
-    CRect frame;
-    m_pTools->GetWindowRect(&frame);
-    platform::snapshot::Image image;
-    image.width = frame.Width();
-    image.height = frame.Height();
-    for (int y = frame.top; y < frame.bottom; ++y)
-        for (int x = frame.left; x < frame.right; ++x)
-            image.pixels.push_back(all.At(x, y));
+    platform::snapshot::Image image = platform::snapshot::CaptureWindowArea(m_pTools->m_hWnd);
     EXPECT_EQ(platform::snapshot::MatchGolden(image, GoldenPath("toolbar.png")), "");
 }
 

@@ -89,16 +89,7 @@ TEST_F(ContextHelp, TheDialogShowsItsIconAndHelpButton)
     RECT r;
     GetWindowRect(GetDlgItem(m_dialog, IDC_PICTURE), &r);
     EXPECT_EQ(r.right - r.left, 32) << "the icon item takes the icon's size";
-    GetWindowRect(m_dialog, &r);
-    HDC screen = GetDC(nullptr);
-    platform::snapshot::Image all = platform::snapshot::CaptureDC(screen);
-    ReleaseDC(nullptr, screen);
-    platform::snapshot::Image image;
-    image.width = r.right - r.left;
-    image.height = r.bottom - r.top;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            image.pixels.push_back(all.At(x, y));
+    platform::snapshot::Image image = platform::snapshot::CaptureWindowArea(m_dialog);
     EXPECT_EQ(platform::snapshot::MatchGolden(image, GoldenPath("icon-dialog.png")), "");
 }
 

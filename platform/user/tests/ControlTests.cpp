@@ -426,17 +426,6 @@ TEST_F(Controls, ListDirAddsMatchingOrdinaryFiles)
     std::filesystem::remove_all(root);
 }
 
-platform::snapshot::Image Crop(const platform::snapshot::Image& image, RECT r)
-{
-    platform::snapshot::Image out;
-    out.width = r.right - r.left;
-    out.height = r.bottom - r.top;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            out.pixels.push_back(image.At(x, y));
-    return out;
-}
-
 std::string GoldenPath(const char* name)
 {
     return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
@@ -460,9 +449,9 @@ TEST_F(Controls, PaintedControlsMatchTheirPictures)
     SetFocus(combo);
     headless::PumpUntilIdle();
     HDC screen = GetDC(nullptr);
-    EXPECT_EQ(
-        platform::snapshot::MatchGolden(
-            Crop(platform::snapshot::CaptureDC(screen), RECT { 0, 0, 400, 160 }), GoldenPath("controls.png")),
+    EXPECT_EQ(platform::snapshot::MatchGolden(
+                  platform::snapshot::Crop(platform::snapshot::CaptureDC(screen), RECT { 0, 0, 400, 160 }),
+                  GoldenPath("controls.png")),
         "");
     ReleaseDC(nullptr, screen);
 
@@ -470,7 +459,7 @@ TEST_F(Controls, PaintedControlsMatchTheirPictures)
     Key(VK_DOWN);
     screen = GetDC(nullptr);
     EXPECT_EQ(platform::snapshot::MatchGolden(
-                  Crop(platform::snapshot::CaptureDC(screen), RECT { 190, 50, 350, 160 }),
+                  platform::snapshot::Crop(platform::snapshot::CaptureDC(screen), RECT { 190, 50, 350, 160 }),
                   GoldenPath("combo-dropped.png")),
         "");
     ReleaseDC(nullptr, screen);

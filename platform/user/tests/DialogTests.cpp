@@ -539,17 +539,7 @@ TEST_F(Dialogs, PaintedDialogMatchesItsPicture)
     ShowWindow(dialog, SW_SHOW);
     Pump(dialog);
     headless::PumpUntilIdle();
-    RECT r;
-    GetWindowRect(dialog, &r);
-    HDC screen = GetDC(nullptr);
-    platform::snapshot::Image all = platform::snapshot::CaptureDC(screen);
-    ReleaseDC(nullptr, screen);
-    platform::snapshot::Image image;
-    image.width = r.right - r.left;
-    image.height = r.bottom - r.top;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            image.pixels.push_back(all.At(x, y));
+    platform::snapshot::Image image = platform::snapshot::CaptureWindowArea(dialog);
     EXPECT_EQ(platform::snapshot::MatchGolden(image, GoldenPath("dialog.png")), "");
 }
 

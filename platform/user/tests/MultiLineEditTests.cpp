@@ -365,15 +365,8 @@ TEST_F(MultiLineEdit, PaintedLinesSelectionAndScrollBarMatchThePicture)
     SetFocus(edit);
     SendMessage(edit, EM_SETSEL, 3, 20);
     headless::PumpUntilIdle();
-    HDC screen = GetDC(nullptr);
-    platform::snapshot::Image image = platform::snapshot::CaptureDC(screen);
-    ReleaseDC(nullptr, screen);
-    platform::snapshot::Image crop;
-    crop.width = 200;
-    crop.height = 10 + 5 * m_row + 10;
-    for (int y = 0; y < crop.height; ++y)
-        for (int x = 0; x < crop.width; ++x)
-            crop.pixels.push_back(image.At(x, y));
+    platform::snapshot::Image crop
+        = platform::snapshot::CaptureScreen(RECT { 0, 0, 200, 10 + 5 * m_row + 10 });
     std::string golden
         = (std::filesystem::path(__FILE__).parent_path() / "golden" / "multiline-edit.png").string();
     EXPECT_EQ(platform::snapshot::MatchGolden(crop, golden), "");
