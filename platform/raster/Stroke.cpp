@@ -17,6 +17,7 @@
 #include "platform/raster/RasterOps.h"
 #include "platform/raster/Region.h"
 #include "platform/raster/StrokeFill.h"
+#include "platform/raster/Surface.h"
 
 namespace platform {
 
@@ -274,8 +275,13 @@ Region StrokeArea(const DeviceContext& dc, const std::vector<PointF>& points, bo
     const auto* pen = static_cast<const PenObject*>(dc.m_attributes.pen.get());
     if (!pen || points.empty())
         return Region();
+    // The surface and as much again (4096 pixels at least) on every side, within 20 bits: what
+    // a widened path can show, so that its cost stays that of what it covers there.
     constexpr LONG Reach = 1 << 20;
-    const RECT limit { -Reach, -Reach, Reach, Reach };
+    const Surface& surface = dc.Target();
+    const LONG margin = std::max<LONG>({ 4096, surface.Width(), surface.Height() });
+    const RECT limit { std::max(-Reach, -margin), std::max(-Reach, -margin),
+        std::min<LONG>(Reach, surface.Width() + margin), std::min<LONG>(Reach, surface.Height() + margin) };
     LONG width = PenWidthOnDevice(dc, *pen);
     if (pen->Geometric())
         return GeometricStrokeArea(points, closed, GeometricOf(dc, *pen, width), limit);

@@ -28,7 +28,8 @@ void StrokeOutline(DeviceContext& dc, const std::vector<PointF>& points, bool cl
 // Whether the selected pen draws areas (a geometric pen, or one wider than a pixel), as widening a
 // path needs.
 bool PenDrawsAreas(const DeviceContext& dc);
-// The pixels such a pen's stroke along the points covers, wherever they lie (within 20 bits).
+// The pixels such a pen's stroke along the points covers on the surface and as far again beside
+// it (4096 pixels at least).
 Region StrokeArea(const DeviceContext& dc, const std::vector<PointF>& points, bool closed);
 
 // Adds pixel p to the spans: one next to the last span on its row lengthens it.

@@ -196,6 +196,39 @@ TEST(PathEditing, WideningNeedsAPenThatDrawsAreas)
     DeleteObject(SelectObject(c.dc, old));
 }
 
+// A widened path keeps what the surface and 4096 pixels beside it can show, whatever the pen's
+// width or the path's length: a line two million pixels long and a pen ten million wide.
+TEST(PathEditing, AWidenedPathReachesAsFarBesideTheSurfaceAsItCanShow)
+{
+    struct Case {
+        const char* name;
+        int width;
+        LONG from, to;
+    } cases[] = { { "a long line", 4, -1000000, 1000000 }, { "a huge pen", 10000000, 20, 60 } };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas stroked, widened;
+        for (Canvas* c : { &stroked, &widened }) {
+            SelectObject(c->dc, CreatePen(PS_SOLID, k.width, RGB(0, 0, 0)));
+            BeginPath(c->dc);
+            MoveToEx(c->dc, k.from, 30, nullptr);
+            LineTo(c->dc, k.to, 50);
+            EndPath(c->dc);
+        }
+        StrokePath(stroked.dc);
+        ASSERT_TRUE(WidenPath(widened.dc));
+        for (const PathPoint& p : PathOf(widened.dc)) {
+            EXPECT_TRUE(p.p.x >= -4097 && p.p.x <= 80 + 4097) << p.p.x;
+            EXPECT_TRUE(p.p.y >= -4097 && p.p.y <= 80 + 4097) << p.p.y;
+        }
+        FillPath(widened.dc);
+        EXPECT_GT(stroked.Black(), 0);
+        EXPECT_EQ(widened.Pixels(), stroked.Pixels());
+        for (Canvas* c : { &stroked, &widened })
+            DeleteObject(SelectObject(c->dc, GetStockObject(BLACK_PEN)));
+    }
+}
+
 TEST(PathEditing, ArcToAndAngleArcContinueFromTheCurrentPosition)
 {
     // Whether the line passes within a pixel of the point.
