@@ -128,8 +128,9 @@ namespace {
         blit.rclBounds = Inclusive(bounds);
         blit.xDest = r.left;
         blit.yDest = r.top;
-        blit.cxDest = r.right - r.left;
-        blit.cyDest = r.bottom - r.top;
+        // The extents the rectangle was made from, even where its far side wrapped.
+        blit.cxDest = LONG(DWORD(r.right) - DWORD(r.left));
+        blit.cyDest = LONG(DWORD(r.bottom) - DWORD(r.top));
         blit.dwRop = rop;
         blit.xformSrc = Identity;
         AppendDrawing(dc, record, bounds);

@@ -425,6 +425,42 @@ TEST(Metafile, FrameFromTheBoundsWhenNoneIsGiven)
     DeleteEnhMetaFile(picture);
 }
 
+// A pattern blit records the extents it was given, even one whose far side lies past the
+// coordinate range.
+TEST(Metafile, APatternBlitRecordsItsExtents)
+{
+    struct Case {
+        int x, y, width, height;
+    } cases[] = { { 3, 4, 10, 6 }, { 2000000000, 0, 500000000, 10 }, { 0, -2000000000, 5, -500000000 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        HDC dc = CreateEnhMetaFile(nullptr, nullptr, nullptr, nullptr);
+        PatBlt(dc, c.x, c.y, c.width, c.height, BLACKNESS);
+        HENHMETAFILE picture = CloseEnhMetaFile(dc);
+        std::vector<BYTE> bits(GetEnhMetaFileBits(picture, 0, nullptr));
+        GetEnhMetaFileBits(picture, UINT(bits.size()), bits.data());
+        DeleteEnhMetaFile(picture);
+        int blits = 0;
+        for (size_t at = 0; at + sizeof(EMR) <= bits.size();) {
+            EMR record;
+            std::memcpy(&record, bits.data() + at, sizeof record);
+            if (record.iType == EMR_BITBLT) {
+                EMRBITBLT blit;
+                std::memcpy(&blit, bits.data() + at, sizeof blit);
+                EXPECT_EQ(blit.xDest, c.x);
+                EXPECT_EQ(blit.yDest, c.y);
+                EXPECT_EQ(blit.cxDest, c.width);
+                EXPECT_EQ(blit.cyDest, c.height);
+                ++blits;
+            }
+            if (record.nSize < sizeof(EMR))
+                break;
+            at += record.nSize;
+        }
+        EXPECT_EQ(blits, 1);
+    }
+}
+
 TEST(Metafile, StoredFormRoundTripsAndCopies)
 {
     HENHMETAFILE picture = Record(Shapes, Width, Height);
