@@ -248,7 +248,11 @@ void TimelineItem::SerializeLoad(CArchive& ar)
     ar >> m_ownerAnchor.x >> m_ownerAnchor.y >> m_ownerSize.cx >> m_ownerSize.cy >> m_nOwnerAngle;
 
     m_pThumbnail = nullptr;
-    m_pThumbnail = Ref(static_cast<ImageResource*>(ReadDocumentObjectOfKind(ar, KindDibImage)));
+    // A graphic item answers its drawable's kind: the thumbnail must be a picture itself.
+    DocumentObject* thumbnail = ReadDocumentObjectOfKind(ar, KindDibImage);
+    if (thumbnail && !thumbnail->IsKindOf(RUNTIME_CLASS(ImageResource)))
+        AfxThrowArchiveException(CArchiveException::badClass);
+    m_pThumbnail = Ref(static_cast<ImageResource*>(thumbnail));
 
     LONG flagC = 0;
     ar >> flagC >> m_nValueF;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GraphicItemFixtures.h"
 #include "docmodel/GraphicItem.h"
 #include "docmodel/ItemGroup.h"
@@ -448,5 +450,40 @@ TEST(GraphicItemTest, ADrawableOfAnotherClassFailsTheLoad)
     AppendNewClass(forged, "TimelineItem");
     forged.insert(forged.end(), bytes.begin() + drawableAt + 2, bytes.end());
     EXPECT_EQ(LoadFailure(forged, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(GraphicItem)); }),
+        CArchiveException::badClass);
+}
+
+// A graphic item answers its drawable's kind, but is no picture: named as an item's thumbnail (here
+// its own, in place of its drawable) it fails the load.
+TEST(GraphicItemTest, AGraphicItemNamedAsAThumbnailFailsTheLoad)
+{
+    auto item = adopt(new GraphicItem);
+    DibImage* image = NewDib(2, 2);
+    item->AttachDrawable(image);
+    item->SetThumbnail(image);
+    // The item is object 2; storing the drawable again at the end gives its reference.
+    Bytes bytes = StoreBytes([&](CArchive& ar) {
+        ar.WriteObject(item);
+        ar.WriteObject(image);
+    });
+    const Bytes reference(bytes.end() - 2, bytes.end());
+    bytes.resize(bytes.size() - 2);
+    item->SetThumbnail(nullptr);
+    item = nullptr;
+    Ref<GraphicItem> loaded;
+    EXPECT_EQ(LoadBytes(bytes,
+                  [&](CArchive& ar) {
+                      loaded = Ref(static_cast<GraphicItem*>(ar.ReadObject(RUNTIME_CLASS(GraphicItem))));
+                  }),
+        0u);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetThumbnail(), loaded->GetDrawable());
+    loaded->SetThumbnail(nullptr);
+    loaded = nullptr;
+    auto at = std::find_end(bytes.begin(), bytes.end(), reference.begin(), reference.end());
+    ASSERT_NE(at, bytes.end());
+    at[0] = 2;
+    at[1] = 0;
+    EXPECT_EQ(LoadFailure(bytes, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(GraphicItem)); }),
         CArchiveException::badClass);
 }
