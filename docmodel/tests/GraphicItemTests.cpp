@@ -389,6 +389,23 @@ TEST(GraphicItemTest, StoredItemsComeBackWithTheirDrawableAndItsOwner)
     group = nullptr;
 }
 
+// A drawable stored as owned by its own item would hold the item that holds it: the load fails and
+// frees what it read (the sanitizer build sees the item freed twice without the check).
+TEST(GraphicItemTest, ADrawableOwnedByItsOwnItemFailsToLoad)
+{
+    auto group = adopt(new ItemGroup);
+    auto item = adopt(new GraphicItem);
+    item->AttachDrawable(NewPicture());
+    group->InsertChild(item, nullptr, TRUE);
+    item->SetOwner(group);
+    item->GetDrawable()->SetOwner(item);
+    Bytes bytes = StoreBytes([&](CArchive& ar) { ar.WriteObject(group); });
+    item->GetDrawable()->SetOwner(nullptr);
+    item->SetOwner(nullptr);
+
+    EXPECT_EQ(LoadFailure(bytes, [](CArchive& ar) { ar.ReadObject(nullptr); }), CArchiveException::badIndex);
+}
+
 TEST(GraphicItemTest, AShowStoredForPlaybackKeepsOnePictureForEachItem)
 {
     CDocument document;
