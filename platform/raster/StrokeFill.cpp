@@ -8,14 +8,6 @@ namespace platform {
 
 namespace {
 
-    struct Edge {
-        double yTop;
-        double yBottom;
-        double xAtTop;
-        double slope; // dx per dy
-        int direction;
-    };
-
     // A crossing of a row at its first pixel column: pixel x lies inside when the crossings at or
     // left of it sum to a non-zero winding.
     struct Crossing {
@@ -88,67 +80,22 @@ Region StrokePartArea(std::span<const Outline> parts, const RECT& limit)
 
 std::vector<Span> StrokePartSpans(std::span<const Outline> parts, const RECT& limit)
 {
-    std::vector<Edge> edges;
-    size_t points = 0;
-    for (const Outline& part : parts)
-        points += part.size();
-    edges.reserve(points);
-    double minY = HUGE_VAL, maxY = -HUGE_VAL;
-    for (const Outline& part : parts) {
-        size_t n = part.size();
-        for (size_t i = 0; i < n; ++i) {
-            PointF a = part[i], b = part[(i + 1) % n];
-            if (a.y == b.y)
-                continue;
-            int direction = b.y > a.y ? 1 : -1;
-            if (a.y > b.y)
-                std::swap(a, b);
-            edges.push_back(Edge { a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), direction });
-            minY = std::min(minY, a.y);
-            maxY = std::max(maxY, b.y);
-        }
-    }
+    EdgeRows table;
     std::vector<Span> spans;
-    if (edges.empty())
+    if (!BuildEdgeRows(parts, limit, table))
         return spans;
-    LONG firstRow = std::max<LONG>(limit.top, LONG(std::ceil(std::max(minY, -1e9))));
-    double endRow = std::min(maxY, double(limit.bottom));
-    if (!(double(firstRow) < endRow))
-        return spans;
-    // Edges by the row where they start to cross: counted into place, no sort.
-    const LONG rows = LONG(std::ceil(endRow)) - firstRow;
-    std::vector<uint32_t> start(size_t(rows) + 1, 0);
-    std::vector<LONG> startRow(edges.size());
-    for (size_t e = 0; e < edges.size(); ++e) {
-        double top = std::ceil(std::max(edges[e].yTop, double(firstRow)));
-        startRow[e] = double(top) < endRow ? LONG(top) - firstRow : rows;
-        if (startRow[e] < rows)
-            ++start[size_t(startRow[e]) + 1];
-    }
-    for (size_t r = 1; r < start.size(); ++r)
-        start[r] += start[r - 1];
-    std::vector<const Edge*> byRow(start.back());
-    {
-        std::vector<uint32_t> at(start.begin(), start.end() - 1);
-        for (size_t e = 0; e < edges.size(); ++e)
-            if (startRow[e] < rows)
-                byRow[at[size_t(startRow[e])]++] = &edges[e];
-    }
+    const LONG firstRow = table.firstRow;
+    const double endRow = table.endRow;
     const double left = double(limit.left), right = double(limit.right);
-    std::vector<const Edge*> active;
+    std::vector<const PolygonEdge*> active;
     std::vector<Crossing> crossings;
     std::vector<int> windings;
     for (LONG y = firstRow; double(y) < endRow; ++y) {
         double yc = double(y);
-        const size_t row = size_t(y - firstRow);
-        for (uint32_t i = start[row]; i < start[row + 1]; ++i)
-            active.push_back(byRow[i]);
-        active.erase(
-            std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->yBottom <= yc; }),
-            active.end());
+        table.Advance(y, active);
         crossings.clear();
         LONG lowest = limit.right, highest = limit.left;
-        for (const Edge* e : active) {
+        for (const PolygonEdge* e : active) {
             if (e->yTop > yc)
                 continue;
             double x = e->xAtTop + (yc - e->yTop) * e->slope;
