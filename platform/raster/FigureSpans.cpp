@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/LineRuns.h"
 #include "platform/raster/Stroke.h"
 
 namespace platform {
@@ -680,18 +681,7 @@ std::vector<Span> FilledOutlineSpans(TracedOutline traced, int fillMode, const R
         runs.insert(runs.end(), stroke.Begin(y), stroke.End(y));
         if (runs.empty())
             continue;
-        if (runs.size() > 1)
-            std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.x0 < b.x0; });
-        Run current = runs[0];
-        for (size_t i = 1; i < runs.size(); ++i) {
-            if (runs[i].x0 <= current.x1) {
-                current.x1 = std::max(current.x1, runs[i].x1);
-                continue;
-            }
-            result.push_back(Span { y, current.x0, current.x1 });
-            current = runs[i];
-        }
-        result.push_back(Span { y, current.x0, current.x1 });
+        AppendRunUnion(y, runs, result);
     }
     return result;
 }

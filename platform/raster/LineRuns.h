@@ -1,5 +1,6 @@
 // The pixels of a one-pixel line as runs along its rows: the same pixels LinePixels visits (the
-// last one left out, only those inside the limit), a shallow line's pixels of one row at once.
+// last one left out, only those inside the limit), a shallow line's pixels of one row at once; and
+// the union of a row's runs.
 #pragma once
 
 #include <algorithm>
@@ -96,6 +97,24 @@ template <class Visit> void LineRuns(POINT a, POINT b, const RECT& limit, Visit&
         walk(std::false_type {}, std::false_type {});
     else
         walk(std::false_type {}, std::true_type {});
+}
+
+// Appends the union of one row's runs (each with x0 and x1, at least one) to spans as (y, x0, x1)
+// spans; the runs are sorted by x0 first.
+template <class Runs, class Spans> void AppendRunUnion(LONG y, Runs& runs, Spans& spans)
+{
+    if (runs.size() > 1)
+        std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.x0 < b.x0; });
+    auto current = runs[0];
+    for (size_t i = 1; i < runs.size(); ++i) {
+        if (runs[i].x0 <= current.x1) {
+            current.x1 = std::max(current.x1, runs[i].x1);
+            continue;
+        }
+        spans.push_back({ y, current.x0, current.x1 });
+        current = runs[i];
+    }
+    spans.push_back({ y, current.x0, current.x1 });
 }
 
 } // namespace platform

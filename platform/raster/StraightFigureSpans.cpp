@@ -147,17 +147,7 @@ bool StraightFigureSpans(const Outline& outline, int, const RECT& limit, std::ve
             row.push_back(inside);
         for (; next != apart.end() && next->y == y; ++next)
             row.push_back(next->run);
-        std::sort(row.begin(), row.end());
-        Run current = row[0];
-        for (size_t i = 1; i < row.size(); ++i) {
-            if (row[i].x0 <= current.x1) {
-                current.x1 = std::max(current.x1, row[i].x1);
-                continue;
-            }
-            spans.push_back(Span { y, current.x0, current.x1 });
-            current = row[i];
-        }
-        spans.push_back(Span { y, current.x0, current.x1 });
+        AppendRunUnion(y, row, spans);
     }
     return true;
 }
