@@ -402,8 +402,10 @@ void GraphicItem::LoadDrawable(CArchive& ar)
         return;
     auto* owner = static_cast<DocumentObject*>(ar.ReadObject(RUNTIME_CLASS(DocumentObject)));
     // A drawable owned by its own item would hold the item that holds it.
-    if (owner && owner == this)
+    if (owner && owner == this) {
+        AdoptLoadedDrawable(nullptr);
         AfxThrowArchiveException(CArchiveException::badIndex);
+    }
     if (m_pDrawable)
         m_pDrawable->SetLoadedOwner(owner);
 }
