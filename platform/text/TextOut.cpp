@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/LastError.h"
+#include "platform/base/Rect.h"
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Coordinates.h"
 #include "platform/raster/CoordinatesInternal.h"
@@ -23,12 +24,9 @@ namespace {
 
     RECT Union(const RECT& a, const RECT& b)
     {
-        if (a.left >= a.right || a.top >= a.bottom)
-            return b;
-        if (b.left >= b.right || b.top >= b.bottom)
-            return a;
-        return RECT { std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom) };
+        RECT both;
+        UnionRect(&both, &a, &b);
+        return both;
     }
 
     // Fills a surface rectangle with a colour, inside `limit` and what the DC may draw on.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Rect.h"
 #include "platform/raster/BlitInternal.h"
 #include "platform/raster/ColorsInternal.h"
 #include "platform/raster/CoordinatesInternal.h"
@@ -58,12 +59,9 @@ namespace {
 
     RECT Grow(const RECT& a, const RECT& b)
     {
-        if (b.left >= b.right || b.top >= b.bottom)
-            return a;
-        if (a.left >= a.right || a.top >= a.bottom)
-            return b;
-        return RECT { std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom) };
+        RECT both;
+        UnionRect(&both, &a, &b);
+        return both;
     }
 
     uint32_t Mix(uint32_t back, uint32_t ink, uint32_t coverage)
