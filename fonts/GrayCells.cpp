@@ -327,14 +327,14 @@ namespace {
             bool xStep = false;
             int32_t outX, outY, nextX = cx;
             if (!canY || (canX && SX * (int64_t(bx) - x0) * ady < SY * (int64_t(by) - y0) * adx)) {
-                int32_t ey = int32_t(y0 + RoundDiv((int64_t(bx) - x0) * dy, dx));
+                int32_t ey = int32_t(y0 + RoundDiv(SX * (int64_t(bx) - x0) * dy, SX * dx));
                 ey = std::clamp(std::clamp(ey, yMin, yMax), cy, cy + p);
                 xStep = !canY || (SY > 0 ? ey < cy + p : ey > cy);
                 outX = bx;
                 outY = ey;
             }
             if (!xStep) {
-                int32_t exitX = int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
+                int32_t exitX = int32_t(x0 + RoundDiv(SY * (int64_t(by) - y0) * dx, SY * dy));
                 exitX = std::clamp(std::clamp(exitX, xMin, xMax), cx, cx + p);
                 nextX += canX && (SX > 0 ? exitX >= cx + p : exitX <= cx) ? SX * p : 0;
                 outX = exitX;
@@ -461,7 +461,7 @@ namespace {
                     throughX = nx < ny;
                 }
                 if (throughX) {
-                    int32_t ey = int32_t(y0 + RoundDiv((int64_t(bx) - x0) * dy, dx));
+                    int32_t ey = int32_t(y0 + RoundDiv(SX * (int64_t(bx) - x0) * dy, SX * dx));
                     ey = std::clamp(ey, std::min(y0, y1), std::max(y0, y1));
                     ey = std::clamp(ey, cy, cy + p);
                     bool corner = canY && (SY > 0 ? ey >= cy + p : ey <= cy);
@@ -481,7 +481,7 @@ namespace {
                 }
             }
             if constexpr (SY != 0) {
-                int32_t exitX = SX == 0 ? x0 : int32_t(x0 + RoundDiv((int64_t(by) - y0) * dx, dy));
+                int32_t exitX = SX == 0 ? x0 : int32_t(x0 + RoundDiv(SY * (int64_t(by) - y0) * dx, SY * dy));
                 exitX = std::clamp(exitX, std::min(x0, x1), std::max(x0, x1));
                 exitX = std::clamp(exitX, cx, cx + p);
                 int32_t nextX = cx;

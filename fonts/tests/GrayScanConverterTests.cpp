@@ -178,3 +178,41 @@ TEST(GrayScanConverter, BlackAndGrayAgreeOnWhatIsInked)
         EXPECT_LE(disagreements, 3) << size << " px";
     }
 }
+
+namespace {
+
+// A closed polygon, outer, through the points in order.
+std::vector<uint8_t> PolygonProgram(const std::vector<std::pair<int, int>>& points)
+{
+    pfrbuild::GlyphAssembler a;
+    a.Move(true, points[0].first, points[0].second);
+    for (size_t i = 1; i < points.size(); ++i)
+        a.Line(points[i].first, points[i].second);
+    a.Line(points[0].first, points[0].second);
+    return a.Finish();
+}
+
+} // namespace
+
+TEST(GrayScanConverter, HalfTurnedShapesGiveHalfTurnedCoverage)
+{
+    // Turned about a pixel corner, every line runs the other way through the same cells: where
+    // it leaves a cell must round the same whichever way it moves, so each pixel keeps its level.
+    const std::vector<std::vector<std::pair<int, int>>> shapes = {
+        { { 101, 37 }, { 707, 301 }, { 251, 653 } },
+        { { 90, 90 }, { 1000, 410 }, { 1010, 470 }, { 95, 140 } }, // a thin slanted bar
+        { { 333, 20 }, { 400, 900 }, { 120, 870 } }, // steep sides
+        { { 50, 500 }, { 900, 30 }, { 950, 75 }, { 80, 560 } }, // falling to the right
+    };
+    for (const auto& points : shapes) {
+        std::vector<std::pair<int, int>> turned;
+        for (auto [x, y] : points)
+            turned.push_back({ 1024 - x, 1024 - y }); // about the corner of pixels (7, 7) and (8, 8)
+        GrayShapes s({ enginetest::Char('a', 500, PolygonProgram(points)),
+            enginetest::Char('b', 500, PolygonProgram(turned)) });
+        Pixels upright = s.Draw('a'), expected;
+        for (auto [at, level] : s.Draw('b'))
+            expected[{ 15 - at.first, 15 - at.second }] = level;
+        EXPECT_EQ(upright, expected) << DifferencePicture(upright, expected);
+    }
+}

@@ -136,7 +136,8 @@ struct Case {
 
 // Digests of the output at the time the converters were made fast, which must not change it. Gray
 // in bands gives the output of one pass, except at 200 px in ten points, where a single row holds
-// more records than the work area and keeps those that fit.
+// more records than the work area and keeps those that fit. Gray digests were taken again when lines
+// moving left or down came to round where they leave a cell to nearest, as the others do.
 const Case Cases[] = {
     { Sans, OUTLINE, 16, 0, 2000, 0, 0, UPRIGHT, 0xc174c07f5ed07161 },
     { Sans, OUTLINE, 48, 0, 2000, 0x4000, 0x8000, UPRIGHT, 0xaa2da239c587d034 },
@@ -147,17 +148,17 @@ const Case Cases[] = {
     { Sans, BLACK, 48, 0, 10, 0, 0x8000, UPRIGHT, 0x7a71fb53b3f7c4bb },
     { Serif, BLACK, 33, 0, 2000, 0x3000, 0x2000, UPRIGHT, 0xc98b6e15c0f11c8a },
     { Serif, BLACK, 200, 0, 2000, 0, 0, UPRIGHT, 0x9d1e169dfdd993a4 },
-    { Sans, GRAY, 7, 8, 2000, 0, 0, UPRIGHT, 0xc1ed5192ff89cee },
-    { Sans, GRAY, 16, 8, 2000, 0, 0, UPRIGHT, 0x806377a6ac7fc815 },
-    { Sans, GRAY, 48, 8, 2000, 0, 0x8000, UPRIGHT, 0x5913db2812e496dd },
-    { Sans, GRAY, 48, 8, 10, 0, 0x8000, UPRIGHT, 0x5913db2812e496dd },
-    { Sans, GRAY, 25, 4, 2000, 0, 0, UPRIGHT, 0x22a7af60e13328b },
+    { Sans, GRAY, 7, 8, 2000, 0, 0, UPRIGHT, 0x10b7566029dfcb05 },
+    { Sans, GRAY, 16, 8, 2000, 0, 0, UPRIGHT, 0x283833fe53a1f81f },
+    { Sans, GRAY, 48, 8, 2000, 0, 0x8000, UPRIGHT, 0xabca23ec4542ce6f },
+    { Sans, GRAY, 48, 8, 10, 0, 0x8000, UPRIGHT, 0xabca23ec4542ce6f },
+    { Sans, GRAY, 25, 4, 2000, 0, 0, UPRIGHT, 0xa9cf6a7c33a9a74 },
     { Sans, GRAY, 25, 1, 2000, 0, 0, UPRIGHT, 0xce8b3f3b1be16c01 },
-    { Serif, GRAY, 12, 8, 2000, 0, 0x5000, UPRIGHT, 0x60ca3e332f64432 },
-    { Serif, GRAY, 33, 8, 2000, 0x3000, 0x2000, UPRIGHT, 0xa6127a14568f271b },
-    { Serif, GRAY, 200, 8, 2000, 0, 0, UPRIGHT, 0xd63ec3a145c59bb4 },
-    { Serif, GRAY, 200, 8, 10, 0, 0, UPRIGHT, 0x2bc7df10f3275287 },
-    { Serif, GRAY, 700, 8, 2000, 0, 0, UPRIGHT, 0xf263564baeea43c6 },
+    { Serif, GRAY, 12, 8, 2000, 0, 0x5000, UPRIGHT, 0x6432729dd6689913 },
+    { Serif, GRAY, 33, 8, 2000, 0x3000, 0x2000, UPRIGHT, 0xa67a8ea8765b16be },
+    { Serif, GRAY, 200, 8, 2000, 0, 0, UPRIGHT, 0xc30578349c4557c7 },
+    { Serif, GRAY, 200, 8, 10, 0, 0, UPRIGHT, 0xd47602397cc30254 },
+    { Serif, GRAY, 700, 8, 2000, 0, 0, UPRIGHT, 0x964f8914bee5d78d },
     // Pinned when the glyph program reader was made fast: fitted stems and blue zones at small
     // sizes, quarter turns, and the fixture's edge lines, compound components and many edges.
     { HintedSans, OUTLINE, 11, 0, 2000, 0, 0, UPRIGHT, 0x693036f9fbcbd4fa },
@@ -165,7 +166,7 @@ const Case Cases[] = {
     { HintedSans, OUTLINE, 13, 0, 2000, 0, 0, QUARTER, 0x5cbdf35c75fbea7 },
     { HintedSerif, OUTLINE, 20, 0, 2000, 0, 0x4000, UPRIGHT, 0x3083d0ef489058a4 },
     { HintedSans, BLACK, 12, 0, 2000, 0, 0, UPRIGHT, 0x4973e1d0c9e02c1f },
-    { HintedSerif, GRAY, 15, 8, 2000, 0, 0, QUARTER, 0x2da17ebc6bb75918 },
+    { HintedSerif, GRAY, 15, 8, 2000, 0, 0, QUARTER, 0xa05706306466b7d9 },
     { Sans, OUTLINE, 30, 0, 2000, 0, 0, QUARTER, 0x655317604390d0ed },
     { Shapes, OUTLINE, 24, 0, 2000, 0, 0, UPRIGHT, 0xcebff17b60fd252d },
     { Shapes, OUTLINE, 9, 0, 2000, 0x3000, 0, UPRIGHT, 0x10ec44ff689e4f3 },
