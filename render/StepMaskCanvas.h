@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "render/FigureRows.h"
 #include "render/StepMaskRows.h"
 
 class StepMaskCanvas {
@@ -36,6 +37,10 @@ public:
     // and written at once. The same pixels as a FillAll and a Span or Band per rectangle.
     // Rectangles that share no pixel (`disjoint`) are composed by a quicker rule.
     void PaintRects(bool blackBackground, const Rects& rects, bool disjoint = false) const;
+    // The whole mask in the other colour but for the pixels of `shown` less those of `hidden` (rows
+    // as FigureRows gives them, one a mask row; null for none), composed and written at once.
+    void PaintFigureRows(
+        bool black, const std::vector<FigureRun>& shown, const std::vector<FigureRun>* hidden) const;
     // Figures in the brush and the pen of the given colours.
     void Polygon(const POINT* points, int count, bool blackBrush, bool blackPen) const;
     // A disc of the radius around the centre, both rounded to whole pixels; nothing for a radius

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <vector>
 
 #include "render/StepMaskCanvas.h"
 #include "render/TransitionRenderer.h"
@@ -22,12 +23,29 @@ double HalfDiagonal(int w, int h)
     return std::sqrt(double(w) * w + double(h) * h) / 2.0;
 }
 
-void Diamond(const StepMaskCanvas& canvas, double halfWidth, double halfHeight, bool black)
+struct DiamondCorners {
+    POINT points[4];
+};
+
+DiamondCorners CornersOf(const StepMaskCanvas& canvas, double halfWidth, double halfHeight)
 {
     double cx = canvas.Width() / 2.0, cy = canvas.Height() / 2.0;
-    POINT corners[4] = { { Trunc(cx), Trunc(cy - halfHeight) }, { Trunc(cx + halfWidth), Trunc(cy) },
-        { Trunc(cx), Trunc(cy + halfHeight) }, { Trunc(cx - halfWidth), Trunc(cy) } };
-    canvas.Polygon(corners, 4, black, black);
+    return DiamondCorners { { { Trunc(cx), Trunc(cy - halfHeight) }, { Trunc(cx + halfWidth), Trunc(cy) },
+        { Trunc(cx), Trunc(cy + halfHeight) }, { Trunc(cx - halfWidth), Trunc(cy) } } };
+}
+
+void Diamond(const StepMaskCanvas& canvas, double halfWidth, double halfHeight, bool black)
+{
+    DiamondCorners corners = CornersOf(canvas, halfWidth, halfHeight);
+    canvas.Polygon(corners.points, 4, black, black);
+}
+
+// The diamond's run on each row of the mask; false when it is drawn as a figure instead.
+bool DiamondRows(
+    const StepMaskCanvas& canvas, double halfWidth, double halfHeight, std::vector<FigureRun>& rows)
+{
+    DiamondCorners corners = CornersOf(canvas, halfWidth, halfHeight);
+    return FigureRows(corners.points, 4, canvas.Width(), canvas.Height(), rows);
 }
 
 } // namespace
@@ -122,14 +140,25 @@ BOOL TransitionRenderer::DrawBoxOut(const StepMaskCanvas& canvas)
     return TRUE;
 }
 
-// The diamonds paint whole rows, where leaving out a rectangle inside would cost more pieces of rows
-// than it saves pixels.
+// The diamonds are composed from their runs, one a row, each row written once; figures that are
+// not one run a row are drawn as polygons.
 BOOL TransitionRenderer::DrawDiamondIn(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
     auto halfWidth = [&](int step) { return w - step * double(w) / Parts(); };
     auto halfHeight = [&](int step) { return h - step * double(h) / Parts(); };
     const int k = m_nCurrentStep, l = m_nLastStep;
+    std::vector<FigureRun> current, last;
+    if (DiamondRows(canvas, halfWidth(k), halfHeight(k), current)) {
+        if (!m_bDeltaOnly) {
+            canvas.PaintFigureRows(false, current, nullptr);
+            return TRUE;
+        }
+        if (DiamondRows(canvas, halfWidth(l), halfHeight(l), last)) {
+            canvas.PaintFigureRows(true, last, &current);
+            return TRUE;
+        }
+    }
     if (!m_bDeltaOnly) {
         canvas.FillAll(true);
         Diamond(canvas, halfWidth(k), halfHeight(k), false);
@@ -148,6 +177,17 @@ BOOL TransitionRenderer::DrawDiamondOut(const StepMaskCanvas& canvas)
     auto halfWidth = [&](int step) { return step * double(w) / Parts(); };
     auto halfHeight = [&](int step) { return step * double(h) / Parts(); };
     // The figure of step 0 is empty, not a dot.
+    auto rows = [&](int step, std::vector<FigureRun>& runs) {
+        if (step > 0)
+            return DiamondRows(canvas, halfWidth(step), halfHeight(step), runs);
+        runs.assign(size_t(h), FigureRun { 0, 0 });
+        return true;
+    };
+    std::vector<FigureRun> current, last;
+    if (rows(k, current) && (!m_bDeltaOnly || rows(l, last))) {
+        canvas.PaintFigureRows(true, current, m_bDeltaOnly ? &last : nullptr);
+        return TRUE;
+    }
     auto diamond = [&](int step, bool black) {
         if (step > 0)
             Diamond(canvas, halfWidth(step), halfHeight(step), black);
