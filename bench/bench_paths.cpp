@@ -1,0 +1,154 @@
+// Slow roads of huge or fine inputs through paths and geometric pens on a 64 x 64 picture: regions
+// of paths reaching a million pixels out (a rectangle, a diamond), such a clip path played from a
+// metafile, sub-pixel dashes of a geometric pen, and WidenPath of a wide pen along a long path.
+// Run with PLATFORM_BACKEND=headless.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace {
+
+constexpr int Size = 64;
+constexpr LONG Far = 1000000;
+
+struct Picture {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap;
+    HGDIOBJ previous;
+    Picture()
+    {
+        BITMAPINFO info {};
+        info.bmiHeader
+            = BITMAPINFOHEADER { sizeof(BITMAPINFOHEADER), Size, -Size, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        previous = SelectObject(dc, bitmap);
+    }
+    ~Picture()
+    {
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+void HugeRectangle(HDC dc)
+{
+    Rectangle(dc, -Far, -Far, Far, Far);
+}
+
+void HugeDiamond(HDC dc)
+{
+    const POINT diamond[] = { { 0, -Far }, { Far, 0 }, { 0, Far }, { -Far, 0 } };
+    Polygon(dc, diamond, 4);
+}
+
+template <class Figure> void PathOf(HDC dc, Figure figure)
+{
+    BeginPath(dc);
+    figure(dc);
+    EndPath(dc);
+}
+
+template <class Figure> void RegionOfPath(benchmark::State& state, Figure figure)
+{
+    Picture picture;
+    for (auto _ : state) {
+        PathOf(picture.dc, figure);
+        HRGN region = PathToRegion(picture.dc);
+        benchmark::DoNotOptimize(region);
+        DeleteObject(region);
+    }
+}
+
+void BM_PathToRegionHugeRectangle(benchmark::State& state)
+{
+    RegionOfPath(state, HugeRectangle);
+}
+
+void BM_PathToRegionHugeDiamond(benchmark::State& state)
+{
+    RegionOfPath(state, HugeDiamond);
+}
+
+void BM_SelectClipPathHugeDiamond(benchmark::State& state)
+{
+    Picture picture;
+    for (auto _ : state) {
+        PathOf(picture.dc, HugeDiamond);
+        SelectClipPath(picture.dc, RGN_COPY);
+        SelectClipRgn(picture.dc, nullptr);
+    }
+}
+
+// The road a picture in a show takes: a recorded clip path played into the picture's place.
+void BM_PlayHugeClipPath(benchmark::State& state)
+{
+    RECT frame { 0, 0, 1000, 1000 };
+    HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+    PathOf(recorder, HugeDiamond);
+    SelectClipPath(recorder, RGN_COPY);
+    Rectangle(recorder, 0, 0, 40, 40);
+    HENHMETAFILE meta = CloseEnhMetaFile(recorder);
+    Picture picture;
+    RECT place { 0, 0, Size, Size };
+    for (auto _ : state)
+        PlayEnhMetaFile(picture.dc, meta, &place);
+    DeleteEnhMetaFile(meta);
+}
+
+// A pen a thousand logical units wide drawn one pixel wide, its user style's units a thousandth
+// of a pixel: a line across the picture and one from far outside through it.
+void BM_SubPixelDashes(benchmark::State& state)
+{
+    Picture picture;
+    SetMapMode(picture.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(picture.dc, 1000, 1000, nullptr);
+    SetViewportExtEx(picture.dc, 1, 1, nullptr);
+    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
+    const DWORD style[] = { 1, 1 };
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 1000, &brush, 2, style);
+    HGDIOBJ old = SelectObject(picture.dc, pen);
+    for (auto _ : state) {
+        MoveToEx(picture.dc, 0, 32000, nullptr);
+        LineTo(picture.dc, 64000, 32000);
+        MoveToEx(picture.dc, -40000, -30000, nullptr);
+        LineTo(picture.dc, 64000, 60000);
+    }
+    SelectObject(picture.dc, old);
+    DeleteObject(pen);
+}
+
+// A zigzag of 2000 points with a round pen 40 pixels wide, widened.
+void BM_WidenPathWidePen(benchmark::State& state)
+{
+    Picture picture;
+    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
+    HPEN pen
+        = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 40, &brush, 0, nullptr);
+    HGDIOBJ old = SelectObject(picture.dc, pen);
+    std::vector<POINT> zigzag;
+    for (int i = 0; i < 2000; ++i)
+        zigzag.push_back(POINT { i * 3, (i % 2) * 50 + (i / 100) * 20 });
+    for (auto _ : state) {
+        BeginPath(picture.dc);
+        Polyline(picture.dc, zigzag.data(), int(zigzag.size()));
+        EndPath(picture.dc);
+        WidenPath(picture.dc);
+        benchmark::DoNotOptimize(GetPath(picture.dc, nullptr, nullptr, 0));
+        AbortPath(picture.dc);
+    }
+    SelectObject(picture.dc, old);
+    DeleteObject(pen);
+}
+
+} // namespace
+
+BENCHMARK(BM_PathToRegionHugeRectangle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathToRegionHugeDiamond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectClipPathHugeDiamond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayHugeClipPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubPixelDashes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidenPathWidePen)->Unit(benchmark::kMillisecond);
