@@ -14,6 +14,7 @@
 #include "platform/raster/DeviceCapsInternal.h"
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/Lines.h"
+#include "platform/raster/PathInternal.h"
 #include "platform/raster/Paths.h"
 #include "platform/raster/Region.h"
 #include "platform/raster/Regions.h"
@@ -229,11 +230,14 @@ void MetafilePlayback::SelectClip(const BYTE* data, DWORD bytes, DWORD mode)
 
 void MetafilePlayback::PlaySelectClipPath(const MetafileRecord& r)
 {
-    HRGN path = PathToRegion(m_hdc);
-    if (!path)
-        return;
-    CombineClip(LookupRegion(path)->m_region, r.Value());
-    DeleteObject(path);
+    // Only the path's pixels on the surface can show: a playback's clip is combined and intersected,
+    // never moved, and the surface stays the same while it plays.
+    const Surface& surface = m_dc.Target();
+    const POINT origin = m_dc.m_origin;
+    RECT shown { -origin.x, -origin.y, surface.Width() - origin.x, surface.Height() - origin.y };
+    Region path;
+    if (TakePathRegion(m_hdc, shown, path))
+        CombineClip(path, r.Value());
 }
 
 void MetafilePlayback::CombineClip(const Region& picture, DWORD mode)

@@ -49,6 +49,10 @@ void PathCurvesTo(DeviceContext& dc, PointF from, const Outline& controls, bool 
 // excluded: pieces of about three pixels, at most 1024 a curve.
 void FlattenCurves(PointF from, const PointF* controls, size_t count, Outline& out);
 
+// The DC's ended path filled as a region in device units, by the DC's fill mode, its pixels inside
+// `within` only; the path is used. False when the DC has no ended path.
+bool TakePathRegion(HDC hdc, const RECT& within, Region& region);
+
 // Fills the outlines with the selected brush by the fill rule (shared by figures and paths).
 void FillOutlines(DeviceContext& dc, std::span<const Outline> outlines, int fillMode);
 

@@ -1,5 +1,6 @@
 #include "platform/raster/Paths.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/LastError.h"
@@ -143,17 +144,19 @@ namespace {
                 StrokeOutline(dc, f.Flat(), f.closed);
     }
 
-    // The filled path in device units; rows are scanned within 20 bits either way, as polygon
-    // regions are.
-    Region PathRegion(const DeviceContext& dc, const std::vector<PathFigure>& figures)
+    // Paths become regions within 20 bits either way, as polygon regions do.
+    constexpr LONG Reach = 1 << 20;
+
+    // The filled path in device units, inside `within`.
+    Region PathRegion(const DeviceContext& dc, const std::vector<PathFigure>& figures, const RECT& within)
     {
         std::vector<Outline> outlines = Outlines(figures);
         for (Outline& o : outlines)
             for (PointF& p : o)
                 p = PointF { p.x - dc.m_origin.x, p.y - dc.m_origin.y };
-        constexpr LONG Reach = 1 << 20;
-        return Region::FromSpans(
-            PolygonSpans(outlines, dc.m_attributes.polyFillMode, RECT { -Reach, -Reach, Reach, Reach }));
+        const RECT limit { std::max(within.left, -Reach), std::max(within.top, -Reach),
+            std::min(within.right, Reach), std::min(within.bottom, Reach) };
+        return PolygonRegion(outlines, dc.m_attributes.polyFillMode, limit);
     }
 
     template <class Use> BOOL UsePath(HDC hdc, DWORD record, Use&& use)
@@ -172,6 +175,16 @@ namespace {
     }
 
 } // namespace
+
+bool TakePathRegion(HDC hdc, const RECT& within, Region& region)
+{
+    std::vector<PathFigure> figures;
+    auto dc = EndedPath(hdc, figures);
+    if (!dc)
+        return false;
+    region = PathRegion(*dc, figures, within);
+    return true;
+}
 
 } // namespace platform
 
@@ -259,12 +272,12 @@ BOOL StrokeAndFillPath(HDC hdc)
 
 HRGN PathToRegion(HDC hdc)
 {
-    std::vector<platform::PathFigure> figures;
-    auto dc = platform::EndedPath(hdc, figures);
-    if (!dc)
+    constexpr LONG Reach = platform::Reach;
+    Region path;
+    if (!platform::TakePathRegion(hdc, RECT { -Reach, -Reach, Reach, Reach }, path))
         return nullptr;
     HRGN region = CreateRectRgn(0, 0, 0, 0);
-    platform::LookupRegion(region)->m_region = platform::PathRegion(*dc, figures);
+    platform::LookupRegion(region)->m_region = std::move(path);
     return region;
 }
 
@@ -277,13 +290,19 @@ BOOL SelectClipPath(HDC hdc, int mode)
         platform::RecordValue(*dc, EMR_SELECTCLIPPATH, DWORD(mode));
         return TRUE;
     }
-    std::vector<platform::PathFigure> figures;
-    dc = platform::EndedPath(hdc, figures);
     if (!dc)
         return FALSE;
-    Region path = platform::PathRegion(*dc, figures);
     constexpr LONG Far = LONG(1) << 27;
     Region current = dc->m_attributes.clip ? *dc->m_attributes.clip : Region(RECT { -Far, -Far, Far, Far });
+    // What the path adds outside the clip is cut away again when the two meet or the path is taken
+    // from the clip.
+    constexpr LONG Reach = platform::Reach;
+    RECT within { -Reach, -Reach, Reach, Reach };
+    if ((mode == RGN_AND || mode == RGN_DIFF) && dc->m_attributes.clip)
+        within = current.Bounds();
+    Region path;
+    if (!platform::TakePathRegion(hdc, within, path))
+        return FALSE;
     static constexpr Region::Op Ops[]
         = { Region::Op::And, Region::Op::Or, Region::Op::Xor, Region::Op::Diff };
     dc->m_attributes.clip = mode == RGN_COPY ? path : current.Combine(path, Ops[mode - RGN_AND]);

@@ -47,4 +47,9 @@ bool BuildEdgeRows(std::span<const Outline> outlines, const RECT& limit, EdgeRow
 // what can be drawn, not the size of the figure.
 std::vector<Span> PolygonSpans(std::span<const Outline> outlines, int fillMode, const RECT& limit);
 
+// The region of those spans, made a band at a time: rows where no edge starts, ends or moves to
+// another pixel are one row's work, so the cost follows the edges and the bands of the result,
+// not how many rows the figure spans.
+Region PolygonRegion(std::span<const Outline> outlines, int fillMode, const RECT& limit);
+
 } // namespace platform

@@ -44,6 +44,10 @@ public:
     }
     std::vector<RECT> Rects() const;
 
+    // Adds rows [top, bottom) of the runs xs (sorted pairs [x0, x1), apart) below every row so far;
+    // a band like the one just above lengthens it.
+    void AppendBand(LONG top, LONG bottom, std::vector<LONG>&& xs);
+
     // The runs of one row of a region as sorted pairs [x0, x1), or null when the row has none.
     // Rows asked from top to bottom walk the bands once.
     class RowWalker {
@@ -65,7 +69,6 @@ private:
         LONG bottom;
         std::vector<LONG> xs; // sorted pairs of [x0, x1)
     };
-    void AppendBand(LONG top, LONG bottom, std::vector<LONG>&& xs);
     std::vector<Band> m_bands;
 };
 

@@ -98,8 +98,8 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
         outline.push_back(platform::PointF { double(points[i].x), double(points[i].y) });
     // Polygon regions are scanned row by row, within 20 bits either way.
     constexpr LONG Reach = 1 << 20;
-    return platform::InsertRegion(Region::FromSpans(
-        platform::PolygonSpans(std::span(&outline, 1), fillMode, RECT { -Reach, -Reach, Reach, Reach })));
+    return platform::InsertRegion(
+        platform::PolygonRegion(std::span(&outline, 1), fillMode, RECT { -Reach, -Reach, Reach, Reach }));
 }
 
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode)

@@ -222,6 +222,36 @@ const SceneCase PathScenes[] = {
             DropTools(dc);
         },
         6 },
+    { "clips from paths reaching far past the picture, combined every way",
+        [](HDC dc) {
+            constexpr LONG Far = 20000;
+            const POINT upperLeft[] = { { -Far, Far + 60 }, { Far + 60, -Far }, { -Far, -Far } };
+            const POINT sliver[] = { { 20, -Far }, { 40, Far }, { 25, Far } };
+            const POINT rightWedge[]
+                = { { 30, 30 }, { 30 + Far, 30 - Far }, { 30 + 2 * Far, 30 }, { 30 + Far, 30 + Far } };
+            const POINT lowerBand[] = { { -Far, 20 }, { Far, 10 }, { Far, Far }, { -Far, Far } };
+            struct Step {
+                const POINT* points;
+                int count, mode;
+                COLORREF color;
+            };
+            const Step steps[] = { { upperLeft, 3, RGN_OR, RGB(0, 0, 200) },
+                { sliver, 3, RGN_XOR, RGB(0, 120, 0) }, { rightWedge, 4, RGN_DIFF, RGB(200, 0, 0) },
+                { lowerBand, 4, RGN_AND, RGB(200, 200, 0) }, { sliver, 3, RGN_COPY, RGB(0, 200, 200) } };
+            IntersectClipRect(dc, 5, 5, 55, 55);
+            for (const Step& step : steps) {
+                BeginPath(dc);
+                Polygon(dc, step.points, step.count);
+                EndPath(dc);
+                SelectClipPath(dc, step.mode);
+                HBRUSH brush = CreateSolidBrush(step.color);
+                HGDIOBJ old = SelectObject(dc, brush);
+                PatBlt(dc, 0, 0, Size, Size, PATCOPY);
+                DeleteObject(SelectObject(dc, old));
+            }
+            SelectClipRgn(dc, nullptr);
+        },
+        8 },
     { "aborted path",
         [](HDC dc) {
             Tools(dc);

@@ -204,6 +204,50 @@ TEST(Paths, APathBecomesARegionOrJoinsTheClip)
     }
 }
 
+TEST(Paths, AClipPathCombinesAsItsRegionDoes)
+{
+    // A clip with a hole, and a path reaching far past it and the canvas: SelectClipPath leaves
+    // the clip that PathToRegion's region combined with it gives, every way.
+    const POINT reaching[] = { { 20, 18 }, { 3000, 3100 }, { -3000, 2900 } };
+    auto path = [&](HDC dc) {
+        BeginPath(dc);
+        Polygon(dc, reaching, 3);
+        EndPath(dc);
+    };
+    auto clip = []() {
+        HRGN outer = CreateRectRgn(4, 4, 36, 36);
+        const POINT diamond[] = { { 20, 10 }, { 30, 20 }, { 20, 30 }, { 10, 20 } };
+        HRGN hole = CreatePolygonRgn(diamond, 4, ALTERNATE);
+        CombineRgn(outer, outer, hole, RGN_DIFF);
+        DeleteObject(hole);
+        return outer;
+    };
+    for (int mode : { RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY }) {
+        DibCanvas byPath(40, 40), byRegion(40, 40);
+        HRGN start = clip();
+        SelectClipRgn(byPath.dc, start);
+        path(byPath.dc);
+        EXPECT_TRUE(SelectClipPath(byPath.dc, mode)) << mode;
+
+        path(byRegion.dc);
+        HRGN region = PathToRegion(byRegion.dc);
+        if (mode != RGN_COPY)
+            CombineRgn(region, start, region, mode);
+        SelectClipRgn(byRegion.dc, region);
+        DeleteObject(region);
+        DeleteObject(start);
+        for (DibCanvas* canvas : { &byPath, &byRegion })
+            PatBlt(canvas->dc, 0, 0, 40, 40, WHITENESS);
+        int painted = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                EXPECT_EQ(byPath.At(x, y), byRegion.At(x, y)) << mode << " at " << x << ", " << y;
+                painted += byPath.At(x, y) != 0;
+            }
+        EXPECT_GT(painted, 50) << mode;
+    }
+}
+
 TEST(Curves, BeziersRunThroughTheirEndsAndMoveTheCurrentPosition)
 {
     DibCanvas canvas(40, 40);
