@@ -33,6 +33,9 @@ HRESULT CompoundFileReader::Open(
     try {
         auto parsed = std::shared_ptr<CompoundFileReader>(new CompoundFileReader());
         parsed->m_file = std::move(file);
+        parsed->m_fileSize = uint64_t(st.st_size);
+        if (S_ISREG(st.st_mode))
+            parsed->m_mapping = FileMapping::Map(parsed->m_file->Fd(), parsed->m_fileSize);
         if (FAILED(hr = parsed->ParseHeader(header, uint64_t(st.st_size)))
             || FAILED(hr = parsed->LoadFat(header)) || FAILED(hr = parsed->LoadDirectory())
             || FAILED(hr = parsed->LoadMiniFat()))
@@ -250,6 +253,30 @@ size_t CompoundFileReader::PageOffset(const StreamExtent& extent, uint64_t offse
     return size_t(at % HostPageBytes);
 }
 
+bool CompoundFileReader::MappedRun(const StreamExtent& extent, uint64_t offset, size_t limit,
+    const uint8_t*& data, uint64_t& begin, size_t& size) const
+{
+    if (!m_mapping || extent.mini || offset >= extent.size)
+        return false;
+    size_t index = size_t(offset / m_sectorSize);
+    size_t run = 1;
+    size_t most = std::max<size_t>(limit / m_sectorSize, 1);
+    while (run < most && index + run < extent.sectors.size()
+        && extent.sectors[index + run] == extent.sectors[index] + run)
+        ++run;
+    begin = uint64_t(index) * m_sectorSize;
+    uint64_t at = uint64_t(extent.sectors[index] + 1) * m_sectorSize;
+    uint64_t length = std::min<uint64_t>(uint64_t(run) * m_sectorSize, extent.size - begin);
+    if (at >= m_mapping->Size())
+        return false;
+    length = std::min(length, m_mapping->Size() - at);
+    if (begin + length <= offset)
+        return false;
+    data = m_mapping->Data() + at;
+    size = size_t(length);
+    return true;
+}
+
 HRESULT CompoundFileReader::Read(const StreamExtent& extent, uint64_t offset, uint8_t* out, size_t count)
 {
     if (extent.mini) {
@@ -275,10 +302,19 @@ HRESULT CompoundFileReader::Read(const StreamExtent& extent, uint64_t offset, ui
             span += m_sectorSize;
         }
         size_t n = std::min(count, span);
+        uint64_t at = uint64_t(extent.sectors[index] + 1) * m_sectorSize + within;
         size_t got = 0;
-        HRESULT hr = m_file->ReadAt(uint64_t(extent.sectors[index] + 1) * m_sectorSize + within, out, n, got);
-        if (FAILED(hr))
-            return hr;
+        if (m_mapping) {
+            got = at < m_mapping->Size() ? size_t(std::min<uint64_t>(n, m_mapping->Size() - at)) : 0;
+            if (got && !m_mapping->CopyOut(out, m_mapping->Data() + at, got))
+                return STG_E_READFAULT;
+        } else {
+            HRESULT hr = m_file->ReadAt(at, out, n, got);
+            if (FAILED(hr))
+                return hr;
+            if (got < n && at + got < m_fileSize)
+                return STG_E_READFAULT;
+        }
         std::fill(out + got, out + n, 0); // a short last sector reads as zeros
         out += n;
         offset += n;

@@ -1,6 +1,7 @@
 // A parsed compound file on disk: header, FAT, mini FAT and directory, read at open and checked
 // against the file's size, so damaged files fail with an error result and never allocate more
-// than the file could hold. Stream bytes are read on demand.
+// than the file could hold. Stream bytes are read on demand, out of a mapping of the file where the
+// host can map it.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "platform/storage/CfbFormat.h"
 #include "platform/storage/FileHandle.h"
+#include "platform/storage/FileMapping.h"
 
 namespace platform::cfb {
 
@@ -36,9 +38,17 @@ public:
     // Follows a stream entry's chain; STG_E_DOCFILECORRUPT for a broken, looping or short chain.
     HRESULT Extent(const DirEntry& entry, StreamExtent& extent);
     // Reads count bytes at offset of a stream; the range lies within the extent's size.
+    // STG_E_READFAULT when the file lost those bytes since it was opened.
     HRESULT Read(const StreamExtent& extent, uint64_t offset, uint8_t* out, size_t count);
     // Where a stream offset lies within a host page of the file (0 for mini streams, held in memory).
     size_t PageOffset(const StreamExtent& extent, uint64_t offset) const;
+    // The mapped file, or null when the file is read with pread.
+    const FileMapping* Mapping() const { return m_mapping.get(); }
+    // The stretch of a stream around offset whose bytes lie together in the mapping, at most limit
+    // bytes from the sector holding offset: its first byte, and where and how long it is in the
+    // stream. False without a mapping, for mini streams and past the mapped bytes.
+    bool MappedRun(const StreamExtent& extent, uint64_t offset, size_t limit, const uint8_t*& data,
+        uint64_t& begin, size_t& size) const;
 
 private:
     static constexpr size_t UnboundedChain = SIZE_MAX;
@@ -55,6 +65,8 @@ private:
         size_t needed, std::vector<uint32_t>& chain);
 
     std::shared_ptr<FileHandle> m_file;
+    std::unique_ptr<FileMapping> m_mapping;
+    uint64_t m_fileSize = 0; // when it was opened
     uint16_t m_majorVersion = 3;
     uint32_t m_sectorSize = 512;
     uint64_t m_sectorCount = 0; // sectors the file holds, a partial last one included

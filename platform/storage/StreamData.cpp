@@ -43,33 +43,58 @@ HRESULT StreamData::ReadOutside(uint64_t offset, void* out, size_t count, size_t
     HRESULT hr = Prepare();
     if (FAILED(hr))
         return hr;
-    if (count >= DirectReadBytes) {
+    uint64_t begin = 0;
+    size_t length = 0;
+    const uint8_t* data = nullptr;
+    if (m_reader->MappedRun(m_extent, offset, MappedWindowBytes, data, begin, length)) {
+        m_window = data;
+        m_windowOffset = begin;
+        m_windowSize = length;
+        m_windowMapping = m_reader->Mapping();
+        if (offset + count <= begin + length) {
+            if (!m_windowMapping->CopyOut(out, data + (offset - begin), count))
+                return STG_E_READFAULT;
+            got = count;
+            return S_OK;
+        }
+    }
+    if (count >= DirectReadBytes || m_reader->Mapping()) {
         if (FAILED(hr = m_reader->Read(m_extent, offset, static_cast<uint8_t*>(out), count)))
             return hr;
         got = count;
         return S_OK;
     }
-    if (offset < m_readAheadOffset || offset + count > m_readAheadOffset + m_readAheadSize) {
-        size_t capacity = size_t(std::min<uint64_t>(ReadAheadBytes, size - offset));
-        if (capacity > m_readAheadCapacity) {
-            size_t bytes = (capacity + PageBytes - 1) / PageBytes * PageBytes;
-            m_readAhead.reset(static_cast<uint8_t*>(std::aligned_alloc(PageBytes, bytes)));
-            m_readAheadCapacity = m_readAhead ? capacity : 0;
-            if (!m_readAhead) {
-                m_readAheadSize = 0;
-                return STG_E_INSUFFICIENTMEMORY;
-            }
-        }
-        // Ending the fill on a page of the file starts the next one on a page.
-        size_t fill = std::min<size_t>(ReadAheadBytes - m_reader->PageOffset(m_extent, offset), capacity);
-        m_readAheadSize = 0;
-        if (FAILED(hr = m_reader->Read(m_extent, offset, m_readAhead.get(), fill)))
-            return hr;
-        m_readAheadSize = fill;
-        m_readAheadOffset = offset;
-    }
-    std::memcpy(out, m_readAhead.get() + (offset - m_readAheadOffset), count);
+    if (FAILED(hr = ReadAhead(offset, count, size)))
+        return hr;
+    std::memcpy(out, m_window + (offset - m_windowOffset), count);
     got = count;
+    return S_OK;
+}
+
+HRESULT StreamData::ReadAhead(uint64_t offset, size_t count, uint64_t size)
+{
+    if (m_window && !m_windowMapping && offset >= m_windowOffset
+        && offset + count <= m_windowOffset + m_windowSize)
+        return S_OK;
+    size_t capacity = size_t(std::min<uint64_t>(ReadAheadBytes, size - offset));
+    if (capacity > m_readAheadCapacity) {
+        size_t bytes = (capacity + PageBytes - 1) / PageBytes * PageBytes;
+        m_readAhead.reset(static_cast<uint8_t*>(std::aligned_alloc(PageBytes, bytes)));
+        m_readAheadCapacity = m_readAhead ? capacity : 0;
+    }
+    m_window = nullptr;
+    m_windowSize = 0;
+    m_windowMapping = nullptr;
+    if (!m_readAhead)
+        return STG_E_INSUFFICIENTMEMORY;
+    // Ending the fill on a page of the file starts the next one on a page.
+    size_t fill = std::min<size_t>(ReadAheadBytes - m_reader->PageOffset(m_extent, offset), capacity);
+    HRESULT hr = m_reader->Read(m_extent, offset, m_readAhead.get(), fill);
+    if (FAILED(hr))
+        return hr;
+    m_window = m_readAhead.get();
+    m_windowSize = fill;
+    m_windowOffset = offset;
     return S_OK;
 }
 
@@ -90,8 +115,11 @@ HRESULT StreamData::MoveToMemory()
     }
     m_reader.reset();
     m_extent = StreamExtent();
+    m_window = nullptr;
+    m_windowSize = 0;
+    m_windowMapping = nullptr;
     m_readAhead.reset();
-    m_readAheadCapacity = m_readAheadSize = 0;
+    m_readAheadCapacity = 0;
     return S_OK;
 }
 

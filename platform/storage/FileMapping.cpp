@@ -1,0 +1,102 @@
+#include "platform/storage/FileMapping.h"
+
+#include <atomic>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <sys/mman.h>
+
+namespace platform::cfb {
+
+namespace {
+
+    // The copy a thread is making out of a mapping: a fault inside [begin, end) jumps back to it.
+    struct CopyGuard {
+        const uint8_t* begin;
+        const uint8_t* end;
+        sigjmp_buf* resume;
+    };
+
+    thread_local CopyGuard* t_copy = nullptr;
+    struct sigaction g_previous;
+
+    // Any other SIGBUS takes the course it would have taken without us.
+    void PassOn(int signal, siginfo_t* info, void* context)
+    {
+        if (g_previous.sa_flags & SA_SIGINFO) {
+            if (g_previous.sa_sigaction) {
+                g_previous.sa_sigaction(signal, info, context);
+                return;
+            }
+        } else if (g_previous.sa_handler == SIG_IGN) {
+            // Only a signal sent by a process can be ignored; a fault would come straight back.
+            if (info->si_code <= 0)
+                return;
+        } else if (g_previous.sa_handler != SIG_DFL) {
+            g_previous.sa_handler(signal);
+            return;
+        }
+        struct sigaction fallback { };
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        ::sigaction(signal, &fallback, nullptr);
+        ::raise(signal);
+    }
+
+    void OnBusError(int signal, siginfo_t* info, void* context)
+    {
+        CopyGuard* copy = t_copy;
+        auto at = static_cast<const uint8_t*>(info->si_addr);
+        if (copy && at >= copy->begin && at < copy->end) {
+            t_copy = nullptr;
+            siglongjmp(*copy->resume, 1);
+        }
+        PassOn(signal, info, context);
+    }
+
+    void InstallHandler()
+    {
+        struct sigaction action { };
+        action.sa_sigaction = OnBusError;
+        // No deferral: the jump out of the handler leaves the signal mask as it was.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &g_previous);
+    }
+
+} // namespace
+
+std::unique_ptr<FileMapping> FileMapping::Map(int fd, uint64_t size)
+{
+    if (size == 0 || size > SIZE_MAX)
+        return nullptr;
+    static std::once_flag installed;
+    std::call_once(installed, InstallHandler);
+    void* data = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED)
+        return nullptr;
+    return std::unique_ptr<FileMapping>(new FileMapping(static_cast<const uint8_t*>(data), size));
+}
+
+FileMapping::~FileMapping()
+{
+    ::munmap(const_cast<uint8_t*>(m_data), size_t(m_size));
+}
+
+bool FileMapping::CopyOut(void* out, const uint8_t* from, size_t count) const
+{
+    sigjmp_buf resume;
+    CopyGuard copy { m_data, m_data + m_size, &resume };
+    // The mask is not saved: the handler runs without blocking SIGBUS.
+    if (sigsetjmp(resume, 0))
+        return false;
+    t_copy = &copy;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(out, from, count);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_copy = nullptr;
+    return true;
+}
+
+} // namespace platform::cfb
