@@ -18,7 +18,8 @@ namespace {
         sigjmp_buf* resume;
     };
 
-    thread_local CopyGuard* t_copy = nullptr;
+    // Initial-exec: the handler reads it without a call into the dynamic loader.
+    thread_local CopyGuard* t_copy __attribute__((tls_model("initial-exec"))) = nullptr;
     struct sigaction g_previous;
 
     // Any other SIGBUS takes the course it would have taken without us.
