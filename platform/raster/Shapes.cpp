@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/metafile/MetafileRecording.h"
 #include "platform/raster/Coordinates.h"
@@ -305,6 +307,43 @@ namespace {
         LinesFrom(dc, PointF { double(c.x), double(c.y) }, line, to);
     }
 
+    // The indices of the arc's points to keep for a figure painted inside `limit`: stretches of points
+    // that all lie beyond one side of the limit, with a margin, go to a straight line between their
+    // ends, which stays beyond that side. Such a line winds around the limit as the stretch does and
+    // has no pixel inside, so the figure's pixels there stay the same.
+    std::vector<uint32_t> ArcPointsNearLimit(const Outline& arc, const RECT& limit)
+    {
+        constexpr double Margin = 2;
+        const double left = limit.left - Margin, right = limit.right + Margin;
+        const double top = limit.top - Margin, bottom = limit.bottom + Margin;
+        auto sides = [&](const PointF& p) {
+            return unsigned(p.x < left) | unsigned(p.x > right) << 1 | unsigned(p.y < top) << 2
+                | unsigned(p.y > bottom) << 3;
+        };
+        std::vector<uint32_t> kept;
+        const size_t n = arc.size();
+        if (n == 0)
+            return kept;
+        kept.push_back(0);
+        // The sides that every point since the last kept one lies beyond.
+        unsigned common = sides(arc[0]);
+        for (size_t i = 1; i < n; ++i) {
+            const unsigned side = sides(arc[i]);
+            if ((common & side) != 0 && i + 1 < n) {
+                common &= side;
+                continue;
+            }
+            if (kept.back() != i - 1)
+                kept.push_back(uint32_t(i - 1));
+            common = sides(arc[i - 1]) & side;
+            if (common == 0 || i + 1 == n) {
+                kept.push_back(uint32_t(i));
+                common = side;
+            }
+        }
+        return kept;
+    }
+
     // The point of the ellipse in the logical box on the radial through p, in whole units.
     POINT OnRadial(const RECT& rect, POINT p)
     {
@@ -333,14 +372,17 @@ namespace {
             int nCopy = n;
             TracedOutline traced = TracedEllipse(*box, n + 1, (t1 - t0) / n,
                 [t0Copy, t1Copy, nCopy](int i) { return t0Copy + (t1Copy - t0Copy) * i / nCopy; });
+            std::vector<uint32_t> kept = ArcPointsNearLimit(traced.points, dc->DrawableRegion().Bounds());
+            for (size_t i = 0; i < kept.size(); ++i)
+                traced.points[i] = traced.points[kept[i]];
+            traced.points.resize(kept.size());
             if (figure == ArcFigure::Pie)
                 traced.points.push_back(PointF { std::round(box->CenterX()), std::round(box->CenterY()) });
             // The centre is exact; the arc's points come back exactly from their angles.
             auto arcExact = traced.exact;
-            const size_t arcPoints = size_t(n) + 1;
             PointF centre = traced.points.back();
-            traced.exact
-                = [arcExact, arcPoints, centre](size_t i) { return i < arcPoints ? arcExact(i) : centre; };
+            traced.exact = [arcExact, kept = std::move(kept), centre](
+                               size_t i) { return i < kept.size() ? arcExact(kept[i]) : centre; };
             FillAndStrokeTraced(*dc, std::move(traced));
             return TRUE;
         }

@@ -190,3 +190,40 @@ TEST(FigureSpans, OneBitMasksTakeTheFiguresPixels)
         }
     }
 }
+
+// Pies and chords whose arcs run outside the canvas, some only just, leaving and coming back, around
+// the corners and with the centre outside: the one-colour way leaves out what cannot reach the
+// canvas and still gives the pixels of the general way.
+TEST(FigureSpans, ArcsOutsideTheCanvasMatchTheGeneralWay)
+{
+    std::vector<Case> cases;
+    auto far = [](double angle, double sign) {
+        return POINT { 80 + int(100000 * std::cos(angle)), 80 - int(sign * 100000 * std::sin(angle)) };
+    };
+    for (int r : { 112, 113, 114, 116, 160 }) {
+        for (double angle = 0.25; angle < 6.3; angle += 0.61) {
+            for (double sign : { 1.0, -1.0 }) {
+                POINT end = far(angle, sign);
+                std::string name = "sweep of radius " + std::to_string(r) + " to " + std::to_string(angle)
+                    + (sign > 0 ? "" : " clockwise");
+                cases.push_back({ name, [r, end, sign](HDC dc) {
+                                     if (sign > 0)
+                                         Pie(dc, 80 - r, 80 - r, 80 + r, 80 + r, 1 << 24, 80, end.x, end.y);
+                                     else
+                                         Pie(dc, 80 - r, 80 - r, 80 + r, 80 + r, end.x, end.y, 1 << 24, 80);
+                                 } });
+            }
+        }
+    }
+    cases.push_back({ "wide ellipse leaving and coming back",
+        [](HDC dc) { Pie(dc, -40, 20, 201, 141, 1000, 70, -1000, 90); } });
+    cases.push_back({ "centre outside", [](HDC dc) { Pie(dc, 100, -150, 401, 151, -1000, 200, 0, -1000); } });
+    cases.push_back({ "chord across", [](HDC dc) { Chord(dc, -100, -100, 261, 261, 250, -50, -60, 250); } });
+    cases.push_back({ "chord beside", [](HDC dc) { Chord(dc, -300, -20, 2, 181, 0, -100, 0, 300); } });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool clipped : { false, true })
+            EXPECT_EQ(
+                Covered(c.draw, Ink, clipped, ALTERNATE), Covered(c.draw, OtherInk, clipped, ALTERNATE));
+    }
+}
