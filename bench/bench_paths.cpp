@@ -1,6 +1,7 @@
 // Slow roads of huge or fine inputs through paths and geometric pens on a 64 x 64 picture: regions
 // of paths reaching a million pixels out (a rectangle, a diamond), such a clip path played from a
-// metafile, sub-pixel dashes of a geometric pen, and WidenPath of a wide pen along a long path.
+// metafile, sub-pixel dashes of a geometric pen, dashes along lines far longer than the picture,
+// and WidenPath of a wide pen along a long path.
 // Run with PLATFORM_BACKEND=headless.
 #include <benchmark/benchmark.h>
 
@@ -121,6 +122,28 @@ void BM_SubPixelDashes(benchmark::State& state)
     DeleteObject(pen);
 }
 
+// Dashes a pixel and a half long on a round pen three pixels wide, along lines reaching 50000
+// pixels out on either side of the picture.
+void BM_DashesOfLongLines(benchmark::State& state)
+{
+    Picture picture;
+    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
+    const DWORD style[] = { 1, 1 };
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 2, &brush, 2, style);
+    HGDIOBJ old = SelectObject(picture.dc, pen);
+    SetMapMode(picture.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(picture.dc, 2, 2, nullptr);
+    SetViewportExtEx(picture.dc, 3, 3, nullptr);
+    for (auto _ : state) {
+        MoveToEx(picture.dc, -33000, 10, nullptr);
+        LineTo(picture.dc, 33000, 30);
+        MoveToEx(picture.dc, 20, -33000, nullptr);
+        LineTo(picture.dc, 25, 33000);
+    }
+    SelectObject(picture.dc, old);
+    DeleteObject(pen);
+}
+
 // A zigzag of 2000 points with a round pen 40 pixels wide, widened.
 void BM_WidenPathWidePen(benchmark::State& state)
 {
@@ -151,4 +174,5 @@ BENCHMARK(BM_PathToRegionHugeDiamond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectClipPathHugeDiamond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayHugeClipPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubPixelDashes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DashesOfLongLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathWidePen)->Unit(benchmark::kMillisecond);

@@ -55,15 +55,49 @@ namespace {
         return out;
     }
 
-    // Cuts the path into the dashes of the pattern (even entries drawn, odd ones skipped). Dashes
-    // along a segment that `near` refuses are counted but not made: a run breaks there, and what
-    // it loses and gains (a join for two caps) lies beside that segment.
-    template <class Near>
-    std::vector<Run> Dashes(
-        const Outline& points, bool closed, const std::vector<double>& pattern, Near&& near)
+    // A pattern of dashes (even entries drawn, odd ones skipped) as the device shows it: a gap shorter
+    // than a pixel joins the dashes on either side, and a pattern of such gaps only is none (the pen
+    // draws solid). `first` is what is left of the first entry where the path starts.
+    struct Pattern {
+        std::vector<double> entries;
+        double first = 0;
+    };
+
+    Pattern Shown(const std::vector<double>& dashes)
+    {
+        constexpr double Pixel = 1;
+        bool joins = false, gaps = false;
+        for (size_t i = 1; i < dashes.size(); i += 2)
+            (dashes[i] < Pixel ? joins : gaps) = true;
+        if (!joins)
+            return Pattern { dashes, dashes.empty() ? 0 : dashes[0] };
+        if (!gaps)
+            return Pattern {};
+        Pattern shown;
+        double dash = 0;
+        for (size_t i = 0; i < dashes.size(); ++i) {
+            if (i % 2 == 0 || dashes[i] < Pixel) {
+                dash += dashes[i];
+                continue;
+            }
+            shown.entries.push_back(dash);
+            shown.entries.push_back(dashes[i]);
+            dash = 0;
+        }
+        // Dashes after the last gap that shows run on into the first of the next round.
+        shown.first = shown.entries[0];
+        shown.entries[0] += dash;
+        return shown;
+    }
+
+    // Cuts the path into the dashes of the pattern. Only the pieces of a segment inside the stretch
+    // `seen` gives (in lengths from the segment's start) are made: a dash breaks where it leaves
+    // that stretch, and what it loses and gains there (a join for two caps) cannot be seen.
+    template <class Seen>
+    std::vector<Run> Dashes(const Outline& points, bool closed, const Pattern& pattern, Seen&& seen)
     {
         double period = 0;
-        for (double d : pattern)
+        for (double d : pattern.entries)
             period += d;
         double length = 0;
         size_t segments = closed ? points.size() : points.size() - 1;
@@ -73,47 +107,54 @@ namespace {
             length += std::hypot(b.x - a.x, b.y - a.y);
         }
         // Patterns far finer than the path is long draw it whole.
-        if (pattern.empty() || !(period > 0) || length / period > 100000)
+        if (pattern.entries.empty() || !(period > 0) || length / period > 100000)
             return { Run { points, closed } };
         std::vector<Run> runs;
         size_t entry = 0;
-        double left = pattern[0];
+        double left = pattern.first;
         bool on = true;
-        Run current { { points[0] }, false };
+        // The dash being drawn, from `from`; no points while it has no piece to be seen.
+        Run current;
+        PointF from = points[0];
         for (size_t i = 0; i < segments; ++i) {
-            PointF a = points[i];
+            const PointF& a = points[i];
             const PointF& b = points[(i + 1) % points.size()];
             double segment = std::hypot(b.x - a.x, b.y - a.y);
+            double seenFrom = 0, seenTo = 0;
+            seen(a, b, segment, seenFrom, seenTo);
             double done = 0;
-            if (!near(a, b)) {
-                if (on && current.points.size() > 1)
-                    runs.push_back(std::move(current));
-                while (segment - done > left) {
-                    done += left;
-                    on = !on;
-                    entry = (entry + 1) % pattern.size();
-                    left = pattern[entry];
+            // A piece of a dash, from `done` to `end` along the segment, ending at `to`.
+            auto piece = [&](double end, PointF to) {
+                if (end >= seenFrom && done <= seenTo) {
+                    if (current.points.empty())
+                        current.points.push_back(from);
+                    current.points.push_back(to);
+                } else if (!current.points.empty()) {
+                    if (current.points.size() > 1)
+                        runs.push_back(std::move(current));
+                    current.points.clear();
                 }
-                left -= segment - done;
-                current = Run { { b }, false };
-                continue;
-            }
+            };
             while (segment - done > left) {
-                done += left;
-                double t = done / segment;
-                PointF at { points[i].x + (b.x - points[i].x) * t, points[i].y + (b.y - points[i].y) * t };
+                double end = done + left;
+                double t = end / segment;
+                PointF at { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t };
                 if (on) {
-                    current.points.push_back(at);
-                    runs.push_back(std::move(current));
+                    piece(end, at);
+                    if (current.points.size() > 1)
+                        runs.push_back(std::move(current));
+                    current.points.clear();
                 }
-                current = Run { { at }, false };
+                done = end;
+                from = at;
                 on = !on;
-                entry = (entry + 1) % pattern.size();
-                left = pattern[entry];
+                entry = (entry + 1) % pattern.entries.size();
+                left = pattern.entries[entry];
             }
             left -= segment - done;
             if (on)
-                current.points.push_back(b);
+                piece(segment, b);
+            from = b;
         }
         if (on && current.points.size() > 1)
             runs.push_back(std::move(current));
@@ -224,12 +265,28 @@ Region GeometricStrokeArea(
     // Every part lies within this of the points it is made from: a band or round part within r,
     // a square cap within r times the root of two, a miter within the miter limit.
     const double reach = r * std::max(1.5, pen.miterLimit) + 2;
-    auto near = [&](PointF a, PointF b) {
-        return std::max(a.x, b.x) + reach >= limit.left && std::min(a.x, b.x) - reach <= limit.right
-            && std::max(a.y, b.y) + reach >= limit.top && std::min(a.y, b.y) - reach <= limit.bottom;
+    // The stretch of a segment inside the limit widened by that reach, a pixel more either way;
+    // none when it misses.
+    auto seen = [&](PointF a, PointF b, double segment, double& from, double& to) {
+        const double start[2] = { a.x, a.y }, step[2] = { b.x - a.x, b.y - a.y };
+        const double low[2] = { limit.left - reach, limit.top - reach };
+        const double high[2] = { limit.right + reach, limit.bottom + reach };
+        double t0 = 0, t1 = 1;
+        for (int k = 0; k < 2; ++k) {
+            if (step[k] == 0) {
+                if (start[k] < low[k] || start[k] > high[k])
+                    t0 = HUGE_VAL;
+                continue;
+            }
+            double ta = (low[k] - start[k]) / step[k], tb = (high[k] - start[k]) / step[k];
+            t0 = std::max(t0, std::min(ta, tb));
+            t1 = std::min(t1, std::max(ta, tb));
+        }
+        from = t0 <= t1 ? t0 * segment - 1 : HUGE_VAL;
+        to = t0 <= t1 ? t1 * segment + 1 : -HUGE_VAL;
     };
     std::vector<Outline> parts;
-    for (const Run& run : Dashes(points, closed, pen.dashes, near)) {
+    for (const Run& run : Dashes(points, closed, Shown(pen.dashes), seen)) {
         size_t first = parts.size();
         RunParts(parts, run, r, pen);
         // Parts that cannot reach the limit are dropped before they cost a scan.
