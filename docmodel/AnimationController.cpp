@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "docmodel/ArchiveKindFlag.h"
+#include "docmodel/LoadedObjects.h"
 #include "docmodel/RunningShow.h"
 #include "docmodel/TimelineItem.h"
 #include "modelcore/Ref.h"
@@ -344,7 +345,7 @@ void AnimationController::Serialize(CArchive& ar)
         ar >> m_nParameterI >> m_nParameterJ >> m_nParameterK;
         for (Ref<TransitionEffect>* slot : { &m_pFirstEffect, &m_pSecondEffect }) {
             *slot = nullptr;
-            *slot = Ref(static_cast<TransitionEffect*>(ar.ReadObject(RUNTIME_CLASS(TransitionEffect))));
+            *slot = Ref(static_cast<TransitionEffect*>(ReadHeldObject(ar, RUNTIME_CLASS(TransitionEffect))));
         }
         m_bChanged = TRUE;
         SetPauseMode(pauseMode);

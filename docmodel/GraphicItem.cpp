@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "docmodel/ArchiveKindFlag.h"
+#include "docmodel/LoadedObjects.h"
 #include "docmodel/PathMotion.h"
 #include "modelcore/IdDescriptor.h"
 #include "modelcore/StyleDescriptor.h"
@@ -397,6 +398,7 @@ void GraphicItem::LoadDrawable(CArchive& ar)
 {
     ImageResource* drawable = nullptr;
     ReadImageResource(ar, drawable);
+    RefuseObjectBeingRead(ar, drawable);
     AdoptLoadedDrawable(drawable);
     if (ArchiveHasKindFlag(ar))
         return;
@@ -407,7 +409,7 @@ void GraphicItem::LoadDrawable(CArchive& ar)
         AfxThrowArchiveException(CArchiveException::badIndex);
     }
     if (m_pDrawable)
-        m_pDrawable->SetLoadedOwner(owner);
+        m_pDrawable->SetLoadedOwner(ar, owner);
 }
 
 void GraphicItem::AdoptLoadedDrawable(ImageResource* drawable)

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "docmodel/AttributeRecord.h"
+#include "docmodel/LoadedObjects.h"
 #include "docmodel/VisualItem.h"
 #include "render/DrawRequest.h"
 #include "render/RenderContext.h"
@@ -315,7 +316,7 @@ void ImageRefItem::Serialize(CArchive& ar)
         return;
     }
     SetReference(nullptr);
-    auto* item = static_cast<TimelineItem*>(ar.ReadObject(RUNTIME_CLASS(TimelineItem)));
+    auto* item = static_cast<TimelineItem*>(ReadHeldObject(ar, RUNTIME_CLASS(TimelineItem)));
     if (!SetReference(item))
         AfxThrowArchiveException(CArchiveException::badIndex);
     ReadRect(ar, m_frame);

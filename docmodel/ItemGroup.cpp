@@ -314,18 +314,18 @@ void ItemGroup::SerializeLoad(CArchive& ar)
     m_pChildren = NewChildList();
     m_pSelection = nullptr;
 
-    AdoptLoadedChildren(static_cast<ChildList*>(ar.ReadObject(RUNTIME_CLASS(ChildList))));
-    AdoptLoadedSelection(static_cast<ItemSelection*>(ar.ReadObject(RUNTIME_CLASS(ItemSelection))));
+    AdoptLoadedChildren(ar, static_cast<ChildList*>(ar.ReadObject(RUNTIME_CLASS(ChildList))));
+    AdoptLoadedSelection(static_cast<ItemSelection*>(ReadHeldObject(ar, RUNTIME_CLASS(ItemSelection))));
     ar >> m_nValueG >> m_nValueH >> m_nValueI;
     if (ArchiveHasKindFlag(ar)) {
-        auto* picture = static_cast<ImageResource*>(ar.ReadObject(RUNTIME_CLASS(ImageResource)));
+        auto* picture = static_cast<ImageResource*>(ReadHeldObject(ar, RUNTIME_CLASS(ImageResource)));
         if (picture)
             picture->AddRef();
         SetCache(picture);
     }
 }
 
-void ItemGroup::AdoptLoadedChildren(ChildList* children)
+void ItemGroup::AdoptLoadedChildren(const CArchive& ar, ChildList* children)
 {
     if (!children)
         return;
@@ -344,7 +344,7 @@ void ItemGroup::AdoptLoadedChildren(ChildList* children)
         }
         if (!element->IsKindOf(RUNTIME_CLASS(TimelineItem)))
             refuse(CArchiveException::badClass);
-        if (LoadingScope::IsBeingRead(element))
+        if (LoadingScope::IsBeingRead(element) || ar.IsObjectBeingRead(element))
             refuse(CArchiveException::badIndex);
     }
     DeleteChildren();

@@ -112,7 +112,7 @@ private:
     void CopyGroupPart(const ItemGroup& other);
     void SerializeLoad(CArchive& ar);
     // Checks and adopts a loaded child list.
-    void AdoptLoadedChildren(ChildList* children);
+    void AdoptLoadedChildren(const CArchive& ar, ChildList* children);
     void AdoptLoadedSelection(ItemSelection* selection);
     void DeleteChildren();
 

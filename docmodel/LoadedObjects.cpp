@@ -7,3 +7,16 @@ BOOL ClaimLoadedObject(ChangeNotifier* object)
     object->AddRef();
     return TRUE;
 }
+
+void RefuseObjectBeingRead(const CArchive& ar, const CObject* object)
+{
+    if (ar.IsObjectBeingRead(object))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+}
+
+CObject* ReadHeldObject(CArchive& ar, const CRuntimeClass* readClass)
+{
+    CObject* object = ar.ReadObject(readClass);
+    RefuseObjectBeingRead(ar, object);
+    return object;
+}

@@ -7,3 +7,10 @@
 
 // Answers 0 when another holder already took the object; otherwise adds the owner's reference.
 BOOL ClaimLoadedObject(ChangeNotifier* object);
+
+// Fails the load (CArchiveException badIndex) when the object is one the archive is still reading:
+// a reference to it taken by what is read inside it would close a ring of references.
+void RefuseObjectBeingRead(const CArchive& ar, const CObject* object);
+
+// Reads a reference its reader is to hold: null, or an object of the class whose read has finished.
+CObject* ReadHeldObject(CArchive& ar, const CRuntimeClass* readClass);

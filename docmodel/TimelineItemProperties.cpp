@@ -1,5 +1,6 @@
 // The property operations and the stored form of timeline items.
 #include "docmodel/ItemGroup.h"
+#include "docmodel/LoadedObjects.h"
 #include "docmodel/PathMotion.h"
 #include "docmodel/TimelineItem.h"
 #include "render/ImageResource.h"
@@ -233,7 +234,7 @@ void TimelineItem::SerializeLoad(CArchive& ar)
     m_pEnd.reset(ReadTime(ar));
 
     SetController(nullptr, TRUE);
-    SetController(static_cast<PathMotion*>(ar.ReadObject(RUNTIME_CLASS(PathMotion))), TRUE);
+    SetController(static_cast<PathMotion*>(ReadHeldObject(ar, RUNTIME_CLASS(PathMotion))), TRUE);
     // The motion acts on the item that holds it, over the times the item has now, whatever the
     // file names.
     if (m_pController) {
@@ -242,8 +243,8 @@ void TimelineItem::SerializeLoad(CArchive& ar)
     }
 
     ReleaseEffects();
-    m_pInEffect = Ref(static_cast<TransitionEffect*>(ar.ReadObject(RUNTIME_CLASS(TransitionEffect))));
-    m_pOutEffect = Ref(static_cast<TransitionEffect*>(ar.ReadObject(RUNTIME_CLASS(TransitionEffect))));
+    m_pInEffect = Ref(static_cast<TransitionEffect*>(ReadHeldObject(ar, RUNTIME_CLASS(TransitionEffect))));
+    m_pOutEffect = Ref(static_cast<TransitionEffect*>(ReadHeldObject(ar, RUNTIME_CLASS(TransitionEffect))));
 
     ar >> m_ownerAnchor.x >> m_ownerAnchor.y >> m_ownerSize.cx >> m_ownerSize.cy >> m_nOwnerAngle;
 
@@ -252,6 +253,7 @@ void TimelineItem::SerializeLoad(CArchive& ar)
     DocumentObject* thumbnail = ReadDocumentObjectOfKind(ar, KindDibImage);
     if (thumbnail && !thumbnail->IsKindOf(RUNTIME_CLASS(ImageResource)))
         AfxThrowArchiveException(CArchiveException::badClass);
+    RefuseObjectBeingRead(ar, thumbnail);
     m_pThumbnail = Ref(static_cast<ImageResource*>(thumbnail));
 
     LONG flagC = 0;

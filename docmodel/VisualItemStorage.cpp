@@ -1,6 +1,7 @@
 // The property operations and the stored form of pages.
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/GraphicItem.h"
+#include "docmodel/LoadedObjects.h"
 #include "docmodel/VisualItem.h"
 #include "render/DibImage.h"
 
@@ -18,7 +19,7 @@ template <typename T> void ReleaseIfAny(T* object)
 // before it is made, so no object is left that nothing holds.
 TimelineItem* ReadItemOfKind(CArchive& ar, int kind)
 {
-    CObject* object = ar.ReadObject(RUNTIME_CLASS(TimelineItem));
+    CObject* object = ReadHeldObject(ar, RUNTIME_CLASS(TimelineItem));
     if (!object)
         return nullptr;
     if (!object->IsKindOf(RUNTIME_CLASS(TimelineItem)) || !static_cast<TimelineItem*>(object)->IsKind(kind))
@@ -28,7 +29,7 @@ TimelineItem* ReadItemOfKind(CArchive& ar, int kind)
 
 GraphicItem* ReadGraphic(CArchive& ar)
 {
-    return static_cast<GraphicItem*>(ar.ReadObject(RUNTIME_CLASS(GraphicItem)));
+    return static_cast<GraphicItem*>(ReadHeldObject(ar, RUNTIME_CLASS(GraphicItem)));
 }
 
 VisualItem* ReadPageOfKind(CArchive& ar, int kind)
@@ -263,6 +264,6 @@ void VisualItem::SerializeLoad(CArchive& ar)
     ar >> width >> height;
     m_rememberedSize = CSize(width, height);
     ReleaseCachedImage();
-    m_pCachedImage = Ref(static_cast<DibImage*>(ar.ReadObject(RUNTIME_CLASS(DibImage))));
+    m_pCachedImage = Ref(static_cast<DibImage*>(ReadHeldObject(ar, RUNTIME_CLASS(DibImage))));
     ar >> m_nStoredValues[0] >> m_nStoredValues[1];
 }

@@ -105,10 +105,14 @@ BOOL DocumentObject::SetOwner(DocumentObject* owner)
     return TRUE;
 }
 
-BOOL DocumentObject::SetLoadedOwner(DocumentObject* owner)
+BOOL DocumentObject::SetLoadedOwner(const CArchive& ar, DocumentObject* owner)
 {
     if (IsInOwnerChain(owner, this))
         AfxThrowArchiveException(CArchiveException::badIndex);
+    if (ar.IsObjectBeingRead(owner)) {
+        owner->m_bNamedWhileRead = TRUE;
+        return SetOwner(nullptr);
+    }
     return SetOwner(owner);
 }
 
@@ -268,7 +272,11 @@ void DocumentObject::Serialize(CArchive& ar)
     m_pKeyMap = keyMap;
     ar >> m_bOwnerChanged;
     const size_t known = ar.GetLoadedCount();
+    m_bNamedWhileRead = FALSE;
     CObject* read = ar.ReadObject(nullptr);
+    // The owner's read holds an object that names this one as owner: the two would hold each other.
+    if (m_bNamedWhileRead)
+        AfxThrowArchiveException(CArchiveException::badIndex);
     if (read && !read->IsKindOf(RUNTIME_CLASS(DocumentObject)) && ar.GetLoadedCount() > known) {
         // A new object of another class, which no stored form writes here and nothing holds: the
         // load fails, and a notifier goes with the rest of what it made.
@@ -276,7 +284,7 @@ void DocumentObject::Serialize(CArchive& ar)
             delete read;
         AfxThrowArchiveException(CArchiveException::badClass);
     }
-    SetLoadedOwner(
+    SetLoadedOwner(ar,
         read && read->IsKindOf(RUNTIME_CLASS(DocumentObject)) ? static_cast<DocumentObject*>(read) : nullptr);
     ar >> m_nStoredId;
 }

@@ -32,9 +32,11 @@ public:
     virtual BOOL Draw(DrawRequest* request);
     virtual BOOL IsBeingStored() const;
     virtual BOOL SetOwner(DocumentObject* owner);
-    // An owner read from a stored form: one that is this object or owned by it fails the load
-    // (CArchiveException badIndex), as it would hold the object in a ring of references.
-    BOOL SetLoadedOwner(DocumentObject* owner);
+    // An owner read from a stored form. One that is this object or owned by it fails the load
+    // (CArchiveException badIndex), as it would hold the object in a ring of references. One still
+    // being read, which this object is read inside of, holds it or comes to: it is not taken, and
+    // when this object was read as part of that owner's own owner the owner's load fails.
+    BOOL SetLoadedOwner(const CArchive& ar, DocumentObject* owner);
     // Refreshes the owner first, then pulls the tied keys when the owner changed.
     virtual BOOL Refresh();
     virtual BOOL OnKeyChanged(LONG key, LONG argument);
@@ -102,6 +104,8 @@ private:
     BOOL m_bOwnerChanged = FALSE;
     BOOL m_bPulling = FALSE;
     BOOL m_bStoring = FALSE;
+    // Set while the owner is read when something read inside it names this object as its owner.
+    BOOL m_bNamedWhileRead = FALSE;
     KeyMap* m_pKeyMap = nullptr;
     // Guards the walk up the owner chain, which a damaged file can close into a ring.
     BOOL m_bRefreshing = FALSE;

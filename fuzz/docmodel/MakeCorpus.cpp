@@ -214,6 +214,22 @@ int main(int argc, char** argv)
     reference->SetReference(sized);
     seeds.Write("reference.bin", StoredObject(reference));
     reference->Release();
+    // A reference to a scene holding an item the reference owns, and the scene's selection holding
+    // the reference: each would hold the reference from inside its own read.
+    auto* shows = new ImageRefKind17;
+    auto* shownScene = new VisualKind9;
+    auto* ownedItem = new TimelineItem;
+    shownScene->InsertChild(ownedItem, nullptr, TRUE);
+    shows->SetReference(shownScene);
+    ownedItem->SetOwner(shows);
+    seeds.Write("ownedbyreference.bin", StoredObject(shows));
+    ownedItem->SetOwner(nullptr);
+    shownScene->GetSelection()->Add(shows, TRUE, FALSE, TRUE);
+    seeds.Write("selectedreference.bin", StoredObject(shows));
+    shownScene->GetSelection()->Clear();
+    ownedItem->Release();
+    shownScene->Release();
+    shows->Release();
     auto* source = new CelSourceGroupA;
     auto* linked = new LinkedVisualKind11;
     source->InsertChild(linked, nullptr, TRUE);

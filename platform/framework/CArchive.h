@@ -86,7 +86,13 @@ public:
     // The classes and objects a load has read so far: a ReadObject that made an object adds to it.
     size_t GetLoadedCount() const { return m_loadArray.size(); }
     // The object ReadObject made whose Serialize is running (the innermost), or null.
-    const CObject* GetObjectBeingRead() const { return m_pObjectBeingRead; }
+    const CObject* GetObjectBeingRead() const
+    {
+        return m_objectsBeingRead.empty() ? nullptr : m_objectsBeingRead.back();
+    }
+    // Whether the object is one ReadObject made whose Serialize has not returned yet: what is read
+    // inside it that takes a reference to it would be held by what it holds.
+    bool IsObjectBeingRead(const CObject* pOb) const;
 
     void WriteClass(const CRuntimeClass* pClassRef);
     CRuntimeClass* ReadClass(
@@ -124,7 +130,8 @@ private:
     BYTE* m_pMax;
     UINT m_nObjectSchema = UINT(-1);
     int m_nReadDepth = 0;
-    CObject* m_pObjectBeingRead = nullptr;
+    // The objects whose Serialize is running, outermost first.
+    std::vector<CObject*> m_objectsBeingRead;
     DWORD m_nMapCount = 1;
     std::unordered_map<const void*, DWORD> m_storeMap;
     std::vector<LoadedEntry> m_loadArray;

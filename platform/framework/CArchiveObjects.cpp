@@ -1,4 +1,5 @@
 // Object and class references of the archive.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -199,23 +200,28 @@ CObject* CArchive::ReadObjectWithin(const CRuntimeClass* pClassRefRequested)
     const size_t slot = m_loadArray.size();
     m_loadArray.push_back({ pOb, false });
     UINT nSchemaSave = m_nObjectSchema;
-    CObject* pObSave = m_pObjectBeingRead;
     m_nObjectSchema = nSchema;
-    m_pObjectBeingRead = pOb;
+    m_objectsBeingRead.push_back(pOb);
     try {
         pOb->Serialize(*this);
     } catch (...) {
         // Nobody holds an object whose load failed: it goes, with what it adopted before the failure.
         m_loadArray[slot].pointer = nullptr;
         m_nObjectSchema = nSchemaSave;
-        m_pObjectBeingRead = pObSave;
+        m_objectsBeingRead.pop_back();
         if (!FreedByHandler(*this, pOb))
             delete pOb;
         throw;
     }
     m_nObjectSchema = nSchemaSave;
-    m_pObjectBeingRead = pObSave;
+    m_objectsBeingRead.pop_back();
     return pOb;
+}
+
+bool CArchive::IsObjectBeingRead(const CObject* pOb) const
+{
+    return pOb
+        && std::find(m_objectsBeingRead.begin(), m_objectsBeingRead.end(), pOb) != m_objectsBeingRead.end();
 }
 
 void CArchive::SerializeClass(const CRuntimeClass* pClassRef)
