@@ -120,20 +120,7 @@ void StepMaskCanvas::PaintFigureRows(
     bool black, const std::vector<FigureRun>& shown, const std::vector<FigureRun>* hidden) const
 {
     StepMaskRows composed(m_nWidth, m_nHeight);
-    const int rows = std::min(m_nHeight, int(shown.size()));
-    for (int y = 0; y < rows; ++y) {
-        composed.FillRow(y, !black);
-        const FigureRun s = shown[size_t(y)];
-        const FigureRun h = hidden && size_t(y) < hidden->size() ? (*hidden)[size_t(y)] : FigureRun { 0, 0 };
-        if (h.x0 < h.x1) {
-            composed.SetRun(y, s.x0, std::min(s.x1, h.x0), black);
-            composed.SetRun(y, std::max(s.x0, h.x1), s.x1, black);
-        } else {
-            composed.SetRun(y, s.x0, s.x1, black);
-        }
-    }
-    for (int y = rows; y < m_nHeight; ++y)
-        composed.FillRow(y, !black);
+    composed.PaintFigure(black, shown, hidden);
     composed.WriteTo(m_hDC);
 }
 

@@ -139,6 +139,49 @@ void StepMaskRows::PaintDisjoint(bool blackBackground, const std::vector<Rect>& 
     }
 }
 
+void StepMaskRows::PaintFigure(
+    bool black, const std::vector<FigureRun>& shown, const std::vector<FigureRun>* hidden)
+{
+    const BYTE colour = black ? 0x00 : 0xFF, background = BYTE(~colour);
+    const int rows = std::min(m_nHeight, int(shown.size()));
+    for (int y = 0; y < m_nHeight; ++y) {
+        BYTE* row = Row(y);
+        std::memset(row, background, size_t(m_nStride));
+        if (y >= rows)
+            continue;
+        const FigureRun s = shown[size_t(y)];
+        const FigureRun h = hidden && size_t(y) < hidden->size() ? (*hidden)[size_t(y)] : FigureRun { 0, 0 };
+        const bool cut = h.x0 < h.x1;
+        const FigureRun runs[2] = { { s.x0, cut ? std::min(s.x1, h.x0) : s.x1 },
+            { cut ? std::max(s.x0, h.x1) : 0, cut ? s.x1 : 0 } };
+        // The bytes that hold a run's ends are made from the colours, not read back from the fill;
+        // the runs lie in order, so only the last byte written can hold an earlier run's pixels.
+        int lastIndex = -1;
+        BYTE lastValue = background;
+        auto merge = [&](int index, BYTE mask) {
+            BYTE value = index == lastIndex ? lastValue : background;
+            value = BYTE((value & ~mask) | (colour & mask));
+            row[index] = value;
+            lastIndex = index;
+            lastValue = value;
+        };
+        for (const FigureRun& run : runs) {
+            const int left = std::max(run.x0, 0), right = std::min(run.x1, m_nWidth);
+            if (left >= right)
+                continue;
+            const int first = left >> 3, last = (right - 1) >> 3;
+            const BYTE firstMask = BYTE(0xFF >> (left & 7)), lastMask = BYTE(0xFF << (7 - ((right - 1) & 7)));
+            if (first == last) {
+                merge(first, BYTE(firstMask & lastMask));
+                continue;
+            }
+            merge(first, firstMask);
+            std::memset(row + first + 1, colour, size_t(last - first - 1));
+            merge(last, lastMask);
+        }
+    }
+}
+
 void StepMaskRows::RepeatTile(int period)
 {
     if (period <= 0)

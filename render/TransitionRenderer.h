@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modelcore/Ref.h"
+#include "render/FigureRows.h"
 #include "render/TransitionEffect.h"
 
 class MaskedImage;
@@ -90,6 +91,12 @@ private:
     BOOL DrawRandomColumns(const StepMaskCanvas& canvas);
 
     // Shared by the kinds above.
+    // The rows of the diamond of a step, taken from those kept when they are that step's; false
+    // when the diamond is not one run a row.
+    bool DiamondRowsOf(const StepMaskCanvas& canvas, int step, double halfWidth, double halfHeight,
+        std::vector<FigureRun>& rows);
+    // Keeps the rows of the diamond of a step for the next step.
+    void KeepDiamondRows(const StepMaskCanvas& canvas, int step, std::vector<FigureRun>& rows);
     BOOL DrawSweep(const StepMaskCanvas& canvas, bool growing);
     BOOL DrawOrderedBars(const StepMaskCanvas& canvas, const std::vector<LONG>& order, bool vertical);
     // Puts tile `tile` of the tile sheet into the pattern bitmap; answers a brush made from it.
@@ -132,4 +139,15 @@ private:
     // The kind and step count the resources were made for.
     LONG m_nResourceKind = -1;
     LONG m_nResourceSteps = 0;
+    // The rows of the diamond last drawn: in delta mode the next step is the difference between
+    // that figure and its own, so only its own is found.
+    struct KeptFigure {
+        LONG kind = -1;
+        int width = 0;
+        int height = 0;
+        LONG steps = 0;
+        int step = -1;
+        std::vector<FigureRun> rows;
+    };
+    KeptFigure m_keptDiamond;
 };

@@ -40,14 +40,6 @@ void Diamond(const StepMaskCanvas& canvas, double halfWidth, double halfHeight, 
     canvas.Polygon(corners.points, 4, black, black);
 }
 
-// The diamond's run on each row of the mask; false when it is drawn as a figure instead.
-bool DiamondRows(
-    const StepMaskCanvas& canvas, double halfWidth, double halfHeight, std::vector<FigureRun>& rows)
-{
-    DiamondCorners corners = CornersOf(canvas, halfWidth, halfHeight);
-    return FigureRows(corners.points, 4, canvas.Width(), canvas.Height(), rows);
-}
-
 } // namespace
 
 BOOL TransitionRenderer::DrawBoxGrid(const StepMaskCanvas& canvas)
@@ -140,6 +132,30 @@ BOOL TransitionRenderer::DrawBoxOut(const StepMaskCanvas& canvas)
     return TRUE;
 }
 
+bool TransitionRenderer::DiamondRowsOf(
+    const StepMaskCanvas& canvas, int step, double halfWidth, double halfHeight, std::vector<FigureRun>& rows)
+{
+    KeptFigure& kept = m_keptDiamond;
+    if (kept.kind == m_nKind && kept.width == canvas.Width() && kept.height == canvas.Height()
+        && kept.steps == m_nStepCount && kept.step == step) {
+        rows.swap(kept.rows);
+        kept.step = -1;
+        return true;
+    }
+    DiamondCorners corners = CornersOf(canvas, halfWidth, halfHeight);
+    return FigureRows(corners.points, 4, canvas.Width(), canvas.Height(), rows);
+}
+
+void TransitionRenderer::KeepDiamondRows(const StepMaskCanvas& canvas, int step, std::vector<FigureRun>& rows)
+{
+    m_keptDiamond.kind = m_nKind;
+    m_keptDiamond.width = canvas.Width();
+    m_keptDiamond.height = canvas.Height();
+    m_keptDiamond.steps = m_nStepCount;
+    m_keptDiamond.step = step;
+    m_keptDiamond.rows.swap(rows);
+}
+
 // The diamonds are composed from their runs, one a row, each row written once; figures that are
 // not one run a row are drawn as polygons.
 BOOL TransitionRenderer::DrawDiamondIn(const StepMaskCanvas& canvas)
@@ -149,13 +165,15 @@ BOOL TransitionRenderer::DrawDiamondIn(const StepMaskCanvas& canvas)
     auto halfHeight = [&](int step) { return h - step * double(h) / Parts(); };
     const int k = m_nCurrentStep, l = m_nLastStep;
     std::vector<FigureRun> current, last;
-    if (DiamondRows(canvas, halfWidth(k), halfHeight(k), current)) {
+    if (DiamondRowsOf(canvas, k, halfWidth(k), halfHeight(k), current)) {
         if (!m_bDeltaOnly) {
             canvas.PaintFigureRows(false, current, nullptr);
+            KeepDiamondRows(canvas, k, current);
             return TRUE;
         }
-        if (DiamondRows(canvas, halfWidth(l), halfHeight(l), last)) {
+        if (DiamondRowsOf(canvas, l, halfWidth(l), halfHeight(l), last)) {
             canvas.PaintFigureRows(true, last, &current);
+            KeepDiamondRows(canvas, k, current);
             return TRUE;
         }
     }
@@ -179,13 +197,14 @@ BOOL TransitionRenderer::DrawDiamondOut(const StepMaskCanvas& canvas)
     // The figure of step 0 is empty, not a dot.
     auto rows = [&](int step, std::vector<FigureRun>& runs) {
         if (step > 0)
-            return DiamondRows(canvas, halfWidth(step), halfHeight(step), runs);
+            return DiamondRowsOf(canvas, step, halfWidth(step), halfHeight(step), runs);
         runs.assign(size_t(h), FigureRun { 0, 0 });
         return true;
     };
     std::vector<FigureRun> current, last;
     if (rows(k, current) && (!m_bDeltaOnly || rows(l, last))) {
         canvas.PaintFigureRows(true, current, m_bDeltaOnly ? &last : nullptr);
+        KeepDiamondRows(canvas, k, current);
         return TRUE;
     }
     auto diamond = [&](int step, bool black) {
