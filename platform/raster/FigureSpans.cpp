@@ -80,6 +80,9 @@ namespace {
         {
         }
         const Outline& All() const { return m_outline.points; }
+        const TracedOutline& Traced() const { return m_outline; }
+        // The points made exact, in the order they were.
+        const std::vector<size_t>& Made() const { return m_made; }
         double Error() const { return m_outline.exact ? m_outline.error : 0; }
         bool IsExact(size_t i) const { return !m_outline.exact || m_exact[i]; }
         const PointF& Exact(size_t i)
@@ -87,6 +90,7 @@ namespace {
             if (!IsExact(i)) {
                 m_outline.points[i] = m_outline.exact(i);
                 m_exact[i] = 1;
+                m_made.push_back(i);
             }
             return m_outline.points[i];
         }
@@ -215,6 +219,7 @@ namespace {
 
         TracedOutline& m_outline;
         std::vector<uint8_t> m_exact;
+        std::vector<size_t> m_made;
     };
 
     // ceil for the raster's coordinates.
@@ -345,13 +350,17 @@ namespace {
     };
 
     // The same spans as the general way below for figures whose rows SimpleRows holds; false when
-    // a row holds more.
+    // a row holds more. With `turned`, for an outline of TracedOutline::halfTurn inside a limit that the half
+    // turn maps onto itself, the rows the first half of the edges alone reaches and whose points decide
+    // nothing near a pixel boundary give, turned, the rows the second half alone reaches: the
+    // second half's edges are walked only for the other rows.
     bool SimpleFigureSpans(Points& points, const RECT& limit, LONG lo, LONG hi, LONG firstRow,
-        LONG endRowCeil, bool fills, std::vector<Span>& result)
+        LONG endRowCeil, bool fills, bool turned, std::vector<Span>& result)
     {
         const Outline& outline = points.All();
         const size_t n = outline.size();
         const double error = points.Error();
+        const size_t half = turned ? n / 2 : n;
         // Settled points round and cross rows as their exact points do, so these hold while the
         // crossings make more of them exact.
         std::unique_ptr<POINT[]> rounded(new POINT[n]);
@@ -363,39 +372,91 @@ namespace {
             return within ? std::abs(at - NearestInRange(at)) : std::abs(at - Floor(at + 0.5));
         };
         SimpleRows rows(lo, hi - lo);
-        if (fills && firstRow < endRowCeil) {
-            for (size_t i = 0; i < n && !rows.overflow; ++i) {
-                const size_t j = i + 1 < n ? i + 1 : 0;
-                const LONG ci = ceilings[i], cj = ceilings[j];
-                if (ci == cj)
-                    continue;
-                const bool down = ci < cj;
-                PointF a = outline[down ? i : j], b = outline[down ? j : i];
-                LONG from = std::max<LONG>(std::min(ci, cj), firstRow);
-                LONG to = std::min<LONG>(std::max(ci, cj), endRowCeil);
-                if (from >= to)
-                    continue;
-                double slope = (b.x - a.x) / (b.y - a.y);
-                bool exact = points.IsExact(i) && points.IsExact(j);
-                for (LONG y = from; y < to; ++y) {
-                    double x = a.x + (double(y) - a.y) * slope;
-                    if (!exact) {
-                        // A crossing whose pixel the error could change is found from exact ends.
-                        double at = x - 1e-9, margin = 8 * error * (1 + std::abs(slope));
-                        if (offBoundary(at) <= margin) {
-                            a = points.Exact(i);
-                            b = points.Exact(j);
-                            if (a.y > b.y)
-                                std::swap(a, b);
-                            slope = (b.x - a.x) / (b.y - a.y);
-                            exact = true;
-                            x = a.x + (double(y) - a.y) * slope;
-                        }
+        const bool crosses = fills && firstRow < endRowCeil;
+        auto crossEdge = [&](size_t i) {
+            const size_t j = i + 1 < n ? i + 1 : 0;
+            const LONG ci = ceilings[i], cj = ceilings[j];
+            if (ci == cj)
+                return;
+            const bool down = ci < cj;
+            PointF a = outline[down ? i : j], b = outline[down ? j : i];
+            LONG from = std::max<LONG>(std::min(ci, cj), firstRow);
+            LONG to = std::min<LONG>(std::max(ci, cj), endRowCeil);
+            if (from >= to)
+                return;
+            double slope = (b.x - a.x) / (b.y - a.y);
+            bool exact = points.IsExact(i) && points.IsExact(j);
+            for (LONG y = from; y < to; ++y) {
+                double x = a.x + (double(y) - a.y) * slope;
+                if (!exact) {
+                    // A crossing whose pixel the error could change is found from exact ends.
+                    double at = x - 1e-9, margin = 8 * error * (1 + std::abs(slope));
+                    if (offBoundary(at) <= margin) {
+                        a = points.Exact(i);
+                        b = points.Exact(j);
+                        if (a.y > b.y)
+                            std::swap(a, b);
+                        slope = (b.x - a.x) / (b.y - a.y);
+                        exact = true;
+                        x = a.x + (double(y) - a.y) * slope;
                     }
-                    rows.AddCrossing(y, x);
                 }
+                rows.AddCrossing(y, x);
+            }
+        };
+        if (crosses)
+            for (size_t i = 0; i < half && !rows.overflow; ++i)
+                crossEdge(i);
+        const size_t rowCount = size_t(hi - lo);
+        const TracedOutline& traced = points.Traced();
+        // Rows turned from their turned rows, with two more entries past them.
+        std::vector<uint8_t> turnedRows(turned ? rowCount + 2 : 0, 1);
+        if (turned) {
+            // The first half's points lie on or above the centre, the second's on or below it, to
+            // within the error: rows two above the centre's row the first half alone reaches, rows
+            // two below it the second half alone.
+            const LONG middle = LONG(traced.turnY >= 0 ? traced.turnY / 2 : -((1 - traced.turnY) / 2));
+            // Rows that a point made exact, and so near a decision, may change.
+            std::vector<uint8_t> decided(rowCount, 0);
+            for (size_t i : points.Made()) {
+                const POINT a = rounded[i > 0 ? i - 1 : n - 1], b = rounded[i],
+                            c = rounded[i + 1 < n ? i + 1 : 0];
+                const LONG top = std::max(std::min({ a.y, b.y, c.y }) - 1, lo);
+                const LONG bottom = std::min(std::max({ a.y, b.y, c.y }) + 1, LONG(hi - 1));
+                for (LONG y = top; y <= bottom; ++y)
+                    decided[size_t(y - lo)] = 1;
+            }
+            for (size_t r = 0; r < rowCount; ++r) {
+                const int64_t y = int64_t(lo) + int64_t(r), source = int64_t(traced.turnY) - y;
+                const bool apart = y >= int64_t(middle) + 2 && source <= int64_t(middle) - 2 && source >= lo;
+                turnedRows[r] = uint8_t(apart && !decided[size_t(source - lo)]);
             }
         }
+        auto turnedRow = [&](size_t r) { return turnedRows[r] != 0; };
+        // Calls more(first row from lo, rows past it, whether it reaches a row) for the rows of an
+        // edge's points and those between, which hold all the rows it reaches.
+        auto edgeReach = [&](size_t i, auto&& more) {
+            const size_t j = i + 1 < n ? i + 1 : 0;
+            const LONG a = rounded[i].y, b = rounded[j].y;
+            const LONG top = std::max(std::min(a, b), lo), bottom = std::min(std::max(a, b), LONG(hi - 1));
+            const bool reaches = top <= bottom;
+            return more(reaches ? size_t(top - lo) : 0, reaches ? size_t(bottom - top) : 0, reaches);
+        };
+        // The second half's edges that reach a row not turned.
+        std::vector<uint8_t> needed(n - half, 0);
+        auto reachesDirect = [&](size_t r0, size_t extra, bool reaches) {
+            bool direct = (turnedRows[r0] == 0) | ((extra >= 1) & (turnedRows[r0 + 1] == 0))
+                | ((extra >= 2) & (turnedRows[r0 + 2] == 0));
+            for (size_t r = r0 + 3; r <= r0 + extra; ++r)
+                direct |= turnedRows[r] == 0;
+            return uint8_t(direct & reaches);
+        };
+        for (size_t i = half; i < n; ++i)
+            needed[i - half] = edgeReach(i, reachesDirect);
+        if (crosses)
+            for (size_t i = half; i < n && !rows.overflow; ++i)
+                if (needed[i - half])
+                    crossEdge(i);
         if (rows.overflow)
             return false;
         auto inside = [&](POINT p) {
@@ -427,6 +488,11 @@ namespace {
         POINT p = first;
         for (size_t i = 0; i < n && !rows.overflow; ++i) {
             POINT q = rounded[i + 1 < n ? i + 1 : 0];
+            if (i >= half && !needed[i - half]) {
+                flush();
+                p = q;
+                continue;
+            }
             const LONG dx = q.x - p.x, dy = q.y - p.y;
             const int64_t steps = std::max(std::llabs(int64_t(dx)), std::llabs(int64_t(dy)));
             if (inside(p) && inside(q)) {
@@ -457,8 +523,21 @@ namespace {
             return false;
         result.reserve(size_t(hi - lo) * 2);
         Run row[SimpleRows::MaxRuns + 1];
+        // Where each row's spans start, for the rows turned from it.
+        std::vector<uint32_t> starts(turned ? size_t(hi - lo) + 1 : 0);
         for (LONG y = lo; y < hi; ++y) {
             const size_t r = size_t(y - lo);
+            if (turned) {
+                starts[r] = uint32_t(result.size());
+                if (turnedRow(r)) {
+                    const size_t source = size_t(traced.turnY - y - lo);
+                    for (uint32_t k = starts[source + 1]; k-- > starts[source];) {
+                        const Span from = result[k];
+                        result.push_back(Span { y, traced.turnX + 1 - from.x1, traced.turnX + 1 - from.x0 });
+                    }
+                    continue;
+                }
+            }
             int count = 0;
             if (rows.crossingCount[r] == 2) {
                 double c0 = rows.crossings[r * 2], c1 = rows.crossings[r * 2 + 1];
@@ -551,6 +630,36 @@ namespace {
         }
     }
 
+    // The least rectangle holding the limit that the outline's half turn maps onto itself; false
+    // when the outline has no such turn or the rectangle is much larger than the limit.
+    bool TurnedLimit(const TracedOutline& traced, const RECT& limit, RECT& turned)
+    {
+        if (traced.points.size() % 2 != 0)
+            return false;
+        const int64_t sx = int64_t(traced.turnX) + 1, sy = int64_t(traced.turnY) + 1;
+        const int64_t left = std::min<int64_t>(limit.left, sx - limit.right);
+        const int64_t right = std::max<int64_t>(limit.right, sx - limit.left);
+        const int64_t top = std::min<int64_t>(limit.top, sy - limit.bottom);
+        const int64_t bottom = std::max<int64_t>(limit.bottom, sy - limit.top);
+        const int64_t width = int64_t(limit.right) - limit.left, height = int64_t(limit.bottom) - limit.top;
+        if (right - left > 2 * width + 64 || bottom - top > 2 * height + 64)
+            return false;
+        turned = RECT { LONG(left), LONG(top), LONG(right), LONG(bottom) };
+        return true;
+    }
+
+    // Removes what lies outside the limit from spans in row order.
+    void CutToLimit(std::vector<Span>& spans, const RECT& limit)
+    {
+        size_t kept = 0;
+        for (const Span& s : spans) {
+            const LONG x0 = std::max(s.x0, limit.left), x1 = std::min(s.x1, limit.right);
+            if (s.y >= limit.top && s.y < limit.bottom && x0 < x1)
+                spans[kept++] = Span { s.y, x0, x1 };
+        }
+        spans.resize(kept);
+    }
+
 } // namespace
 
 std::vector<Span> FilledOutlineSpans(const Outline& outline, int fillMode, const RECT& limit)
@@ -584,9 +693,28 @@ std::vector<Span> FilledOutlineSpans(TracedOutline traced, int fillMode, const R
         endRowCeil = double(firstRow) < endRow ? LONG(std::ceil(endRow)) : firstRow;
     }
     // Mostly every row has two crossings with the fill's run between them and the outline's runs at
-    // its ends: then the rule needs no sorting, whatever the fill mode.
-    if (SimpleFigureSpans(points, limit, lo, hi, firstRow, endRowCeil, fills, result))
+    // its ends: then the rule needs no sorting, whatever the fill mode. A figure that a half turn
+    // maps onto itself is found in a limit the turn maps onto itself, then cut to the limit.
+    RECT turnedLimit;
+    if (traced.halfTurn && TurnedLimit(traced, limit, turnedLimit)) {
+        const LONG tlo = LONG(std::max(double(turnedLimit.top), std::floor(std::max(lowY, -1e9)) - 1));
+        const LONG thi = LONG(std::min(double(turnedLimit.bottom), std::ceil(std::min(highY, 1e9)) + 2));
+        LONG tFirstRow = 0, tEndRowCeil = 0;
+        if (fills) {
+            tFirstRow = std::max<LONG>(turnedLimit.top, LONG(std::ceil(std::max(minY, -1e9))));
+            double endRow = std::min(maxY, double(turnedLimit.bottom));
+            tEndRowCeil = double(tFirstRow) < endRow ? LONG(std::ceil(endRow)) : tFirstRow;
+        }
+        if (tlo < thi
+            && SimpleFigureSpans(
+                points, turnedLimit, tlo, thi, tFirstRow, tEndRowCeil, fills, true, result)) {
+            CutToLimit(result, limit);
+            return result;
+        }
+        result.clear();
+    } else if (SimpleFigureSpans(points, limit, lo, hi, firstRow, endRowCeil, fills, false, result)) {
         return result;
+    }
     result.clear();
     points.MakeExact();
 

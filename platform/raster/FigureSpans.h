@@ -18,6 +18,11 @@ struct TracedOutline {
     Outline points;
     double error = 0;
     std::function<PointF(size_t)> exact;
+    // Whether exact point i + n / 2 is exact point i turned half a turn, to within rounding, about
+    // the centre whose coordinates doubled are the whole numbers `turnX` and `turnY` (n even).
+    bool halfTurn = false;
+    LONG turnX = 0;
+    LONG turnY = 0;
 };
 
 // The union of PolygonSpans of the outline (its fill mode) and of the pixels of its closed

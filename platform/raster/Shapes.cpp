@@ -508,9 +508,15 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
         return TRUE;
     if (platform::TracesOneColour(*dc)) {
         const int n = platform::SegmentsFor(box->RadiusX(), box->RadiusY());
-        platform::FillAndStrokeTraced(*dc, platform::TracedEllipse(*box, n, 2 * platform::Pi / n, [n](int i) {
-            return 2 * platform::Pi * i / n;
-        }));
+        platform::TracedOutline traced = platform::TracedEllipse(
+            *box, n, 2 * platform::Pi / n, [n](int i) { return 2 * platform::Pi * i / n; });
+        // Point i + n / 2 lies half a turn from point i about the centre, for a box of whole pixels.
+        const double turnX = box->left + box->right, turnY = box->top + box->bottom;
+        traced.halfTurn = n % 2 == 0 && box->RadiusX() >= 4 && box->RadiusY() >= 4 && std::abs(turnX) < 0x1p29
+            && std::abs(turnY) < 0x1p29;
+        traced.turnX = LONG(turnX);
+        traced.turnY = LONG(turnY);
+        platform::FillAndStrokeTraced(*dc, std::move(traced));
         return TRUE;
     }
     platform::FillAndStroke(*dc, platform::EllipseOutline(*box));

@@ -116,6 +116,30 @@ TEST(FigureSpans, CirclesAndPiesOfEveryRadiusMatchTheGeneralWay)
     }
 }
 
+// Circles and ellipses around centres on whole and half pixels, inside the canvas and partly past
+// one or two of its edges, so that the figure lies off the canvas's middle: their pixels are those
+// of the general way.
+TEST(FigureSpans, OffCentreCirclesAndEllipsesMatchTheGeneralWay)
+{
+    const POINT centres[] = { { 80, 80 }, { 37, 121 }, { 150, 12 }, { -25, 70 }, { 90, 175 } };
+    for (POINT c : centres) {
+        for (int r = 4; r < 200; r += 7) {
+            for (int odd : { 0, 1 }) {
+                const int ry = r * (2 + odd) / 3 + odd;
+                Figure circle
+                    = [c, r, odd](HDC dc) { Ellipse(dc, c.x - r, c.y - r, c.x + r + odd, c.y + r + odd); };
+                Figure ellipse = [c, r, ry](HDC dc) { Ellipse(dc, c.x - r, c.y - ry, c.x + r, c.y + ry); };
+                for (const Figure& figure : { circle, ellipse }) {
+                    SCOPED_TRACE(testing::Message()
+                        << "centre " << c.x << "," << c.y << " radius " << r << (odd ? " odd" : ""));
+                    EXPECT_EQ(
+                        Covered(figure, Ink, false, ALTERNATE), Covered(figure, OtherInk, false, ALTERNATE));
+                }
+            }
+        }
+    }
+}
+
 // Screen-sized circles and pies, up to and past the most points an outline is traced with, centred
 // on whole and half pixels.
 TEST(FigureSpans, LargeCirclesAndPiesMatchTheGeneralWay)
@@ -127,6 +151,9 @@ TEST(FigureSpans, LargeCirclesAndPiesMatchTheGeneralWay)
         { "circle past the traced points", [](HDC dc) { Ellipse(dc, 10, 10, 1290, 1290); } },
         { "circle past the canvas", [](HDC dc) { Ellipse(dc, -450, -450, 1750, 1750); } },
         { "ellipse", [](HDC dc) { Ellipse(dc, 3, 200, 1297, 1001); } },
+        { "circle of 673 past the top and bottom", [](HDC dc) { Ellipse(dc, -23, 100, 1323, 1446); } },
+        { "circle of 561 past the left", [](HDC dc) { Ellipse(dc, -300, 40, 822, 1162); } },
+        { "odd circle past the bottom right", [](HDC dc) { Ellipse(dc, 700, 650, 1701, 1651); } },
         { "half pie", [](HDC dc) { Pie(dc, 90, 90, 1210, 1210, 1 << 24, 650, -(1 << 24), 650); } },
         { "pie of 300 degrees", [](HDC dc) { Pie(dc, 40, 40, 1261, 1261, 1 << 24, 650, 10000, 18000); } },
         { "thin pie", [](HDC dc) { Pie(dc, 40, 40, 1260, 1260, 1 << 24, 650, 1 << 24, 640); } },
