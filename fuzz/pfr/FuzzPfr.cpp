@@ -26,6 +26,7 @@ struct Input {
     std::vector<uint8_t> block;
     unsigned calls = 0;
     uint16_t orientation = 0; // read by the engine whenever it wires the output
+    std::vector<uint16_t> codes; // the characters drawn: the font's own and a few it lacks
 };
 
 int Read(void* buffer, int32_t count, int32_t offset, void* sourceUser, void*)
@@ -74,9 +75,22 @@ void Close(void* user)
     ++static_cast<Input*>(user)->calls;
 }
 
-int Enumerate(FontEngineContext*, uint16_t, void* user)
+int Enumerate(FontEngineContext*, uint16_t code, void* user)
 {
-    return ++static_cast<Input*>(user)->calls > 100000;
+    auto* input = static_cast<Input*>(user);
+    if (input->codes.size() < 300)
+        input->codes.push_back(code);
+    return ++input->calls > 100000;
+}
+
+// Lists the selected font's characters, then codes it is unlikely to have: each character is drawn
+// once per mode rather than every code of a range, most of which a small font lacks.
+void ListCodes(FontEngineContext* context, Input& input)
+{
+    input.codes.clear();
+    FontEngineEnumChars(context, Enumerate);
+    for (uint16_t absent : { 0, 127, 299, 0xFFFF })
+        input.codes.push_back(absent);
 }
 
 void RenderAll(FontEngineContext* context, Input& input, uint16_t orientation, bool curves)
@@ -95,16 +109,16 @@ void RenderAll(FontEngineContext* context, Input& input, uint16_t orientation, b
     spec.closePath = Close;
     if (FontEngineSetOutputSpec(context, &spec))
         return;
-    for (uint32_t code = 0; code < 300; ++code) {
+    for (uint16_t code : input.codes) {
         int32_t x = 0, y = 0;
-        FontEngineMakeChar(context, uint16_t(code), &x, &y);
+        FontEngineMakeChar(context, code, &x, &y);
         int16_t box[6];
-        FontEngineGetCharOutlineBox(context, uint16_t(code), box);
+        FontEngineGetCharOutlineBox(context, code, box);
     }
 }
 
 // Bitmap modes clip and measure; boxes, vectors and strings under a rotated transform.
-void MeasureAll(FontEngineContext* context)
+void MeasureAll(FontEngineContext* context, const Input& input)
 {
     FontOutputSpec spec {};
     spec.mode = FONT_MODE_BLACK;
@@ -113,11 +127,11 @@ void MeasureAll(FontEngineContext* context)
     spec.clip = { 0, 0, 40, 40 };
     if (FontEngineSetOutputSpec(context, &spec))
         return;
-    for (uint32_t code = 0; code < 300; ++code) {
+    for (uint16_t code : input.codes) {
         int32_t x = 0, y = 0, box[4];
-        FontEngineMakeChar(context, uint16_t(code), &x, &y);
-        FontEngineGetEscapement(context, uint16_t(code), &x, &y);
-        FontEngineGetCharBitmapBox(context, uint16_t(code), box);
+        FontEngineMakeChar(context, code, &x, &y);
+        FontEngineGetEscapement(context, code, &x, &y);
+        FontEngineGetCharBitmapBox(context, code, box);
     }
     int32_t x = 0, y = 0;
     FontEngineTransformVector(context, 0x10000, 0x8000, &x, &y);
@@ -140,14 +154,15 @@ void Image(uint32_t, uint32_t size, const uint8_t* bits, void* user)
 }
 
 // Both scan converters at a small and a large size (drawn in bands), through the character cache
-// when the engine has one.
-void RasterAll(FontEngineContext* context)
+// when the engine has one. Gray output goes to a clip of a stage's size, as the font manager draws
+// on a device: the converter's bands run the glyph program again and again, and a font matrix can
+// make a character thousands of pixels wide, which no device shows whole.
+void RasterAll(FontEngineContext* context, const Input& input)
 {
     for (uint16_t mode : { FONT_MODE_BLACK, FONT_MODE_GRAY })
         for (int32_t size : { 12, 100 }) {
-            if (mode == FONT_MODE_GRAY && size > 12)
-                continue; // a damaged box makes the character huge: its cells take long
             FontOutputSpec spec {};
+            spec.clip = { -320, -240, 320, 240 };
             spec.mode = mode;
             spec.grayBits = 4;
             spec.matrix[0] = spec.matrix[3] = size << 16;
@@ -157,9 +172,9 @@ void RasterAll(FontEngineContext* context)
             spec.grayPixels = Gray;
             if (FontEngineSetOutputSpec(context, &spec))
                 return;
-            for (uint32_t code = 0; code < 300; ++code) {
+            for (uint16_t code : input.codes) {
                 int32_t x = 3 << 16, y = 5 << 16;
-                FontEngineMakeChar(context, uint16_t(code), &x, &y);
+                FontEngineMakeChar(context, code, &x, &y);
             }
         }
 }
@@ -175,11 +190,11 @@ void Exercise(FontEngineContext* context, Input& input)
         FontStyle style;
         if (FontEngineGetFontInfo(context, nullptr, &info, &style))
             continue;
-        FontEngineEnumChars(context, Enumerate);
+        ListCodes(context, input);
         RenderAll(context, input, 0, true);
         RenderAll(context, input, 1, false);
-        MeasureAll(context);
-        RasterAll(context);
+        MeasureAll(context, input);
+        RasterAll(context, input);
         for (uint16_t kind : { FONT_STYLE_STROKED, FONT_STYLE_EMBOLDENED }) {
             FontStyle styled = style;
             styled.styleKind = kind;
@@ -195,7 +210,7 @@ void Exercise(FontEngineContext* context, Input& input)
             uint16_t id;
             if (!FontEngineCreateInstance(context, name, 1000, &style, &id)
                 && !FontEngineSelectFont(context, id)) {
-                FontEngineEnumChars(context, Enumerate);
+                ListCodes(context, input);
                 RenderAll(context, input, 2, true);
             }
         }
@@ -337,7 +352,7 @@ namespace oracle {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Input input { data, size, {}, 0 };
+    Input input { data, size, {}, 0, 0, {} };
     FontSource source {};
     source.kind = FONT_SOURCE_READ_WITH_USER;
     source.readWithUser = Read;
