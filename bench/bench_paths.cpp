@@ -1,10 +1,11 @@
 // Slow roads of huge or fine inputs through paths and geometric pens on a 64 x 64 picture: regions
 // of paths reaching a million pixels out (a rectangle, a diamond), such a clip path played from a
 // metafile, sub-pixel dashes of a geometric pen, dashes along lines far longer than the picture,
-// and WidenPath of a wide pen along a long path.
+// and WidenPath of a wide pen along a long path and of a star across thousands of pixels.
 // Run with PLATFORM_BACKEND=headless.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/win32.h"
@@ -167,6 +168,32 @@ void BM_WidenPathWidePen(benchmark::State& state)
     DeleteObject(pen);
 }
 
+// A star of 41 points across 8000 pixels with a round pen 30 pixels wide, widened: its region
+// has a band for nearly every row, many runs each.
+void BM_WidenPathStar(benchmark::State& state)
+{
+    Picture picture;
+    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
+    HPEN pen
+        = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 30, &brush, 0, nullptr);
+    HGDIOBJ old = SelectObject(picture.dc, pen);
+    std::vector<POINT> star;
+    for (int i = 0; i < 41; ++i) {
+        double t = 2 * 3.14159265358979 * (i * 17 % 41) / 41;
+        star.push_back(POINT { LONG(32 + 4000 * std::cos(t)), LONG(32 + 4000 * std::sin(t)) });
+    }
+    for (auto _ : state) {
+        BeginPath(picture.dc);
+        Polyline(picture.dc, star.data(), int(star.size()));
+        EndPath(picture.dc);
+        WidenPath(picture.dc);
+        benchmark::DoNotOptimize(GetPath(picture.dc, nullptr, nullptr, 0));
+        AbortPath(picture.dc);
+    }
+    SelectObject(picture.dc, old);
+    DeleteObject(pen);
+}
+
 } // namespace
 
 BENCHMARK(BM_PathToRegionHugeRectangle)->Unit(benchmark::kMillisecond);
@@ -176,3 +203,4 @@ BENCHMARK(BM_PlayHugeClipPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubPixelDashes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashesOfLongLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathWidePen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidenPathStar)->Unit(benchmark::kMillisecond);

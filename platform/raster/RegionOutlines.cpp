@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 
 namespace platform {
 
@@ -15,7 +14,6 @@ namespace {
 
     struct Edge {
         Corner from, to;
-        bool used = false;
     };
 
     using Runs = std::vector<LONG>; // sorted pairs [x0, x1)
@@ -49,10 +47,24 @@ namespace {
         Runs runs;
     };
 
+    // Corners ordered by row, then column.
     uint64_t Key(Corner c)
     {
-        return (uint64_t(uint32_t(c.x)) << 32) | uint32_t(c.y);
+        return (uint64_t(uint32_t(c.y) ^ 0x80000000u) << 32) | (uint32_t(c.x) ^ 0x80000000u);
     }
+
+    Corner CornerOf(uint64_t key)
+    {
+        return Corner { LONG(uint32_t(key) ^ 0x80000000u), LONG(uint32_t(key >> 32) ^ 0x80000000u) };
+    }
+
+    // An edge by the corner it leaves, where it goes, and whether an outline took it.
+    struct Leaving {
+        uint64_t corner;
+        uint64_t to;
+        uint32_t edge;
+        bool used;
+    };
 
 } // namespace
 
@@ -93,25 +105,63 @@ std::vector<Outline> RegionOutlines(const Region& region)
         for (size_t k = 0; k + 1 < bottoms.size(); k += 2)
             edges.push_back(Edge { { bottoms[k + 1], y }, { bottoms[k], y } });
     }
-    std::unordered_map<uint64_t, std::vector<size_t>> leaving;
-    leaving.reserve(edges.size());
+    // The edges by the corner they leave, in the order they were made at each corner; `at` finds
+    // an edge there.
+    std::vector<Leaving> leaving(edges.size());
     for (size_t e = 0; e < edges.size(); ++e)
-        leaving[Key(edges[e].from)].push_back(e);
+        leaving[e] = Leaving { Key(edges[e].from), Key(edges[e].to), uint32_t(e), false };
+    std::sort(leaving.begin(), leaving.end(), [](const Leaving& a, const Leaving& b) {
+        return a.corner != b.corner ? a.corner < b.corner : a.edge < b.edge;
+    });
+    std::vector<uint32_t> at(edges.size());
+    for (size_t i = 0; i < leaving.size(); ++i)
+        at[leaving[i].edge] = uint32_t(i);
+
+    // The first entry of a corner, searched from the last one found: an outline's next corner is
+    // near its last, a row or so away.
+    size_t hint = 0;
+    auto find = [&](uint64_t corner) {
+        size_t low = 0, high = leaving.size();
+        if (hint < leaving.size() && leaving[hint].corner < corner) {
+            size_t step = 1;
+            low = hint + 1;
+            while (low + step < high && leaving[low + step - 1].corner < corner) {
+                low += step;
+                step *= 2;
+            }
+            high = std::min(high, low + step);
+        } else {
+            size_t step = 1;
+            high = std::min(hint, leaving.size());
+            while (high >= step && leaving[high - step].corner >= corner) {
+                high -= step;
+                step *= 2;
+            }
+            low = high >= step ? high - step : 0;
+        }
+        hint = size_t(std::lower_bound(leaving.begin() + ptrdiff_t(low), leaving.begin() + ptrdiff_t(high),
+                          corner, [](const Leaving& l, uint64_t c) { return l.corner < c; })
+            - leaving.begin());
+        return hint;
+    };
 
     std::vector<Outline> outlines;
+    std::vector<Corner> corners;
     for (size_t first = 0; first < edges.size(); ++first) {
-        if (edges[first].used)
+        size_t e = at[first];
+        if (leaving[e].used)
             continue;
-        std::vector<Corner> corners;
-        size_t e = first;
-        while (!edges[e].used) {
-            edges[e].used = true;
-            corners.push_back(edges[e].from);
-            auto& next = leaving[Key(edges[e].to)];
-            auto unused = std::find_if(next.begin(), next.end(), [&](size_t n) { return !edges[n].used; });
-            if (unused == next.end())
+        corners.clear();
+        while (!leaving[e].used) {
+            leaving[e].used = true;
+            corners.push_back(CornerOf(leaving[e].corner));
+            const uint64_t to = leaving[e].to;
+            size_t next = find(to);
+            while (next < leaving.size() && leaving[next].corner == to && leaving[next].used)
+                ++next;
+            if (next == leaving.size() || leaving[next].corner != to)
                 break;
-            e = *unused;
+            e = next;
         }
         // Corners in the middle of a straight run go.
         Outline outline;
