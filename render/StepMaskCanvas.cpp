@@ -177,6 +177,11 @@ void StepMaskCanvas::Skip(int left, int top, int right, int bottom) const
         ExcludeClipRect(m_hDC, left, top, right, bottom);
 }
 
+void StepMaskCanvas::Within(const RECT& rect) const
+{
+    IntersectClipRect(m_hDC, rect.left, rect.top, rect.right, rect.bottom);
+}
+
 void StepMaskCanvas::Unclip() const
 {
     SelectClipRgn(m_hDC, nullptr);

@@ -53,6 +53,8 @@ public:
     // Drawing leaves the pixels inside the rectangle as they are until Unclip. A kind uses it for
     // what a later figure of the same step paints over anyway.
     void Skip(int left, int top, int right, int bottom) const;
+    // Drawing leaves the pixels outside the rectangle as they are until Unclip.
+    void Within(const RECT& rect) const;
     void Unclip() const;
 
 private:

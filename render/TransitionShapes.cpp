@@ -1,6 +1,7 @@
 // Transition kinds made of figures around the centre: BoxGrid, CircleIn, CircleOut, BoxIn, BoxOut,
 // DiamondIn, DiamondOut, Ripple, SpiralSweep and ClockSweep. In delta mode a kind draws its figure
 // of step k and then that of step l in the opposite colour, so only what changed is black.
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -38,6 +39,49 @@ void Diamond(const StepMaskCanvas& canvas, double halfWidth, double halfHeight, 
 {
     DiamondCorners corners = CornersOf(canvas, halfWidth, halfHeight);
     canvas.Polygon(corners.points, 4, black, black);
+}
+
+// The box around the pixels in which two pies of the same radius around the centre, from the
+// 3 o'clock radius over the two angles, can differ: the wedge between their end radii, widened by
+// a margin for the radii's pixels. False when their arcs come near the mask, where the arcs' own
+// points may differ.
+bool SweepChange(int width, int height, double centerX, double centerY, double radius, double angle0,
+    double angle1, bool clockwise, RECT& box)
+{
+    constexpr double Margin = 3;
+    const int r = Nearest(radius), x = Trunc(centerX), y = Trunc(centerY);
+    if (r < 16 || r > 100000)
+        return false;
+    // The arc runs around the centre of the pie's box (half a pixel up and left) at r - 1/2, its
+    // chords at most `sag` inside; its pixels lie within 1.21 of them (a rounded point within
+    // 0.71, a line's pixel within 0.5 of the line). None may reach a mask pixel's centre.
+    const double cx = x - 0.5, cy = y - 0.5, arc = r - 0.5;
+    const double sag = std::max(arc * 3e-7, 1.25 / arc);
+    double farthest = 0;
+    for (double px : { 0.0, width - 1.0 })
+        for (double py : { 0.0, height - 1.0 })
+            farthest = std::max(farthest, std::hypot(px - cx, py - cy));
+    if (!(arc - sag - 1.25 > farthest))
+        return false;
+    const double from = std::min(angle0, angle1), to = std::max(angle0, angle1), reach = r + Margin;
+    double left = x, right = x, top = y, bottom = y;
+    auto add = [&](double angle) {
+        const double px = x + reach * std::cos(angle), dy = reach * std::sin(angle);
+        const double py = clockwise ? y + dy : y - dy;
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+    };
+    add(from);
+    add(to);
+    for (int quarter = 0; quarter <= 8; ++quarter)
+        if (quarter * std::numbers::pi / 2 > from && quarter * std::numbers::pi / 2 < to)
+            add(quarter * std::numbers::pi / 2);
+    box = RECT { std::max(0, Trunc(std::floor(left - Margin))), std::max(0, Trunc(std::floor(top - Margin))),
+        std::min(width, Trunc(std::ceil(right + Margin)) + 1),
+        std::min(height, Trunc(std::ceil(bottom + Margin)) + 1) };
+    return true;
 }
 
 } // namespace
@@ -247,9 +291,18 @@ BOOL TransitionRenderer::DrawSweep(const StepMaskCanvas& canvas, bool growing)
     auto angle = [&](int step) { return 2 * std::numbers::pi * step / Parts(); };
     const int k = m_nCurrentStep, l = m_nLastStep;
     canvas.FillAll(false);
+    // In delta mode pies of one radius whose arcs lie outside the mask differ only near the wedge
+    // between their end radii: elsewhere the second paints white over the first.
+    RECT change;
+    if (m_bDeltaOnly && !growing && SweepChange(w, h, cx, cy, reach, angle(k), angle(l), clockwise, change)) {
+        if (change.left >= change.right || change.top >= change.bottom)
+            return TRUE;
+        canvas.Within(change);
+    }
     canvas.Pie(cx, cy, radius(k), angle(k), clockwise, true);
     if (m_bDeltaOnly)
         canvas.Pie(cx, cy, radius(l), angle(l), clockwise, false);
+    canvas.Unclip();
     return TRUE;
 }
 
