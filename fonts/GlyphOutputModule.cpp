@@ -1,5 +1,6 @@
 #include "fonts/GlyphOutputModule.h"
 
+#include "fonts/CallbackSink.h"
 #include "fonts/EngineContext.h"
 
 namespace fontengine {
@@ -54,18 +55,12 @@ namespace {
 
     void SinkSpan(FontEngineContext* context, int16_t row, int16_t x0, int16_t x1)
     {
-        const SinkState& sink = context->m_sink;
-        if (context->m_spec.blackSpan)
-            context->m_spec.blackSpan(int16_t(sink.topRow - row - 1), int16_t(x0 + sink.originX),
-                int16_t(x1 + sink.originX), context->m_userValue);
+        CallbackSinkSpan(context, row, x0, x1);
     }
 
     void SinkGray(FontEngineContext* context, int16_t row, int16_t x, int16_t count, const uint8_t* levels)
     {
-        const SinkState& sink = context->m_sink;
-        if (context->m_spec.grayPixels)
-            context->m_spec.grayPixels(int16_t(sink.topRow - row - 1), int16_t(sink.originX + x), count,
-                levels, context->m_userValue);
+        CallbackSinkGray(context, row, x, count, levels);
     }
 
     void SinkClose(FontEngineContext* context)

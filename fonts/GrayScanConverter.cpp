@@ -4,6 +4,7 @@
 // when the grid fits in the work area, else linked into the row's list. Full runs go out as spans,
 // partly covered pixels as gray levels. A character that needs more records than the work area
 // holds is converted in bands over several runs.
+#include "fonts/CallbackSink.h"
 #include "fonts/EngineContext.h"
 #include "fonts/FixedMath.h"
 #include "fonts/GrayCells.h"
@@ -193,7 +194,11 @@ namespace {
         {
             const GrayState& g = context->m_gray;
             int32_t x0 = std::max<int32_t>(from, g.left), x1 = std::min<int32_t>(to, g.right);
-            if (x1 > x0)
+            if (x1 <= x0)
+                return;
+            if (context->m_pSink == &CallbackSink)
+                CallbackSinkSpan(context, int16_t(row), int16_t(x0 - g.left), int16_t(x1 - g.left));
+            else
                 context->m_pSink->span(context, int16_t(row), int16_t(x0 - g.left), int16_t(x1 - g.left));
         }
 
@@ -203,7 +208,12 @@ namespace {
             const GrayState& g = context->m_gray;
             int32_t skip = std::max<int32_t>(0, g.left - first);
             int32_t end = std::min<int32_t>(first + count, g.right);
-            if (end - first - skip > 0)
+            if (end - first - skip <= 0)
+                return;
+            if (context->m_pSink == &CallbackSink)
+                CallbackSinkGray(context, int16_t(row), int16_t(first + skip - g.left),
+                    int16_t(end - first - skip), levels + skip);
+            else
                 context->m_pSink->gray(context, int16_t(row), int16_t(first + skip - g.left),
                     int16_t(end - first - skip), levels + skip);
         }
