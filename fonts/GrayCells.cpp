@@ -97,27 +97,36 @@ namespace {
     }
 
     // One record of a row: initial winding left of the visible columns, dropped right of them.
-    [[gnu::noinline]] void RecordAny(const Cells& c, Cursor& u, int32_t row, int32_t column, uint8_t value)
+    // The walk's locals are passed by value and what changes comes back, so that no address of
+    // them escapes the walk and they stay in registers across its stores.
+    struct Count {
+        uint32_t nextFree;
+        uint8_t flags;
+    };
+    [[gnu::noinline]] Count RecordAny(
+        FontEngineContext* context, Count k, int32_t row, int32_t column, uint8_t value)
     {
+        const Cells c = CellsOf(context);
+        Count u = k;
         if (row < c.bandBottom || row >= c.bandTop || column >= c.columnRight)
-            return;
+            return u;
         uint32_t head = uint32_t(row - c.bandBottom);
         int change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
         if (column < c.columnLeft) {
             uint8_t& winding = c.useGrid ? c.grid.winding[head] : WorkOf(c.context).value[head];
             winding = uint8_t(Clamp16(int8_t(winding) + change));
-            return;
+            return u;
         }
         if (u.flags & OVERFLOW)
-            return;
+            return u;
         if (u.nextFree + 2 > c.count) {
             if (!(u.flags & NO_SHRINK))
                 u.flags |= OVERFLOW;
-            return;
+            return u;
         }
         if (!c.useGrid) {
             Link(WorkOf(c.context), uint16_t(head), uint16_t(u.nextFree++), column, value);
-            return;
+            return u;
         }
         ++u.nextFree;
         uint32_t i = uint32_t(column - c.columnLeft);
@@ -129,6 +138,7 @@ namespace {
         bool seen = word & bit;
         word |= bit;
         cell = { (seen ? cell.cover : 0) + cover, (seen ? cell.winding : 0) + change };
+        return u;
     }
 
     // The same, with the common case in line: a record into the grid of a visible column.
@@ -138,7 +148,9 @@ namespace {
         uint32_t head = uint32_t(row - c.bandBottom), i = uint32_t(column - c.columnLeft);
         if (!c.useGrid || head >= uint32_t(c.bandTop - c.bandBottom) || i >= uint32_t(c.grid.width)
             || (u.flags & OVERFLOW) || u.nextFree + 2 > c.count) {
-            RecordAny(c, u, row, column, value);
+            Count k = RecordAny(c.context, { u.nextFree, u.flags }, row, column, value);
+            u.nextFree = k.nextFree;
+            u.flags = k.flags;
             return;
         }
         ++u.nextFree;
@@ -222,7 +234,7 @@ namespace {
     };
 
     // Stores the current cell by its entry and exit sides.
-    [[gnu::noinline]] void StoreCell(const Cells& c, Cursor& u, int code, int32_t exitX)
+    [[gnu::always_inline]] inline void StoreCell(const Cells& c, Cursor& u, int code, int32_t exitX)
     {
         const SideCode k
             = code >= 0 && code < 16 ? SideCodes[code] : SideCode { false, false, false, 0, false };
