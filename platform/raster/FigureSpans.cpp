@@ -260,16 +260,18 @@ namespace {
         return (v + 0x1.8p52) - 0x1.8p52;
     }
 
-    // Each point rounded to its pixel, and the ceiling of its y held within a billion pixels; true
-    // when every point lies within the billion pixels.
-    bool RoundPoints(const Outline& outline, POINT* rounded, LONG* ceilings)
+    void RoundPoint(const Outline& outline, size_t i, POINT* rounded, LONG* ceilings)
+    {
+        rounded[i] = POINT { RoundHalfAway(outline[i].x), RoundHalfAway(outline[i].y) };
+        ceilings[i] = Ceil(std::clamp(outline[i].y, -1e9, 1e9));
+    }
+
+    // Points [0, n) rounded to their pixels, and the ceilings of their y held within a billion
+    // pixels; true when every one lies within the billion pixels.
+    bool RoundPoints(const Outline& outline, size_t n, POINT* rounded, LONG* ceilings)
     {
         bool within = true;
-        auto one = [&](size_t i) {
-            rounded[i] = POINT { RoundHalfAway(outline[i].x), RoundHalfAway(outline[i].y) };
-            ceilings[i] = Ceil(std::clamp(outline[i].y, -1e9, 1e9));
-        };
-        const size_t n = outline.size();
+        auto one = [&](size_t i) { RoundPoint(outline, i, rounded, ceilings); };
 #if defined(__SSE2__)
         // Both coordinates at once for points within the billion pixels, by the same steps.
         const __m128d sign = _mm_set1_pd(-0.0), range = _mm_set1_pd(1e9), unit = _mm_set1_pd(1.0);
@@ -365,7 +367,8 @@ namespace {
         // crossings make more of them exact.
         std::unique_ptr<POINT[]> rounded(new POINT[n]);
         std::unique_ptr<LONG[]> ceilings(new LONG[n]);
-        const bool within = RoundPoints(outline, rounded.get(), ceilings.get());
+        // A turned outline's second half is rounded only where its edges are walked.
+        const bool within = RoundPoints(outline, turned ? half + 1 : n, rounded.get(), ceilings.get());
         // How far a crossing lies from the nearest pixel boundary: between points within the
         // billion pixels, found with no branch.
         auto offBoundary = [within](double at) {
@@ -433,26 +436,23 @@ namespace {
             }
         }
         auto turnedRow = [&](size_t r) { return turnedRows[r] != 0; };
-        // Calls more(first row from lo, rows past it, whether it reaches a row) for the rows of an
-        // edge's points and those between, which hold all the rows it reaches.
-        auto edgeReach = [&](size_t i, auto&& more) {
-            const size_t j = i + 1 < n ? i + 1 : 0;
-            const LONG a = rounded[i].y, b = rounded[j].y;
-            const LONG top = std::max(std::min(a, b), lo), bottom = std::min(std::max(a, b), LONG(hi - 1));
-            const bool reaches = top <= bottom;
-            return more(reaches ? size_t(top - lo) : 0, reaches ? size_t(bottom - top) : 0, reaches);
-        };
-        // The second half's edges that reach a row not turned.
+        // The second half's edges that reach a row not turned: edge half + i reaches the rows that
+        // edge i reaches, turned, or one beside them where its points round the other way.
         std::vector<uint8_t> needed(n - half, 0);
-        auto reachesDirect = [&](size_t r0, size_t extra, bool reaches) {
-            bool direct = (turnedRows[r0] == 0) | ((extra >= 1) & (turnedRows[r0 + 1] == 0))
-                | ((extra >= 2) & (turnedRows[r0 + 2] == 0));
-            for (size_t r = r0 + 3; r <= r0 + extra; ++r)
-                direct |= turnedRows[r] == 0;
-            return uint8_t(direct & reaches);
-        };
-        for (size_t i = half; i < n; ++i)
-            needed[i - half] = edgeReach(i, reachesDirect);
+        for (size_t i = 0; i < n - half; ++i) {
+            const LONG a = rounded[i].y, b = rounded[i + 1].y;
+            const int64_t top = std::max<int64_t>(int64_t(traced.turnY) - std::max(a, b) - 1, lo);
+            const int64_t bottom = std::min<int64_t>(int64_t(traced.turnY) - std::min(a, b) + 1, hi - 1);
+            bool direct = false;
+            for (int64_t y = top; y <= bottom; ++y)
+                direct |= !turnedRow(size_t(y - lo));
+            if (direct) {
+                needed[i] = 1;
+                RoundPoint(outline, half + i, rounded.get(), ceilings.get());
+                if (half + i + 1 < n)
+                    RoundPoint(outline, half + i + 1, rounded.get(), ceilings.get());
+            }
+        }
         if (crosses)
             for (size_t i = half; i < n && !rows.overflow; ++i)
                 if (needed[i - half])
@@ -487,12 +487,16 @@ namespace {
         const POINT first = rounded[0];
         POINT p = first;
         for (size_t i = 0; i < n && !rows.overflow; ++i) {
-            POINT q = rounded[i + 1 < n ? i + 1 : 0];
-            if (i >= half && !needed[i - half]) {
-                flush();
-                p = q;
-                continue;
+            if (i >= half) {
+                // Edges of the second half not walked leave no pending run and no point to go on
+                // from.
+                if (!needed[i - half]) {
+                    flush();
+                    continue;
+                }
+                p = rounded[i];
             }
+            POINT q = rounded[i + 1 < n ? i + 1 : 0];
             const LONG dx = q.x - p.x, dy = q.y - p.y;
             const int64_t steps = std::max(std::llabs(int64_t(dx)), std::llabs(int64_t(dy)));
             if (inside(p) && inside(q)) {

@@ -145,21 +145,25 @@ namespace {
     // The points OnEllipse gives at angleOf(i) for i below `count`, each turned by `step` from the
     // one before and taken exactly every few points: far quicker than a sine and cosine per point,
     // and within a known error of them.
-    template <class Angle> TracedOutline TracedEllipse(const Box& box, int count, double step, Angle angleOf)
+    // With `halfTurn`, point i + count / 2 (count even) is point i turned half a turn about the
+    // box's centre: only the first half is turned out.
+    template <class Angle>
+    TracedOutline TracedEllipse(const Box& box, int count, double step, Angle angleOf, bool halfTurn = false)
     {
         constexpr int ExactEvery = 32;
         const double cx = box.CenterX(), cy = box.CenterY(), rx = box.RadiusX(), ry = box.RadiusY();
         const double turnCos = std::cos(step), turnSin = std::sin(step);
         TracedOutline traced;
         traced.points.resize(size_t(std::max(count, 0)));
+        const int half = count / 2, made = halfTurn ? half + 1 : count;
         // A few runs of points from their exact starts turned side by side, each by the same steps
         // as alone, so that one turn need not wait for the one before.
         constexpr int Together = 4;
-        for (int group = 0; group < count; group += Together * ExactEvery) {
+        for (int group = 0; group < made; group += Together * ExactEvery) {
             double c[Together], s[Together];
             for (int k = 0; k < Together; ++k) {
                 const int i = group + k * ExactEvery;
-                double t = i < count ? angleOf(i) : 0.0;
+                double t = i < made ? angleOf(i) : 0.0;
                 c[k] = std::cos(t);
                 s[k] = std::sin(t);
             }
@@ -171,10 +175,20 @@ namespace {
                         s[k] = s[k] * turnCos + c[k] * turnSin;
                         c[k] = turned;
                     }
-                    if (i < count)
+                    if (i < made)
                         traced.points[size_t(i)] = PointF { cx + rx * c[k], cy - ry * s[k] };
                 }
             }
+        }
+        if (halfTurn) {
+            const double turnX = box.left + box.right, turnY = box.top + box.bottom;
+            for (int i = made; i < count; ++i) {
+                const PointF& p = traced.points[size_t(i - half)];
+                traced.points[size_t(i)] = PointF { turnX - p.x, turnY - p.y };
+            }
+            traced.halfTurn = true;
+            traced.turnX = LONG(turnX);
+            traced.turnY = LONG(turnY);
         }
         // The turned sine and cosine stay within 1e-13 of the exact ones.
         traced.error = 1e-9 + (std::abs(cx) + std::abs(cy) + std::abs(rx) + std::abs(ry)) * 1e-12;
@@ -508,15 +522,12 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
         return TRUE;
     if (platform::TracesOneColour(*dc)) {
         const int n = platform::SegmentsFor(box->RadiusX(), box->RadiusY());
-        platform::TracedOutline traced = platform::TracedEllipse(
-            *box, n, 2 * platform::Pi / n, [n](int i) { return 2 * platform::Pi * i / n; });
         // Point i + n / 2 lies half a turn from point i about the centre, for a box of whole pixels.
-        const double turnX = box->left + box->right, turnY = box->top + box->bottom;
-        traced.halfTurn = n % 2 == 0 && box->RadiusX() >= 4 && box->RadiusY() >= 4 && std::abs(turnX) < 0x1p29
-            && std::abs(turnY) < 0x1p29;
-        traced.turnX = LONG(turnX);
-        traced.turnY = LONG(turnY);
-        platform::FillAndStrokeTraced(*dc, std::move(traced));
+        const bool halfTurn = n % 2 == 0 && box->RadiusX() >= 4 && box->RadiusY() >= 4
+            && std::abs(box->left + box->right) < 0x1p29 && std::abs(box->top + box->bottom) < 0x1p29;
+        platform::FillAndStrokeTraced(*dc,
+            platform::TracedEllipse(
+                *box, n, 2 * platform::Pi / n, [n](int i) { return 2 * platform::Pi * i / n; }, halfTurn));
         return TRUE;
     }
     platform::FillAndStroke(*dc, platform::EllipseOutline(*box));
