@@ -437,17 +437,21 @@ namespace {
         }
         auto turnedRow = [&](size_t r) { return turnedRows[r] != 0; };
         // The second half's edges that reach a row not turned: edge half + i reaches the rows that
-        // edge i reaches, turned, or one beside them where its points round the other way.
+        // edge i reaches, turned, or one beside them where its points round the other way. The
+        // count of rows not turned above each row tells at once whether a stretch holds one.
+        std::vector<uint32_t> directAbove(turned ? rowCount + 1 : 0, 0);
+        for (size_t r = 0; r < directAbove.size() - (turned ? 1 : 0); ++r)
+            directAbove[r + 1] = directAbove[r] + uint32_t(!turnedRows[r]);
         std::vector<uint8_t> needed(n - half, 0);
+        const int64_t turnY = traced.turnY, last = int64_t(rowCount) - 1;
         for (size_t i = 0; i < n - half; ++i) {
             const LONG a = rounded[i].y, b = rounded[i + 1].y;
-            const int64_t top = std::max<int64_t>(int64_t(traced.turnY) - std::max(a, b) - 1, lo);
-            const int64_t bottom = std::min<int64_t>(int64_t(traced.turnY) - std::min(a, b) + 1, hi - 1);
-            bool direct = false;
-            for (int64_t y = top; y <= bottom; ++y)
-                direct |= !turnedRow(size_t(y - lo));
-            if (direct) {
-                needed[i] = 1;
+            const int64_t top = std::clamp<int64_t>(turnY - std::max(a, b) - 1 - lo, 0, last + 1);
+            const int64_t bottom = std::clamp<int64_t>(turnY - std::min(a, b) + 1 - lo, -1, last);
+            needed[i] = uint8_t(top <= bottom && directAbove[size_t(bottom + 1)] != directAbove[size_t(top)]);
+        }
+        for (size_t i = 0; i < n - half; ++i) {
+            if (needed[i]) {
                 RoundPoint(outline, half + i, rounded.get(), ceilings.get());
                 if (half + i + 1 < n)
                     RoundPoint(outline, half + i + 1, rounded.get(), ceilings.get());
