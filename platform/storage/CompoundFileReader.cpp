@@ -16,7 +16,7 @@ bool CompoundFileReader::HasSignature(const uint8_t* bytes, size_t count)
 }
 
 HRESULT CompoundFileReader::Open(
-    std::shared_ptr<FileHandle> file, std::shared_ptr<CompoundFileReader>& reader)
+    std::shared_ptr<FileHandle> file, std::shared_ptr<CompoundFileReader>& reader, bool mapped)
 {
     struct stat st;
     if (::fstat(file->Fd(), &st) != 0)
@@ -34,7 +34,7 @@ HRESULT CompoundFileReader::Open(
         auto parsed = std::shared_ptr<CompoundFileReader>(new CompoundFileReader());
         parsed->m_file = std::move(file);
         parsed->m_fileSize = uint64_t(st.st_size);
-        if (S_ISREG(st.st_mode))
+        if (mapped && S_ISREG(st.st_mode))
             parsed->m_mapping = FileMapping::Map(parsed->m_file->Fd(), parsed->m_fileSize);
         if (FAILED(hr = parsed->ParseHeader(header, uint64_t(st.st_size)))
             || FAILED(hr = parsed->LoadFat(header)) || FAILED(hr = parsed->LoadDirectory())

@@ -24,7 +24,9 @@ class CompoundFileReader {
 public:
     // STG_E_FILEALREADYEXISTS for a file that is not a compound file, STG_E_INVALIDHEADER for a
     // header this format does not allow, STG_E_DOCFILECORRUPT for damaged tables.
-    static HRESULT Open(std::shared_ptr<FileHandle> file, std::shared_ptr<CompoundFileReader>& reader);
+    // Unmapped, the file is read with pread, as when the host cannot map it.
+    static HRESULT Open(
+        std::shared_ptr<FileHandle> file, std::shared_ptr<CompoundFileReader>& reader, bool mapped = true);
     // True when the first bytes are the compound-file signature.
     static bool HasSignature(const uint8_t* bytes, size_t count);
 

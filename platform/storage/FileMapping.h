@@ -1,5 +1,6 @@
 // A read-only mapping of a host file, and copies out of it that answer false, not a crash, when
 // another process cut the file short under the mapping (the host then raises SIGBUS on the copy).
+// The bytes past the new end within its last page read as zeros, as the host maps them.
 #pragma once
 
 #include <cstddef>

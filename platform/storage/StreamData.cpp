@@ -64,8 +64,14 @@ HRESULT StreamData::ReadOutside(uint64_t offset, void* out, size_t count, size_t
         got = count;
         return S_OK;
     }
-    if (FAILED(hr = ReadAhead(offset, count, size)))
-        return hr;
+    if (FAILED(hr = ReadAhead(offset, count, size))) {
+        // The file may have lost only bytes past the request: read the request alone.
+        if (hr != STG_E_READFAULT
+            || FAILED(hr = m_reader->Read(m_extent, offset, static_cast<uint8_t*>(out), count)))
+            return hr;
+        got = count;
+        return S_OK;
+    }
     std::memcpy(out, m_window + (offset - m_windowOffset), count);
     got = count;
     return S_OK;

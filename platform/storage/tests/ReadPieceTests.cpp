@@ -1,8 +1,18 @@
 // Reading stored streams in pieces: pieces of many sizes, seeks back before what was read ahead,
-// reads past the end, and a stream whose sectors lie out of order all give the stored bytes.
+// reads past the end, and a stream whose sectors lie out of order all give the stored bytes, with
+// the file mapped or read by pread.
+#include <algorithm>
+#include <fcntl.h>
+
 #include "StorageTestSupport.h"
+#include "platform/storage/CompoundFileReader.h"
+#include "platform/storage/StreamData.h"
 
 using namespace storagetest;
+using platform::cfb::CompoundFileReader;
+using platform::cfb::DirEntry;
+using platform::cfb::FileHandle;
+using platform::cfb::StreamData;
 
 namespace {
 
@@ -97,31 +107,49 @@ protected:
         ASSERT_EQ(S_OK, PutStream(root.p, u"Small", Pattern(SmallSize, 8)));
     }
 
-    // Follows each plan on a stream of the file, checking every piece against the stored bytes.
+    // Follows each plan on a stream of the file, checking every piece against the stored bytes: through
+    // the stream on the mapped file, and through the stream's data with the file read by pread.
     void CheckPlans(const std::string& file, const std::u16string& name, const std::vector<uint8_t>& stored)
     {
         Ref<IStorage> root;
         ASSERT_EQ(S_OK, StgOpenStorage(m_dir.Path(file).c_str(), nullptr, 0x10010, nullptr, 0, &root));
-        for (const ReadPlan& plan : plans) {
-            SCOPED_TRACE(plan.what);
-            Ref<IStream> stream;
-            ASSERT_EQ(S_OK, root->OpenStream(name.c_str(), nullptr, 0x12, 0, &stream));
-            std::vector<Piece> pieces = plan.pieces;
-            for (uint64_t at = 0; plan.step && at <= stored.size(); at += plan.step)
-                pieces.push_back({ at, plan.step });
-            for (const Piece& piece : pieces) {
-                SCOPED_TRACE(piece.offset);
-                LARGE_INTEGER move;
-                move.QuadPart = int64_t(piece.offset);
-                ASSERT_EQ(S_OK, stream->Seek(move, STREAM_SEEK_SET, nullptr));
-                std::vector<uint8_t> bytes(piece.count);
-                ULONG got = 0;
-                ASSERT_EQ(S_OK, stream->Read(bytes.data(), piece.count, &got));
-                size_t begin = size_t(std::min<uint64_t>(piece.offset, stored.size()));
-                size_t end = std::min(stored.size(), begin + piece.count);
-                ASSERT_EQ(end - begin, got);
-                bytes.resize(got);
-                ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), stored.begin() + ptrdiff_t(begin)));
+        std::shared_ptr<CompoundFileReader> reader;
+        ASSERT_EQ(S_OK,
+            CompoundFileReader::Open(
+                std::make_shared<FileHandle>(::open(m_dir.Host(file).c_str(), O_RDONLY)), reader, false));
+        auto entry = std::find_if(reader->Entries().begin(), reader->Entries().end(),
+            [&](const DirEntry& e) { return e.name == name; });
+        ASSERT_NE(reader->Entries().end(), entry);
+        for (bool mapped : { true, false }) {
+            SCOPED_TRACE(mapped ? "mapped" : "pread");
+            for (const ReadPlan& plan : plans) {
+                SCOPED_TRACE(plan.what);
+                Ref<IStream> stream;
+                ASSERT_EQ(S_OK, root->OpenStream(name.c_str(), nullptr, 0x12, 0, &stream));
+                StreamData data(reader, *entry);
+                std::vector<Piece> pieces = plan.pieces;
+                for (uint64_t at = 0; plan.step && at <= stored.size(); at += plan.step)
+                    pieces.push_back({ at, plan.step });
+                for (const Piece& piece : pieces) {
+                    SCOPED_TRACE(piece.offset);
+                    std::vector<uint8_t> bytes(piece.count);
+                    size_t got = 0;
+                    if (mapped) {
+                        LARGE_INTEGER move;
+                        move.QuadPart = int64_t(piece.offset);
+                        ASSERT_EQ(S_OK, stream->Seek(move, STREAM_SEEK_SET, nullptr));
+                        ULONG read = 0;
+                        ASSERT_EQ(S_OK, stream->Read(bytes.data(), piece.count, &read));
+                        got = read;
+                    } else {
+                        ASSERT_EQ(S_OK, data.Read(piece.offset, bytes.data(), piece.count, got));
+                    }
+                    size_t begin = size_t(std::min<uint64_t>(piece.offset, stored.size()));
+                    size_t end = std::min(stored.size(), begin + piece.count);
+                    ASSERT_EQ(end - begin, got);
+                    bytes.resize(got);
+                    ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), stored.begin() + ptrdiff_t(begin)));
+                }
             }
         }
     }
