@@ -1,7 +1,7 @@
 // Writes the seed pictures of the metafile fuzz target into the directory given: pictures our
 // metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes, paths
-// with geometric pens, a very wide pen, world transforms and arcs, a picture played inside
-// another), and one of records that other programs write.
+// with geometric pens, a very wide pen, world transforms and arcs, paths and dashes reaching far
+// past the picture, a picture played inside another), and one of records that other programs write.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -218,6 +218,44 @@ void Paths(HDC dc)
     PolyBezier(dc, wave, 4);
 }
 
+// A clip path reaching a million pixels past the picture, dashes finer than a pixel, and dashes
+// along a line a million pixels long, stroked and widened.
+void Reaches(HDC dc)
+{
+    constexpr LONG Far = 1000000;
+    const POINT diamond[] = { { 20, -Far }, { Far, 20 }, { 20, Far }, { -Far, 20 } };
+    BeginPath(dc);
+    Polygon(dc, diamond, 4);
+    EndPath(dc);
+    SelectClipPath(dc, RGN_COPY);
+    LOGBRUSH green { BS_SOLID, RGB(0, 150, 0), 0 };
+    const DWORD fine[] = { 1, 1 };
+    HPEN finePen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 1000, &green, 2, fine);
+    int saved = SaveDC(dc);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1000, 1000, nullptr);
+    SetViewportExtEx(dc, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(dc, finePen);
+    MoveToEx(dc, 0, 20000, nullptr);
+    LineTo(dc, 40000, 30000);
+    SelectObject(dc, old);
+    RestoreDC(dc, saved);
+    DeleteObject(finePen);
+    const DWORD dashes[] = { 3, 2 };
+    HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE, 3, &green, 2, dashes);
+    old = SelectObject(dc, dashed);
+    MoveToEx(dc, -Far, 10, nullptr);
+    LineTo(dc, Far, 30);
+    BeginPath(dc);
+    MoveToEx(dc, 15, -Far, nullptr);
+    LineTo(dc, 25, Far);
+    EndPath(dc);
+    WidenPath(dc);
+    FillPath(dc);
+    SelectObject(dc, old);
+    DeleteObject(dashed);
+}
+
 std::vector<BYTE> Foreign()
 {
     // A header, 16-bit points, wide text, a world transform, a comment, an unknown record, the end.
@@ -267,9 +305,10 @@ int main(int argc, char** argv)
     HENHMETAFILE figures = Picture(Figures);
     seeds.Write("shapes.emf", Bits(figures));
     using Drawing = void (*)(HDC);
-    const std::pair<const char*, Drawing> drawings[] = { { "text.emf", Text }, { "blits.emf", Blits },
-        { "clipping.emf", Clipping }, { "palettes.emf", Palettes }, { "mapping.emf", Mapping },
-        { "widepen.emf", WidePen }, { "paths.emf", Paths }, { "turns.emf", TurnsAndArcs } };
+    const std::pair<const char*, Drawing> drawings[]
+        = { { "text.emf", Text }, { "blits.emf", Blits }, { "clipping.emf", Clipping },
+              { "palettes.emf", Palettes }, { "mapping.emf", Mapping }, { "widepen.emf", WidePen },
+              { "paths.emf", Paths }, { "turns.emf", TurnsAndArcs }, { "reaches.emf", Reaches } };
     for (const auto& [name, draw] : drawings) {
         HENHMETAFILE picture = Picture(draw);
         seeds.Write(name, Bits(picture));
