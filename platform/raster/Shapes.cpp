@@ -321,19 +321,30 @@ namespace {
         LinesFrom(dc, PointF { double(c.x), double(c.y) }, line, to);
     }
 
+    // The sides of a rectangle, widened by a margin, that a point lies beyond: one bit each.
+    struct LimitSides {
+        double left, right, top, bottom;
+        LimitSides(const RECT& limit, double margin)
+            : left(limit.left - margin)
+            , right(limit.right + margin)
+            , top(limit.top - margin)
+            , bottom(limit.bottom + margin)
+        {
+        }
+        unsigned operator()(const PointF& p) const
+        {
+            return unsigned(p.x < left) | unsigned(p.x > right) << 1 | unsigned(p.y < top) << 2
+                | unsigned(p.y > bottom) << 3;
+        }
+    };
+
     // The indices of the arc's points to keep for a figure painted inside `limit`: stretches of points
     // that all lie beyond one side of the limit, with a margin, go to a straight line between their
     // ends, which stays beyond that side. Such a line winds around the limit as the stretch does and
     // has no pixel inside, so the figure's pixels there stay the same.
     std::vector<uint32_t> ArcPointsNearLimit(const Outline& arc, const RECT& limit)
     {
-        constexpr double Margin = 2;
-        const double left = limit.left - Margin, right = limit.right + Margin;
-        const double top = limit.top - Margin, bottom = limit.bottom + Margin;
-        auto sides = [&](const PointF& p) {
-            return unsigned(p.x < left) | unsigned(p.x > right) << 1 | unsigned(p.y < top) << 2
-                | unsigned(p.y > bottom) << 3;
-        };
+        const LimitSides sides(limit, 2);
         std::vector<uint32_t> kept;
         const size_t n = arc.size();
         if (n == 0)
@@ -356,6 +367,76 @@ namespace {
             }
         }
         return kept;
+    }
+
+    // Arc points 0 to n of the box at angleOf(i), each turned by `step` from the one before, for a
+    // figure painted inside `limit`, with the original index of each. Runs of points whose exact
+    // ends lie beyond one side of the limit by more than the arc bows between them are not traced:
+    // their ends stand for them, and the stretches that cannot reach the limit go as
+    // ArcPointsNearLimit leaves them.
+    template <class Angle>
+    TracedOutline TracedArcNearLimit(
+        const Box& box, int n, double step, Angle angleOf, const RECT& limit, std::vector<uint32_t>& indices)
+    {
+        constexpr int Group = 32;
+        const double span = Group * std::abs(step);
+        const double bow
+            = std::max(std::abs(box.RadiusX()), std::abs(box.RadiusY())) * span * span / 8 + 1e-6;
+        const LimitSides far(limit, 2 + bow);
+        const int groups = (n + Group - 1) / Group;
+        auto boundary = [&](int g) { return std::min(g * Group, n); };
+        std::vector<PointF> ends(size_t(groups) + 1);
+        std::vector<uint8_t> skipped(size_t(groups), 0);
+        for (int g = 0; g <= groups; ++g)
+            ends[size_t(g)] = OnEllipse(box, angleOf(boundary(g)));
+        for (int g = 0; g < groups; ++g)
+            skipped[size_t(g)] = (far(ends[size_t(g)]) & far(ends[size_t(g) + 1])) != 0;
+        if (std::find(skipped.begin(), skipped.end(), 1) == skipped.end()) {
+            // Nothing to leave out untraced: the points as TracedEllipse gives them.
+            TracedOutline traced = TracedEllipse(box, n + 1, step, angleOf);
+            indices = ArcPointsNearLimit(traced.points, limit);
+            for (size_t i = 0; i < indices.size(); ++i)
+                traced.points[i] = traced.points[indices[i]];
+            traced.points.resize(indices.size());
+            return traced;
+        }
+        TracedOutline traced = TracedEllipse(box, 0, step, angleOf);
+        Outline points;
+        std::vector<uint32_t> from;
+        points.reserve(size_t(n) + 1);
+        from.reserve(size_t(n) + 1);
+        auto put = [&](uint32_t index, const PointF& p) {
+            if (from.empty() || from.back() != index) {
+                points.push_back(p);
+                from.push_back(index);
+            }
+        };
+        for (int g = 0; g < groups;) {
+            if (skipped[size_t(g)]) {
+                put(uint32_t(boundary(g)), ends[size_t(g)]);
+                put(uint32_t(boundary(g + 1)), ends[size_t(g) + 1]);
+                ++g;
+                continue;
+            }
+            int last = g;
+            while (last < groups && !skipped[size_t(last)])
+                ++last;
+            const int first = boundary(g), count = boundary(last) - first + 1;
+            TracedOutline run = TracedEllipse(box, count, step, [&](int i) { return angleOf(first + i); });
+            for (int i = 0; i < count; ++i)
+                put(uint32_t(first + i), run.points[size_t(i)]);
+            g = last;
+        }
+        if (groups == 0)
+            put(0, ends[0]);
+        std::vector<uint32_t> kept = ArcPointsNearLimit(points, limit);
+        traced.points.resize(kept.size());
+        indices.resize(kept.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            traced.points[i] = points[kept[i]];
+            indices[i] = from[kept[i]];
+        }
+        return traced;
     }
 
     // The point of the ellipse in the logical box on the radial through p, in whole units.
@@ -384,12 +465,11 @@ namespace {
             auto [t0, t1, n] = SurfaceArcRange(*dc, *box, start.x, start.y, end.x, end.y);
             double t0Copy = t0, t1Copy = t1;
             int nCopy = n;
-            TracedOutline traced = TracedEllipse(*box, n + 1, (t1 - t0) / n,
-                [t0Copy, t1Copy, nCopy](int i) { return t0Copy + (t1Copy - t0Copy) * i / nCopy; });
-            std::vector<uint32_t> kept = ArcPointsNearLimit(traced.points, dc->DrawableRegion().Bounds());
-            for (size_t i = 0; i < kept.size(); ++i)
-                traced.points[i] = traced.points[kept[i]];
-            traced.points.resize(kept.size());
+            std::vector<uint32_t> kept;
+            TracedOutline traced = TracedArcNearLimit(
+                *box, n, (t1 - t0) / n,
+                [t0Copy, t1Copy, nCopy](int i) { return t0Copy + (t1Copy - t0Copy) * i / nCopy; },
+                dc->DrawableRegion().Bounds(), kept);
             if (figure == ArcFigure::Pie)
                 traced.points.push_back(PointF { std::round(box->CenterX()), std::round(box->CenterY()) });
             // The centre is exact; the arc's points come back exactly from their angles.
