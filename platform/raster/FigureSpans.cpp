@@ -101,7 +101,21 @@ namespace {
         }
         // Points within the margin of a rounding point (half pixels across, whole and half pixels
         // down) and the ends of edges too near level to tell apart are made exact.
-        void SettleDecisions()
+        void SettleDecisions() { SettleDecisions(m_outline.points.size(), m_outline.points.size()); }
+        // For an outline whose point i + half is its point i turned half a turn: the first half's
+        // points and edges settled, and each point that makes exact its turned point too, whose
+        // decisions are the same turned.
+        void SettleTurned(size_t half)
+        {
+            const size_t n = m_outline.points.size();
+            SettleDecisions(half + 1, half);
+            for (size_t k = 0, made = m_made.size(); k < made; ++k)
+                Exact((m_made[k] + half) % n);
+        }
+
+    private:
+        // Points [0, count) and edges [0, edges) (edge i ends at point i + 1, the last at point 0).
+        void SettleDecisions(size_t count, size_t edges)
         {
             const double margin = 4 * Error();
             if (margin == 0)
@@ -111,17 +125,17 @@ namespace {
             // The tests of every point at once, with a floor that needs no branch at these sizes,
             // then the few points they pick made exact.
             std::vector<uint8_t> picked(n);
-            if (!PickNearDecisions(p, margin, picked.data())) {
+            if (!PickNearDecisions(p, count, margin, picked.data())) {
                 SettleDecisionsOneByOne(margin);
                 return;
             }
-            for (size_t i = 0; i < n; ++i)
+            for (size_t i = 0; i < count; ++i)
                 if (picked[i])
                     Exact(i);
             // An edge's ends move by at most the error each as they are made exact: edges within
             // that much more of level are tested again in order, as the points become exact.
-            PickNearLevel(p, 2 * margin + 4 * Error(), picked.data());
-            for (size_t i = 0; i < n; ++i) {
+            PickNearLevel(p, edges, 2 * margin + 4 * Error(), picked.data());
+            for (size_t i = 0; i < edges; ++i) {
                 size_t j = i + 1 < n ? i + 1 : 0;
                 if (picked[i] && std::abs(p[i].y - p[j].y) <= 2 * margin) {
                     Exact(i);
@@ -130,7 +144,6 @@ namespace {
             }
         }
 
-    private:
         // floor(v) for |v| below 2^51: the nearest whole value, less one when above v.
         static double FloorInRange(double v)
         {
@@ -148,9 +161,8 @@ namespace {
 
         // Marks the points with x within the margin of a half pixel or y within it of a whole or
         // half pixel; false, with nothing decided, when a point lies too far out for the quick floor.
-        static bool PickNearDecisions(const Outline& p, double margin, uint8_t* picked)
+        static bool PickNearDecisions(const Outline& p, size_t n, double margin, uint8_t* picked)
         {
-            const size_t n = p.size();
 #if defined(__SSE2__)
             // x less a half, and twice y, against the nearest whole value: x near a half, or y
             // near a whole or a half, is one within the margin (twice it for y).
@@ -180,13 +192,13 @@ namespace {
         }
 
         // Marks the edges whose ends' y lie within the margin of each other.
-        static void PickNearLevel(const Outline& p, double margin, uint8_t* picked)
+        static void PickNearLevel(const Outline& p, size_t edges, double margin, uint8_t* picked)
         {
             const size_t n = p.size();
             size_t i = 0;
 #if defined(__SSE2__)
             const __m128d sign = _mm_set1_pd(-0.0), limit = _mm_set1_pd(margin);
-            for (; i + 2 < n; i += 2) {
+            for (; i + 2 < n && i + 2 <= edges; i += 2) {
                 const __m128d a = _mm_loadu_pd(&p[i].x), b = _mm_loadu_pd(&p[i + 1].x);
                 const __m128d c = _mm_loadu_pd(&p[i + 2].x);
                 const __m128d d = _mm_sub_pd(_mm_unpackhi_pd(a, b), _mm_unpackhi_pd(b, c));
@@ -195,7 +207,7 @@ namespace {
                 picked[i + 1] = uint8_t(near >> 1);
             }
 #endif
-            for (; i < n; ++i)
+            for (; i < edges; ++i)
                 picked[i] = std::abs(p[i].y - p[i + 1 < n ? i + 1 : 0].y) <= margin;
         }
 
@@ -683,7 +695,14 @@ std::vector<Span> FilledOutlineSpans(TracedOutline traced, int fillMode, const R
     const size_t n = outline.size();
     if (n == 0 || limit.left >= limit.right || limit.top >= limit.bottom)
         return result;
-    points.SettleDecisions();
+    // A figure that a half turn maps onto itself is found in a limit the turn maps onto itself, its
+    // first half settled.
+    RECT turnedLimit;
+    const bool turnable = traced.halfTurn && TurnedLimit(traced, limit, turnedLimit);
+    if (turnable)
+        points.SettleTurned(n / 2);
+    else
+        points.SettleDecisions();
     double minY = HUGE_VAL, maxY = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
     ReachOfRows(outline, lowY, highY, minY, maxY);
     // Every row either part can touch, inside the limit.
@@ -701,10 +720,9 @@ std::vector<Span> FilledOutlineSpans(TracedOutline traced, int fillMode, const R
         endRowCeil = double(firstRow) < endRow ? LONG(std::ceil(endRow)) : firstRow;
     }
     // Mostly every row has two crossings with the fill's run between them and the outline's runs at
-    // its ends: then the rule needs no sorting, whatever the fill mode. A figure that a half turn
-    // maps onto itself is found in a limit the turn maps onto itself, then cut to the limit.
-    RECT turnedLimit;
-    if (traced.halfTurn && TurnedLimit(traced, limit, turnedLimit)) {
+    // its ends: then the rule needs no sorting, whatever the fill mode. A turned figure is cut to
+    // the limit after.
+    if (turnable) {
         const LONG tlo = LONG(std::max(double(turnedLimit.top), std::floor(std::max(lowY, -1e9)) - 1));
         const LONG thi = LONG(std::min(double(turnedLimit.bottom), std::ceil(std::min(highY, 1e9)) + 2));
         LONG tFirstRow = 0, tEndRowCeil = 0;
