@@ -164,11 +164,12 @@ namespace {
         cell = { (seen ? cell.cover : 0) + cover, (seen ? cell.winding : 0) + change };
     }
 
-    // What storing a cell adds to its row: up to two records, at column offsets from the cell's.
+    // What storing a cell adds to its row: a record at the cell's column, or records at the
+    // previous and the next column, each with its value. Plain fields, so that they stay in
+    // registers.
     struct Stores {
-        int count;
-        int32_t offset[2];
-        uint8_t value[2];
+        bool before, at, after;
+        uint8_t beforeValue, atValue, afterValue;
     };
 
     // The records of a cell of area e (twice the area, in squared sub-pixel units) and carries.
@@ -179,31 +180,24 @@ namespace {
     {
         int shift = c.areaShift;
         int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
-        Stores st {};
-        if (area >= 64) {
-            if (carries == (RISE | FALL))
-                return st;
-            if (!(carries & FALL))
-                st = { 1, { -1, 0 }, { uint8_t(RISE ^ c.complement), 0 } };
-            if (!(carries & RISE)) {
-                st.offset[st.count] = 1;
-                st.value[st.count++] = uint8_t(FALL ^ c.complement);
-            }
-            return st;
-        }
-        if (area <= 0) {
-            if (!carries)
-                return st;
-            area = 0;
-        }
-        return { 1, { 0, 0 }, { uint8_t((carries | uint8_t(area)) ^ c.complement), 0 } };
+        if (area >= 64)
+            return { !(carries & FALL), false, !(carries & RISE), uint8_t(RISE ^ c.complement), 0,
+                uint8_t(FALL ^ c.complement) };
+        if (area <= 0 && !carries)
+            return {};
+        area = std::max<int64_t>(area, 0);
+        return { false, true, false, 0, uint8_t((carries | uint8_t(area)) ^ c.complement), 0 };
     }
 
     [[gnu::always_inline]] inline void StoreArea(
         const Cells& c, Cursor& u, int32_t row, int32_t column, const Stores& st)
     {
-        for (int i = 0; i < st.count; ++i)
-            Record(c, u, row, column + st.offset[i], st.value[i]);
+        if (st.before)
+            Record(c, u, row, column - 1, st.beforeValue);
+        if (st.at)
+            Record(c, u, row, column, st.atValue);
+        if (st.after)
+            Record(c, u, row, column + 1, st.afterValue);
     }
 
     // Per side code (entry side x 4 + exit side): the stored area is the accumulator plus 2p times
