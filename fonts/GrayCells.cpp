@@ -46,6 +46,7 @@ namespace {
         uint8_t complement;
         int32_t p, mask, s, areaShift;
         int32_t bandBottom, bandTop, columnLeft, columnRight;
+        uint32_t gridRows; // the band's rows with a grid, else 0
     };
 
     [[gnu::always_inline]] inline Cells CellsOf(FontEngineContext* context)
@@ -53,7 +54,8 @@ namespace {
         const GrayState& g = context->m_gray;
         return { context, context->m_workCount, g.grid ? GridOf(context) : Grid {}, g.grid != 0,
             uint8_t(g.reversed ? 0xFF : 0), context->m_pixel, context->m_pixelMask, context->m_subPixelBits,
-            2 * context->m_subPixelBits - 5, g.bandBottom, g.bandTop, g.columnLeft, g.columnRight };
+            2 * context->m_subPixelBits - 5, g.bandBottom, g.bandTop, g.columnLeft, g.columnRight,
+            g.grid ? uint32_t(g.bandTop - g.bandBottom) : 0 };
     }
 
     // The current cell and the record count, held in locals for the length of a line.
@@ -141,13 +143,29 @@ namespace {
         return u;
     }
 
+    // What a record's value adds to its grid cell, for every value.
+    struct Adds {
+        int32_t cover, change;
+    };
+    struct AddTable {
+        Adds adds[256];
+    };
+    constexpr AddTable MakeAddTable()
+    {
+        AddTable t {};
+        for (int v = 0; v < 256; ++v)
+            t.adds[v] = { (v & AREA) - ((v & FALL) ? 64 : 0), ((v & RISE) ? 1 : 0) - ((v & FALL) ? 1 : 0) };
+        return t;
+    }
+    constexpr AddTable AddsOf = MakeAddTable();
+
     // The same, with the common case in line: a record into the grid of a visible column.
     [[gnu::always_inline]] inline void Record(
         const Cells& c, Cursor& u, int32_t row, int32_t column, uint8_t value)
     {
         uint32_t head = uint32_t(row - c.bandBottom), i = uint32_t(column - c.columnLeft);
-        if (!c.useGrid || head >= uint32_t(c.bandTop - c.bandBottom) || i >= uint32_t(c.grid.width)
-            || (u.flags & OVERFLOW) || u.nextFree + 2 > c.count) {
+        if (head >= c.gridRows || i >= uint32_t(c.grid.width) || (u.flags & OVERFLOW)
+            || u.nextFree + 2 > c.count) {
             Count k = RecordAny(c.context, { u.nextFree, u.flags }, row, column, value);
             u.nextFree = k.nextFree;
             u.flags = k.flags;
@@ -157,8 +175,8 @@ namespace {
         uint64_t& word = c.grid.bits[head * uint32_t(c.grid.words) + i / 64];
         uint64_t bit = uint64_t(1) << (i & 63);
         GridCell& cell = c.grid.cells[head * uint32_t(c.grid.width) + i];
-        int32_t cover = (value & AREA) - ((value & FALL) ? 64 : 0);
-        int32_t change = ((value & RISE) ? 1 : 0) - ((value & FALL) ? 1 : 0);
+        const Adds adds = AddsOf.adds[value];
+        int32_t cover = adds.cover, change = adds.change;
         bool seen = word & bit;
         word |= bit;
         cell = { (seen ? cell.cover : 0) + cover, (seen ? cell.winding : 0) + change };
