@@ -99,15 +99,23 @@ namespace {
         double period = 0;
         for (double d : pattern.entries)
             period += d;
-        double length = 0;
+        // What can be seen of each segment: the stretch `seen` gives, within the segment.
         size_t segments = closed ? points.size() : points.size() - 1;
+        struct Stretch {
+            double length, from, to;
+        };
+        std::vector<Stretch> stretches(segments);
+        double shown = 0;
         for (size_t i = 0; i < segments; ++i) {
             const PointF& a = points[i];
             const PointF& b = points[(i + 1) % points.size()];
-            length += std::hypot(b.x - a.x, b.y - a.y);
+            Stretch& s = stretches[i];
+            s.length = std::hypot(b.x - a.x, b.y - a.y);
+            seen(a, b, s.length, s.from, s.to);
+            shown += std::max(0.0, std::min(s.to, s.length) - std::max(s.from, 0.0));
         }
-        // Patterns far finer than the path is long draw it whole.
-        if (pattern.entries.empty() || !(period > 0) || length / period > 100000)
+        // Patterns far finer than what can be seen of the path draw it whole.
+        if (pattern.entries.empty() || !(period > 0) || shown / period > 100000)
             return { Run { points, closed } };
         std::vector<Run> runs;
         size_t entry = 0;
@@ -119,9 +127,8 @@ namespace {
         for (size_t i = 0; i < segments; ++i) {
             const PointF& a = points[i];
             const PointF& b = points[(i + 1) % points.size()];
-            double segment = std::hypot(b.x - a.x, b.y - a.y);
-            double seenFrom = 0, seenTo = 0;
-            seen(a, b, segment, seenFrom, seenTo);
+            const double segment = stretches[i].length, seenFrom = stretches[i].from,
+                         seenTo = stretches[i].to;
             double done = 0;
             // A piece of a dash, from `done` to `end` along the segment, ending at `to`.
             auto piece = [&](double end, PointF to) {
@@ -150,6 +157,19 @@ namespace {
                 on = !on;
                 entry = (entry + 1) % pattern.entries.size();
                 left = pattern.entries[entry];
+                // Whole rounds of the pattern where nothing can be seen pass at once, up to a round
+                // before the stretch that can be seen or before the segment's end.
+                if (entry == 0) {
+                    double until = done < seenFrom ? std::min(seenFrom, segment)
+                        : done > seenTo            ? segment
+                                                   : done;
+                    double rounds = std::floor((until - done) / period) - 1;
+                    if (rounds >= 1) {
+                        done += rounds * period;
+                        double u = done / segment;
+                        from = PointF { a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u };
+                    }
+                }
             }
             left -= segment - done;
             if (on)
