@@ -9,9 +9,16 @@
 #include <ucontext.h>
 
 // On x86-64 the copy is a leaf routine of its own: a fault inside it resumes at its failure exit,
-// so a copy costs no more than a call. Elsewhere, and under AddressSanitizer (which checks memcpy),
+// so a copy costs no more than a call. Elsewhere, and under the sanitizers (which check memcpy),
 // the copy is a memcpy that a fault leaves through a jump.
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__CET__)
+#if defined(__SANITIZE_ADDRESS__)
+#define CFB_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define CFB_SANITIZED 1
+#endif
+#endif
+#if defined(__x86_64__) && !defined(CFB_SANITIZED) && !defined(__CET__)
 #define CFB_COPY_ROUTINE 1
 #else
 #define CFB_COPY_ROUTINE 0
@@ -59,8 +66,8 @@ CfbMappedCopyFailed:
 )");
 
 extern "C" {
-bool CfbMappedCopy(void* out, const void* from, size_t count);
-extern const char CfbMappedCopyFailed[];
+__attribute__((visibility("hidden"))) bool CfbMappedCopy(void* out, const void* from, size_t count);
+__attribute__((visibility("hidden"))) extern const char CfbMappedCopyFailed[];
 }
 #endif
 

@@ -167,6 +167,33 @@ TEST_F(ReadPieceTest, PiecesOfAStreamInTheMiniStream)
     CheckPlans("pieces.stg", u"Small", Pattern(SmallSize, 8));
 }
 
+TEST_F(ReadPieceTest, PiecesOfAStreamWhoseLastSectorIsShortReadItsMissingBytesAsZeros)
+{
+    std::vector<uint8_t> file = ReadFileBytes(m_dir.Host("pieces.stg"));
+    std::shared_ptr<CompoundFileReader> reader;
+    ASSERT_EQ(S_OK,
+        CompoundFileReader::Open(
+            std::make_shared<FileHandle>(::open(m_dir.Host("pieces.stg").c_str(), O_RDONLY)), reader));
+    platform::cfb::StreamExtent extent;
+    for (const DirEntry& entry : reader->Entries()) {
+        if (entry.name == u"Large") {
+            ASSERT_EQ(S_OK, reader->Extent(entry, extent));
+        }
+    }
+    ASSERT_EQ(LargeSize, extent.size);
+    // The file ends 100 bytes into the stream's last sector, whichever sector of the file that is.
+    uint64_t end = uint64_t(extent.sectors.back() + 1) * 512 + 100;
+    ASSERT_LE(end, file.size());
+    file.resize(size_t(end));
+    WriteFileBytes(m_dir.Host("short.stg"), file);
+    std::vector<uint8_t> stored = Pattern(LargeSize, 7);
+    for (size_t i = 0; i < LargeSize; ++i)
+        if (uint64_t(extent.sectors[i / 512] + 1) * 512 + i % 512 >= end)
+            stored[i] = 0;
+    ASSERT_NE(Pattern(LargeSize, 7), stored);
+    CheckPlans("short.stg", u"Large", stored);
+}
+
 TEST_F(ReadPieceTest, PiecesOfAStreamWhoseSectorsAreOutOfOrder)
 {
     std::vector<uint8_t> file = ReadFileBytes(m_dir.Host("pieces.stg"));
