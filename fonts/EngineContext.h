@@ -183,7 +183,6 @@ struct GrayState {
     int32_t escapementX, escapementY;
     int16_t columnLeft, columnRight; // visible columns, right exclusive
     int16_t bandBottom, bandTop; // top exclusive
-    int16_t boxBottom, boxTop;
     uint16_t rows, nextFree;
     int32_t cellX, cellY; // base of the current cell
     int32_t accumulator;
@@ -199,6 +198,7 @@ struct GrayState {
     int16_t given[4];
     int16_t xMin, xMax, yMin, yMax;
     int16_t left, right, bottom, top;
+    int16_t inside[4]; // the character's rows and visible columns in sub-pixel units, within 16 bits
 };
 
 // Callback sink state.

@@ -591,8 +591,7 @@ void LineTo(FontEngineContext* context, uint32_t point)
     if (g.flags & (OVERFLOW | DISABLED))
         return;
     int32_t x0 = PointX(from), y0 = PointY(from), x1 = PointX(point), y1 = PointY(point);
-    const Limits k = LimitsOf(context);
-    if (k.Inside(x0, y0) && k.Inside(x1, y1)) {
+    if (InsideKept(g, x0, y0) && InsideKept(g, x1, y1)) {
         int32_t mask = context->m_pixelMask;
         if ((x1 & mask) == g.cellX && (y1 & mask) == g.cellY) {
             // Within the current cell: only its area grows.
@@ -602,6 +601,7 @@ void LineTo(FontEngineContext* context, uint32_t point)
         WalkInside(context, x0, y0, x1, y1);
         return;
     }
+    const Limits k = LimitsOf(context);
     // The line is cut where it crosses the character's rows' or the visible columns' edges, and
     // the pieces outside are laid onto the lines just outside: they keep their crossings of the
     // rows left of the visible columns and no longer walk cells nothing is stored for.

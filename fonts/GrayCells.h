@@ -60,7 +60,6 @@ bool UseGrid(FontEngineContext* context);
 // that every band walks the same cells.
 struct Limits {
     int32_t left, right, bottom, top;
-    bool Inside(int32_t x, int32_t y) const { return x >= left && x < right && y >= bottom && y < top; }
     int32_t X(int32_t x) const { return std::clamp(x, left - 1, right); }
     int32_t Y(int32_t y) const { return std::clamp(y, bottom - 1, top); }
 };
@@ -71,6 +70,24 @@ inline Limits LimitsOf(const FontEngineContext* context)
     int32_t p = context->m_pixel, s = context->m_subPixelBits;
     int16_t bottom = int16_t((g.given[1] >> s) - 1), top = int16_t((g.given[3] >> s) + 2);
     return { g.columnLeft * p, g.columnRight * p, bottom * p, top * p };
+}
+
+// Keeps the limits, narrowed to 16 bits, for the quick test of points inside them.
+inline void KeepLimits(FontEngineContext* context)
+{
+    const Limits k = LimitsOf(context);
+    int16_t* in = context->m_gray.inside;
+    in[0] = int16_t(std::clamp(k.left, -32768, 32767));
+    in[1] = int16_t(std::clamp(k.right, int32_t(in[0]), 32767));
+    in[2] = int16_t(std::clamp(k.bottom, -32768, 32767));
+    in[3] = int16_t(std::clamp(k.top, int32_t(in[2]), 32767));
+}
+
+// Whether the point lies inside the kept limits (never outside the limits themselves).
+inline bool InsideKept(const GrayState& g, int32_t x, int32_t y)
+{
+    return uint32_t(x - g.inside[0]) < uint32_t(g.inside[1] - g.inside[0])
+        && uint32_t(y - g.inside[2]) < uint32_t(g.inside[3] - g.inside[2]);
 }
 
 // Widens the tracked character box to the point during the first band.

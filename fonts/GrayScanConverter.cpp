@@ -87,6 +87,7 @@ namespace {
         g.xMin = g.yMin = 32000;
         g.xMax = g.yMax = -32000;
         g.flags = FIRST_BAND;
+        KeepLimits(context);
         if (context->m_workCount < MinimumEntries) {
             g.flags |= DISABLED;
             return;
