@@ -433,9 +433,11 @@ namespace {
             const LONG middle = LONG(traced.turnY >= 0 ? traced.turnY / 2 : -((1 - traced.turnY) / 2));
             // Rows that a point made exact, and so near a decision, may change.
             std::vector<uint8_t> decided(rowCount, 0);
+            // Only the first half's points and edges count: the second half is rounded later.
             for (size_t i : points.Made()) {
-                const POINT a = rounded[i > 0 ? i - 1 : n - 1], b = rounded[i],
-                            c = rounded[i + 1 < n ? i + 1 : 0];
+                if (i > half)
+                    continue;
+                const POINT a = rounded[i > 0 ? i - 1 : i], b = rounded[i], c = rounded[i < half ? i + 1 : i];
                 const LONG top = std::max(std::min({ a.y, b.y, c.y }) - 1, lo);
                 const LONG bottom = std::min(std::max({ a.y, b.y, c.y }) + 1, LONG(hi - 1));
                 for (LONG y = top; y <= bottom; ++y)

@@ -142,28 +142,22 @@ namespace {
         return ArcBetween(box, PointF { double(s.x), double(s.y) }, PointF { double(e.x), double(e.y) }, 1);
     }
 
-    // The points OnEllipse gives at angleOf(i) for i below `count`, each turned by `step` from the
-    // one before and taken exactly every few points: far quicker than a sine and cosine per point,
-    // and within a known error of them.
-    // With `halfTurn`, point i + count / 2 (count even) is point i turned half a turn about the
-    // box's centre: only the first half is turned out.
+    // Points [begin, end) of an outline, point i at OnEllipse's point for angleOf(i), each turned by
+    // `step` from the one before and taken exactly every few points from `begin` on.
     template <class Angle>
-    TracedOutline TracedEllipse(const Box& box, int count, double step, Angle angleOf, bool halfTurn = false)
+    void TurnPoints(const Box& box, int begin, int end, double step, const Angle& angleOf, PointF* out)
     {
         constexpr int ExactEvery = 32;
         const double cx = box.CenterX(), cy = box.CenterY(), rx = box.RadiusX(), ry = box.RadiusY();
         const double turnCos = std::cos(step), turnSin = std::sin(step);
-        TracedOutline traced;
-        traced.points.resize(size_t(std::max(count, 0)));
-        const int half = count / 2, made = halfTurn ? half + 1 : count;
         // A few runs of points from their exact starts turned side by side, each by the same steps
         // as alone, so that one turn need not wait for the one before.
         constexpr int Together = 4;
-        for (int group = 0; group < made; group += Together * ExactEvery) {
+        for (int group = begin; group < end; group += Together * ExactEvery) {
             double c[Together], s[Together];
             for (int k = 0; k < Together; ++k) {
                 const int i = group + k * ExactEvery;
-                double t = i < made ? angleOf(i) : 0.0;
+                double t = i < end ? angleOf(i) : 0.0;
                 c[k] = std::cos(t);
                 s[k] = std::sin(t);
             }
@@ -175,24 +169,95 @@ namespace {
                         s[k] = s[k] * turnCos + c[k] * turnSin;
                         c[k] = turned;
                     }
-                    if (i < made)
-                        traced.points[size_t(i)] = PointF { cx + rx * c[k], cy - ry * s[k] };
+                    if (i < end)
+                        out[i] = PointF { cx + rx * c[k], cy - ry * s[k] };
                 }
             }
         }
-        if (halfTurn) {
-            const double turnX = box.left + box.right, turnY = box.top + box.bottom;
-            for (int i = made; i < count; ++i) {
-                const PointF& p = traced.points[size_t(i - half)];
-                traced.points[size_t(i)] = PointF { turnX - p.x, turnY - p.y };
-            }
-            traced.halfTurn = true;
-            traced.turnX = LONG(turnX);
-            traced.turnY = LONG(turnY);
-        }
+    }
+
+    // The points OnEllipse gives at angleOf(i) for i below `count`, each turned by `step` from the
+    // one before and taken exactly every few points: far quicker than a sine and cosine per point,
+    // and within a known error of them.
+    template <class Angle> TracedOutline TracedEllipse(const Box& box, int count, double step, Angle angleOf)
+    {
+        const double cx = box.CenterX(), cy = box.CenterY(), rx = box.RadiusX(), ry = box.RadiusY();
+        TracedOutline traced;
+        traced.points.resize(size_t(std::max(count, 0)));
+        TurnPoints(box, 0, count, step, angleOf, traced.points.data());
         // The turned sine and cosine stay within 1e-13 of the exact ones.
         traced.error = 1e-9 + (std::abs(cx) + std::abs(cy) + std::abs(rx) + std::abs(ry)) * 1e-12;
         traced.exact = [box, angleOf](size_t i) { return OnEllipse(box, angleOf(int(i))); };
+        return traced;
+    }
+
+    // Points (from, to) of a whole ellipse of n points (n even) that lie two rows or more above the
+    // limit and above the limit turned half a turn about the box's centre, between the first and
+    // the last such point; none when fewer than two.
+    struct Hidden {
+        int from = 0;
+        int to = 0;
+    };
+
+    Hidden HiddenAbove(const Box& box, int n, const RECT& limit)
+    {
+        const double turnY = box.top + box.bottom;
+        const double above = std::min(double(limit.top), turnY + 1 - limit.bottom) - 2;
+        const double reach = (box.CenterY() - above) / box.RadiusY();
+        if (!(reach < 1) || !(reach > 0))
+            return Hidden {};
+        auto y = [&](int i) { return OnEllipse(box, 2 * Pi * i / n).y; };
+        const int half = n / 2;
+        const double t = std::asin(reach) * n / (2 * Pi);
+        // The points' rows fall to the top and rise again: the first and last above from a guess.
+        int from = std::clamp(int(std::ceil(t)), 1, half - 1), to = std::clamp(int(half - t), 1, half - 1);
+        while (from > 1 && y(from - 1) < above)
+            --from;
+        while (from < half - 1 && !(y(from) < above))
+            ++from;
+        while (to < half - 1 && y(to + 1) < above)
+            ++to;
+        while (to > from && !(y(to) < above))
+            --to;
+        if (!(y(from) < above) || to - from < 2)
+            return Hidden {};
+        return Hidden { from, to };
+    }
+
+    // A whole ellipse of `count` points (count even) whose point i + count / 2 is point i turned half a
+    // turn about the box's centre: only the first half is turned out, and the points strictly
+    // between those `hidden` names, with their turned points, are left out; the edge between the
+    // two named ones lies as far outside the limit.
+    TracedOutline TracedTurnedEllipse(const Box& box, int count, Hidden hidden)
+    {
+        const int half = count / 2, left = std::max(hidden.to - hidden.from - 1, 0), kept = half - left;
+        const int from = hidden.from, to = hidden.to;
+        // Kept point k of the first half is point k, or k + left past the hidden ones.
+        auto original = [half, kept, from, left](int k) {
+            const int turn = k >= kept ? half : 0, i = k >= kept ? k - kept : k;
+            return (left > 0 && i > from ? i + left : i) + turn;
+        };
+        auto angleOf = [count, original](int k) { return 2 * Pi * original(k) / count; };
+        const double step = 2 * Pi / count;
+        TracedOutline traced;
+        traced.points.resize(size_t(2 * kept));
+        PointF* points = traced.points.data();
+        if (left > 0) {
+            TurnPoints(box, 0, from + 1, step, angleOf, points);
+            TurnPoints(box, from + 1, kept, step, angleOf, points);
+        } else {
+            TurnPoints(box, 0, kept, step, angleOf, points);
+        }
+        (void)to;
+        const double turnX = box.left + box.right, turnY = box.top + box.bottom;
+        for (int k = 0; k < kept; ++k)
+            points[kept + k] = PointF { turnX - points[k].x, turnY - points[k].y };
+        traced.halfTurn = true;
+        traced.turnX = LONG(turnX);
+        traced.turnY = LONG(turnY);
+        const double cx = box.CenterX(), cy = box.CenterY(), rx = box.RadiusX(), ry = box.RadiusY();
+        traced.error = 1e-9 + (std::abs(cx) + std::abs(cy) + std::abs(rx) + std::abs(ry)) * 1e-12;
+        traced.exact = [box, angleOf](size_t k) { return OnEllipse(box, angleOf(int(k))); };
         return traced;
     }
 
@@ -605,9 +670,14 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
         // Point i + n / 2 lies half a turn from point i about the centre, for a box of whole pixels.
         const bool halfTurn = n % 2 == 0 && box->RadiusX() >= 4 && box->RadiusY() >= 4
             && std::abs(box->left + box->right) < 0x1p29 && std::abs(box->top + box->bottom) < 0x1p29;
-        platform::FillAndStrokeTraced(*dc,
-            platform::TracedEllipse(
-                *box, n, 2 * platform::Pi / n, [n](int i) { return 2 * platform::Pi * i / n; }, halfTurn));
+        if (halfTurn) {
+            const platform::Hidden hidden = platform::HiddenAbove(*box, n, dc->DrawableRegion().Bounds());
+            platform::FillAndStrokeTraced(*dc, platform::TracedTurnedEllipse(*box, n, hidden));
+            return TRUE;
+        }
+        platform::FillAndStrokeTraced(*dc, platform::TracedEllipse(*box, n, 2 * platform::Pi / n, [n](int i) {
+            return 2 * platform::Pi * i / n;
+        }));
         return TRUE;
     }
     platform::FillAndStroke(*dc, platform::EllipseOutline(*box));
