@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/base/LastError.h"
 #include "platform/metafile/MetafileRecording.h"
@@ -292,20 +293,25 @@ BOOL SelectClipPath(HDC hdc, int mode)
     }
     if (!dc)
         return FALSE;
-    constexpr LONG Far = LONG(1) << 27;
-    Region current = dc->m_attributes.clip ? *dc->m_attributes.clip : Region(RECT { -Far, -Far, Far, Far });
     // What the path adds outside the clip is cut away again when the two meet or the path is taken
     // from the clip.
     constexpr LONG Reach = platform::Reach;
     RECT within { -Reach, -Reach, Reach, Reach };
     if ((mode == RGN_AND || mode == RGN_DIFF) && dc->m_attributes.clip)
-        within = current.Bounds();
+        within = dc->m_attributes.clip->Bounds();
     Region path;
     if (!platform::TakePathRegion(hdc, within, path))
         return FALSE;
+    if (mode == RGN_COPY) {
+        dc->m_attributes.clip = std::move(path);
+        return TRUE;
+    }
+    constexpr LONG Far = LONG(1) << 27;
+    const Region everywhere(RECT { -Far, -Far, Far, Far });
+    const Region& current = dc->m_attributes.clip ? *dc->m_attributes.clip : everywhere;
     static constexpr Region::Op Ops[]
         = { Region::Op::And, Region::Op::Or, Region::Op::Xor, Region::Op::Diff };
-    dc->m_attributes.clip = mode == RGN_COPY ? path : current.Combine(path, Ops[mode - RGN_AND]);
+    dc->m_attributes.clip = current.Combine(path, Ops[mode - RGN_AND]);
     return TRUE;
 }
 
