@@ -231,7 +231,7 @@ namespace {
     TracedOutline TracedTurnedEllipse(const Box& box, int count, Hidden hidden)
     {
         const int half = count / 2, left = std::max(hidden.to - hidden.from - 1, 0), kept = half - left;
-        const int from = hidden.from, to = hidden.to;
+        const int from = hidden.from;
         // Kept point k of the first half is point k, or k + left past the hidden ones.
         auto original = [half, kept, from, left](int k) {
             const int turn = k >= kept ? half : 0, i = k >= kept ? k - kept : k;
@@ -248,7 +248,6 @@ namespace {
         } else {
             TurnPoints(box, 0, kept, step, angleOf, points);
         }
-        (void)to;
         const double turnX = box.left + box.right, turnY = box.top + box.bottom;
         for (int k = 0; k < kept; ++k)
             points[kept + k] = PointF { turnX - points[k].x, turnY - points[k].y };
