@@ -424,8 +424,10 @@ namespace {
                 crossEdge(i);
         const size_t rowCount = size_t(hi - lo);
         const TracedOutline& traced = points.Traced();
-        // Rows turned from their turned rows, with two more entries past them.
+        // Rows turned from their turned rows, with two more entries past them, and the count of
+        // rows not turned above each row.
         std::vector<uint8_t> turnedRows(turned ? rowCount + 2 : 0, 1);
+        std::vector<uint32_t> directAbove(turned ? rowCount + 1 : 0, 0);
         if (turned) {
             // The first half's points lie on or above the centre, the second's on or below it, to
             // within the error: rows two above the centre's row the first half alone reaches, rows
@@ -447,34 +449,28 @@ namespace {
                 const int64_t y = int64_t(lo) + int64_t(r), source = int64_t(traced.turnY) - y;
                 const bool apart = y >= int64_t(middle) + 2 && source <= int64_t(middle) - 2 && source >= lo;
                 turnedRows[r] = uint8_t(apart && !decided[size_t(source - lo)]);
+                directAbove[r + 1] = directAbove[r] + uint32_t(!turnedRows[r]);
             }
         }
         auto turnedRow = [&](size_t r) { return turnedRows[r] != 0; };
         // The second half's edges that reach a row not turned: edge half + i reaches the rows that
-        // edge i reaches, turned, or one beside them where its points round the other way. The
-        // count of rows not turned above each row tells at once whether a stretch holds one.
-        std::vector<uint32_t> directAbove(turned ? rowCount + 1 : 0, 0);
-        for (size_t r = 0; r < directAbove.size() - (turned ? 1 : 0); ++r)
-            directAbove[r + 1] = directAbove[r] + uint32_t(!turnedRows[r]);
+        // edge i reaches, turned, or one beside them where its points round the other way, found
+        // from the counts of rows not turned above them.
         std::vector<uint8_t> needed(n - half, 0);
         const int64_t turnY = traced.turnY, last = int64_t(rowCount) - 1;
-        for (size_t i = 0; i < n - half; ++i) {
+        for (size_t i = 0; i < n - half && !rows.overflow; ++i) {
             const LONG a = rounded[i].y, b = rounded[i + 1].y;
             const int64_t top = std::clamp<int64_t>(turnY - std::max(a, b) - 1 - lo, 0, last + 1);
             const int64_t bottom = std::clamp<int64_t>(turnY - std::min(a, b) + 1 - lo, -1, last);
-            needed[i] = uint8_t(top <= bottom && directAbove[size_t(bottom + 1)] != directAbove[size_t(top)]);
-        }
-        for (size_t i = 0; i < n - half; ++i) {
-            if (needed[i]) {
+            if (top <= bottom && directAbove[size_t(bottom + 1)] != directAbove[size_t(top)]) {
+                needed[i] = 1;
                 RoundPoint(outline, half + i, rounded.get(), ceilings.get());
                 if (half + i + 1 < n)
                     RoundPoint(outline, half + i + 1, rounded.get(), ceilings.get());
+                if (crosses)
+                    crossEdge(half + i);
             }
         }
-        if (crosses)
-            for (size_t i = half; i < n && !rows.overflow; ++i)
-                if (needed[i - half])
-                    crossEdge(i);
         if (rows.overflow)
             return false;
         auto inside = [&](POINT p) {
