@@ -557,7 +557,7 @@ namespace {
 
     // Leaves the current cell as through its bottom at offset 0 and makes the cell of (x, y)
     // current, entered at its bottom.
-    void JumpTo(FontEngineContext* context, int32_t x, int32_t y)
+    [[gnu::noinline]] void JumpTo(FontEngineContext* context, int32_t x, int32_t y)
     {
         const Cells c = CellsOf(context);
         GrayState& g = context->m_gray;
@@ -582,6 +582,50 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // A line with a point outside the limits, out of line so that the common line's call stays
+    // light.
+    [[gnu::noinline]] void CutLine(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        const Limits k = LimitsOf(context);
+        // The line is cut where it crosses the character's rows' or the visible columns' edges, and
+        // the pieces outside are laid onto the lines just outside: they keep their crossings of the
+        // rows left of the visible columns and no longer walk cells nothing is stored for.
+        double cuts[6];
+        int n = 0;
+        auto cut = [&](int32_t a, int32_t b, int32_t edge) {
+            if ((int64_t(a) - edge) * (int64_t(b) - edge) < 0)
+                cuts[n++] = double(edge - a) / double(b - a);
+        };
+        cut(y0, y1, k.bottom);
+        cut(y0, y1, k.top);
+        cut(x0, x1, k.left);
+        cut(x0, x1, k.right);
+        for (int i = 1; i < n; ++i)
+            for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j)
+                std::swap(cuts[j], cuts[j - 1]);
+        cuts[n++] = 1.0;
+        int32_t px = k.X(x0), py = k.Y(y0);
+        for (int i = 0; i < n; ++i) {
+            int32_t qx = x1, qy = y1;
+            if (cuts[i] < 1.0) {
+                qx = int32_t(std::lround(x0 + cuts[i] * (double(x1) - x0)));
+                qy = int32_t(std::lround(y0 + cuts[i] * (double(y1) - y0)));
+            }
+            qx = k.X(qx);
+            qy = k.Y(qy);
+            if ((py == qy && (py < k.bottom || py >= k.top)) || (px == qx && px >= k.right))
+                JumpTo(context, qx, qy); // on a line outside: no cell of it is stored
+            else
+                WalkInside(context, px, py, qx, qy);
+            px = qx;
+            py = qy;
+        }
+    }
+
+} // namespace
+
 void LineTo(FontEngineContext* context, uint32_t point)
 {
     GrayState& g = context->m_gray;
@@ -601,40 +645,7 @@ void LineTo(FontEngineContext* context, uint32_t point)
         WalkInside(context, x0, y0, x1, y1);
         return;
     }
-    const Limits k = LimitsOf(context);
-    // The line is cut where it crosses the character's rows' or the visible columns' edges, and
-    // the pieces outside are laid onto the lines just outside: they keep their crossings of the
-    // rows left of the visible columns and no longer walk cells nothing is stored for.
-    double cuts[6];
-    int n = 0;
-    auto cut = [&](int32_t a, int32_t b, int32_t edge) {
-        if ((int64_t(a) - edge) * (int64_t(b) - edge) < 0)
-            cuts[n++] = double(edge - a) / double(b - a);
-    };
-    cut(y0, y1, k.bottom);
-    cut(y0, y1, k.top);
-    cut(x0, x1, k.left);
-    cut(x0, x1, k.right);
-    for (int i = 1; i < n; ++i)
-        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j)
-            std::swap(cuts[j], cuts[j - 1]);
-    cuts[n++] = 1.0;
-    int32_t px = k.X(x0), py = k.Y(y0);
-    for (int i = 0; i < n; ++i) {
-        int32_t qx = x1, qy = y1;
-        if (cuts[i] < 1.0) {
-            qx = int32_t(std::lround(x0 + cuts[i] * (double(x1) - x0)));
-            qy = int32_t(std::lround(y0 + cuts[i] * (double(y1) - y0)));
-        }
-        qx = k.X(qx);
-        qy = k.Y(qy);
-        if ((py == qy && (py < k.bottom || py >= k.top)) || (px == qx && px >= k.right))
-            JumpTo(context, qx, qy); // on a line outside: no cell of it is stored
-        else
-            WalkInside(context, px, py, qx, qy);
-        px = qx;
-        py = qy;
-    }
+    CutLine(context, x0, y0, x1, y1);
 }
 
 void StoreCurrent(FontEngineContext* context, int code, int16_t exitX)
