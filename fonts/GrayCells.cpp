@@ -34,7 +34,9 @@ namespace {
     // Divides with rounding to nearest (b > 0).
     int64_t RoundDiv(int64_t a, int64_t b)
     {
-        return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+        uint64_t half = uint64_t(b) >> 1;
+        return a >= 0 ? int64_t((uint64_t(a) + half) / uint64_t(b))
+                      : -int64_t((uint64_t(-a) + half) / uint64_t(b));
     }
 
     // What a line's walk reads: the cell size and where the records of the band go.
