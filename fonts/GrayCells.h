@@ -95,10 +95,16 @@ inline void Track(GrayState& g, uint32_t point)
 {
     if (!(g.flags & FIRST_BAND))
         return;
-    g.xMin = std::min(g.xMin, PointX(point));
-    g.xMax = std::max(g.xMax, PointX(point));
-    g.yMin = std::min(g.yMin, PointY(point));
-    g.yMax = std::max(g.yMax, PointY(point));
+    // The box seldom grows after a contour's first points: a store only when it does.
+    int16_t x = PointX(point), y = PointY(point);
+    if (x < g.xMin)
+        g.xMin = x;
+    if (x > g.xMax)
+        g.xMax = x;
+    if (y < g.yMin)
+        g.yMin = y;
+    if (y > g.yMax)
+        g.yMax = y;
 }
 
 // The module's LineTo: walks the line from the current point through the cells, storing each cell
