@@ -190,7 +190,7 @@ namespace {
     private:
         enum Kind : uint8_t { NONE, FULL, GRAY };
 
-        [[gnu::noinline]] static void SendFull(
+        [[gnu::always_inline]] inline static void SendFull(
             FontEngineContext* context, int32_t row, int32_t from, int32_t to)
         {
             const GrayState& g = context->m_gray;
@@ -203,7 +203,7 @@ namespace {
                 context->m_pSink->span(context, int16_t(row), int16_t(x0 - g.left), int16_t(x1 - g.left));
         }
 
-        [[gnu::noinline]] static void SendGray(
+        [[gnu::always_inline]] inline static void SendGray(
             FontEngineContext* context, int32_t row, int32_t first, int32_t count, const uint8_t* levels)
         {
             const GrayState& g = context->m_gray;
