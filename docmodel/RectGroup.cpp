@@ -263,16 +263,17 @@ void RectGroup::Serialize(CArchive& ar)
         previous.push_back(adopt(static_cast<RectShape*>(m_children.GetNext(position))));
     m_children.RemoveAll();
     previous.clear();
-    CObList loaded(10);
-    loaded.Serialize(ar);
-    for (POSITION position = loaded.GetHeadPosition(); position;) {
-        CObject* child = loaded.GetNext(position);
-        if (!child || !child->IsKindOf(RUNTIME_CLASS(RectShape)))
+    // The stored list, read as shapes: an object of another class fails the load before it is made,
+    // so none is left that nothing frees.
+    std::vector<RectShape*> loaded;
+    for (DWORD_PTR count = ar.ReadCount(); count > 0; --count) {
+        auto* child = static_cast<RectShape*>(ar.ReadObject(RUNTIME_CLASS(RectShape)));
+        if (!child)
             AfxThrowArchiveException(CArchiveException::badClass);
+        loaded.push_back(child);
     }
     // Children read fresh have no other holder, so the group holds each one owned or not.
-    for (POSITION position = loaded.GetHeadPosition(); position;) {
-        auto* child = static_cast<RectShape*>(loaded.GetNext(position));
+    for (RectShape* child : loaded) {
         child->AddRef();
         m_children.AddTail(child);
     }

@@ -9,6 +9,7 @@
 #include "modelcore/IdDescriptor.h"
 #include "modelcore/Ref.h"
 #include "modelcore/StyleDescriptor.h"
+#include "modelcore/TimeValue.h"
 #include "modelcore/tests/ArchiveBytes.h"
 #include "modelcore/tests/ScriptedObserver.h"
 
@@ -328,17 +329,32 @@ TEST(RectGroupTest, StoredFormAndLoad)
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { ar.WriteObject(loaded); }), stored);
 }
 
+// A missing child or one of another class fails the load; a new object of another class is not
+// even made, so the sanitizer build sees nothing left behind.
 TEST(RectGroupTest, ChildOfAnotherClassFailsTheLoad)
 {
-    Bytes bytes;
-    AppendLongs(bytes, { 0, 1, 1, 0, 0, 1, 0, 0, 0 });
-    AppendWord(bytes, 1);
-    AppendWord(bytes, 0);
-    auto* group = new RectGroup;
-    EXPECT_EQ(LoadFailure(bytes, [&](CArchive& ar) { group->Serialize(ar); }), CArchiveException::badClass);
-    EXPECT_EQ(group->GetChildren().GetCount(), 0);
-    group->AddRef();
-    group->Release();
+    TimeValue time;
+    const Bytes stranger = StoreBytes([&time](CArchive& ar) { ar.WriteObject(&time); });
+    const struct {
+        const char* name;
+        Bytes child;
+    } cases[] = {
+        { "null", { 0, 0 } },
+        { "a new time value", stranger },
+    };
+    for (const auto& c : cases) {
+        Bytes bytes;
+        AppendLongs(bytes, { 0, 1, 1, 0, 0, 1, 0, 0, 0 });
+        AppendWord(bytes, 1);
+        bytes.insert(bytes.end(), c.child.begin(), c.child.end());
+        auto* group = new RectGroup;
+        EXPECT_EQ(
+            LoadFailure(bytes, [&](CArchive& ar) { group->Serialize(ar); }), CArchiveException::badClass)
+            << c.name;
+        EXPECT_EQ(group->GetChildren().GetCount(), 0) << c.name;
+        group->AddRef();
+        group->Release();
+    }
 }
 
 TEST(RectGroupTest, ChildListIsAnUndoableProperty)

@@ -101,6 +101,17 @@ int main(int argc, char** argv)
     shapes->InsertAfter(shape, nullptr);
     shapes->SetPivot(5, 5);
     seeds.Write("shapes.bin", StoredObject(shapes));
+    // A shape group whose one stored child is a time value: the group's list is read as shapes.
+    {
+        auto* empty = new RectGroup;
+        std::vector<BYTE> stranger = StoredObject(empty);
+        empty->Release();
+        stranger[stranger.size() - 2] = 1;
+        TimeValue inList;
+        const std::vector<BYTE> child = StoredObject(&inList);
+        stranger.insert(stranger.end(), child.begin(), child.end());
+        seeds.Write("strangershape.bin", stranger);
+    }
     // A group that does not own its children, stored alone: a load reads them fresh and the group
     // holds them.
     auto* view = new RectGroup;
