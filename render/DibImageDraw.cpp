@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "modelcore/ModelArithmetic.h"
 #include "render/DibImage.h"
 #include "render/DisplayPalette.h"
 #include "render/DrawRequest.h"
@@ -14,9 +15,16 @@ namespace {
 // Half of a rendering's enlargement goes to each side, so the widened rectangle stays centred.
 constexpr double RatioWidening = 0.5;
 
-LONG Widening(double ratio, LONG extent)
+// The widening of one side for a span from low to high, at most the coordinate range.
+LONG Widening(double ratio, LONG low, LONG high)
 {
-    return LONG(std::trunc((ratio - 1.0) * double(extent) * RatioWidening));
+    return TruncToLong((ratio - 1.0) * (double(high) - double(low)) * RatioWidening);
+}
+
+// Moves a coordinate outward, stopping at the end of the coordinate range.
+LONG Widened(LONG value, long long by)
+{
+    return ClampToLong(value + by);
 }
 
 } // namespace
@@ -34,15 +42,15 @@ BOOL DibImage::Draw(DrawRequest* request)
 
     // Either sign of zero means no enlargement.
     if (m_xRatio != 0.0 || m_yRatio != 0.0) {
-        LONG dx = Widening(m_xRatio, r.right - r.left);
-        LONG dy = Widening(m_yRatio, r.bottom - r.top);
-        r.left -= dx;
-        r.right += dx;
-        r.top -= dy;
-        r.bottom += dy;
+        LONG dx = Widening(m_xRatio, r.left, r.right);
+        LONG dy = Widening(m_yRatio, r.top, r.bottom);
+        r.left = Widened(r.left, -(long long)dx);
+        r.right = Widened(r.right, dx);
+        r.top = Widened(r.top, -(long long)dy);
+        r.bottom = Widened(r.bottom, dy);
         target->LogicalToDeviceRect(&r);
-        r.right += 1;
-        r.bottom += 1;
+        r.right = Widened(r.right, 1);
+        r.bottom = Widened(r.bottom, 1);
         target->DeviceToLogicalRect(&r);
     }
 
@@ -60,7 +68,8 @@ BOOL DibImage::Draw(DrawRequest* request)
         dc->RealizePalette();
     }
 
-    const int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
+    const int x = r.left, y = r.top;
+    const int w = ClampToLong((long long)r.right - r.left), h = ClampToLong((long long)r.bottom - r.top);
     auto copy = [&](RenderContext* source, DWORD rop) {
         target->StretchBlt(x, y, w, h, source, 0, 0, m_nWidth, m_nHeight, rop);
     };

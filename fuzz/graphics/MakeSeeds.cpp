@@ -116,6 +116,12 @@ int main(int argc, char** argv)
     wide->SetBounds(CRect(-2000000000, 60, 2000000000, -60), nullptr);
     wide->AttachDrawable(Shapes());
     seeds.Write("wide-item.bin", Stored(1, [&](CArchive& ar) { ar.WriteObject(wide); }));
+    // The same bounds for an image, which a drawing widens by its ratios.
+    auto* wideImage = new DibImage;
+    wideImage->CreateBitmap(6, 4, 1, 32);
+    wideImage->FillRect(nullptr, WHITENESS);
+    wide->AttachDrawable(wideImage);
+    seeds.Write("wide-image-item.bin", Stored(1, [&](CArchive& ar) { ar.WriteObject(wide); }));
     wide->Release();
     return seeds.Result();
 }

@@ -121,6 +121,23 @@ TEST(DibImageDraw, RatiosWidenTheRectangleAboutItsCentre)
     image = nullptr;
 }
 
+// Bounds at the ends of the coordinate range, widened by any ratio, stop at those ends: the image
+// then covers the whole target (the sanitizer build sees no overflow on the way).
+TEST(DibImageDraw, WideningBoundsAtTheCoordinateRangesEndsStopsThere)
+{
+    auto image = adopt(DiagonalImage());
+    const double ratios[] = { 2.0, 1e9, -1e9 };
+    for (double ratio : ratios) {
+        image->m_xRatio = ratio;
+        image->m_yRatio = ratio;
+        Target target(8, 8, RGB(0, 0, 255));
+        RECT bounds = { -2000000000, -2000000000, 2000000000, 2000000000 };
+        target.m_request.m_pBounds = &bounds;
+        EXPECT_TRUE(image->Draw(&target.m_request)) << ratio;
+    }
+    image = nullptr;
+}
+
 TEST(DibImageDraw, AnImageWithoutPixelsDrawsNothing)
 {
     auto image = adopt(new DibImage);
