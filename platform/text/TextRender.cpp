@@ -126,6 +126,12 @@ namespace {
         }
     };
 
+    // The distance between two logical coordinates, at most the largest LONG.
+    LONG Distance(LONG a, LONG b)
+    {
+        return LONG(std::min<long long>(std::llabs((long long)a - b), 0x7FFFFFFF));
+    }
+
 } // namespace
 
 std::vector<LONG> PenPositions(
@@ -160,12 +166,12 @@ LONG RunWidth(const RealizedFont& font, const char* text, int count)
 
 LONG LogicalWidth(const DcAttributes& a, LONG deviceWidth)
 {
-    return std::labs(DeviceToLogical(a, POINT { deviceWidth, 0 }).x - DeviceToLogical(a, POINT { 0, 0 }).x);
+    return Distance(DeviceToLogical(a, POINT { deviceWidth, 0 }).x, DeviceToLogical(a, POINT { 0, 0 }).x);
 }
 
 LONG LogicalHeight(const DcAttributes& a, LONG deviceHeight)
 {
-    return std::labs(DeviceToLogical(a, POINT { 0, deviceHeight }).y - DeviceToLogical(a, POINT { 0, 0 }).y);
+    return Distance(DeviceToLogical(a, POINT { 0, deviceHeight }).y, DeviceToLogical(a, POINT { 0, 0 }).y);
 }
 
 RunPlacement PlaceRun(

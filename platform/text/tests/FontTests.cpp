@@ -263,6 +263,23 @@ TEST(Fonts, HeightsAndExtentsFollowTheMapMode)
     DeleteDC(dc);
 }
 
+// A mapping that makes a pixel millions of logical units, from a far origin: extents stop at the
+// largest LONG instead of overflowing.
+TEST(Fonts, ExtentsUnderAHugeScaleStopAtTheLongRange)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    Selected s(dc, MakeFont("Arial", -20));
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, -2147483647, -2147483647, nullptr);
+    SetWindowExtEx(dc, 100000000, 100000000, nullptr);
+    SetViewportExtEx(dc, 1, 1, nullptr);
+    SIZE size {};
+    GetTextExtentPoint32(dc, "Wide", 4, &size);
+    EXPECT_GT(size.cx, 0);
+    EXPECT_GT(size.cy, 0);
+    DeleteDC(dc);
+}
+
 TEST(Fonts, GetTextFaceCopiesWhatFits)
 {
     HDC dc = CreateCompatibleDC(nullptr);
