@@ -52,6 +52,8 @@ RealizedFont::RealizedFont(std::shared_ptr<FontFace> face, const RealizeKey& key
     : m_face(std::move(face))
     , m_key(key)
 {
+    for (auto& advance : m_advances)
+        advance.store(UnknownAdvance, std::memory_order_relaxed);
     if (!m_face) {
         m_metrics = NoFontMetrics();
         return;
@@ -105,6 +107,23 @@ RealizedFont::~RealizedFont()
         std::lock_guard lock(FreeTypeLock());
         FT_Done_Size(m_size);
     }
+}
+
+int RealizedFont::MeasureAdvance(BYTE ch) const
+{
+    std::lock_guard lock(FreeTypeLock());
+    int advance = 0;
+    if (!m_face || !m_size) {
+        advance = m_metrics.averageWidth;
+    } else {
+        FT_Face ft = m_face->Handle();
+        FT_Activate_Size(m_size);
+        // The load Render makes first, for the same advance.
+        if (FT_Load_Glyph(ft, m_face->GlyphIndex(ch), FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0)
+            advance = int((ft->glyph->advance.x + 32) >> 6) + m_bolden;
+    }
+    m_advances[ch].store(advance, std::memory_order_release);
+    return advance;
 }
 
 const Glyph& RealizedFont::Render(BYTE ch) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -87,16 +88,26 @@ public:
         const Glyph* glyph = m_glyphs[ch].load(std::memory_order_acquire);
         return glyph ? *glyph : Render(ch);
     }
-    int Advance(BYTE ch) const { return GlyphFor(ch).advance; }
+    // The glyph's advance, without drawing a glyph not drawn yet.
+    int Advance(BYTE ch) const
+    {
+        if (const Glyph* glyph = m_glyphs[ch].load(std::memory_order_acquire))
+            return glyph->advance;
+        int advance = m_advances[ch].load(std::memory_order_acquire);
+        return advance != UnknownAdvance ? advance : MeasureAdvance(ch);
+    }
 
 private:
+    static constexpr int UnknownAdvance = INT_MIN;
     const Glyph& Render(BYTE ch) const;
+    int MeasureAdvance(BYTE ch) const;
     std::shared_ptr<FontFace> m_face;
     RealizeKey m_key;
     FT_Size m_size = nullptr;
     LONG m_bolden = 0; // extra advance of an emboldened font
     FontMetrics m_metrics;
     mutable std::atomic<const Glyph*> m_glyphs[256] = {};
+    mutable std::atomic<int> m_advances[256];
 };
 
 } // namespace platform
