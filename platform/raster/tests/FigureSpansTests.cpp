@@ -154,6 +154,8 @@ TEST(FigureSpans, LargeCirclesAndPiesMatchTheGeneralWay)
         { "circle of 673 past the top and bottom", [](HDC dc) { Ellipse(dc, -23, 100, 1323, 1446); } },
         { "circle of 561 past the left", [](HDC dc) { Ellipse(dc, -300, 40, 822, 1162); } },
         { "odd circle past the bottom right", [](HDC dc) { Ellipse(dc, 700, 650, 1701, 1651); } },
+        { "tall ellipse far past the top and bottom", [](HDC dc) { Ellipse(dc, 100, -900, 1200, 2200); } },
+        { "circle far past every edge", [](HDC dc) { Ellipse(dc, -1000, -1100, 2300, 2200); } },
         { "half pie", [](HDC dc) { Pie(dc, 90, 90, 1210, 1210, 1 << 24, 650, -(1 << 24), 650); } },
         { "pie of 300 degrees", [](HDC dc) { Pie(dc, 40, 40, 1261, 1261, 1 << 24, 650, 10000, 18000); } },
         { "thin pie", [](HDC dc) { Pie(dc, 40, 40, 1260, 1260, 1 << 24, 650, 1 << 24, 640); } },
