@@ -438,10 +438,16 @@ namespace {
     // ends lie beyond one side of the limit by more than the arc bows between them are not traced:
     // their ends stand for them, and the stretches that cannot reach the limit go as
     // ArcPointsNearLimit leaves them.
+    // No indices when every point is kept.
     template <class Angle>
     TracedOutline TracedArcNearLimit(
         const Box& box, int n, double step, Angle angleOf, const RECT& limit, std::vector<uint32_t>& indices)
     {
+        indices.clear();
+        // An ellipse within the limit's margin has no point beyond a side.
+        if (box.left >= limit.left - 1 && box.right <= limit.right + 1 && box.top >= limit.top - 1
+            && box.bottom <= limit.bottom + 1)
+            return TracedEllipse(box, n + 1, step, angleOf);
         constexpr int Group = 32;
         const double span = Group * std::abs(step);
         const double bow
@@ -459,6 +465,10 @@ namespace {
             // Nothing to leave out untraced: the points as TracedEllipse gives them.
             TracedOutline traced = TracedEllipse(box, n + 1, step, angleOf);
             indices = ArcPointsNearLimit(traced.points, limit);
+            if (indices.size() == traced.points.size()) {
+                indices.clear();
+                return traced;
+            }
             for (size_t i = 0; i < indices.size(); ++i)
                 traced.points[i] = traced.points[indices[i]];
             traced.points.resize(indices.size());
@@ -539,8 +549,14 @@ namespace {
             // The centre is exact; the arc's points come back exactly from their angles.
             auto arcExact = traced.exact;
             PointF centre = traced.points.back();
-            traced.exact = [arcExact, kept = std::move(kept), centre](
-                               size_t i) { return i < kept.size() ? arcExact(kept[i]) : centre; };
+            if (kept.empty()) {
+                const size_t arcPoints = size_t(n) + 1;
+                traced.exact = [arcExact, arcPoints, centre](
+                                   size_t i) { return i < arcPoints ? arcExact(i) : centre; };
+            } else {
+                traced.exact = [arcExact, kept = std::move(kept), centre](
+                                   size_t i) { return i < kept.size() ? arcExact(kept[i]) : centre; };
+            }
             FillAndStrokeTraced(*dc, std::move(traced));
             return TRUE;
         }
