@@ -288,3 +288,38 @@ TEST(TransitionRenderer, ReadAsAnItemsEffect)
     TimeValue time(0, 0, 1);
     EXPECT_EQ(ArchiveFailure([&] { read(storeObject(&time)); }), CArchiveException::badClass);
 }
+
+// A diamond step's mask depends on the last step drawn, not on the rectangle or kind it was drawn
+// for: after a step on another rectangle, or of the other diamond kind, a step is the one a fresh
+// renderer draws after the same last step on this rectangle.
+TEST(TransitionRenderer, DiamondStepsAfterAnotherRectangleOrKindAreAFreshRenderersSteps)
+{
+    class KindRenderer : public ConfiguredRenderer {
+    public:
+        using ConfiguredRenderer::ConfiguredRenderer;
+        void SetKind(LONG kind) { m_nKind = kind; }
+    };
+    struct Case {
+        LONG kind, firstKind;
+        int firstWidth, firstHeight;
+    } cases[] = {
+        { 23, 23, 90, 50 },
+        { 24, 24, 90, 50 },
+        { 23, 24, 70, 60 },
+        { 24, 23, 70, 60 },
+    };
+    for (const Case& c : cases) {
+        for (BOOL delta : { FALSE, TRUE }) {
+            SCOPED_TRACE(testing::Message()
+                << "kind " << c.kind << " after " << c.firstKind << " on " << c.firstWidth << "x"
+                << c.firstHeight << (delta ? " delta" : ""));
+            ConfiguredRenderer fresh(c.kind, 6, 0, delta);
+            DrawMask(fresh, 3, 70, 60);
+            Image expected = DrawMask(fresh, 4, 70, 60);
+            KindRenderer renderer(c.firstKind, 6, 0, delta);
+            DrawMask(renderer, 3, c.firstWidth, c.firstHeight);
+            renderer.SetKind(c.kind);
+            EXPECT_EQ(DrawMask(renderer, 4, 70, 60).pixels, expected.pixels);
+        }
+    }
+}
