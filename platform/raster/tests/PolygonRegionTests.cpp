@@ -8,25 +8,13 @@
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/PolygonFill.h"
 #include "platform/raster/Region.h"
+#include "platform/raster/tests/RepeatableNumbers.h"
 
 using platform::Outline;
 using platform::PointF;
 using platform::Region;
 
 namespace {
-
-// A repeatable sequence of numbers in [0, 1).
-class Numbers {
-public:
-    double Next()
-    {
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        return double(m_state >> 11) / double(1ull << 53);
-    }
-
-private:
-    uint64_t m_state = 7;
-};
 
 Outline Polygon(std::initializer_list<PointF> points)
 {
@@ -83,7 +71,7 @@ std::vector<Case> Cases()
         { "only horizontal edges", { Polygon({ { 0, 5 }, { 50, 5 } }) }, canvas },
         { "a point", { Polygon({ { 5, 5 } }) }, canvas },
     };
-    Numbers numbers;
+    RepeatableNumbers numbers(7);
     for (int k = 0; k < 30; ++k) {
         Case random { "random polygon " + std::to_string(k), {}, canvas };
         for (int f = 0; f < 1 + k % 3; ++f) {

@@ -9,25 +9,13 @@
 #include "platform/raster/PolygonFill.h"
 #include "platform/raster/Region.h"
 #include "platform/raster/StrokeFill.h"
+#include "platform/raster/tests/RepeatableNumbers.h"
 
 using platform::Outline;
 using platform::PointF;
 using platform::Region;
 
 namespace {
-
-// A repeatable sequence of numbers in [0, 1).
-class Numbers {
-public:
-    double Next()
-    {
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        return double(m_state >> 11) / double(1ull << 53);
-    }
-
-private:
-    uint64_t m_state = 1;
-};
 
 // Counter-clockwise, as every part of a stroke turns.
 Outline Disc(double x, double y, double r, int n)
@@ -53,7 +41,7 @@ struct Case {
 };
 
 // Discs and bands in a box around the limit, of sizes up to `size`.
-std::vector<Outline> Scattered(int count, double size, const RECT& around, Numbers& numbers)
+std::vector<Outline> Scattered(int count, double size, const RECT& around, RepeatableNumbers& numbers)
 {
     std::vector<Outline> parts;
     double w = around.right - around.left, h = around.bottom - around.top;
@@ -77,7 +65,7 @@ std::vector<Outline> Scattered(int count, double size, const RECT& around, Numbe
 // that hold the whole limit or all but its edges.
 TEST(StrokeFill, GivesThePixelsOfTheWindingFill)
 {
-    Numbers numbers;
+    RepeatableNumbers numbers(1);
     const RECT small { 0, 0, 64, 64 };
     const RECT wide { -300, -20, 1700, 90 };
     std::vector<Case> cases = {
