@@ -262,8 +262,9 @@ TEST(RootGroupTest, AStoredReferenceThatShowsItselfFailsTheLoad)
     const size_t inC = referenceWord(marks[1]);
     bytes[inB] = bytes[inC];
     bytes[inB + 1] = bytes[inC + 1];
-    // The page that shows itself holds itself.
-    EXPECT_EQ(AbandonedLoadFailure(bytes,
+    // A reference inside the page that names the page, still being read, fails the load, which
+    // frees all it read (the sanitizer build reports what it leaves behind).
+    EXPECT_EQ(LoadFailure(bytes,
                   [](CArchive& ar) {
                       RootGroup* loaded = nullptr;
                       ReadRootGroup(ar, loaded);

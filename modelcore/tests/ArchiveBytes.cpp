@@ -2,17 +2,6 @@
 
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TOVIK_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define TOVIK_LEAK_CHECKER 1
-#endif
-#endif
-#if defined(TOVIK_LEAK_CHECKER)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace model_test {
 
 Bytes StoreBytes(const std::function<void(CArchive&)>& write)
@@ -50,14 +39,6 @@ int LoadFailure(const Bytes& bytes, const std::function<void(CArchive&)>& read)
         return cause;
     }
     return -1;
-}
-
-int AbandonedLoadFailure(const Bytes& bytes, const std::function<void(CArchive&)>& read)
-{
-#if defined(TOVIK_LEAK_CHECKER)
-    __lsan::ScopedDisabler abandoned;
-#endif
-    return LoadFailure(bytes, read);
 }
 
 void AppendWord(Bytes& bytes, WORD value)

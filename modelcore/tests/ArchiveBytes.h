@@ -17,9 +17,6 @@ Bytes StoreBytes(const std::function<void(CArchive&)>& write);
 DWORD LoadBytes(const Bytes& bytes, const std::function<void(CArchive&)>& read);
 // The archive exception cause a load throws, or -1 when it succeeds.
 int LoadFailure(const Bytes& bytes, const std::function<void(CArchive&)>& read);
-// The same for a load whose failure leaves behind objects that hold each other (a cycle of
-// references, which no count frees): they are kept out of the leak checker's report.
-int AbandonedLoadFailure(const Bytes& bytes, const std::function<void(CArchive&)>& read);
 
 // Little-endian pieces for writing expected images by hand.
 void AppendWord(Bytes& bytes, WORD value);
