@@ -256,6 +256,18 @@ void Reaches(HDC dc)
     DeleteObject(dashed);
 }
 
+// Text measured and drawn where a pixel is a hundred million logical units, from a far origin.
+void HugeText(HDC dc)
+{
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, -2147483647, -2147483647, nullptr);
+    SetWindowExtEx(dc, 100000000, 100000000, nullptr);
+    SetViewportExtEx(dc, 1, 1, nullptr);
+    TextOut(dc, 0, 0, "Far", 3);
+    RECT box { -2147483647, -2147483647, 2147483647, 2147483647 };
+    ExtTextOut(dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &box, "wide", 4, nullptr);
+}
+
 std::vector<BYTE> Foreign()
 {
     // A header, 16-bit points, wide text, a world transform, a comment, an unknown record, the end.
@@ -305,10 +317,10 @@ int main(int argc, char** argv)
     HENHMETAFILE figures = Picture(Figures);
     seeds.Write("shapes.emf", Bits(figures));
     using Drawing = void (*)(HDC);
-    const std::pair<const char*, Drawing> drawings[]
-        = { { "text.emf", Text }, { "blits.emf", Blits }, { "clipping.emf", Clipping },
-              { "palettes.emf", Palettes }, { "mapping.emf", Mapping }, { "widepen.emf", WidePen },
-              { "paths.emf", Paths }, { "turns.emf", TurnsAndArcs }, { "reaches.emf", Reaches } };
+    const std::pair<const char*, Drawing> drawings[] = { { "text.emf", Text }, { "blits.emf", Blits },
+        { "clipping.emf", Clipping }, { "palettes.emf", Palettes }, { "mapping.emf", Mapping },
+        { "widepen.emf", WidePen }, { "paths.emf", Paths }, { "turns.emf", TurnsAndArcs },
+        { "reaches.emf", Reaches }, { "hugetext.emf", HugeText } };
     for (const auto& [name, draw] : drawings) {
         HENHMETAFILE picture = Picture(draw);
         seeds.Write(name, Bits(picture));
