@@ -587,6 +587,10 @@ namespace {
             CRect stage(-m_stage->m_nWidth / 2, m_stage->m_nHeight / 2, m_stage->m_nWidth / 2,
                 -m_stage->m_nHeight / 2);
             item->SetBounds(stage, nullptr);
+            // A background replaced by a later one lives until the build ends: what was noted of it
+            // (its holder, its times) still names it.
+            if (GraphicItem* replaced = page->GetBackground())
+                m_replaced.emplace_back(replaced);
             page->SetBackground(item);
             m_holders.emplace_back(item, page);
         }
@@ -798,6 +802,7 @@ namespace {
         // Every object made, with what holds it, in the order made (holders first).
         std::vector<std::pair<TimelineItem*, TimelineItem*>> m_holders;
         std::vector<std::pair<TimelineItem*, std::vector<Key>>> m_keys;
+        std::vector<Ref<GraphicItem>> m_replaced;
         std::unique_ptr<DrawnPicture> m_drawing;
         PendingDrawing m_pending;
         TimelineItem* m_last = nullptr;

@@ -171,6 +171,20 @@ TEST_F(ShowDescriptionTest, TheWrittenFileHoldsTheShowStreamsAndOneImageStream)
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// A scene's later background replaces the earlier one, which the build still gives its times.
+TEST_F(ShowDescriptionTest, ALaterBackgroundReplacesTheEarlierOne)
+{
+    std::istringstream in("scene A\n  times 0 36\n  background 2 2 0x112233\n  background 4 3 0x336699\n");
+    TimelineDocument document;
+    mkshow::BuildShow(in, m_directory, document);
+    ASSERT_EQ(document.GetSceneCount(), 1);
+    auto* scene = dynamic_cast<VisualKind9*>(document.GetScene(0));
+    ASSERT_TRUE(scene && scene->GetBackground());
+    auto* image = dynamic_cast<DibImage*>(scene->GetBackground()->GetDrawable());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 4);
+}
+
 TEST_F(ShowDescriptionTest, MistakesNameTheirLine)
 {
     const char* const mistakes[] = {
