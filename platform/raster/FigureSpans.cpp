@@ -69,30 +69,6 @@ namespace {
         return LONG(double(t) < v ? t + 1 : t);
     }
 
-    // The pixels of a one-pixel line from a to b (b left out), as LinePixels visits them, for a line
-    // whose every pixel lies inside the limit.
-    template <class Visit> void InsideLinePixels(POINT a, POINT b, Visit&& visit)
-    {
-        const LONG dx = b.x - a.x, dy = b.y - a.y;
-        const LONG adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-        const LONG steps = std::max(adx, ady);
-        if (steps == 0)
-            return;
-        const LONG sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-        const bool xMajor = adx >= ady;
-        const LONG minor = xMajor ? ady : adx, denominator = 2 * steps;
-        LONG offset = 0, remainder = steps;
-        for (LONG k = 0; k < steps; ++k) {
-            visit(xMajor ? POINT { a.x + k * sx, a.y + offset * sy }
-                         : POINT { a.x + offset * sx, a.y + k * sy });
-            remainder += 2 * minor;
-            if (remainder >= denominator) {
-                remainder -= denominator;
-                ++offset;
-            }
-        }
-    }
-
     // The whole value nearest v (ties to even) for |v| below 2^51; as far from v as
     // floor(v + 0.5) is.
     double NearestInRange(double v)
@@ -325,6 +301,7 @@ namespace {
             pendingY = pixel.y;
             pending = Run { pixel.x, pixel.x + 1 };
         };
+        auto addRun = [&](LONG y, LONG x0, LONG x1) { rows.AddRun(y, Run { x0, x1 }); };
         int64_t position = 0;
         const POINT first = rounded[0];
         POINT p = first;
@@ -350,14 +327,15 @@ namespace {
                     if (steps == 2)
                         visit(POINT { p.x + (dx > 0) - (dx < 0), p.y + (dy > 0) - (dy < 0) });
                 } else {
-                    InsideLinePixels(p, q, visit);
+                    // A long line, such as a pie's radius, a row at a time.
+                    flush();
+                    LineRuns(p, q, limit, addRun);
                 }
             } else {
                 flush();
                 if (!(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
                         || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom))
-                    LinePixels(p, q, limit, [&](LONG, POINT pixel) { visit(pixel); });
-                flush();
+                    LineRuns(p, q, limit, addRun);
             }
             position += steps;
             p = q;
