@@ -31,16 +31,36 @@ namespace {
             std::reverse(o.begin(), o.end());
     }
 
-    Outline Disc(PointF c, double r)
-    {
-        int n = int(std::clamp(std::ceil(2 * Pi * std::sqrt(std::max(r, 1.0)) * 2), 8.0, 4096.0));
-        Outline disc;
-        disc.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) {
-            double t = 2 * Pi * i / n;
-            disc.push_back(PointF { c.x + r * std::cos(t), c.y + r * std::sin(t) });
+    // The polygon of a round part of radius r: its points' turns, taken once for the whole stroke.
+    struct DiscShape {
+        double r = 0;
+        std::vector<PointF> turns;
+
+        explicit DiscShape(double radius)
+            : r(radius)
+        {
+            int n = int(std::clamp(std::ceil(2 * Pi * std::sqrt(std::max(r, 1.0)) * 2), 8.0, 4096.0));
+            turns.reserve(size_t(n));
+            for (int i = 0; i < n; ++i) {
+                double t = 2 * Pi * i / n;
+                turns.push_back(PointF { std::cos(t), std::sin(t) });
+            }
         }
-        return disc;
+        // The distance from the centre to the nearest point of the polygon's sides.
+        double Inner() const { return r * std::cos(Pi / double(turns.size())); }
+    };
+
+    // The disc around c, or nothing when it cannot reach the limit.
+    void Disc(std::vector<Outline>& parts, PointF c, const DiscShape& shape, const RECT& limit)
+    {
+        const double r = shape.r;
+        if (c.x + r < limit.left || c.x - r > limit.right || c.y + r < limit.top || c.y - r > limit.bottom)
+            return;
+        Outline disc;
+        disc.reserve(shape.turns.size());
+        for (const PointF& t : shape.turns)
+            disc.push_back(PointF { c.x + r * t.x, c.y + r * t.y });
+        parts.push_back(std::move(disc));
     }
 
     // The points without repeats (and, for a closed run, without a last point equal to the first).
@@ -187,21 +207,25 @@ namespace {
         return PointF { dx / l, dy / l };
     }
 
-    void Cap(std::vector<Outline>& parts, PointF p, PointF outward, double r, int cap)
+    void Cap(std::vector<Outline>& parts, PointF p, PointF outward, const DiscShape& shape, int cap,
+        const RECT& limit)
     {
+        const double r = shape.r;
         PointF n { -outward.y * r, outward.x * r };
         if (cap == PS_ENDCAP_ROUND)
-            parts.push_back(Disc(p, r));
+            Disc(parts, p, shape, limit);
         else if (cap == PS_ENDCAP_SQUARE)
             parts.push_back(Outline { { p.x + n.x, p.y + n.y }, { p.x - n.x, p.y - n.y },
                 { p.x - n.x + outward.x * r, p.y - n.y + outward.y * r },
                 { p.x + n.x + outward.x * r, p.y + n.y + outward.y * r } });
     }
 
-    void Join(std::vector<Outline>& parts, PointF v, PointF d1, PointF d2, double r, const GeometricPen& pen)
+    void Join(std::vector<Outline>& parts, PointF v, PointF d1, PointF d2, const DiscShape& shape,
+        const GeometricPen& pen, const RECT& limit)
     {
+        const double r = shape.r;
         if (pen.join == PS_JOIN_ROUND) {
-            parts.push_back(Disc(v, r));
+            Disc(parts, v, shape, limit);
             return;
         }
         double cross = d1.x * d2.y - d1.y * d2.x, dot = d1.x * d2.x + d1.y * d2.y;
@@ -224,15 +248,16 @@ namespace {
         parts.push_back(Outline { v, a, b });
     }
 
-    void RunParts(std::vector<Outline>& parts, const Run& run, double r, const GeometricPen& pen)
+    void RunParts(std::vector<Outline>& parts, const Run& run, const Outline& p, const DiscShape& shape,
+        const GeometricPen& pen, const RECT& limit)
     {
-        Outline p = Distinct(run.points, run.closed);
+        const double r = shape.r;
         if (p.empty())
             return;
         if (p.size() == 1) {
             // A dot: a disc of round caps, a square of square ones, nothing of flat ones.
             if (pen.cap == PS_ENDCAP_ROUND)
-                parts.push_back(Disc(p[0], r));
+                Disc(parts, p[0], shape, limit);
             else if (pen.cap == PS_ENDCAP_SQUARE)
                 parts.push_back(Outline { { p[0].x - r, p[0].y - r }, { p[0].x + r, p[0].y - r },
                     { p[0].x + r, p[0].y + r }, { p[0].x - r, p[0].y + r } });
@@ -249,11 +274,11 @@ namespace {
         }
         for (size_t i = run.closed ? 0 : 1; i < (run.closed ? n : n - 1); ++i) {
             PointF prev = p[(i + n - 1) % n], v = p[i], next = p[(i + 1) % n];
-            Join(parts, v, Direction(prev, v), Direction(v, next), r, pen);
+            Join(parts, v, Direction(prev, v), Direction(v, next), shape, pen, limit);
         }
         if (!run.closed) {
-            Cap(parts, p[0], Direction(p[1], p[0]), r, pen.cap);
-            Cap(parts, p[n - 1], Direction(p[n - 2], p[n - 1]), r, pen.cap);
+            Cap(parts, p[0], Direction(p[1], p[0]), shape, pen.cap, limit);
+            Cap(parts, p[n - 1], Direction(p[n - 2], p[n - 1]), shape, pen.cap, limit);
         }
     }
 
@@ -267,13 +292,106 @@ namespace {
         return x1 >= limit.left && x0 <= limit.right && y1 >= limit.top && y0 <= limit.bottom;
     }
 
+    // Straight dashes with round caps one after another along a line, each a small gap after the
+    // last: a band along them, narrower than the pen by what the gaps and any rounding could take
+    // off, lies inside their bands and discs with a margin, and stands for them on the rows where
+    // they reach no farther (dashes finer than the pen is wide cost the rows of its sides).
+    class DashLine {
+    public:
+        explicit DashLine(const DiscShape& shape)
+            : m_shape(shape)
+        {
+        }
+
+        // The run's distinct points and the parts [first, end) made of it.
+        void Add(const Outline& p, bool closed, size_t first, size_t end, std::vector<CoveredParts>& covered)
+        {
+            if (closed || p.empty() || p.size() > 2) {
+                Close(covered);
+                return;
+            }
+            if (m_open) {
+                double a0 = Along(p.front()), a1 = Along(p.back());
+                if (std::abs(Across(p.front())) <= Tolerance && std::abs(Across(p.back())) <= Tolerance
+                    && a0 >= m_to - Tolerance && a1 >= a0 - Tolerance && a0 - m_to <= m_shape.Inner()) {
+                    m_gap = std::max(m_gap, a0 - m_to);
+                    m_to = std::max(m_to, a1);
+                    m_end = end;
+                    ++m_runs;
+                    return;
+                }
+                Close(covered);
+            }
+            if (p.size() != 2)
+                return;
+            m_origin = p[0];
+            m_direction = Direction(p[0], p[1]);
+            m_to = Along(p[1]);
+            m_gap = 0;
+            m_first = first;
+            m_end = end;
+            m_runs = 1;
+            m_open = true;
+        }
+
+        void Close(std::vector<CoveredParts>& covered)
+        {
+            if (!m_open)
+                return;
+            m_open = false;
+            if (m_runs < 4 || m_first == m_end)
+                return;
+            const double extent = std::abs(m_origin.x) + std::abs(m_origin.y) + m_to + m_shape.r;
+            const double margin = 1e-3 + 1e-9 * extent;
+            const double inner = m_shape.Inner();
+            const double gap = std::max(m_gap, 0.0) / 2 + margin;
+            const double half = std::min(inner - 3 * margin,
+                                    std::sqrt(std::max(0.0, (inner - margin) * (inner - margin) - gap * gap)))
+                - 2 * Tolerance;
+            if (!(half > 1))
+                return;
+            const PointF d = m_direction, n { -d.y * half, d.x * half };
+            const PointF a { m_origin.x, m_origin.y }, b { m_origin.x + d.x * m_to, m_origin.y + d.y * m_to };
+            Outline core { { a.x - n.x, a.y - n.y }, { b.x - n.x, b.y - n.y }, { b.x + n.x, b.y + n.y },
+                { a.x + n.x, a.y + n.y } };
+            Orient(core);
+            covered.push_back(CoveredParts { m_first, m_end, std::move(core) });
+        }
+
+    private:
+        // How far off the line a dash's point may lie.
+        static constexpr double Tolerance = 1e-4;
+
+        double Along(PointF p) const
+        {
+            return (p.x - m_origin.x) * m_direction.x + (p.y - m_origin.y) * m_direction.y;
+        }
+        double Across(PointF p) const
+        {
+            return (p.y - m_origin.y) * m_direction.x - (p.x - m_origin.x) * m_direction.y;
+        }
+
+        const DiscShape& m_shape;
+        bool m_open = false;
+        PointF m_origin {};
+        PointF m_direction {};
+        double m_to = 0;
+        double m_gap = 0;
+        size_t m_first = 0;
+        size_t m_end = 0;
+        size_t m_runs = 0;
+    };
+
 } // namespace
 
-Region GeometricStrokeArea(
-    const std::vector<PointF>& points, bool closed, const GeometricPen& pen, const RECT& limit)
+void GeometricStrokeParts(const std::vector<PointF>& points, bool closed, const GeometricPen& pen,
+    const RECT& limit, std::vector<Outline>& parts, std::vector<CoveredParts>* cores)
 {
+    parts.clear();
+    if (cores)
+        cores->clear();
     if (points.empty())
-        return Region();
+        return;
     // Past four times the farthest any corner of the limit lies from the path, a wider pen covers
     // nothing more of it.
     double far = 0;
@@ -284,7 +402,7 @@ Region GeometricStrokeArea(
     double r = std::min(std::max(pen.width, 1.0), 8 * far + 16) / 2;
     // Every part lies within this of the points it is made from: a band or round part within r,
     // a square cap within r times the root of two, a miter within the miter limit.
-    const double reach = r * std::max(1.5, pen.miterLimit) + 2;
+    const double reach = r * (pen.join == PS_JOIN_MITER ? std::max(1.5, pen.miterLimit) : 1.5) + 2;
     // The stretch of a segment inside the limit widened by that reach, a pixel more either way;
     // none when it misses.
     auto seen = [&](PointF a, PointF b, double segment, double& from, double& to) {
@@ -305,18 +423,34 @@ Region GeometricStrokeArea(
         from = t0 <= t1 ? t0 * segment - 1 : HUGE_VAL;
         to = t0 <= t1 ? t1 * segment + 1 : -HUGE_VAL;
     };
-    std::vector<Outline> parts;
+    const DiscShape shape(r);
+    std::vector<CoveredParts> covered;
+    DashLine line(shape);
     for (const Run& run : Dashes(points, closed, Shown(pen.dashes), seen)) {
         size_t first = parts.size();
-        RunParts(parts, run, r, pen);
+        Outline p = Distinct(run.points, run.closed);
+        RunParts(parts, run, p, shape, pen, limit);
         // Parts that cannot reach the limit are dropped before they cost a scan.
         auto kept = std::remove_if(
             parts.begin() + long(first), parts.end(), [&](const Outline& o) { return !NearLimit(o, limit); });
         parts.erase(kept, parts.end());
+        if (cores && pen.cap == PS_ENDCAP_ROUND)
+            line.Add(p, run.closed, first, parts.size(), covered);
     }
+    line.Close(covered);
     for (Outline& part : parts)
         Orient(part);
-    return StrokePartArea(parts, limit);
+    if (cores)
+        *cores = std::move(covered);
+}
+
+Region GeometricStrokeArea(
+    const std::vector<PointF>& points, bool closed, const GeometricPen& pen, const RECT& limit)
+{
+    std::vector<Outline> parts;
+    std::vector<CoveredParts> cores;
+    GeometricStrokeParts(points, closed, pen, limit, parts, &cores);
+    return StrokePartArea(parts, limit, cores);
 }
 
 } // namespace platform

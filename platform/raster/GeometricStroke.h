@@ -9,6 +9,7 @@
 
 #include "platform/raster/PolygonFill.h"
 #include "platform/raster/Region.h"
+#include "platform/raster/StrokeFill.h"
 
 namespace platform {
 
@@ -19,6 +20,11 @@ struct GeometricPen {
     double miterLimit = 10; // the longest miter, in widths
     std::vector<double> dashes; // on and off lengths in device pixels; none for a solid pen
 };
+
+// The parts of the stroke that can reach the limit, filled by the winding rule. Given `cores`, the
+// cores that stand for most of the parts of fine dashes along straight lines are made too.
+void GeometricStrokeParts(const std::vector<PointF>& points, bool closed, const GeometricPen& pen,
+    const RECT& limit, std::vector<Outline>& parts, std::vector<CoveredParts>* cores);
 
 // The pixels of the stroke inside the limit.
 Region GeometricStrokeArea(

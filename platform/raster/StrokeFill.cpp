@@ -30,6 +30,82 @@ namespace {
         }
     }
 
+    // Rows [from, to).
+    struct Window {
+        LONG from;
+        LONG to;
+    };
+
+    // An edge of a part, counted on rows [from, to).
+    struct RowEdge {
+        double yTop;
+        double xAtTop;
+        double slope; // dx per dy
+        int direction;
+        LONG from;
+        LONG to;
+    };
+
+    // The rows within [top, bottom), as sorted disjoint windows, on which some point of `part`
+    // lies outside the convex core or less than a margin inside it, with two rows more on either
+    // side: on every other row the part's pixels are the core's.
+    void OutsideRows(
+        const Outline& part, const Outline& core, LONG top, LONG bottom, std::vector<Window>& rows)
+    {
+
+        double area = 0, extent = 0;
+        for (size_t i = 0; i < core.size(); ++i) {
+            const PointF& a = core[i];
+            const PointF& b = core[(i + 1) % core.size()];
+            area += a.x * b.y - b.x * a.y;
+            extent = std::max({ extent, std::abs(a.x), std::abs(a.y) });
+        }
+        if (core.size() < 3 || !(area != 0)) {
+            rows.push_back(Window { top, bottom });
+            return;
+        }
+        // Far more than any rounding of a crossing.
+        const double margin = 1e-3 + 1e-9 * extent;
+        const double turn = area > 0 ? 1 : -1;
+        const size_t n = part.size();
+        for (size_t k = 0; k < core.size(); ++k) {
+            const PointF& c = core[k];
+            const PointF& d = core[(k + 1) % core.size()];
+            const double ex = d.x - c.x, ey = d.y - c.y, length = std::hypot(ex, ey);
+            if (!(length > 0))
+                continue;
+            auto near = [&](const PointF& p) {
+                return !(turn * (ex * (p.y - c.y) - ey * (p.x - c.x)) / length >= margin);
+            };
+            double low = HUGE_VAL, high = -HUGE_VAL;
+            for (size_t i = 0; i < n; ++i) {
+                const PointF& p = part[i];
+                const PointF& q = part[(i + 1) % n];
+                const bool pNear = near(p), qNear = near(q);
+                if (pNear)
+                    low = std::min(low, p.y), high = std::max(high, p.y);
+                // The edge leaves the near side between its ends: all of its rows.
+                if (pNear != qNear)
+                    low = std::min({ low, p.y, q.y }), high = std::max({ high, p.y, q.y });
+            }
+            if (!(low <= high))
+                continue;
+            const double from = std::max(std::floor(low) - 2, double(top));
+            const double to = std::min(std::ceil(high) + 3, double(bottom));
+            if (from < to)
+                rows.push_back(Window { LONG(from), LONG(to) });
+        }
+        std::sort(rows.begin(), rows.end(), [](const Window& a, const Window& b) { return a.from < b.from; });
+        size_t merged = 0;
+        for (const Window& w : rows) {
+            if (merged > 0 && w.from <= rows[merged - 1].to)
+                rows[merged - 1].to = std::max(rows[merged - 1].to, w.to);
+            else
+                rows[merged++] = w;
+        }
+        rows.resize(merged);
+    }
+
     // Whether the convex part holds every pixel centre of the limit, each farther inside than any
     // rounding of its crossings could take it.
     bool HoldsLimit(const Outline& part, const RECT& limit)
@@ -70,40 +146,126 @@ namespace {
 
 } // namespace
 
-Region StrokePartArea(std::span<const Outline> parts, const RECT& limit)
+Region StrokePartArea(
+    std::span<const Outline> parts, const RECT& limit, std::span<const CoveredParts> covered)
 {
     for (const Outline& part : parts)
         if (HoldsLimit(part, limit))
             return Region(limit);
-    return Region::FromSpans(StrokePartSpans(parts, limit));
+    return Region::FromSpans(StrokePartSpans(parts, limit, covered));
 }
 
-std::vector<Span> StrokePartSpans(std::span<const Outline> parts, const RECT& limit)
+std::vector<Span> StrokePartSpans(
+    std::span<const Outline> parts, const RECT& limit, std::span<const CoveredParts> covered)
 {
-    EdgeRows table;
     std::vector<Span> spans;
-    if (!BuildEdgeRows(parts, limit, table))
+    // The rows of the non-horizontal edges inside the limit, as the polygon fill takes them.
+    double minY = HUGE_VAL, maxY = -HUGE_VAL;
+    bool any = false;
+    for (const Outline& part : parts)
+        for (size_t i = 0; i < part.size(); ++i) {
+            const PointF& a = part[i];
+            const PointF& b = part[(i + 1) % part.size()];
+            if (a.y == b.y)
+                continue;
+            any = true;
+            minY = std::min(minY, std::min(a.y, b.y));
+            maxY = std::max(maxY, std::max(a.y, b.y));
+        }
+    if (!any)
         return spans;
-    const LONG firstRow = table.firstRow;
-    const double endRow = table.endRow;
+    const LONG firstRow = std::max<LONG>(limit.top, LONG(std::ceil(std::max(minY, -1e9))));
+    const double endRow = std::min(maxY, double(limit.bottom));
+    if (!(double(firstRow) < endRow))
+        return spans;
+    const LONG rowEnd = LONG(std::ceil(endRow));
+
+    // Every part on all rows, but those under a core only where they reach out of it.
+    std::vector<uint32_t> windowStart(parts.size() + 1);
+    std::vector<Window> partWindows;
+    std::vector<Window> rows;
+    {
+        std::vector<const CoveredParts*> groupOf(parts.size(), nullptr);
+        for (const CoveredParts& group : covered)
+            for (size_t i = group.first; i < std::min(group.end, parts.size()); ++i)
+                groupOf[i] = &group;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            windowStart[i] = uint32_t(partWindows.size());
+            if (!groupOf[i]) {
+                partWindows.push_back(Window { firstRow, rowEnd });
+                continue;
+            }
+            OutsideRows(parts[i], groupOf[i]->core, firstRow, rowEnd, rows);
+            partWindows.insert(partWindows.end(), rows.begin(), rows.end());
+        }
+        windowStart[parts.size()] = uint32_t(partWindows.size());
+    }
+    std::vector<RowEdge> edges;
+    auto addEdges = [&](const Outline& part, std::span<const Window> on) {
+        const size_t n = part.size();
+        for (size_t i = 0; i < n; ++i) {
+            PointF a = part[i], b = part[(i + 1) % n];
+            if (a.y == b.y)
+                continue;
+            int direction = b.y > a.y ? 1 : -1;
+            if (a.y > b.y)
+                std::swap(a, b);
+            const double top = std::ceil(std::max(a.y, double(firstRow)));
+            const double bottom = b.y < double(rowEnd) ? std::ceil(b.y) : double(rowEnd);
+            for (const Window& w : on) {
+                const double from = std::max(top, double(w.from)), to = std::min(bottom, double(w.to));
+                if (from < to)
+                    edges.push_back(
+                        RowEdge { a.y, a.x, (b.x - a.x) / (b.y - a.y), direction, LONG(from), LONG(to) });
+            }
+        }
+    };
+    for (size_t i = 0; i < parts.size(); ++i)
+        addEdges(parts[i],
+            std::span<const Window>(
+                partWindows.data() + windowStart[i], windowStart[i + 1] - windowStart[i]));
+    const Window whole[] = { Window { firstRow, rowEnd } };
+    for (const CoveredParts& group : covered)
+        addEdges(group.core, whole);
+
+    // Edges by the row where they start: counted into place, no sort.
+    const size_t count = size_t(rowEnd - firstRow);
+    std::vector<uint32_t> start(count + 1, 0);
+    for (const RowEdge& e : edges)
+        ++start[size_t(e.from - firstRow) + 1];
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    std::vector<RowEdge> byRow(edges.size());
+    {
+        std::vector<uint32_t> at(start.begin(), start.end() - 1);
+        for (const RowEdge& e : edges)
+            byRow[at[size_t(e.from - firstRow)]++] = e;
+    }
+    edges = {};
+
     const double left = double(limit.left), right = double(limit.right);
-    std::vector<const PolygonEdge*> active;
+    std::vector<RowEdge> active;
     std::vector<Crossing> crossings;
     std::vector<int> windings;
-    for (LONG y = firstRow; double(y) < endRow; ++y) {
-        double yc = double(y);
-        table.Advance(y, active);
+    for (LONG y = firstRow; y < rowEnd; ++y) {
+        const size_t row = size_t(y - firstRow);
+        active.insert(active.end(), byRow.begin() + start[row], byRow.begin() + start[row + 1]);
+        const double yc = double(y);
         crossings.clear();
         LONG lowest = limit.right, highest = limit.left;
-        for (const PolygonEdge* e : active) {
-            if (e->yTop > yc)
+        size_t kept = 0;
+        for (size_t i = 0; i < active.size(); ++i) {
+            const RowEdge& e = active[i];
+            if (e.to <= y)
                 continue;
-            double x = e->xAtTop + (yc - e->yTop) * e->slope;
+            active[kept++] = e;
+            double x = e.xAtTop + (yc - e.yTop) * e.slope;
             LONG column = LONG(std::clamp(std::ceil(x - 1e-9), left, right));
-            crossings.push_back(Crossing { column, e->direction });
+            crossings.push_back(Crossing { column, e.direction });
             lowest = std::min(lowest, column);
             highest = std::max(highest, column);
         }
+        active.resize(kept);
         if (crossings.size() < 2)
             continue;
         // Few crossings or a wide row: sorted; many on a narrow row: a winding per column.

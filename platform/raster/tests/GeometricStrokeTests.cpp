@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/raster/GdiConstants.h"
+#include "platform/raster/GeometricStroke.h"
+#include "platform/raster/PolygonFill.h"
+#include "platform/raster/Region.h"
+
+using platform::GeometricPen;
+using platform::Outline;
+using platform::PointF;
+using platform::Region;
+
+namespace {
+
+struct Path {
+    std::string name;
+    std::vector<PointF> points;
+    bool closed;
+};
+
+// The winding fill of every part the stroke is made of, each scanned on every row.
+Region EveryPart(const Path& path, const GeometricPen& pen, const RECT& limit)
+{
+    std::vector<Outline> parts;
+    platform::GeometricStrokeParts(path.points, path.closed, pen, limit, parts, nullptr);
+    return Region::FromSpans(platform::PolygonSpans(parts, WINDING, limit));
+}
+
+} // namespace
+
+// Wide pens of every cap and join, solid and dashed (dashes finer than the pen, pixel-sized ones,
+// gaps wider than the pen), along lines through and far past the limit, corners, closed figures
+// and a dot: the stroke has exactly the pixels of the winding fill of all its parts.
+TEST(GeometricStroke, GivesThePixelsOfAllItsParts)
+{
+    const std::vector<Path> paths = {
+        { "a steep line far past the limit", { { 25, -3000 }, { 42, 3000 } }, false },
+        { "a slanted line across", { { -2000, -1500 }, { 2100, 1700 } }, false },
+        { "a nearly level line", { { -900, 17 }, { 900, 51 } }, false },
+        { "corners", { { 10, 10 }, { 50, 20 }, { 20, 55 }, { 60, 60 }, { 5, 40 } }, false },
+        { "a closed figure", { { 10, 10 }, { 50, 20 }, { 20, 55 }, { 60, 60 }, { 5, 40 } }, true },
+        { "a dot", { { 32.5, 32.25 } }, false },
+        { "a thin closed sliver", { { -100, 30 }, { 200, 30 }, { 200, 31 }, { -100, 33.5 } }, true },
+    };
+    struct PenCase {
+        double width;
+        int cap;
+        int join;
+        std::vector<double> dashes;
+    };
+    const std::vector<PenCase> pens = {
+        { 9, PS_ENDCAP_ROUND, PS_JOIN_ROUND, {} },
+        { 40, PS_ENDCAP_ROUND, PS_JOIN_MITER, { 1.7, 1.7 } },
+        { 40, PS_ENDCAP_SQUARE, PS_JOIN_BEVEL, { 5, 2 } },
+        { 301, PS_ENDCAP_ROUND, PS_JOIN_ROUND, { 1.5, 1.5 } },
+        { 301, PS_ENDCAP_ROUND, PS_JOIN_BEVEL, { 3, 0.4, 1, 20 } },
+        { 301, PS_ENDCAP_FLAT, PS_JOIN_MITER, { 20, 3 } },
+        { 1694, PS_ENDCAP_ROUND, PS_JOIN_ROUND, { 1.694, 1.694 } },
+        { 1694, PS_ENDCAP_ROUND, PS_JOIN_MITER, { 6, 900 } },
+    };
+    const RECT limits[] = { { 0, 0, 64, 64 }, { -100, -50, 300, 200 }, { -700, -900, 800, 700 } };
+    size_t cored = 0;
+    for (const Path& path : paths)
+        for (const PenCase& p : pens)
+            for (const RECT& limit : limits) {
+                SCOPED_TRACE(path.name + ", width " + std::to_string(p.width) + ", "
+                    + std::to_string(p.dashes.size()) + " dashes, limit from " + std::to_string(limit.left)
+                    + "," + std::to_string(limit.top));
+                GeometricPen pen;
+                pen.width = p.width;
+                pen.cap = p.cap;
+                pen.join = p.join;
+                pen.dashes = p.dashes;
+                EXPECT_TRUE(platform::GeometricStrokeArea(path.points, path.closed, pen, limit)
+                    == EveryPart(path, pen, limit));
+                std::vector<Outline> parts;
+                std::vector<platform::CoveredParts> cores;
+                platform::GeometricStrokeParts(path.points, path.closed, pen, limit, parts, &cores);
+                cored += !cores.empty();
+            }
+    // Fine dashes of the wide pens along the lines stand under cores.
+    EXPECT_GE(cored, 20u);
+}
