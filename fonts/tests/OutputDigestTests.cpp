@@ -119,8 +119,9 @@ const Font HintedSans { Sans.path, true };
 const Font HintedSerif { Serif.path, true };
 const Font Shapes { PFR_FIXTURES "/shapes.pfr", false };
 
-// The output matrix: the size on the diagonal, or turned a quarter (x to y, y to -x).
-enum Turn { UPRIGHT, QUARTER };
+// The output matrix: the size on the diagonal, turned a quarter (x to y, y to -x), or turned by
+// the angle whose cosine is 0.8 and sine 0.6.
+enum Turn { UPRIGHT, QUARTER, TILTED };
 
 struct Case {
     const Font& font;
@@ -220,7 +221,7 @@ const PinnedFont& FontOf(const Font& font)
     return pinned;
 }
 
-Digest Render(const PinnedFont& font, const Case& c)
+Digest Render(const PinnedFont& font, const Case& c, const FontStyle* style = nullptr)
 {
     Digest digest;
     FontSource source {};
@@ -236,6 +237,11 @@ Digest Render(const PinnedFont& font, const Case& c)
         spec.matrix[0] = spec.matrix[3] = 0;
         spec.matrix[1] = c.size << 16;
         spec.matrix[2] = -(c.size << 16);
+    }
+    if (c.turn == TILTED) {
+        spec.matrix[0] = spec.matrix[3] = c.size * 52429; // 0.8
+        spec.matrix[1] = c.size * 39322; // 0.6
+        spec.matrix[2] = -spec.matrix[1];
     }
     if (c.mode == OUTLINE) {
         spec.verticalStem = Stem;
@@ -255,6 +261,9 @@ Digest Render(const PinnedFont& font, const Case& c)
     EXPECT_EQ(FontEngineSetOutputSpec(context, &spec), 0);
     for (uint16_t i = 0; i < font.codes.size(); ++i) {
         EXPECT_EQ(FontEngineSelectFont(context, i), 0);
+        if (style) {
+            EXPECT_EQ(FontEngineSetStyle(context, style), 0);
+        }
         for (uint16_t code : font.codes[i]) {
             int32_t x = c.penX, y = 0;
             digest.Call(0);
@@ -320,5 +329,40 @@ TEST(OutputDigest, WrittenTrueTypeFilesArePinned)
             d.Add(byte);
         EXPECT_EQ(written.size(), f.size) << f.font.path;
         EXPECT_EQ(d.value, f.digest) << f.font.path << std::hex << ": 0x" << d.value;
+    }
+}
+
+// Gray output of stroked, emboldened and tilted characters. A stroked contour is sent twice, the
+// second time reversed, so that its cells are stored as complements.
+TEST(OutputDigest, StyledGrayGivesItsPinnedOutput)
+{
+    struct Styled {
+        Case c;
+        uint16_t kind;
+        int16_t thickness;
+        uint16_t join;
+    };
+    const Styled cases[] = {
+        { { Sans, GRAY, 16, 8, 2000, 0, 0, UPRIGHT, 0x7e5911ec49418668 }, FONT_STYLE_STROKED, 40, 0 },
+        { { Sans, GRAY, 48, 8, 2000, 0, 0x8000, UPRIGHT, 0x454bd5a433ed48e2 }, FONT_STYLE_STROKED, 40, 1 },
+        { { Sans, GRAY, 48, 8, 10, 0, 0x8000, UPRIGHT, 0x454bd5a433ed48e2 }, FONT_STYLE_STROKED, 40, 1 },
+        { { Serif, GRAY, 33, 4, 2000, 0x3000, 0, UPRIGHT, 0xde0e1daa60d3a71 }, FONT_STYLE_EMBOLDENED, 25, 0 },
+        { { Serif, GRAY, 25, 8, 2000, 0, 0, TILTED, 0x6dff2821cf8f278c }, FONT_STYLE_FILLED, 0, 0 },
+        { { Sans, GRAY, 64, 2, 2000, 0, 0x4000, TILTED, 0x2b8cd0e13fb687db }, FONT_STYLE_STROKED, 60, 2 },
+    };
+    for (const Styled& styled : cases) {
+        const Case& c = styled.c;
+        if (!std::filesystem::exists(c.font.path))
+            GTEST_SKIP() << "no " << c.font.path;
+        FontStyle style {};
+        style.matrix[0] = style.matrix[3] = 0x10000;
+        style.styleKind = styled.kind;
+        style.thickness = styled.thickness;
+        style.lineJoin = styled.join;
+        style.miterLimit = 4 << 16;
+        Digest d = Render(FontOf(c.font), c, &style);
+        EXPECT_EQ(d.value, c.digest) << std::filesystem::path(c.font.path).filename() << " style "
+                                     << styled.kind << " turn " << c.turn << " at " << c.size
+                                     << " px, capacity " << c.pointCapacity << std::hex << ": 0x" << d.value;
     }
 }
