@@ -248,15 +248,18 @@ namespace {
         parts.push_back(Outline { v, a, b });
     }
 
+    // The parts of a run of the path; given `caps`, round caps go there as their centres.
     void RunParts(std::vector<Outline>& parts, const Run& run, const Outline& p, const DiscShape& shape,
-        const GeometricPen& pen, const RECT& limit)
+        const GeometricPen& pen, const RECT& limit, std::vector<PointF>* caps)
     {
         const double r = shape.r;
         if (p.empty())
             return;
         if (p.size() == 1) {
             // A dot: a disc of round caps, a square of square ones, nothing of flat ones.
-            if (pen.cap == PS_ENDCAP_ROUND)
+            if (pen.cap == PS_ENDCAP_ROUND && caps)
+                caps->push_back(p[0]);
+            else if (pen.cap == PS_ENDCAP_ROUND)
                 Disc(parts, p[0], shape, limit);
             else if (pen.cap == PS_ENDCAP_SQUARE)
                 parts.push_back(Outline { { p[0].x - r, p[0].y - r }, { p[0].x + r, p[0].y - r },
@@ -276,7 +279,10 @@ namespace {
             PointF prev = p[(i + n - 1) % n], v = p[i], next = p[(i + 1) % n];
             Join(parts, v, Direction(prev, v), Direction(v, next), shape, pen, limit);
         }
-        if (!run.closed) {
+        if (!run.closed && pen.cap == PS_ENDCAP_ROUND && caps) {
+            caps->push_back(p[0]);
+            caps->push_back(p[n - 1]);
+        } else if (!run.closed) {
             Cap(parts, p[0], Direction(p[1], p[0]), shape, pen.cap, limit);
             Cap(parts, p[n - 1], Direction(p[n - 2], p[n - 1]), shape, pen.cap, limit);
         }
@@ -295,67 +301,88 @@ namespace {
     // Straight dashes with round caps one after another along a line, each a small gap after the
     // last: a band along them, narrower than the pen by what the gaps and any rounding could take
     // off, lies inside their bands and discs with a margin, and stands for them on the rows where
-    // they reach no farther (dashes finer than the pen is wide cost the rows of its sides).
+    // they reach no farther. Of a cap's disc lying along the band only the sectors at the band's
+    // sides are kept, the rest lying inside the band, so dashes finer than the pen is wide cost the
+    // rows of the pen's sides and ends.
     class DashLine {
     public:
-        explicit DashLine(const DiscShape& shape)
+        DashLine(const DiscShape& shape, const RECT& limit)
             : m_shape(shape)
+            , m_limit(limit)
         {
         }
 
-        // The run's distinct points and the parts [first, end) made of it.
-        void Add(const Outline& p, bool closed, size_t first, size_t end, std::vector<CoveredParts>& covered)
+        bool IsOpen() const { return m_open; }
+        // The centres of the caps of the line's dashes, their discs made when the line closes.
+        std::vector<PointF>& Caps() { return m_caps; }
+
+        // Whether the dash (its one or two distinct points) goes on along the open line, within the
+        // gap its discs cover.
+        bool Follows(const Outline& p) const
         {
-            if (closed || p.empty() || p.size() > 2) {
-                Close(covered);
-                return;
-            }
-            if (m_open) {
-                double a0 = Along(p.front()), a1 = Along(p.back());
-                if (std::abs(Across(p.front())) <= Tolerance && std::abs(Across(p.back())) <= Tolerance
-                    && a0 >= m_to - Tolerance && a1 >= a0 - Tolerance && a0 - m_to <= m_shape.Inner()) {
-                    m_gap = std::max(m_gap, a0 - m_to);
-                    m_to = std::max(m_to, a1);
-                    m_end = end;
-                    ++m_runs;
-                    return;
-                }
-                Close(covered);
-            }
-            if (p.size() != 2)
-                return;
+            if (!m_open)
+                return false;
+            double a0 = Along(p.front()), a1 = Along(p.back());
+            return std::abs(Across(p.front())) <= Tolerance && std::abs(Across(p.back())) <= Tolerance
+                && a0 >= m_to - Tolerance && a1 >= a0 - Tolerance && a0 - m_to <= m_shape.Inner();
+        }
+        void Extend(const Outline& p)
+        {
+            m_gap = std::max(m_gap, Along(p.front()) - m_to);
+            m_to = std::max(m_to, Along(p.back()));
+            ++m_runs;
+        }
+        // Starts a line at a dash of two points whose parts start at parts[first].
+        void Open(const Outline& p, size_t first)
+        {
             m_origin = p[0];
             m_direction = Direction(p[0], p[1]);
             m_to = Along(p[1]);
             m_gap = 0;
             m_first = first;
-            m_end = end;
             m_runs = 1;
             m_open = true;
         }
 
-        void Close(std::vector<CoveredParts>& covered)
+        // Makes the caps' parts and the core of the line's parts, when it has one.
+        void Close(std::vector<Outline>& parts, std::vector<CoveredParts>& covered)
         {
             if (!m_open)
                 return;
             m_open = false;
-            if (m_runs < 4 || m_first == m_end)
-                return;
-            const double extent = std::abs(m_origin.x) + std::abs(m_origin.y) + m_to + m_shape.r;
+            const double r = m_shape.r;
+            const double extent = std::abs(m_origin.x) + std::abs(m_origin.y) + m_to + r;
             const double margin = 1e-3 + 1e-9 * extent;
             const double inner = m_shape.Inner();
             const double gap = std::max(m_gap, 0.0) / 2 + margin;
             const double half = std::min(inner - 3 * margin,
                                     std::sqrt(std::max(0.0, (inner - margin) * (inner - margin) - gap * gap)))
                 - 2 * Tolerance;
-            if (!(half > 1))
+            if (m_runs < 4 || !(half > 1)) {
+                for (const PointF& c : m_caps)
+                    Disc(parts, c, m_shape, m_limit);
+                m_caps.clear();
                 return;
+            }
+            // Beyond an end of the line whose neighbourhood cannot reach the limit, a disc's
+            // points need not lie inside the core.
+            const bool startUnseen = Unseen(-r - 1, 1, r + 1),
+                       endUnseen = Unseen(m_to - 1, m_to + r + 1, r + 1);
+            for (const PointF& c : m_caps) {
+                const double a = Along(c);
+                if ((a - r >= 1 || startUnseen) && (a + r <= m_to - 1 || endUnseen)) {
+                    Side(parts, c, 1, half - 2 * margin);
+                    Side(parts, c, -1, half - 2 * margin);
+                } else
+                    Disc(parts, c, m_shape, m_limit);
+            }
+            m_caps.clear();
             const PointF d = m_direction, n { -d.y * half, d.x * half };
             const PointF a { m_origin.x, m_origin.y }, b { m_origin.x + d.x * m_to, m_origin.y + d.y * m_to };
             Outline core { { a.x - n.x, a.y - n.y }, { b.x - n.x, b.y - n.y }, { b.x + n.x, b.y + n.y },
                 { a.x + n.x, a.y + n.y } };
             Orient(core);
-            covered.push_back(CoveredParts { m_first, m_end, std::move(core) });
+            covered.push_back(CoveredParts { m_first, parts.size(), std::move(core) });
         }
 
     private:
@@ -371,15 +398,57 @@ namespace {
             return (p.y - m_origin.y) * m_direction.x - (p.x - m_origin.x) * m_direction.y;
         }
 
+        // Whether the stretch [from, to] along the line, as far as `wide` to either side, lies a
+        // pixel or more outside the limit.
+        bool Unseen(double from, double to, double wide) const
+        {
+            double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+            for (double along : { from, to })
+                for (double across : { -wide, wide }) {
+                    double x = m_origin.x + m_direction.x * along - m_direction.y * across;
+                    double y = m_origin.y + m_direction.y * along + m_direction.x * across;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+            return x1 < m_limit.left - 1 || x0 > m_limit.right + 1 || y1 < m_limit.top - 1
+                || y0 > m_limit.bottom + 1;
+        }
+
+        // The sector of the disc around c on one side of the line (`side` 1 to the left of its
+        // direction, -1 to the right): the centre and the disc's points from the last one inside
+        // `within` of the line before its points pass it to the first one inside after them.
+        void Side(std::vector<Outline>& parts, PointF c, int side, double within) const
+        {
+            const double r = m_shape.r;
+            const long n = long(m_shape.turns.size());
+            auto point = [&](long i) {
+                const PointF& t = m_shape.turns[size_t(((i % n) + n) % n)];
+                return PointF { c.x + r * t.x, c.y + r * t.y };
+            };
+            auto out = [&](long i) { return side * Across(point(i)) > within; };
+            const double normal = std::atan2(side * m_direction.x, -side * m_direction.y);
+            const long middle = std::lround(normal / (2 * Pi / double(n)));
+            long low = middle, high = middle;
+            while (high - low < n && out(low - 1))
+                --low;
+            while (high - low < n && out(high + 1))
+                ++high;
+            Outline sector { c };
+            for (long i = low - 1; i <= high + 1; ++i)
+                sector.push_back(point(i));
+            if (NearLimit(sector, m_limit))
+                parts.push_back(std::move(sector));
+        }
+
         const DiscShape& m_shape;
+        const RECT& m_limit;
         bool m_open = false;
         PointF m_origin {};
         PointF m_direction {};
         double m_to = 0;
         double m_gap = 0;
         size_t m_first = 0;
-        size_t m_end = 0;
         size_t m_runs = 0;
+        std::vector<PointF> m_caps;
     };
 
 } // namespace
@@ -425,19 +494,25 @@ void GeometricStrokeParts(const std::vector<PointF>& points, bool closed, const 
     };
     const DiscShape shape(r);
     std::vector<CoveredParts> covered;
-    DashLine line(shape);
+    DashLine line(shape, limit);
     for (const Run& run : Dashes(points, closed, Shown(pen.dashes), seen)) {
-        size_t first = parts.size();
         Outline p = Distinct(run.points, run.closed);
-        RunParts(parts, run, p, shape, pen, limit);
+        const bool dash = cores && pen.cap == PS_ENDCAP_ROUND && !run.closed && !p.empty() && p.size() <= 2;
+        if (dash && line.Follows(p))
+            line.Extend(p);
+        else {
+            line.Close(parts, covered);
+            if (dash && p.size() == 2)
+                line.Open(p, parts.size());
+        }
+        size_t first = parts.size();
+        RunParts(parts, run, p, shape, pen, limit, line.IsOpen() ? &line.Caps() : nullptr);
         // Parts that cannot reach the limit are dropped before they cost a scan.
         auto kept = std::remove_if(
             parts.begin() + long(first), parts.end(), [&](const Outline& o) { return !NearLimit(o, limit); });
         parts.erase(kept, parts.end());
-        if (cores && pen.cap == PS_ENDCAP_ROUND)
-            line.Add(p, run.closed, first, parts.size(), covered);
     }
-    line.Close(covered);
+    line.Close(parts, covered);
     for (Outline& part : parts)
         Orient(part);
     if (cores)

@@ -44,54 +44,105 @@ namespace {
         int direction;
         LONG from;
         LONG to;
+        LONG column; // where it crosses the row last scanned
+    };
+
+    // Puts the edges in the order of their columns. They are kept in the last row's order, which
+    // few change from a row to the next: each is moved into place, unless so many move that a
+    // sort costs less.
+    void SortByColumn(std::vector<RowEdge>& edges)
+    {
+        const size_t n = edges.size();
+        size_t moves = 0;
+        for (size_t i = 1; i < n; ++i) {
+            if (edges[i - 1].column <= edges[i].column)
+                continue;
+            RowEdge e = edges[i];
+            size_t j = i;
+            for (; j > 0 && edges[j - 1].column > e.column; --j)
+                edges[j] = edges[j - 1];
+            edges[j] = e;
+            moves += i - j;
+            if (moves > 8 * n + 64) {
+                std::sort(edges.begin(), edges.end(),
+                    [](const RowEdge& a, const RowEdge& b) { return a.column < b.column; });
+                return;
+            }
+        }
+    }
+
+    // The sides of a convex core, each as a point on it and its unit normal into the core; none
+    // when the core has no area.
+    struct CoreSides {
+        struct Side {
+            PointF at;
+            PointF inward;
+        };
+        std::vector<Side> sides;
+        double margin = 0;
+
+        explicit CoreSides(const Outline& core)
+        {
+            double area = 0, extent = 0;
+            for (size_t i = 0; i < core.size(); ++i) {
+                const PointF& a = core[i];
+                const PointF& b = core[(i + 1) % core.size()];
+                area += a.x * b.y - b.x * a.y;
+                extent = std::max({ extent, std::abs(a.x), std::abs(a.y) });
+            }
+            if (core.size() < 3 || !(area != 0))
+                return;
+            // Far more than any rounding of a crossing.
+            margin = 1e-3 + 1e-9 * extent;
+            const double turn = area > 0 ? 1 : -1;
+            for (size_t k = 0; k < core.size(); ++k) {
+                const PointF& c = core[k];
+                const PointF& d = core[(k + 1) % core.size()];
+                const double ex = d.x - c.x, ey = d.y - c.y, length = std::hypot(ex, ey);
+                if (length > 0)
+                    sides.push_back(Side { c, PointF { -turn * ey / length, turn * ex / length } });
+            }
+        }
     };
 
     // The rows within [top, bottom), as sorted disjoint windows, on which some point of `part`
-    // lies outside the convex core or less than a margin inside it, with two rows more on either
-    // side: on every other row the part's pixels are the core's.
+    // lies outside the convex core or less than a margin inside it, with a row more on either side:
+    // on every other row the part's pixels are the core's.
     void OutsideRows(
-        const Outline& part, const Outline& core, LONG top, LONG bottom, std::vector<Window>& rows)
+        const Outline& part, const CoreSides& core, LONG top, LONG bottom, std::vector<Window>& rows)
     {
-
-        double area = 0, extent = 0;
-        for (size_t i = 0; i < core.size(); ++i) {
-            const PointF& a = core[i];
-            const PointF& b = core[(i + 1) % core.size()];
-            area += a.x * b.y - b.x * a.y;
-            extent = std::max({ extent, std::abs(a.x), std::abs(a.y) });
-        }
-        if (core.size() < 3 || !(area != 0)) {
+        rows.clear();
+        if (core.sides.empty()) {
             rows.push_back(Window { top, bottom });
             return;
         }
-        // Far more than any rounding of a crossing.
-        const double margin = 1e-3 + 1e-9 * extent;
-        const double turn = area > 0 ? 1 : -1;
+        const double margin = core.margin;
         const size_t n = part.size();
-        for (size_t k = 0; k < core.size(); ++k) {
-            const PointF& c = core[k];
-            const PointF& d = core[(k + 1) % core.size()];
-            const double ex = d.x - c.x, ey = d.y - c.y, length = std::hypot(ex, ey);
-            if (!(length > 0))
-                continue;
-            auto near = [&](const PointF& p) {
-                return !(turn * (ex * (p.y - c.y) - ey * (p.x - c.x)) / length >= margin);
+        for (const CoreSides::Side& side : core.sides) {
+            auto inside = [&](const PointF& p) {
+                return side.inward.x * (p.x - side.at.x) + side.inward.y * (p.y - side.at.y);
             };
             double low = HUGE_VAL, high = -HUGE_VAL;
             for (size_t i = 0; i < n; ++i) {
                 const PointF& p = part[i];
                 const PointF& q = part[(i + 1) % n];
-                const bool pNear = near(p), qNear = near(q);
+                const double dp = inside(p), dq = inside(q);
+                const bool pNear = !(dp >= margin), qNear = !(dq >= margin);
                 if (pNear)
                     low = std::min(low, p.y), high = std::max(high, p.y);
-                // The edge leaves the near side between its ends: all of its rows.
-                if (pNear != qNear)
-                    low = std::min({ low, p.y, q.y }), high = std::max({ high, p.y, q.y });
+                // Where the edge leaves the near side; all of its rows when that cannot be told.
+                if (pNear != qNear) {
+                    const double y = p.y + (q.y - p.y) * ((margin - dp) / (dq - dp));
+                    if (std::isfinite(y) && y >= std::min(p.y, q.y) && y <= std::max(p.y, q.y))
+                        low = std::min(low, y), high = std::max(high, y);
+                    else
+                        low = std::min({ low, p.y, q.y }), high = std::max({ high, p.y, q.y });
+                }
             }
             if (!(low <= high))
                 continue;
-            const double from = std::max(std::floor(low) - 2, double(top));
-            const double to = std::min(std::ceil(high) + 3, double(bottom));
+            const double from = std::max(std::floor(low) - 1, double(top));
+            const double to = std::min(std::ceil(high) + 2, double(bottom));
             if (from < to)
                 rows.push_back(Window { LONG(from), LONG(to) });
         }
@@ -152,6 +203,9 @@ Region StrokePartArea(
     for (const Outline& part : parts)
         if (HoldsLimit(part, limit))
             return Region(limit);
+    for (const CoveredParts& group : covered)
+        if (HoldsLimit(group.core, limit))
+            return Region(limit);
     return Region::FromSpans(StrokePartSpans(parts, limit, covered));
 }
 
@@ -185,17 +239,21 @@ std::vector<Span> StrokePartSpans(
     std::vector<Window> partWindows;
     std::vector<Window> rows;
     {
-        std::vector<const CoveredParts*> groupOf(parts.size(), nullptr);
+        std::vector<CoreSides> cores;
+        cores.reserve(covered.size());
         for (const CoveredParts& group : covered)
-            for (size_t i = group.first; i < std::min(group.end, parts.size()); ++i)
-                groupOf[i] = &group;
+            cores.emplace_back(group.core);
+        std::vector<const CoreSides*> groupOf(parts.size(), nullptr);
+        for (size_t g = 0; g < covered.size(); ++g)
+            for (size_t i = covered[g].first; i < std::min(covered[g].end, parts.size()); ++i)
+                groupOf[i] = &cores[g];
         for (size_t i = 0; i < parts.size(); ++i) {
             windowStart[i] = uint32_t(partWindows.size());
             if (!groupOf[i]) {
                 partWindows.push_back(Window { firstRow, rowEnd });
                 continue;
             }
-            OutsideRows(parts[i], groupOf[i]->core, firstRow, rowEnd, rows);
+            OutsideRows(parts[i], *groupOf[i], firstRow, rowEnd, rows);
             partWindows.insert(partWindows.end(), rows.begin(), rows.end());
         }
         windowStart[parts.size()] = uint32_t(partWindows.size());
@@ -216,7 +274,7 @@ std::vector<Span> StrokePartSpans(
                 const double from = std::max(top, double(w.from)), to = std::min(bottom, double(w.to));
                 if (from < to)
                     edges.push_back(
-                        RowEdge { a.y, a.x, (b.x - a.x) / (b.y - a.y), direction, LONG(from), LONG(to) });
+                        RowEdge { a.y, a.x, (b.x - a.x) / (b.y - a.y), direction, LONG(from), LONG(to), 0 });
             }
         }
     };
@@ -251,34 +309,34 @@ std::vector<Span> StrokePartSpans(
         const size_t row = size_t(y - firstRow);
         active.insert(active.end(), byRow.begin() + start[row], byRow.begin() + start[row + 1]);
         const double yc = double(y);
-        crossings.clear();
         LONG lowest = limit.right, highest = limit.left;
         size_t kept = 0;
         for (size_t i = 0; i < active.size(); ++i) {
-            const RowEdge& e = active[i];
+            RowEdge e = active[i];
             if (e.to <= y)
                 continue;
-            active[kept++] = e;
             double x = e.xAtTop + (yc - e.yTop) * e.slope;
-            LONG column = LONG(std::clamp(std::ceil(x - 1e-9), left, right));
-            crossings.push_back(Crossing { column, e.direction });
-            lowest = std::min(lowest, column);
-            highest = std::max(highest, column);
+            e.column = LONG(std::clamp(std::ceil(x - 1e-9), left, right));
+            lowest = std::min(lowest, e.column);
+            highest = std::max(highest, e.column);
+            active[kept++] = e;
         }
         active.resize(kept);
-        if (crossings.size() < 2)
+        if (active.size() < 2)
             continue;
         // Few crossings or a wide row: sorted; many on a narrow row: a winding per column.
         const size_t width = size_t(highest - lowest);
-        if (crossings.size() < 32 || width > 8 * crossings.size()) {
-            std::sort(crossings.begin(), crossings.end(),
-                [](const Crossing& a, const Crossing& b) { return a.column < b.column; });
+        if (active.size() < 32 || width > 8 * active.size()) {
+            SortByColumn(active);
+            crossings.clear();
+            for (const RowEdge& e : active)
+                crossings.push_back(Crossing { e.column, e.direction });
             AppendRuns(y, crossings, spans);
             continue;
         }
         windings.assign(width + 1, 0);
-        for (const Crossing& c : crossings)
-            windings[size_t(c.column - lowest)] += c.direction;
+        for (const RowEdge& e : active)
+            windings[size_t(e.column - lowest)] += e.direction;
         int winding = 0;
         for (size_t i = 0; i < width; ++i) {
             winding += windings[i];
