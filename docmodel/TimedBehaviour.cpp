@@ -10,6 +10,25 @@ TimedBehaviour::TimedBehaviour(TimelineItem* owner)
         SetSpan(owner->GetStartTime(), owner->GetEndTime());
 }
 
+TimedBehaviour::TimedBehaviour(const TimedBehaviour& other)
+    : DocumentObject(other)
+{
+    SetSpan(other.m_pStart, other.m_pEnd);
+}
+
+TimedBehaviour& TimedBehaviour::operator=(const TimedBehaviour& other)
+{
+    DocumentObject::operator=(other);
+    SetSpan(other.m_pStart, other.m_pEnd);
+    return *this;
+}
+
+TimedBehaviour::~TimedBehaviour()
+{
+    TimeValue::Unshare(m_pStart);
+    TimeValue::Unshare(m_pEnd);
+}
+
 BOOL TimedBehaviour::CopyFields(const TimedBehaviour& other)
 {
     SetSpan(other.m_pStart, other.m_pEnd);
@@ -36,14 +55,16 @@ void TimedBehaviour::Serialize(CArchive& ar)
     // The times belong to the item; they load shared with it, so the old ones are only forgotten.
     m_pStart = nullptr;
     m_pEnd = nullptr;
-    m_pStart = TimeValue::ReadFrom(ar);
-    m_pEnd = TimeValue::ReadFrom(ar);
+    TimeValue::ReadShared(ar, m_pStart);
+    TimeValue::ReadShared(ar, m_pEnd);
 }
 
 void TimedBehaviour::SetSpan(TimeValue* start, TimeValue* end)
 {
     m_pStart = start;
     m_pEnd = end;
+    TimeValue::Share(m_pStart);
+    TimeValue::Share(m_pEnd);
 }
 
 BOOL TimedBehaviour::IsInForceAt(const TimeValue* t) const

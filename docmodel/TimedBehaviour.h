@@ -13,6 +13,11 @@ public:
     TimedBehaviour() = default;
     // Takes the owner's start and end; the owner does not become the object's owner.
     explicit TimedBehaviour(TimelineItem* owner);
+    // A copy shares the other's start and end.
+    TimedBehaviour(const TimedBehaviour& other);
+    TimedBehaviour& operator=(const TimedBehaviour& other);
+    // Frees only times a load gave it that no item claimed.
+    ~TimedBehaviour() override;
 
     // Shares other's start and end objects. Answers 1.
     BOOL CopyFields(const TimedBehaviour& other);
@@ -20,7 +25,8 @@ public:
     virtual BOOL CopyFrom(const CObject* other);
     using DocumentObject::CopyFrom;
 
-    // Start and end as object references; the object part is not stored.
+    // Start and end as object references; the object part is not stored. Loaded times are shared
+    // with the item that stores them too; those no item claims are the behaviour's own.
     void Serialize(CArchive& ar) override;
 
     TimeValue* GetStart() const { return m_pStart; }

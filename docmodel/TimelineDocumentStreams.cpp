@@ -2,6 +2,8 @@
 // recorded while a show is stored.
 #include "docmodel/TimelineDocument.h"
 
+#include <unordered_set>
+
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/EmbeddedFontList.h"
 #include "docmodel/OwnedObjectList.h"
@@ -36,11 +38,23 @@ private:
     LONG& m_flag;
 };
 
-// Each counted element gets the reference that the document releases when emptied.
-void ClaimElement(CObject* element)
+// Each counted element gets the reference that the document releases when emptied. A time becomes
+// the document's, once however many entries name it. Answers false for a time that an item owns
+// already: the document must not hold it, or it would be freed twice.
+bool ClaimElement(CObject* element, std::unordered_set<const TimeValue*>& claimedTimes)
 {
-    if (element && element->IsKindOf(RUNTIME_CLASS(ChangeNotifier)))
+    if (!element)
+        return true;
+    if (element->IsKindOf(RUNTIME_CLASS(ChangeNotifier))) {
         static_cast<ChangeNotifier*>(element)->AddRef();
+        return true;
+    }
+    if (!element->IsKindOf(RUNTIME_CLASS(TimeValue)))
+        return true;
+    auto* time = static_cast<TimeValue*>(element);
+    if (time->Claim())
+        claimedTimes.insert(time);
+    return claimedTimes.count(time) != 0;
 }
 
 // Writes one named stream of the root storage through a storing archive of the document.
@@ -134,14 +148,28 @@ void TimelineDocument::SerializeFields(CArchive& ar)
 
 void TimelineDocument::LoadFields(CArchive& ar)
 {
+    // Every entry is claimed (or dropped) before a refused one fails the load, so that emptying the
+    // document releases what it holds exactly once.
+    std::unordered_set<const TimeValue*> claimedTimes;
+    bool refused = false;
     m_pOwnedObjects->Serialize(ar);
-    for (int i = 0; i < m_pOwnedObjects->GetCount(); ++i)
-        ClaimElement(m_pOwnedObjects->GetAt(i));
+    for (int i = m_pOwnedObjects->GetCount() - 1; i >= 0; --i) {
+        if (!ClaimElement(m_pOwnedObjects->GetAt(i), claimedTimes)) {
+            m_pOwnedObjects->RemoveAt(i);
+            refused = true;
+        }
+    }
     for (CObArray& array : m_objectArrays) {
         array.Serialize(ar);
-        for (int i = 0; i < array.GetSize(); ++i)
-            ClaimElement(array[i]);
+        for (int i = 0; i < array.GetSize(); ++i) {
+            if (!ClaimElement(array[i], claimedTimes)) {
+                array.SetAt(i, nullptr);
+                refused = true;
+            }
+        }
     }
+    if (refused)
+        AfxThrowArchiveException(CArchiveException::badIndex);
     LONG fontsPresent = 0;
     ar >> fontsPresent;
     if (fontsPresent)

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "modelcore/UnclaimedTimes.h"
+
 IMPLEMENT_SERIAL(TimeValue, CObject, 1)
 
 const double TimeEpsilon = 1.0 / 36.0;
@@ -63,6 +65,11 @@ TimeValue::TimeValue(const TimeValue& other)
     , m_nSeconds(other.m_nSeconds)
     , m_dFraction(other.m_dFraction)
 {
+}
+
+TimeValue::~TimeValue()
+{
+    ForgetUnclaimedTime(this);
 }
 
 TimeValue& TimeValue::operator=(const TimeValue& other)
@@ -227,6 +234,38 @@ TimeValue* TimeValue::ReadOwned(CArchive& ar)
         if (time->m_bOwned)
             AfxThrowArchiveException(CArchiveException::badIndex);
         time->m_bOwned = true;
+        ForgetUnclaimedTime(time);
     }
     return time;
+}
+
+BOOL TimeValue::Claim()
+{
+    if (m_bOwned)
+        return FALSE;
+    m_bOwned = true;
+    ForgetUnclaimedTime(this);
+    return TRUE;
+}
+
+void TimeValue::ReadShared(CArchive& ar, TimeValue*& slot)
+{
+    const size_t known = ar.GetLoadedCount();
+    slot = ReadFrom(ar);
+    if (!slot || slot->m_bOwned)
+        return;
+    if (ar.GetLoadedCount() > known)
+        ShareLoadedTime(ar, &slot);
+    else
+        ShareTime(&slot);
+}
+
+void TimeValue::Share(TimeValue*& slot)
+{
+    ShareTime(&slot);
+}
+
+void TimeValue::Unshare(TimeValue*& slot)
+{
+    UnshareTime(&slot);
 }

@@ -22,6 +22,7 @@ public:
     // Copies the fields as they are.
     TimeValue(const TimeValue& other);
     TimeValue& operator=(const TimeValue& other);
+    ~TimeValue() override;
 
     // Each setter normalises and answers 1.
     BOOL Set(LONG hours, LONG minutes, LONG seconds, LONG frames);
@@ -64,6 +65,17 @@ public:
     // The same for a holder that owns the time it reads: a time the stream hands to two owners
     // fails the load.
     static TimeValue* ReadOwned(CArchive& ar);
+    // For a holder other than an item that owns the time it read (a list that owns its elements):
+    // takes the time and answers 1; answers 0, taking nothing, when the time has an owner already.
+    BOOL Claim();
+    // For a holder that shares the time it reads without owning it. A time the load made that no
+    // owner claims lives while a holder's slot points at it: it goes at the end of the load that
+    // read it when none does any more, or else with the last holder that shares it.
+    static void ReadShared(CArchive& ar, TimeValue*& slot);
+    // The slot of a sharing holder now points at another time, which it then shares too.
+    static void Share(TimeValue*& slot);
+    // The sharing holder goes: what only its slot still shared is freed.
+    static void Unshare(TimeValue*& slot);
 
 private:
     // Set once a holder took the time from an archive.

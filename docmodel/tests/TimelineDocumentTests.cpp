@@ -6,8 +6,10 @@
 
 #include "ShowFileSupport.h"
 #include "docmodel/AttributeRecord.h"
+#include "docmodel/OwnedObjectList.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
+#include "docmodel/TimedBehaviour.h"
 #include "docmodel/TimelineDocument.h"
 #include "modelcore/Ref.h"
 #include "modelcore/tests/ArchiveBytes.h"
@@ -140,6 +142,46 @@ TEST(TimelineDocumentTest, ANewDocumentStoresAnEmptyNumberingWithTenFreeEntries)
     numbering.insert(numbering.end(), 40, 0);
     model_test::AppendNewClass(numbering, "AttributeHolder");
     EXPECT_TRUE(Contains(ReadStream(path.c_str(), "Contents"), numbering));
+}
+
+// A time in the document's own list becomes the document's when only a behaviour shares it; one that
+// an item owns would be freed twice, so the open fails. Either way each time is freed once (the
+// sanitizer build checks).
+TEST(TimelineDocumentTest, TimesInTheDocumentsOwnListAreFreedOnce)
+{
+    struct Case {
+        const char* name;
+        bool heldByTheItem;
+        bool opens;
+    };
+    for (const Case& c :
+        { Case { "shared by a behaviour", false, true }, Case { "owned by an item", true, false } }) {
+        SCOPED_TRACE(c.name);
+        TempShowPath path("ownedtimes");
+        {
+            TimelineDocument document;
+            FillShow(document, {});
+            auto item = adopt(new TimelineItem);
+            TimeValue start(0, 0, 3);
+            item->SetStartTime(&start);
+            Ref<DocumentObject> holder = c.heldByTheItem ? Ref<DocumentObject>(item)
+                                                         : adopt<DocumentObject>(new TimedBehaviour(item));
+            OwnedObjectList* owned = document.GetOwnedObjects();
+            owned->Add(holder);
+            owned->Add(item->GetStartTime());
+            ASSERT_TRUE(document.OnSaveDocument(path.c_str()));
+            owned->RemoveAll();
+        }
+        TimelineDocument document;
+        EXPECT_EQ(document.OnOpenDocument(path.c_str()), c.opens);
+        if (c.opens) {
+            OwnedObjectList* owned = document.GetOwnedObjects();
+            ASSERT_EQ(owned->GetCount(), 2);
+            auto* behaviour = static_cast<TimedBehaviour*>(owned->GetAt(0));
+            EXPECT_EQ(behaviour->GetStart(), owned->GetAt(1));
+            EXPECT_TRUE(behaviour->GetStart()->IsSameAs(TimeValue(0, 0, 3)));
+        }
+    }
 }
 
 // A stored stack top outside the stack fails the open, and numbers freed afterwards go on the stack

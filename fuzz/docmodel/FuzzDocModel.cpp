@@ -119,6 +119,42 @@ void Probe(CObject* object)
     }
 }
 
+// A list holds its elements without references: like a document with its own list, the target
+// takes a reference for each counted entry and the times nothing else owns, and lets them go with
+// the list.
+class ListElements {
+public:
+    explicit ListElements(CObject* object)
+    {
+        if (!object->IsKindOf(RUNTIME_CLASS(ObjectList)))
+            return;
+        auto* list = static_cast<ObjectList*>(object);
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CObject* element = list->GetAt(i);
+            if (element && element->IsKindOf(RUNTIME_CLASS(ChangeNotifier))) {
+                static_cast<ChangeNotifier*>(element)->AddRef();
+                m_notifiers.push_back(static_cast<ChangeNotifier*>(element));
+            } else if (element && element->IsKindOf(RUNTIME_CLASS(TimeValue))
+                && static_cast<TimeValue*>(element)->Claim()) {
+                m_times.push_back(static_cast<TimeValue*>(element));
+            }
+        }
+    }
+    ~ListElements()
+    {
+        for (ChangeNotifier* notifier : m_notifiers)
+            notifier->Release();
+        for (TimeValue* time : m_times)
+            delete time;
+    }
+    ListElements(const ListElements&) = delete;
+    ListElements& operator=(const ListElements&) = delete;
+
+private:
+    std::vector<ChangeNotifier*> m_notifiers;
+    std::vector<TimeValue*> m_times;
+};
+
 // Reference-counted objects come with no reference: one is held while they are used, and dropping
 // it frees them.
 void Hold(CObject* object, const std::function<void(CObject*)>& use)
@@ -129,6 +165,7 @@ void Hold(CObject* object, const std::function<void(CObject*)>& use)
         use(object);
         notifier->Release();
     } else {
+        ListElements elements(object);
         use(object);
         delete object;
     }

@@ -73,6 +73,19 @@ int main(int argc, char** argv)
     controller->Release();
     seeds.Write("animated.bin", StoredObject(animated));
     animated->Release();
+    // An item whose motion carries the times of an item that is not stored: the motion takes the
+    // item's own times as it loads, and nothing holds the ones it read.
+    auto* elsewhere = new TimelineItem;
+    TimeValue later(0, 0, 4);
+    elsewhere->SetEndTime(&later);
+    auto* moved = new TimelineItem;
+    auto* ownMotion = new PathMotion(moved);
+    ownMotion->SetSpan(elsewhere->GetStartTime(), elsewhere->GetEndTime());
+    moved->SetController(ownMotion, TRUE);
+    ownMotion->Release();
+    seeds.Write("strangertimes.bin", StoredObject(moved));
+    moved->Release();
+    elsewhere->Release();
     auto* parameters = new ParamBehaviour;
     seeds.Write("parameters.bin", StoredObject(parameters));
     parameters->Release();
