@@ -17,6 +17,7 @@
 #include "platform/raster/Paint.h"
 #include "platform/raster/Pen.h"
 #include "platform/raster/PenInternal.h"
+#include "platform/raster/PieSpans.h"
 #include "platform/raster/PolygonFill.h"
 #include "platform/raster/RasterOps.h"
 #include "platform/raster/Region.h"
@@ -556,6 +557,14 @@ namespace {
             } else {
                 traced.exact = [arcExact, kept = std::move(kept), centre](
                                    size_t i) { return i < kept.size() ? arcExact(kept[i]) : centre; };
+            }
+            if (figure == ArcFigure::Pie) {
+                const RECT limit = dc->DrawableRegion().Bounds();
+                std::vector<Span> spans;
+                if (!PieSpans(traced, limit, spans))
+                    spans = FilledOutlineSpans(std::move(traced), ALTERNATE, limit);
+                PaintSpans(*dc, spans, SelectedBrushFill(*dc, true), 0xF0);
+                return TRUE;
             }
             FillAndStrokeTraced(*dc, std::move(traced));
             return TRUE;
