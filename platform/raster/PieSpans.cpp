@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/raster/LineRuns.h"
 #include "platform/raster/TracedPoints.h"
 
@@ -14,8 +18,6 @@ namespace {
 
     // Points past this are left to the general way: their pixels and crossings fit in a LONG.
     constexpr double Reach = 1 << 26;
-    // Outline runs a row holds before the figure is left to the general way.
-    constexpr int MaxRuns = 4;
     // A row's crossing slot that no edge has filled.
     constexpr LONG NoCrossing = INT32_MIN;
 
@@ -24,18 +26,48 @@ namespace {
         LONG x1;
     };
 
-    // lround for the raster's coordinates: halves away from zero.
-    LONG RoundHalfAway(double v)
-    {
-        const int64_t t = int64_t(v);
-        const double f = v - double(t);
-        return LONG(t + int64_t(f >= 0.5) - int64_t(f <= -0.5));
-    }
-
+    // ceil for |v| below 2^31, with no branch.
     LONG CeilOf(double v)
     {
+#if defined(__SSE2__)
+        const __m128d x = _mm_set_sd(v), whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+        return _mm_cvttsd_si32(_mm_add_sd(whole, _mm_and_pd(_mm_cmplt_sd(whole, x), _mm_set_sd(1.0))));
+#else
         const int64_t t = int64_t(v);
         return LONG(double(t) < v ? t + 1 : t);
+#endif
+    }
+
+    // Each point rounded to its pixel, and the ceiling of its y.
+    void RoundPoints(const Outline& outline, POINT* rounded, LONG* ceilings)
+    {
+        const size_t n = outline.size();
+#if defined(__SSE2__)
+        // Both coordinates at once, by the same steps.
+        const __m128d unit = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+        for (size_t i = 0; i < n; ++i) {
+            const __m128d v = _mm_loadu_pd(&outline[i].x);
+            const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+            const __m128d f = _mm_sub_pd(v, whole);
+            const __m128d up = _mm_and_pd(_mm_cmpge_pd(f, half), unit);
+            const __m128d down = _mm_and_pd(_mm_cmple_pd(f, minusHalf), unit);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&rounded[i]),
+                _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(whole, up), down)));
+            const __m128d above = _mm_and_pd(_mm_cmplt_pd(whole, v), unit);
+            ceilings[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(_mm_add_pd(whole, above)), 1));
+        }
+#else
+        // lround for the raster's coordinates: halves away from zero.
+        auto RoundHalfAway = [](double v) {
+            const int64_t t = int64_t(v);
+            const double f = v - double(t);
+            return LONG(t + int64_t(f >= 0.5) - int64_t(f <= -0.5));
+        };
+        for (size_t i = 0; i < n; ++i) {
+            rounded[i] = POINT { RoundHalfAway(outline[i].x), RoundHalfAway(outline[i].y) };
+            ceilings[i] = CeilOf(outline[i].y);
+        }
+#endif
     }
 
     // How far v lies from the nearest whole value, for |v| below 2^51.
@@ -73,30 +105,43 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
     // Settled points round and cross rows as their exact points do.
     std::unique_ptr<POINT[]> rounded(new POINT[n]);
     std::unique_ptr<LONG[]> ceilings(new LONG[n]);
-    for (size_t i = 0; i < n; ++i) {
-        rounded[i] = POINT { RoundHalfAway(outline[i].x), RoundHalfAway(outline[i].y) };
-        ceilings[i] = CeilOf(outline[i].y);
-    }
+    RoundPoints(outline, rounded.get(), ceilings.get());
 
     // The interior: each row's crossings, as the pixels they start, cut to the limit. With at most
-    // two a row, one is of an edge going down and the other of one going up: each has its slot.
-    std::unique_ptr<LONG[]> crossings(new LONG[rows * 2]);
-    std::fill(crossings.get(), crossings.get() + rows * 2, NoCrossing);
+    // two a row, one is of an edge going down and the other of one going up: each has its slot,
+    // and a spare pair takes what crosses no row.
+    std::unique_ptr<LONG[]> crossings(new LONG[rows * 2 + 2]);
+    std::fill(crossings.get(), crossings.get() + rows * 2 + 2, NoCrossing);
     const double error = points.Error(), beyond = 2 + 8 * error;
     const LONG left = limit.left, right = limit.right;
     bool overflow = false;
     for (size_t i = 0; i < n && !overflow; ++i) {
         const size_t j = i + 1 < n ? i + 1 : 0;
         const LONG ci = ceilings[i], cj = ceilings[j];
-        if (ci == cj)
-            continue;
         const bool down = ci < cj;
         const LONG from = std::max(std::min(ci, cj), lo), to = std::min(std::max(ci, cj), hi);
-        if (from >= to)
+        PointF a = outline[down ? i : j], b = outline[down ? j : i];
+        if (to - from <= 1) {
+            // Mostly an edge of the arc crosses one row or none, found with no branch but the
+            // rare one for a crossing near a pixel boundary.
+            const bool crosses = from < to;
+            const double slope = (b.x - a.x) / (b.y - a.y);
+            double x = a.x + (double(from) - a.y) * slope;
+            const bool near = OffWhole(x - 1e-9) <= 8 * error * (1 + std::abs(slope));
+            if (crosses & near & !(points.IsExact(i) & points.IsExact(j))) {
+                a = points.Exact(i);
+                b = points.Exact(j);
+                if (a.y > b.y)
+                    std::swap(a, b);
+                x = a.x + (double(from) - a.y) * ((b.x - a.x) / (b.y - a.y));
+            }
+            const size_t on = crosses, at = on * (size_t(from - lo) * 2 + !down) + (1 - on) * rows * 2;
+            overflow |= crosses & (crossings[at] != NoCrossing);
+            crossings[at] = std::clamp(CeilOf(std::clamp(x, -Reach, Reach) - 1e-9), left, right);
             continue;
+        }
         LONG* slot = crossings.get() + size_t(from - lo) * 2 + (down ? 0 : 1);
         LONG* const end = crossings.get() + size_t(to - lo) * 2 + (down ? 0 : 1);
-        PointF a = outline[down ? i : j], b = outline[down ? j : i];
         // An edge wholly beyond the limit's left or right side crosses each row where the row is
         // cut to that side.
         if (std::max(a.x, b.x) < left - beyond || std::min(a.x, b.x) > right + beyond) {
@@ -109,7 +154,7 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
         }
         double slope = (b.x - a.x) / (b.y - a.y);
         bool exact = points.IsExact(i) && points.IsExact(j);
-        double margin = 8 * error * (1 + std::abs(slope));
+        const double margin = 8 * error * (1 + std::abs(slope));
         for (LONG y = from; slot != end; slot += 2, ++y) {
             double x = a.x + (double(y) - a.y) * slope;
             // A crossing whose pixel the error could change is found from exact ends.
@@ -128,126 +173,75 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
     }
     if (overflow)
         return false;
+    // Each row's interior, widened by every outline run that meets it; the others wait apart.
+    std::unique_ptr<Run[]> joined(new Run[rows]);
+    for (size_t r = 0; r < rows; ++r) {
+        const LONG c0 = crossings[r * 2], c1 = crossings[r * 2 + 1];
+        joined[r] = c0 != NoCrossing && c1 != NoCrossing ? Run { std::min(c0, c1), std::max(c0, c1) }
+                                                         : Run { 0, 0 };
+    }
 
     // The outline: one-pixel lines between the rounded points, the last pixel of each left to the
-    // next. Pixels in line order touch the one before while the lines stay inside the limit: a
-    // pixel in the pending run's row joins it, and the pending run goes to its row when one does
-    // not, joining a run there that it touches.
-    std::unique_ptr<Run[]> runs(new Run[rows * MaxRuns]);
-    std::unique_ptr<int32_t[]> runCount(new int32_t[rows]());
-    auto addRun = [&, top = lo, all = runs.get(), counts = runCount.get()](LONG y, LONG x0, LONG x1) {
-        const size_t r = size_t(y - top);
-        Run* row = all + r * MaxRuns;
-        const int32_t count = counts[r];
-        for (int32_t k = 0; k < count; ++k) {
-            if (x0 <= row[k].x1 && x1 >= row[k].x0) {
-                row[k].x0 = std::min(row[k].x0, x0);
-                row[k].x1 = std::max(row[k].x1, x1);
-                return;
-            }
+    // next.
+    std::vector<Span> apart;
+    auto add = [all = joined.get(), top = lo, aside = &apart](LONG y, LONG x0, LONG x1) {
+        Run& row = all[y - top];
+        if ((row.x0 < row.x1) & (x0 <= row.x1) & (x1 >= row.x0)) {
+            row.x0 = std::min(row.x0, x0);
+            row.x1 = std::max(row.x1, x1);
+        } else {
+            aside->push_back(Span { y, x0, x1 });
         }
-        if (count == MaxRuns) {
-            overflow = true;
-            return;
-        }
-        row[count] = Run { x0, x1 };
-        counts[r] = count + 1;
     };
     auto inside = [&](POINT p) {
-        return p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom;
-    };
-    const LONG noRow = lo - 1;
-    LONG pendingY = noRow, pendingX0 = 0, pendingX1 = 0;
-    auto flush = [&]() {
-        if (pendingY != noRow)
-            addRun(pendingY, pendingX0, pendingX1);
-        pendingY = noRow;
-    };
-    auto visit = [&](LONG x, LONG y) {
-        if (y == pendingY) {
-            pendingX0 = std::min(pendingX0, x);
-            pendingX1 = std::max(pendingX1, x + 1);
-            return;
-        }
-        flush();
-        pendingY = y;
-        pendingX0 = x;
-        pendingX1 = x + 1;
+        return (p.x >= limit.left) & (p.x < limit.right) & (p.y >= limit.top) & (p.y < limit.bottom);
     };
     int64_t position = 0;
     const POINT first = rounded[0];
     POINT p = first;
-    for (size_t i = 0; i < n && !overflow; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const POINT q = rounded[i + 1 < n ? i + 1 : 0];
         const LONG dx = q.x - p.x, dy = q.y - p.y;
         const LONG steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-        if (steps <= 2 && inside(p) && inside(q)) {
+        if ((steps <= 2) & inside(p) & inside(q)) {
             // Mostly the next point is a neighbour or one further: the line is its first pixel,
-            // and for two steps the one straight or diagonally on.
-            if (steps > 0)
-                visit(p.x, p.y);
-            if (steps == 2)
-                visit(p.x + (dx > 0) - (dx < 0), p.y + (dy > 0) - (dy < 0));
-        } else if (steps > 0) {
+            // and for two steps the one straight or diagonally on. A line of no step adds its
+            // point, which the next line that moves adds anyway.
+            add(p.y, p.x, p.x + 1);
+            const LONG two = steps == 2;
+            const LONG mx = p.x + two * ((dx > 0) - (dx < 0)), my = p.y + two * ((dy > 0) - (dy < 0));
+            add(my, mx, mx + 1);
+        } else if (steps > 0
+            && !(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
+                || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom)) {
             // A long line, such as a radius, or one leaving the limit: a row at a time.
-            flush();
-            if (!(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
-                    || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom))
-                LineRuns(p, q, limit, addRun);
+            LineRuns(p, q, limit, add);
         }
         position += steps;
         p = q;
     }
     if (position == 0 && inside(first))
-        visit(first.x, first.y);
-    flush();
-    if (overflow)
-        return false;
+        add(first.y, first.x, first.x + 1);
+    std::stable_sort(apart.begin(), apart.end(), [](const Span& a, const Span& b) { return a.y < b.y; });
 
-    // Each row: the interior's run between its two crossings, joined with the outline's runs.
-    spans.reserve(rows + rows / 4);
-    Run row[MaxRuns + 1];
+    // Each row: its widened interior, merged with the runs apart from it.
+    spans.reserve(rows + apart.size());
+    std::vector<Run> row;
+    auto next = apart.begin();
     for (size_t r = 0; r < rows; ++r) {
         const LONG y = lo + LONG(r);
-        const LONG c0 = crossings[r * 2], c1 = crossings[r * 2 + 1];
-        const Run* outlineRuns = runs.get() + r * MaxRuns;
-        const int32_t outlineCount = runCount[r];
-        int count = 0;
-        if (c0 != NoCrossing && c1 != NoCrossing && c0 != c1) {
-            const Run inner { std::min(c0, c1), std::max(c0, c1) };
-            // Mostly each outline run meets the interior's: the row is then one run.
-            Run whole = inner;
-            bool meets = true;
-            for (int32_t k = 0; k < outlineCount; ++k) {
-                const Run& o = outlineRuns[k];
-                meets &= (o.x0 <= inner.x1) & (o.x1 >= inner.x0);
-                whole.x0 = std::min(whole.x0, o.x0);
-                whole.x1 = std::max(whole.x1, o.x1);
-            }
-            if (meets) {
-                spans.push_back(Span { y, whole.x0, whole.x1 });
-                continue;
-            }
-            row[count++] = inner;
-        }
-        for (int32_t k = 0; k < outlineCount; ++k)
-            row[count++] = outlineRuns[k];
-        if (count == 0)
+        const Run& inner = joined[r];
+        if (next == apart.end() || next->y != y) {
+            if (inner.x0 < inner.x1)
+                spans.push_back(Span { y, inner.x0, inner.x1 });
             continue;
-        // Insertion sort of at most five runs, then merged.
-        for (int k = 1; k < count; ++k)
-            for (int m = k; m > 0 && row[m].x0 < row[m - 1].x0; --m)
-                std::swap(row[m], row[m - 1]);
-        Run current = row[0];
-        for (int k = 1; k < count; ++k) {
-            if (row[k].x0 <= current.x1) {
-                current.x1 = std::max(current.x1, row[k].x1);
-                continue;
-            }
-            spans.push_back(Span { y, current.x0, current.x1 });
-            current = row[k];
         }
-        spans.push_back(Span { y, current.x0, current.x1 });
+        row.clear();
+        if (inner.x0 < inner.x1)
+            row.push_back(inner);
+        for (; next != apart.end() && next->y == y; ++next)
+            row.push_back(Run { next->x0, next->x1 });
+        AppendRunUnion(y, row, spans);
     }
     return true;
 }

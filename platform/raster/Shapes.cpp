@@ -437,9 +437,8 @@ namespace {
     // Arc points 0 to n of the box at angleOf(i), each turned by `step` from the one before, for a
     // figure painted inside `limit`, with the original index of each. Runs of points whose exact
     // ends lie beyond one side of the limit by more than the arc bows between them are not traced:
-    // their ends stand for them, and the stretches that cannot reach the limit go as
-    // ArcPointsNearLimit leaves them.
-    // No indices when every point is kept.
+    // their ends stand for them. When none is, or most are, the stretches that cannot reach the limit
+    // go as ArcPointsNearLimit leaves them. No indices when every point is kept.
     template <class Angle>
     TracedOutline TracedArcNearLimit(
         const Box& box, int n, double step, Angle angleOf, const RECT& limit, std::vector<uint32_t>& indices)
@@ -476,14 +475,13 @@ namespace {
             return traced;
         }
         TracedOutline traced = TracedEllipse(box, 0, step, angleOf);
-        Outline points;
-        std::vector<uint32_t> from;
+        Outline& points = traced.points;
         points.reserve(size_t(n) + 1);
-        from.reserve(size_t(n) + 1);
+        indices.reserve(size_t(n) + 1);
         auto put = [&](uint32_t index, const PointF& p) {
-            if (from.empty() || from.back() != index) {
+            if (indices.empty() || indices.back() != index) {
                 points.push_back(p);
-                from.push_back(index);
+                indices.push_back(index);
             }
         };
         for (int g = 0; g < groups;) {
@@ -496,20 +494,33 @@ namespace {
             int last = g;
             while (last < groups && !skipped[size_t(last)])
                 ++last;
-            const int first = boundary(g), count = boundary(last) - first + 1;
-            TracedOutline run = TracedEllipse(box, count, step, [&](int i) { return angleOf(first + i); });
+            // The run's points traced straight into the outline, less a first one just put.
+            int first = boundary(g), count = boundary(last) - first + 1;
+            if (!indices.empty() && indices.back() == uint32_t(first)) {
+                ++first;
+                --count;
+            }
+            const size_t at = points.size();
+            points.resize(at + size_t(count));
+            indices.resize(at + size_t(count));
+            TurnPoints(
+                box, 0, count, step, [&](int i) { return angleOf(first + i); }, points.data() + at);
             for (int i = 0; i < count; ++i)
-                put(uint32_t(first + i), run.points[size_t(i)]);
+                indices[at + size_t(i)] = uint32_t(first + i);
             g = last;
         }
         if (groups == 0)
             put(0, ends[0]);
-        std::vector<uint32_t> kept = ArcPointsNearLimit(points, limit);
-        traced.points.resize(kept.size());
-        indices.resize(kept.size());
-        for (size_t i = 0; i < kept.size(); ++i) {
-            traced.points[i] = points[kept[i]];
-            indices[i] = from[kept[i]];
+        // Where most of the arc was left out, the few runs traced lose what lies beyond a side too;
+        // over a long run that costs more than it saves.
+        if (points.size() * 4 < size_t(n)) {
+            const std::vector<uint32_t> kept = ArcPointsNearLimit(points, limit);
+            for (size_t i = 0; i < kept.size(); ++i) {
+                points[i] = points[kept[i]];
+                indices[i] = indices[kept[i]];
+            }
+            points.resize(kept.size());
+            indices.resize(kept.size());
         }
         return traced;
     }
