@@ -196,6 +196,26 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
     auto inside = [&](POINT p) {
         return (p.x >= limit.left) & (p.x < limit.right) & (p.y >= limit.top) & (p.y < limit.bottom);
     };
+    // Pixels in line order touch the one before while the lines stay inside the limit: a pixel in
+    // the pending run's row joins it, and the pending run goes to its row when one does not.
+    const LONG noRow = lo - 1;
+    LONG pendingY = noRow, pendingX0 = 0, pendingX1 = 0;
+    auto flush = [&]() {
+        if (pendingY != noRow)
+            add(pendingY, pendingX0, pendingX1);
+        pendingY = noRow;
+    };
+    auto visit = [&](LONG x, LONG y) {
+        if (y == pendingY) {
+            pendingX0 = std::min(pendingX0, x);
+            pendingX1 = std::max(pendingX1, x + 1);
+            return;
+        }
+        flush();
+        pendingY = y;
+        pendingX0 = x;
+        pendingX1 = x + 1;
+    };
     int64_t position = 0;
     const POINT first = rounded[0];
     POINT p = first;
@@ -205,23 +225,24 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
         const LONG steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
         if ((steps <= 2) & inside(p) & inside(q)) {
             // Mostly the next point is a neighbour or one further: the line is its first pixel,
-            // and for two steps the one straight or diagonally on. A line of no step adds its
-            // point, which the next line that moves adds anyway.
-            add(p.y, p.x, p.x + 1);
-            const LONG two = steps == 2;
-            const LONG mx = p.x + two * ((dx > 0) - (dx < 0)), my = p.y + two * ((dy > 0) - (dy < 0));
-            add(my, mx, mx + 1);
+            // and for two steps the one straight or diagonally on.
+            if (steps > 0)
+                visit(p.x, p.y);
+            if (steps == 2)
+                visit(p.x + (dx > 0) - (dx < 0), p.y + (dy > 0) - (dy < 0));
         } else if (steps > 0
             && !(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
                 || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom)) {
             // A long line, such as a radius, or one leaving the limit: a row at a time.
+            flush();
             LineRuns(p, q, limit, add);
         }
         position += steps;
         p = q;
     }
     if (position == 0 && inside(first))
-        add(first.y, first.x, first.x + 1);
+        visit(first.x, first.y);
+    flush();
     std::stable_sort(apart.begin(), apart.end(), [](const Span& a, const Span& b) { return a.y < b.y; });
 
     // Each row: its widened interior, merged with the runs apart from it.

@@ -457,8 +457,11 @@ namespace {
         auto boundary = [&](int g) { return std::min(g * Group, n); };
         std::vector<PointF> ends(size_t(groups) + 1);
         std::vector<uint8_t> skipped(size_t(groups), 0);
-        for (int g = 0; g <= groups; ++g)
-            ends[size_t(g)] = OnEllipse(box, angleOf(boundary(g)));
+        // The ends turned from one to the next as the points are, within the traced points' error,
+        // which the margins' slack takes; the last, nearer than a group, taken exactly.
+        TurnPoints(
+            box, 0, groups, Group * step, [&](int g) { return angleOf(g * Group); }, ends.data());
+        ends[size_t(groups)] = OnEllipse(box, angleOf(n));
         for (int g = 0; g < groups; ++g)
             skipped[size_t(g)] = (far(ends[size_t(g)]) & far(ends[size_t(g) + 1])) != 0;
         if (std::find(skipped.begin(), skipped.end(), 1) == skipped.end()) {
