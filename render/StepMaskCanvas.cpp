@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -144,6 +145,121 @@ void StepMaskCanvas::Disc(double centerX, double centerY, double radius, bool bl
     Select(black, black);
     int x = Trunc(centerX), y = Trunc(centerY);
     Ellipse(m_hDC, x - r, y - r, x + r, y + r);
+}
+
+bool StepMaskCanvas::FindDisc(
+    double centerX, double centerY, double radius, bool black, DiscFigure& disc) const
+{
+    disc.black = black;
+    const int r = Nearest(radius);
+    if (r > 0)
+        return DiscRows(Trunc(centerX), Trunc(centerY), r, m_nWidth, m_nHeight, disc.rows, disc.holes);
+    disc.rows.assign(size_t(std::max(m_nHeight, 0)), FigureRun { 0, 0 });
+    disc.holes.clear();
+    return true;
+}
+
+void StepMaskCanvas::PaintDiscs(bool blackBackground, const std::vector<DiscFigure>& discs) const
+{
+    StepMaskRows composed(m_nWidth, m_nHeight);
+    // Each row from the ends of its stretches not of the background. Where each disc's run lies
+    // within the one before and the colours alternate from the background's (discs around one
+    // centre, the larger first), those ends are the discs' own; else they come from the colour of
+    // each stretch between the discs' ends.
+    const size_t count = discs.size();
+    bool alternate = true;
+    for (size_t i = 0; i < count; ++i)
+        alternate &= discs[i].black == ((i % 2 == 0) != blackBackground);
+    std::vector<int> ends(2 * count + 2), stretches(2 * count);
+    std::vector<FigureRun> row(count);
+    const BYTE backgroundByte = blackBackground ? 0x00 : 0xFF, colourByte = BYTE(~backgroundByte);
+    for (int y = 0; y < m_nHeight; ++y) {
+        int n = 0;
+        size_t inside = 0;
+        bool nested = alternate;
+        for (size_t i = 0; i < count; ++i) {
+            row[i] = discs[i].rows[size_t(y)];
+            if (row[i].x0 >= row[i].x1)
+                continue;
+            nested &= inside == i && (i == 0 || (row[i - 1].x0 <= row[i].x0 && row[i].x1 <= row[i - 1].x1));
+            inside = i + 1;
+        }
+        if (nested) {
+            for (size_t i = 0; i < inside; ++i)
+                ends[size_t(n++)] = row[i].x0;
+            for (size_t i = inside; i-- > 0;)
+                ends[size_t(n++)] = row[i].x1;
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                stretches[2 * i] = row[i].x0;
+                stretches[2 * i + 1] = row[i].x1;
+            }
+            std::sort(stretches.begin(), stretches.end());
+            bool last = blackBackground;
+            for (size_t e = 0; e + 1 < stretches.size(); ++e) {
+                bool black = blackBackground;
+                for (size_t i = 0; i < count; ++i)
+                    if (row[i].x0 <= stretches[e] && stretches[e] < row[i].x1)
+                        black = discs[i].black;
+                if (black != last && stretches[e] < stretches[e + 1]) {
+                    ends[size_t(n++)] = stretches[e];
+                    last = black;
+                }
+            }
+            if (last != blackBackground)
+                ends[size_t(n++)] = stretches.back();
+        }
+        // The row in the background, then the stretches between ends two by two in the other
+        // colour; only the last byte written can hold an earlier stretch's pixels.
+        BYTE* out = composed.RowBits(y);
+        std::memset(out, backgroundByte, size_t(composed.Stride()));
+        int lastIndex = -1;
+        BYTE lastValue = backgroundByte;
+        auto merge = [&](int index, BYTE mask) {
+            BYTE value = index == lastIndex ? lastValue : backgroundByte;
+            value = BYTE((value & ~mask) | (colourByte & mask));
+            out[index] = value;
+            lastIndex = index;
+            lastValue = value;
+        };
+        for (int e = 0; e + 1 < n; e += 2) {
+            const int left = std::max(ends[size_t(e)], 0), right = std::min(ends[size_t(e) + 1], m_nWidth);
+            if (left >= right)
+                continue;
+            const int first = left >> 3, last = (right - 1) >> 3;
+            const BYTE firstMask = BYTE(0xFF >> (left & 7)), lastMask = BYTE(0xFF << (7 - ((right - 1) & 7)));
+            if (first == last) {
+                merge(first, BYTE(firstMask & lastMask));
+                continue;
+            }
+            merge(first, firstMask);
+            for (int i = first + 1; i < last; ++i)
+                out[i] = colourByte;
+            merge(last, lastMask);
+        }
+    }
+    // A hole's pixels take the colour of the last disc that covers them, or the background.
+    auto covers = [](const DiscFigure& disc, int x, int y) {
+        const FigureRun run = disc.rows[size_t(y)];
+        if (x < run.x0 || x >= run.x1)
+            return false;
+        for (const DiscHole& hole : disc.holes)
+            if (hole.y == y && x >= hole.x0 && x < hole.x1)
+                return false;
+        return true;
+    };
+    for (const DiscFigure& disc : discs) {
+        for (const DiscHole& hole : disc.holes) {
+            for (int x = hole.x0; x < hole.x1; ++x) {
+                bool black = blackBackground;
+                for (const DiscFigure& other : discs)
+                    if (covers(other, x, hole.y))
+                        black = other.black;
+                composed.SetRun(hole.y, x, x + 1, black);
+            }
+        }
+    }
+    composed.WriteTo(m_hDC);
 }
 
 void StepMaskCanvas::Pie(

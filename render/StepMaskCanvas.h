@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "render/DiscRows.h"
 #include "render/FigureRows.h"
 #include "render/StepMaskRows.h"
 
@@ -46,6 +47,17 @@ public:
     // A disc of the radius around the centre, both rounded to whole pixels; nothing for a radius
     // below one half.
     void Disc(double centerX, double centerY, double radius, bool black) const;
+    // The pixels of a Disc in its colour, row by row.
+    struct DiscFigure {
+        std::vector<FigureRun> rows;
+        std::vector<DiscHole> holes;
+        bool black = false;
+    };
+    // The Disc's pixels found without drawing; false when only Disc draws it.
+    bool FindDisc(double centerX, double centerY, double radius, bool black, DiscFigure& disc) const;
+    // The whole mask: the background colour, then the discs in order, composed row by row and
+    // written at once. The same pixels as a FillAll and a Disc each.
+    void PaintDiscs(bool blackBackground, const std::vector<DiscFigure>& discs) const;
     // A pie of the radius around the centre (whole pixels) from the 3 o'clock radius over the
     // angle (radians), anticlockwise on the screen, or clockwise; nothing for an angle of zero.
     void Pie(double centerX, double centerY, double radius, double angle, bool clockwise, bool black) const;

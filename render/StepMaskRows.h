@@ -41,6 +41,10 @@ public:
     // run a row; null for none) in the colour; rows past `shown` are all of the other colour.
     void PaintFigure(bool black, const std::vector<FigureRun>& shown, const std::vector<FigureRun>* hidden);
 
+    // Row y's bytes, GetBitmapBits' stride of them, for a caller that composes whole rows.
+    BYTE* RowBits(int y) { return Row(y); }
+    int Stride() const { return m_nStride; }
+
     // Repeats pixels [0, period) of rows [0, period) over the whole mask, across and down.
     void RepeatTile(int period);
     // Repeats rows [0, period) down the whole mask.

@@ -111,14 +111,24 @@ BOOL TransitionRenderer::DrawBoxGrid(const StepMaskCanvas& canvas)
     return TRUE;
 }
 
+// The discs are found row by row and composed at once where they can be; else drawn one by one.
 BOOL TransitionRenderer::DrawCircleIn(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
     const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
     const double k = (Parts() - m_nCurrentStep) * g, l = (Parts() - m_nLastStep) * g;
+    std::vector<StepMaskCanvas::DiscFigure> discs(m_bDeltaOnly ? 2 : 1);
     if (!m_bDeltaOnly) {
+        if (canvas.FindDisc(cx, cy, k, false, discs[0])) {
+            canvas.PaintDiscs(true, discs);
+            return TRUE;
+        }
         canvas.FillAll(true);
         canvas.Disc(cx, cy, k, false);
+        return TRUE;
+    }
+    if (canvas.FindDisc(cx, cy, l, true, discs[0]) && canvas.FindDisc(cx, cy, k, false, discs[1])) {
+        canvas.PaintDiscs(false, discs);
         return TRUE;
     }
     canvas.FillAll(false);
@@ -132,6 +142,12 @@ BOOL TransitionRenderer::DrawCircleOut(const StepMaskCanvas& canvas)
     const int w = canvas.Width(), h = canvas.Height();
     const double g = HalfDiagonal(w, h) / Parts() + RadiusMargin, cx = w / 2.0, cy = h / 2.0;
     const double k = m_nCurrentStep * g, l = m_nLastStep * g;
+    std::vector<StepMaskCanvas::DiscFigure> discs(m_bDeltaOnly ? 2 : 1);
+    if (canvas.FindDisc(cx, cy, k, true, discs[0])
+        && (!m_bDeltaOnly || canvas.FindDisc(cx, cy, l, false, discs[1]))) {
+        canvas.PaintDiscs(false, discs);
+        return TRUE;
+    }
     canvas.FillAll(false);
     canvas.Disc(cx, cy, k, true);
     if (m_bDeltaOnly)
@@ -272,6 +288,14 @@ BOOL TransitionRenderer::DrawRipple(const StepMaskCanvas& canvas)
     for (size_t i = 0; i < std::size(RippleRings); ++i)
         radii[i] = r + RippleRings[i] * g;
     radii[std::size(RippleRings)] = r;
+    std::vector<StepMaskCanvas::DiscFigure> discs(std::size(radii));
+    bool found = true;
+    for (size_t i = 0; i < std::size(radii) && found; ++i)
+        found = canvas.FindDisc(cx, cy, radii[i], i % 2 == 0, discs[i]);
+    if (found) {
+        canvas.PaintDiscs(false, discs);
+        return TRUE;
+    }
     canvas.FillAll(false);
     for (size_t i = 0; i < std::size(radii); ++i)
         canvas.Disc(cx, cy, radii[i], i % 2 == 0);

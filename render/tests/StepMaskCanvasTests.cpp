@@ -11,13 +11,13 @@ namespace {
 constexpr int Width = 40, Height = 30;
 
 // The mask's bits after a white fill and the drawing.
-template <class Draw> std::vector<BYTE> Drawn(Draw draw)
+template <class Draw> std::vector<BYTE> Drawn(Draw draw, int width = Width, int height = Height)
 {
     HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(Width, Height, 1, 1, nullptr);
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 1, nullptr);
     HGDIOBJ previous = SelectObject(dc, bitmap);
     {
-        StepMaskCanvas canvas(dc, Width, Height);
+        StepMaskCanvas canvas(dc, width, height);
         canvas.FillAll(false);
         draw(canvas);
     }
@@ -57,5 +57,52 @@ TEST(StepMaskCanvas, SpanOutsideIsTheOuterRectangleLessTheInnerOne)
             canvas.Span(c.inner.left, c.inner.top, c.inner.right, c.inner.bottom, false);
         });
         EXPECT_EQ(outside, both) << c.name;
+    }
+}
+
+// Discs composed at once are the pixels of a fill and a Disc each in order: discs around one centre
+// from the largest in (as the circles and the ripple draw them), the other way round, apart and
+// overlapping, with holes beside their outlines, and one of no pixel.
+TEST(StepMaskCanvas, PaintedDiscsAreTheDiscsDrawnInOrder)
+{
+    struct Disc {
+        double x, y, radius;
+        bool black;
+    };
+    struct Case {
+        const char* name;
+        bool blackBackground;
+        std::vector<Disc> discs;
+    } cases[] = {
+        { "rings from the largest in", false,
+            { { 100, 75, 90, true }, { 100, 75, 75, false }, { 100, 75, 60, true }, { 100, 75, 45, false },
+                { 100, 75, 32, true } } },
+        { "a disc less a smaller one", false, { { 100, 75, 89, true }, { 100, 75, 41, false } } },
+        { "white over black", true, { { 100, 75, 82, false } } },
+        { "smaller first", false, { { 100, 75, 34, true }, { 100, 75, 75, false } } },
+        { "apart and overlapping", false,
+            { { 40, 40, 30, true }, { 150, 100, 39, true }, { 70, 60, 34, false } } },
+        { "no pixel", true, { { 100, 75, 0.2, false }, { 100.7, 75.9, 39.4, false } } },
+    };
+    constexpr int W = 200, H = 150;
+    for (const Case& c : cases) {
+        std::vector<BYTE> composed = Drawn(
+            [&](const StepMaskCanvas& canvas) {
+                std::vector<StepMaskCanvas::DiscFigure> discs(c.discs.size());
+                for (size_t i = 0; i < c.discs.size(); ++i)
+                    ASSERT_TRUE(canvas.FindDisc(
+                        c.discs[i].x, c.discs[i].y, c.discs[i].radius, c.discs[i].black, discs[i]))
+                        << c.name;
+                canvas.PaintDiscs(c.blackBackground, discs);
+            },
+            W, H);
+        std::vector<BYTE> drawn = Drawn(
+            [&](const StepMaskCanvas& canvas) {
+                canvas.FillAll(c.blackBackground);
+                for (const Disc& d : c.discs)
+                    canvas.Disc(d.x, d.y, d.radius, d.black);
+            },
+            W, H);
+        EXPECT_EQ(composed, drawn) << c.name;
     }
 }

@@ -1,0 +1,587 @@
+#include "render/DiscRows.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr int MinRadius = 8, MaxRadius = 1 << 16, CentreLimit = 1 << 20;
+
+// Halves away from zero, as the raster rounds a point to its pixel, for |v| below 2^31.
+int RoundHalfAway(double v)
+{
+    const int t = int(v);
+    const double f = v - double(t);
+    return t + int(f >= 0.5) - int(f <= -0.5);
+}
+
+// std::ceil for |v| below 2^31, without a call.
+int Ceil(double v)
+{
+    const int t = int(v);
+    return t + int(double(t) < v);
+}
+
+// How far v lies from the nearest whole value, for |v| below 2^51.
+double OffWhole(double v)
+{
+    return std::abs(v - ((v + 0x1.8p52) - 0x1.8p52));
+}
+
+// A point of the outline with its pixel and the ceiling of its y, the first row it lies above.
+struct Point {
+    double x, y;
+    int px, py, row;
+    bool exact;
+};
+
+Point MakePoint(double x, double y, bool exact)
+{
+    return Point { x, y, RoundHalfAway(x), RoundHalfAway(y), Ceil(y), exact };
+}
+
+// The box's outline as the raster traces it: n points around the centre (x - 1/2, y - 1/2) at
+// radius r - 1/2, point j at angle 2 pi j / n. The upper half's points [0, n / 2] are turned out
+// from exact starts every few points, within `error` of their exact place; a lower point is its
+// upper one turned half a turn about the centre. Points are made exact where a pixel decision lies
+// near.
+class DiscOutline {
+public:
+    DiscOutline(int x, int y, int r)
+        : m_cx(x - 0.5)
+        , m_cy(y - 0.5)
+        , m_radius(r - 0.5)
+        , m_n(int(std::clamp(m_radius * 4, 16.0, 4096.0)))
+        , m_half(m_n / 2)
+        , m_turnX(2 * x - 1)
+        , m_turnY(2 * y - 1)
+        , m_x(new double[size_t(m_half) + 1])
+        , m_y(new double[size_t(m_half) + 1])
+        , m_px(new int[size_t(m_half) + 1])
+        , m_py(new int[size_t(m_half) + 1])
+        , m_row(new int[size_t(m_half) + 1])
+        , m_exact(new uint8_t[size_t(m_half) + 1]())
+        , m_error(1e-9 + (std::abs(m_cx) + std::abs(m_cy) + m_radius) * 1e-12)
+    {
+        Trace();
+    }
+
+    int Count() const { return m_n; }
+    int Half() const { return m_half; }
+    int TurnX() const { return m_turnX; }
+    int TurnY() const { return m_turnY; }
+    double Error() const { return m_error; }
+    const double* Xs() const { return m_x.get(); }
+    const double* Ys() const { return m_y.get(); }
+    const uint8_t* ExactFlags() const { return m_exact.get(); }
+    const int* Px() const { return m_px.get(); }
+    const int* Py() const { return m_py.get(); }
+    const int* Rows() const { return m_row.get(); }
+    Point Upper(int j) const
+    {
+        const size_t i = size_t(j);
+        return Point { m_x[i], m_y[i], m_px[i], m_py[i], m_row[i], m_exact[i] != 0 };
+    }
+    // Upper points made exact, in the order they were.
+    const std::vector<int>& Made() const { return m_made; }
+
+    Point Exact(int j) const
+    {
+        const double t = 2 * Pi * j / m_n;
+        return MakePoint(m_cx + m_radius * std::cos(t), m_cy - m_radius * std::sin(t), true);
+    }
+    void MakeUpperExact(int j)
+    {
+        const size_t i = size_t(j);
+        if (m_exact[i])
+            return;
+        const Point p = Exact(j);
+        m_x[i] = p.x;
+        m_y[i] = p.y;
+        m_exact[i] = 1;
+        m_made.push_back(j);
+    }
+    // Point j of the lower half [n / 2, n]: exact when its upper one was made exact, else that one
+    // turned.
+    Point Lower(int j) const
+    {
+        if (j == m_half || j == m_n)
+            return Upper(j == m_n ? 0 : m_half);
+        const Point p = Upper(j - m_half);
+        if (p.exact)
+            return Exact(j);
+        const double x = m_turnX - p.x, y = m_turnY - p.y;
+        return Point { x, y, m_turnX - p.px, m_turnY - p.py, Ceil(y), false };
+    }
+
+    // Points within the margin of a rounding (half pixels) or of a row (whole pixels down) made
+    // exact, and the ends of edges too near level. A point's pixel and row stay as they were.
+    void SettleDecisions()
+    {
+        // The tests of every point at once, then the few points they pick made exact: a point near
+        // a half pixel across, or near a whole or half pixel down (twice y near a whole one), or
+        // the ends of an edge whose ends' y lie within twice the margin.
+        const double margin = 4 * m_error;
+        std::unique_ptr<uint8_t[]> picked(new uint8_t[size_t(m_half) + 1]);
+        for (int j = 0; j <= m_half; ++j) {
+            const double x = m_x[size_t(j)], y = m_y[size_t(j)];
+            const double next = m_y[size_t(std::min(j + 1, m_half))];
+            picked[size_t(j)] = uint8_t((OffWhole(x - 0.5) <= margin) | (OffWhole(2 * y) <= 2 * margin)
+                | (uint8_t(std::abs(y - next) <= 2 * margin && j < m_half) << 1));
+        }
+        for (int j = 0; j <= m_half; ++j) {
+            if (picked[size_t(j)] == 0)
+                continue;
+            if (picked[size_t(j)] & 1)
+                MakePickedExact(j);
+            if (picked[size_t(j)] & 2) {
+                MakePickedExact(j);
+                MakePickedExact(j + 1);
+            }
+        }
+    }
+
+private:
+    // Made exact, its pixel and row those of the exact point.
+    void MakePickedExact(int j)
+    {
+        MakeUpperExact(j);
+        const size_t i = size_t(j);
+        m_px[i] = RoundHalfAway(m_x[i]);
+        m_py[i] = RoundHalfAway(m_y[i]);
+        m_row[i] = Ceil(m_y[i]);
+    }
+
+    // Four runs of points side by side, each turned by the same steps as alone; then their pixels.
+    void Trace()
+    {
+        constexpr int Every = 32, Together = 4;
+        const double step = 2 * Pi / m_n, turnCos = std::cos(step), turnSin = std::sin(step);
+        for (int group = 0; group <= m_half; group += Every * Together) {
+            double c[Together], s[Together];
+            for (int k = 0; k < Together; ++k) {
+                const double t = 2 * Pi * (group + k * Every) / m_n;
+                c[k] = std::cos(t);
+                s[k] = std::sin(t);
+            }
+            for (int i = 0; i < Every; ++i) {
+                for (int k = 0; k < Together; ++k) {
+                    const int j = group + k * Every + i;
+                    if (i > 0) {
+                        const double turned = c[k] * turnCos - s[k] * turnSin;
+                        s[k] = s[k] * turnCos + c[k] * turnSin;
+                        c[k] = turned;
+                    }
+                    if (j <= m_half) {
+                        m_x[size_t(j)] = m_cx + m_radius * c[k];
+                        m_y[size_t(j)] = m_cy - m_radius * s[k];
+                    }
+                }
+            }
+        }
+        for (int j = 0; j <= m_half; ++j) {
+            m_px[size_t(j)] = RoundHalfAway(m_x[size_t(j)]);
+            m_py[size_t(j)] = RoundHalfAway(m_y[size_t(j)]);
+            m_row[size_t(j)] = Ceil(m_y[size_t(j)]);
+        }
+    }
+
+    double m_cx, m_cy, m_radius;
+    int m_n, m_half;
+    int m_turnX, m_turnY;
+    std::unique_ptr<double[]> m_x, m_y;
+    std::unique_ptr<int[]> m_px, m_py, m_row;
+    std::unique_ptr<uint8_t[]> m_exact;
+    double m_error;
+    std::vector<int> m_made;
+};
+
+// Columns of no pixel and of no crossing: beyond any the outline reaches, and still so turned
+// (a byte repeated, so that a table is set with memset).
+constexpr int NoLow = 0x3F3F3F3F, NoHigh = int(0xC0C0C0C0), NoCrossing = NoLow;
+
+bool IsCrossing(int c)
+{
+    return unsigned(c + (1 << 28)) < unsigned(1 << 29);
+}
+
+// What rows [top, top + count) gather from some of the edges, for each side (0 right, 1 left): the
+// outline's pixels as the least and greatest column (NoLow and NoHigh for none), and the
+// interior's crossing as the first column right of it (NoCrossing for none). One more row takes
+// what falls outside.
+class RowTable {
+public:
+    RowTable(int top, int count)
+        : m_top(top)
+        , m_count(count)
+        , m_stride(size_t(count) + 1)
+        , m_values(new int[6 * m_stride])
+    {
+        std::memset(m_values.get(), 0x3F, 2 * m_stride * sizeof(int));
+        std::memset(m_values.get() + 2 * m_stride, 0xC0, 2 * m_stride * sizeof(int));
+        std::memset(m_values.get() + 4 * m_stride, 0x3F, 2 * m_stride * sizeof(int));
+    }
+    int Top() const { return m_top; }
+    int End() const { return m_top + m_count; }
+    void AddPixel(int side, int column, int row)
+    {
+        const size_t at = Index(side, row);
+        int* low = m_values.get();
+        int* high = low + 2 * m_stride;
+        low[at] = std::min(low[at], column);
+        high[at] = std::max(high[at], column);
+    }
+    // False when the side already crosses the row.
+    bool AddCrossing(int side, int row, int column)
+    {
+        int& at = m_values[4 * m_stride + Index(side, row)];
+        const bool first = at == NoCrossing;
+        at = column;
+        return first;
+    }
+    // The side's entries by row less `top`, the one past them for what falls outside.
+    int* LowAt(int side) { return m_values.get() + size_t(side) * m_stride; }
+    int* HighAt(int side) { return m_values.get() + (2 + size_t(side)) * m_stride; }
+    int* CrossingAt(int side) { return m_values.get() + (4 + size_t(side)) * m_stride; }
+    // The side's entries from row `top` on.
+    const int* Low(int side) const { return m_values.get() + size_t(side) * m_stride - m_top; }
+    const int* High(int side) const { return m_values.get() + (2 + size_t(side)) * m_stride - m_top; }
+    const int* Crossing(int side) const { return m_values.get() + (4 + size_t(side)) * m_stride - m_top; }
+
+private:
+    size_t Index(int side, int row) const
+    {
+        const unsigned at = unsigned(row - m_top);
+        return size_t(side) * m_stride + (at < unsigned(m_count) ? at : size_t(m_count));
+    }
+
+    int m_top, m_count;
+    size_t m_stride;
+    std::unique_ptr<int[]> m_values;
+};
+
+// Edge j of n is on the left side when its middle is: 4 j + 2 between n and 3 n. Each side's
+// points fall or rise row by row, so its pixels on a row are one run and it crosses a row once.
+bool LeftSide(int n, int j)
+{
+    return n < 4 * j + 2 && 4 * j + 2 < 3 * n;
+}
+
+// Whether the edge runs the way its side does, in its pixels and its rows: down on the left, up
+// on the right.
+bool Monotone(bool left, int apy, int arow, int bpy, int brow)
+{
+    return left ? bpy >= apy && brow >= arow : bpy <= apy && brow <= arow;
+}
+
+// Adds edge j of n, from a to b, to the rows of the table that `take` accepts: its crossings
+// (from exact ends, through `exact`, where the error could change their pixel or that of the
+// crossing turned) and the pixels of the one-pixel line from a to b, b left out. False when a side
+// crosses a row twice.
+template <class Take, class Exact>
+bool AddEdge(bool left, Point a, Point b, double error, RowTable& table, const Take& take, const Exact& exact)
+{
+    const int side = left ? 1 : 0;
+    if (a.row != b.row) {
+        const bool down = a.row < b.row;
+        const int from = std::max(down ? a.row : b.row, table.Top());
+        const int to = std::min(down ? b.row : a.row, table.End());
+        double slope = (b.x - a.x) / (b.y - a.y);
+        const double margin = 8 * error * (1 + std::abs(slope));
+        for (int row = from; row < to; ++row) {
+            if (!take(row))
+                continue;
+            const Point& p = down ? a : b;
+            double at = p.x + (double(row) - p.y) * slope;
+            if (!(a.exact && b.exact) && (OffWhole(at - 1e-9) <= margin || OffWhole(at + 1e-9) <= margin)) {
+                exact(a, b);
+                const Point& e = down ? a : b;
+                slope = down ? (b.x - a.x) / (b.y - a.y) : (a.x - b.x) / (a.y - b.y);
+                at = e.x + (double(row) - e.y) * slope;
+            }
+            if (!table.AddCrossing(side, row, Ceil(at - 1e-9)))
+                return false;
+        }
+    }
+    auto visit = [&](int column, int row) { table.AddPixel(side, column, take(row) ? row : INT_MIN / 2); };
+    const int dx = b.px - a.px, dy = b.py - a.py;
+    const int adx = std::abs(dx), ady = std::abs(dy), steps = std::max(adx, ady);
+    if (steps <= 2) {
+        // The first pixel, and for two steps the one straight or diagonally on (else the first
+        // again).
+        if (steps == 0)
+            return true;
+        const int on = steps == 2 ? 1 : 0;
+        visit(a.px, a.py);
+        visit(a.px + on * ((dx > 0) - (dx < 0)), a.py + on * ((dy > 0) - (dy < 0)));
+        return true;
+    }
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const bool xMajor = adx >= ady;
+    const int64_t minor = xMajor ? ady : adx, denominator = 2 * int64_t(steps);
+    int64_t offset = 0, remainder = steps;
+    for (int s = 0; s < steps; ++s) {
+        if (xMajor)
+            visit(a.px + s * sx, a.py + int(offset) * sy);
+        else
+            visit(a.px + int(offset) * sx, a.py + s * sy);
+        remainder += 2 * minor;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++offset;
+        }
+    }
+    return true;
+}
+
+// Adds the upper edges [first, last) of one side (0 right, 1 left: each runs up on the right, down
+// on the left) to the table, as AddEdge does, for edges whose rows reach the table's.
+template <int Side> void AddUpperEdges(DiscOutline& outline, int first, int last, RowTable& table)
+{
+    const int top = table.Top(), count = table.End() - top;
+    int* low = table.LowAt(Side);
+    int* high = table.HighAt(Side);
+    int* crossing = table.CrossingAt(Side);
+    const double* xs = outline.Xs();
+    const double* ys = outline.Ys();
+    const uint8_t* exact = outline.ExactFlags();
+    const int* px = outline.Px();
+    const int* py = outline.Py();
+    const int* rows = outline.Rows();
+    const double error = outline.Error();
+    auto slot = [top, count](int row) {
+        const unsigned at = unsigned(row - top);
+        return at < unsigned(count) ? at : unsigned(count);
+    };
+    auto visit = [&](int column, int row) {
+        const unsigned at = slot(row);
+        low[at] = std::min(low[at], column);
+        high[at] = std::max(high[at], column);
+    };
+    for (int j = first; j < last; ++j) {
+        // The upper end of the edge, whose row is the first it crosses.
+        const int p = Side == 1 ? j : j + 1, q = Side == 1 ? j + 1 : j;
+        const int reach = std::max(py[p], py[q]) + 1, from = std::max(rows[p], top);
+        if (reach < top || std::min(py[p], rows[p]) >= top + count)
+            continue;
+        if (rows[p] != rows[q]) {
+            const int to = std::min(rows[q], top + count);
+            double slope = (xs[q] - xs[p]) / (ys[q] - ys[p]);
+            // Off the pixel boundaries by more than the error, and so the boundaries turned, which lie
+            // 2e-9 apart.
+            const double margin = 8 * error * (1 + std::abs(slope)) + 1e-9;
+            bool exactEdge = exact[p] && exact[q];
+            for (int row = from; row < to; ++row) {
+                double at = xs[p] + (double(row) - ys[p]) * slope;
+                if (!exactEdge && OffWhole(at) <= margin) {
+                    outline.MakeUpperExact(p);
+                    outline.MakeUpperExact(q);
+                    slope = (xs[q] - xs[p]) / (ys[q] - ys[p]);
+                    at = xs[p] + (double(row) - ys[p]) * slope;
+                    exactEdge = true;
+                }
+                crossing[slot(row)] = Ceil(at - 1e-9);
+            }
+        }
+        const int ax = px[j], ay = py[j], dx = px[j + 1] - ax, dy = py[j + 1] - ay;
+        const int steps = std::max(std::abs(dx), std::abs(dy));
+        if (steps <= 2) {
+            // The first pixel, and for two steps the one straight or diagonally on (else the first
+            // again).
+            const int on = steps == 2 ? 1 : 0;
+            if (steps > 0) {
+                visit(ax, ay);
+                visit(ax + on * ((dx > 0) - (dx < 0)), ay + on * ((dy > 0) - (dy < 0)));
+            }
+            continue;
+        }
+        const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const int64_t minor = xMajor ? std::abs(dy) : std::abs(dx), denominator = 2 * int64_t(steps);
+        int64_t offset = 0, remainder = steps;
+        for (int s = 0; s < steps; ++s) {
+            if (xMajor)
+                visit(ax + s * sx, ay + int(offset) * sy);
+            else
+                visit(ax + int(offset) * sx, ay + s * sy);
+            remainder += 2 * minor;
+            if (remainder >= denominator) {
+                remainder -= denominator;
+                ++offset;
+            }
+        }
+    }
+}
+
+// The least and the greatest of the rows of an edge's pixels and crossings.
+int LowRow(const Point& a, const Point& b)
+{
+    return std::min(std::min(a.py, b.py), std::min(a.row, b.row));
+}
+
+int HighRow(const Point& a, const Point& b)
+{
+    return std::max(std::max(a.py, b.py), std::max(a.row, b.row));
+}
+
+// A row's pixels from its pieces [x0, x1) (at most three, in any order), clipped to the width: the
+// run from the first to the last, the pixels between them left out added to the holes.
+FigureRun Joined(int row, FigureRun* pieces, int count, int width, std::vector<DiscHole>& holes)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const int x0 = std::max(pieces[i].x0, 0), x1 = std::min(pieces[i].x1, width);
+        if (x0 < x1)
+            pieces[kept++] = FigureRun { x0, x1 };
+    }
+    if (kept == 0)
+        return FigureRun { 0, 0 };
+    for (int i = 1; i < kept; ++i)
+        for (int k = i; k > 0 && pieces[k].x0 < pieces[k - 1].x0; --k)
+            std::swap(pieces[k], pieces[k - 1]);
+    FigureRun whole = pieces[0];
+    for (int i = 1; i < kept; ++i) {
+        if (pieces[i].x0 > whole.x1)
+            holes.push_back(DiscHole { row, whole.x1, pieces[i].x0 });
+        whole.x1 = std::max(whole.x1, pieces[i].x1);
+    }
+    return whole;
+}
+
+} // namespace
+
+bool DiscRows(
+    int x, int y, int r, int width, int height, std::vector<FigureRun>& rows, std::vector<DiscHole>& holes)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (r < MinRadius || r > MaxRadius || std::abs(x) > CentreLimit || std::abs(y) > CentreLimit)
+        return false;
+    rows.assign(size_t(height), FigureRun { 0, 0 });
+    holes.clear();
+    if (width == 0 || height == 0)
+        return true;
+    DiscOutline outline(x, y, r);
+    outline.SettleDecisions();
+    const int n = outline.Count(), half = outline.Half(), turnX = outline.TurnX(), turnY = outline.TurnY();
+    const double error = outline.Error();
+
+    // The upper edges [0, n / 2), on the rows of the surface and those the half turn maps onto it:
+    // the right side's, then the left side's.
+    const int top = std::min(0, turnY - (height - 1)), end = std::max(height, turnY + 1);
+    RowTable upper(top, end - top);
+    const int* py = outline.Py();
+    const int* pointRows = outline.Rows();
+    // Each side's points fall or rise row by row (the right side's edges [0, firstLeft) up, the
+    // left side's down), so that it crosses a row once.
+    const int firstLeft = (n - 2) / 4 + 1;
+    bool monotone = true;
+    for (int j = 0; j < firstLeft; ++j)
+        monotone &= (py[j + 1] <= py[j]) & (pointRows[j + 1] <= pointRows[j]);
+    for (int j = firstLeft; j < half; ++j)
+        monotone &= (py[j + 1] >= py[j]) & (pointRows[j + 1] >= pointRows[j]);
+    if (!monotone)
+        return false;
+    AddUpperEdges<0>(outline, 0, firstLeft, upper);
+    AddUpperEdges<1>(outline, firstLeft, half, upper);
+
+    // The lower edges are the upper ones turned, but on the rows near points made exact, where
+    // they are gathered from the lower edges themselves.
+    std::vector<uint8_t> dirty(size_t(height), 0);
+    std::vector<uint32_t> dirtyAbove(size_t(height) + 1, 0);
+    for (int j : outline.Made()) {
+        const int before = std::max(j - 1, 0), after = std::min(j + 1, half);
+        const int low = std::min(
+            LowRow(outline.Upper(before), outline.Upper(j)), LowRow(outline.Upper(j), outline.Upper(after)));
+        const int high = std::max(HighRow(outline.Upper(before), outline.Upper(j)),
+            HighRow(outline.Upper(j), outline.Upper(after)));
+        for (int row = std::max(turnY - high - 2, 0); row <= std::min(turnY - low + 2, height - 1); ++row)
+            dirty[size_t(row)] = 1;
+    }
+    for (int row = 0; row < height; ++row)
+        dirtyAbove[size_t(row) + 1] = dirtyAbove[size_t(row)] + dirty[size_t(row)];
+    RowTable lower(0, height);
+    if (dirtyAbove[size_t(height)] != 0) {
+        auto dirtyRow = [&](int row) { return unsigned(row) < unsigned(height) && dirty[size_t(row)]; };
+        for (int j = 0; j < half; ++j) {
+            const int low = std::min(std::min(py[j], py[j + 1]), std::min(pointRows[j], pointRows[j + 1]));
+            const int high = std::max(std::max(py[j], py[j + 1]), std::max(pointRows[j], pointRows[j + 1]));
+            const int from = std::clamp(turnY - high - 2, 0, height),
+                      to = std::clamp(turnY - low + 3, 0, height);
+            if (from >= to || dirtyAbove[size_t(to)] == dirtyAbove[size_t(from)])
+                continue;
+            const int i = j + half;
+            const Point a = outline.Lower(i), b = outline.Lower(i + 1);
+            const bool left = LeftSide(n, i);
+            if (!Monotone(left, a.py, a.row, b.py, b.row))
+                return false;
+            auto exact = [&](Point& p, Point& q) {
+                if (!p.exact)
+                    p = outline.Exact(i);
+                if (!q.exact)
+                    q = outline.Exact((i + 1) % n);
+            };
+            if (!AddEdge(left, a, b, error, lower, dirtyRow, exact))
+                return false;
+        }
+    }
+
+    // Each row: the left side's run, the interior's between the sides' crossings and the right
+    // side's run; where they leave pixels between them out, those are holes. A side's run joins its
+    // upper and lower edges', the lower ones the upper ones of the other side turned (a crossing
+    // turned lies right of the pixels its turned crossing lies left of).
+    const int* upperLow[2] = { upper.Low(0), upper.Low(1) };
+    const int* upperHigh[2] = { upper.High(0), upper.High(1) };
+    const int* upperCrossing[2] = { upper.Crossing(0), upper.Crossing(1) };
+    const int* lowerLow[2] = { lower.Low(0), lower.Low(1) };
+    const int* lowerHigh[2] = { lower.High(0), lower.High(1) };
+    const int* lowerCrossing[2] = { lower.Crossing(0), lower.Crossing(1) };
+    for (int row = 0; row < height; ++row) {
+        const int turned = turnY - row;
+        int low[2], high[2], crossing[2];
+        for (int side = 0; side < 2; ++side) {
+            const int from = 1 - side;
+            int otherLow, otherHigh, otherCrossing;
+            if (dirty[size_t(row)]) {
+                otherLow = lowerLow[side][row];
+                otherHigh = lowerHigh[side][row];
+                otherCrossing = lowerCrossing[side][row];
+            } else {
+                otherLow = turnX - upperHigh[from][turned];
+                otherHigh = turnX - upperLow[from][turned];
+                otherCrossing = turnX + 1 - upperCrossing[from][turned];
+            }
+            low[side] = std::min(upperLow[side][row], otherLow);
+            high[side] = std::max(upperHigh[side][row], otherHigh);
+            const int mine = upperCrossing[side][row];
+            if (IsCrossing(mine) && IsCrossing(otherCrossing))
+                return false;
+            crossing[side] = IsCrossing(mine) ? mine : otherCrossing;
+        }
+        const bool inner = IsCrossing(crossing[0]) && IsCrossing(crossing[1]);
+        const int c0 = std::min(crossing[0], crossing[1]), c1 = std::max(crossing[0], crossing[1]);
+        // Mostly both sides' runs meet the interior's.
+        if (inner && c0 < c1 && low[1] <= c1 && high[1] + 1 >= c0 && low[0] <= c1 && high[0] + 1 >= c0) {
+            const int x0 = std::max(std::min({ low[1], c0, low[0] }), 0);
+            const int x1 = std::min(std::max({ high[1] + 1, c1, high[0] + 1 }), width);
+            if (x0 < x1)
+                rows[size_t(row)] = FigureRun { x0, x1 };
+            continue;
+        }
+        FigureRun pieces[3];
+        int count = 0;
+        if (low[1] <= high[1])
+            pieces[count++] = FigureRun { low[1], high[1] + 1 };
+        if (inner && c0 < c1)
+            pieces[count++] = FigureRun { c0, c1 };
+        if (low[0] <= high[0])
+            pieces[count++] = FigureRun { low[0], high[0] + 1 };
+        rows[size_t(row)] = Joined(row, pieces, count, width, holes);
+    }
+    return true;
+}
