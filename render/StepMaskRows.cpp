@@ -5,6 +5,39 @@
 #include <cstring>
 #include <numeric>
 
+namespace {
+
+// Bytes [from, to) of a row set to the value. Short stretches (a run's middle is often a byte or
+// two) cost less in a few stores that may overlap than in a call out to memset.
+inline void FillBytes(BYTE* row, int from, int to, BYTE value)
+{
+    const int n = to - from;
+    if (n >= 64) {
+        std::memset(row + from, value, size_t(n));
+    } else if (n >= 16) {
+        BYTE wide[16];
+        std::memset(wide, value, sizeof wide);
+        BYTE* end = row + to - 16;
+        for (BYTE* at = row + from; at < end; at += 16)
+            std::memcpy(at, wide, 16);
+        std::memcpy(end, wide, 16);
+    } else if (n >= 8) {
+        const uint64_t wide = uint64_t(value) * 0x0101010101010101ULL;
+        std::memcpy(row + from, &wide, 8);
+        std::memcpy(row + to - 8, &wide, 8);
+    } else if (n >= 4) {
+        const uint32_t wide = uint32_t(value) * 0x01010101U;
+        std::memcpy(row + from, &wide, 4);
+        std::memcpy(row + to - 4, &wide, 4);
+    } else if (n > 0) {
+        row[from] = value;
+        row[from + n / 2] = value;
+        row[to - 1] = value;
+    }
+}
+
+} // namespace
+
 StepMaskRows::StepMaskRows(int width, int height)
     : m_nWidth(std::max(width, 0))
     , m_nHeight(std::max(height, 0))
@@ -29,8 +62,8 @@ void StepMaskRows::SetRun(int y, int left, int right, bool black)
         return;
     }
     row[first] = BYTE((row[first] & ~firstMask) | (value & firstMask));
-    std::memset(row + first + 1, value, size_t(last - first - 1));
     row[last] = BYTE((row[last] & ~lastMask) | (value & lastMask));
+    FillBytes(row, first + 1, last, value);
 }
 
 void StepMaskRows::SetBlock(int left, int top, int right, int bottom, bool black)
@@ -57,9 +90,8 @@ void StepMaskRows::SetBlock(int left, int top, int right, int bottom, bool black
     const size_t middle = size_t(last - first - 1);
     for (int y = top; y < bottom; ++y, at += stride) {
         merge(at[0], firstMask);
-        if (middle > 0)
-            std::memset(at + 1, value, middle);
         merge(at[middle + 1], lastMask);
+        FillBytes(at, 1, int(middle) + 1, value);
     }
 }
 
@@ -176,7 +208,7 @@ void StepMaskRows::PaintFigure(
                 continue;
             }
             merge(first, firstMask);
-            std::memset(row + first + 1, colour, size_t(last - first - 1));
+            FillBytes(row, first + 1, last, colour);
             merge(last, lastMask);
         }
     }

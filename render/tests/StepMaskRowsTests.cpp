@@ -67,3 +67,50 @@ TEST(StepMaskRows, WrittenRowsHoldTheirPixelsAndClearPadding)
         DeleteDC(dc);
     }
 }
+
+// Runs and blocks of every extent from a pixel to a whole row, over rows of the other colour and
+// over rows of mixed pixels, leave every other pixel as it was: checked against a pixel-by-pixel
+// model of the rows.
+TEST(StepMaskRows, RunsAndBlocksOfEveryExtentSetOnlyTheirPixels)
+{
+    constexpr int Width = 150, Height = 2;
+    const int stride = (Width + 15) / 16 * 2;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(Width, Height, 1, 1, nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    std::vector<BYTE> bits(size_t(stride) * Height);
+    // The row under the run: the other colour, or pixels that alternate in threes.
+    auto under = [](int x, int y, bool black) { return y == 0 ? black : (x / 3) % 2 == 0; };
+    for (bool black : { true, false }) {
+        for (int left = -2; left < Width; ++left) {
+            for (int right = left + 1; right <= Width + 2; ++right) {
+                StepMaskRows rows(Width, Height);
+                for (int y = 0; y < Height; ++y) {
+                    rows.FillRow(y, true);
+                    for (int x = 0; x < Width; ++x)
+                        if (!under(x, y, !black))
+                            rows.SetRun(y, x, x + 1, false);
+                }
+                const bool block = (left + right) % 2 == 0;
+                if (block)
+                    rows.SetBlock(left, 0, right, Height, black);
+                else
+                    for (int y = 0; y < Height; ++y)
+                        rows.SetRun(y, left, right, black);
+                rows.WriteTo(dc);
+                GetBitmapBits(bitmap, LONG(bits.size()), bits.data());
+                for (int y = 0; y < Height; ++y)
+                    for (int x = 0; x < Width; ++x) {
+                        const bool inside = x >= left && x < right;
+                        const bool expectBlack = inside ? black : under(x, y, !black);
+                        ASSERT_EQ(White(bits, stride, x, y), !expectBlack)
+                            << (block ? "block" : "run") << " [" << left << ", " << right << ") "
+                            << (black ? "black" : "white") << ", pixel " << x << ", " << y;
+                    }
+            }
+        }
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
