@@ -41,14 +41,10 @@ void Diamond(const StepMaskCanvas& canvas, double halfWidth, double halfHeight, 
     canvas.Polygon(corners.points, 4, black, black);
 }
 
-// The box around the pixels in which two pies of the same radius around the centre, from the
-// 3 o'clock radius over the two angles, can differ: the wedge between their end radii, widened by
-// a margin for the radii's pixels. False when their arcs come near the mask, where the arcs' own
-// points may differ.
-bool SweepChange(int width, int height, double centerX, double centerY, double radius, double angle0,
-    double angle1, bool clockwise, RECT& box)
+// Whether the arc of a pie of the radius around the centre (both taken to whole pixels, as
+// StepMaskCanvas::Pie draws it) lies outside the mask, and its chords and pixels too.
+bool ArcOutside(int width, int height, double centerX, double centerY, double radius)
 {
-    constexpr double Margin = 3;
     const int r = Nearest(radius), x = Trunc(centerX), y = Trunc(centerY);
     if (r < 16 || r > 100000)
         return false;
@@ -61,7 +57,19 @@ bool SweepChange(int width, int height, double centerX, double centerY, double r
     for (double px : { 0.0, width - 1.0 })
         for (double py : { 0.0, height - 1.0 })
             farthest = std::max(farthest, std::hypot(px - cx, py - cy));
-    if (!(arc - sag - 1.25 > farthest))
+    return arc - sag - 1.25 > farthest;
+}
+
+// The box around the pixels in which two pies of the same radius around the centre, from the
+// 3 o'clock radius over the two angles, can differ: the wedge between their end radii, widened by
+// a margin for the radii's pixels. False when their arcs come near the mask, where the arcs' own
+// points may differ.
+bool SweepChange(int width, int height, double centerX, double centerY, double radius, double angle0,
+    double angle1, bool clockwise, RECT& box)
+{
+    constexpr double Margin = 3;
+    const int r = Nearest(radius), x = Trunc(centerX), y = Trunc(centerY);
+    if (!ArcOutside(width, height, centerX, centerY, radius))
         return false;
     const double from = std::min(angle0, angle1), to = std::max(angle0, angle1), reach = r + Margin;
     double left = x, right = x, top = y, bottom = y;
@@ -82,6 +90,49 @@ bool SweepChange(int width, int height, double centerX, double centerY, double r
         std::min(width, Trunc(std::ceil(right + Margin)) + 1),
         std::min(height, Trunc(std::ceil(bottom + Margin)) + 1) };
     return true;
+}
+
+// The rows of a pie whose arc lies outside the mask (ArcOutside) that its radii may reach, with a
+// margin for their pixels: [top, bottom). Every other row of the mask crosses only the arc's
+// edges, all beyond the mask's sides, so it lies wholly inside the pie or wholly outside, as the
+// point straight above or below the centre does.
+struct RadiusRows {
+    int top;
+    int bottom;
+    bool aboveInside;
+    bool belowInside;
+};
+
+RadiusRows RowsOfRadii(double centerY, double radius, double angle, bool clockwise)
+{
+    constexpr double Margin = 3;
+    // The end radius reaches the arc, r - 1/2 from a point half a pixel off the centre.
+    const double y = Trunc(centerY), dy = Nearest(radius) * std::sin(angle);
+    const double end = clockwise ? y + dy : y - dy;
+    // Straight down lies a quarter turn along a clockwise sweep, three quarters along the other.
+    const double down = clockwise ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
+    const double up = clockwise ? 3 * std::numbers::pi / 2 : std::numbers::pi / 2;
+    return RadiusRows { Trunc(std::floor(std::min(y, end) - Margin)),
+        Trunc(std::ceil(std::max(y, end) + Margin)) + 1, angle > up, angle > down };
+}
+
+// A pie whose arc lies outside the mask, within the box: the box's rows its radii cannot reach
+// as a span each where the pie covers them, the rest as the pie. Leaves the DC unclipped.
+void OutsideArcPie(const StepMaskCanvas& canvas, const RECT& box, double centerX, double centerY,
+    double radius, double angle, bool clockwise, bool black)
+{
+    const RadiusRows rows = RowsOfRadii(centerY, radius, angle, clockwise);
+    const int top = std::clamp(rows.top, int(box.top), int(box.bottom));
+    const int bottom = std::clamp(rows.bottom, top, int(box.bottom));
+    if (rows.aboveInside)
+        canvas.Span(box.left, box.top, box.right, top, black);
+    if (rows.belowInside)
+        canvas.Span(box.left, bottom, box.right, box.bottom, black);
+    if (top < bottom) {
+        canvas.Within(RECT { box.left, top, box.right, bottom });
+        canvas.Pie(centerX, centerY, radius, angle, clockwise, black);
+        canvas.Unclip();
+    }
 }
 
 } // namespace
@@ -314,6 +365,23 @@ BOOL TransitionRenderer::DrawSweep(const StepMaskCanvas& canvas, bool growing)
     auto radius = [&](int step) { return growing ? reach * step / Parts() : reach; };
     auto angle = [&](int step) { return 2 * std::numbers::pi * step / Parts(); };
     const int k = m_nCurrentStep, l = m_nLastStep;
+    // A clock sweep's pie of less than a whole turn whose arc lies outside the mask: rows its radii
+    // cannot reach are each one colour, and the pie is drawn over the rows between.
+    const bool outside = !growing && ArcOutside(w, h, cx, cy, reach);
+    auto within = [&](double a) { return outside && a > 0 && a < 2 * std::numbers::pi; };
+    if (!m_bDeltaOnly && within(angle(k))) {
+        const RadiusRows rows = RowsOfRadii(cy, reach, angle(k), clockwise);
+        const int top = std::clamp(rows.top, 0, h), bottom = std::clamp(rows.bottom, top, h);
+        canvas.Span(0, 0, w, top, rows.aboveInside);
+        canvas.Span(0, bottom, w, h, rows.belowInside);
+        canvas.Span(0, top, w, bottom, false);
+        if (top < bottom) {
+            canvas.Within(RECT { 0, top, w, bottom });
+            canvas.Pie(cx, cy, reach, angle(k), clockwise, true);
+            canvas.Unclip();
+        }
+        return TRUE;
+    }
     canvas.FillAll(false);
     // In delta mode pies of one radius whose arcs lie outside the mask differ only near the wedge
     // between their end radii: elsewhere the second paints white over the first.
@@ -321,7 +389,17 @@ BOOL TransitionRenderer::DrawSweep(const StepMaskCanvas& canvas, bool growing)
     if (m_bDeltaOnly && !growing && SweepChange(w, h, cx, cy, reach, angle(k), angle(l), clockwise, change)) {
         if (change.left >= change.right || change.top >= change.bottom)
             return TRUE;
+        if (within(angle(k)))
+            OutsideArcPie(canvas, change, cx, cy, reach, angle(k), clockwise, true);
+        else {
+            canvas.Within(change);
+            canvas.Pie(cx, cy, reach, angle(k), clockwise, true);
+            canvas.Unclip();
+        }
         canvas.Within(change);
+        canvas.Pie(cx, cy, reach, angle(l), clockwise, false);
+        canvas.Unclip();
+        return TRUE;
     }
     canvas.Pie(cx, cy, radius(k), angle(k), clockwise, true);
     if (m_bDeltaOnly)
