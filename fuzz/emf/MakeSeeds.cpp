@@ -1,7 +1,8 @@
 // Writes the seed pictures of the metafile fuzz target into the directory given: pictures our
 // metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes, paths
-// with geometric pens, a very wide pen, world transforms and arcs, paths and dashes reaching far
-// past the picture, a picture played inside another), and one of records that other programs write.
+// with geometric pens, very wide pens and fine dashes of one, world transforms and arcs, paths and
+// dashes reaching far past the picture, a picture played inside another), and one of records that
+// other programs write.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -256,6 +257,27 @@ void Reaches(HDC dc)
     DeleteObject(dashed);
 }
 
+// Dashes a pixel or two long of a round pen a thousand pixels wide along lines a million pixels
+// long, stroked and widened: hundreds of their caps overlap on every row.
+void WideDashes(HDC dc)
+{
+    constexpr LONG Far = 1000000;
+    LOGBRUSH red { BS_SOLID, RGB(150, 0, 0), 0 };
+    const DWORD fine[] = { 1, 1 };
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 1000, &red, 2, fine);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, -Far, 10, nullptr);
+    LineTo(dc, Far, 30);
+    BeginPath(dc);
+    MoveToEx(dc, 15, -Far, nullptr);
+    LineTo(dc, 25, Far);
+    EndPath(dc);
+    WidenPath(dc);
+    FillPath(dc);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
 // Text measured and drawn where a pixel is a hundred million logical units, from a far origin.
 void HugeText(HDC dc)
 {
@@ -320,7 +342,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, Drawing> drawings[] = { { "text.emf", Text }, { "blits.emf", Blits },
         { "clipping.emf", Clipping }, { "palettes.emf", Palettes }, { "mapping.emf", Mapping },
         { "widepen.emf", WidePen }, { "paths.emf", Paths }, { "turns.emf", TurnsAndArcs },
-        { "reaches.emf", Reaches }, { "hugetext.emf", HugeText } };
+        { "reaches.emf", Reaches }, { "widedashes.emf", WideDashes }, { "hugetext.emf", HugeText } };
     for (const auto& [name, draw] : drawings) {
         HENHMETAFILE picture = Picture(draw);
         seeds.Write(name, Bits(picture));
