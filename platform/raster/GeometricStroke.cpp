@@ -112,9 +112,12 @@ namespace {
 
     // Cuts the path into the dashes of the pattern. Only the pieces of a segment inside the stretch
     // `seen` gives (in lengths from the segment's start) are made: a dash breaks where it leaves
-    // that stretch, and what it loses and gains there (a join for two caps) cannot be seen.
+    // that stretch, and what it loses and gains there (a join for two caps) cannot be seen. A gap
+    // no longer than `covered` lying on one segment at least `inset` from its ends joins the
+    // dashes on either side.
     template <class Seen>
-    std::vector<Run> Dashes(const Outline& points, bool closed, const Pattern& pattern, Seen&& seen)
+    std::vector<Run> Dashes(
+        const Outline& points, bool closed, const Pattern& pattern, double covered, double inset, Seen&& seen)
     {
         double period = 0;
         for (double d : pattern.entries)
@@ -143,6 +146,7 @@ namespace {
         bool on = true;
         // The dash being drawn, from `from`; no points while it has no piece to be seen.
         Run current;
+        bool tail = false; // the last point of `current` ends a piece that goes on
         PointF from = points[0];
         for (size_t i = 0; i < segments; ++i) {
             const PointF& a = points[i];
@@ -150,33 +154,50 @@ namespace {
             const double segment = stretches[i].length, seenFrom = stretches[i].from,
                          seenTo = stretches[i].to;
             double done = 0;
-            // A piece of a dash, from `done` to `end` along the segment, ending at `to`.
-            auto piece = [&](double end, PointF to) {
+            // A piece of a dash, from `done` to `end` along the segment, ending at `to`; one that
+            // goes on past a joined gap is ended again by the next piece on the segment.
+            auto piece = [&](double end, PointF to, bool goesOn) {
                 if (end >= seenFrom && done <= seenTo) {
                     if (current.points.empty())
                         current.points.push_back(from);
-                    current.points.push_back(to);
+                    if (tail)
+                        current.points.back() = to;
+                    else
+                        current.points.push_back(to);
+                    tail = goesOn;
                 } else if (!current.points.empty()) {
                     if (current.points.size() > 1)
                         runs.push_back(std::move(current));
                     current.points.clear();
+                    tail = false;
                 }
             };
             while (segment - done > left) {
                 double end = done + left;
                 double t = end / segment;
                 PointF at { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t };
-                if (on) {
-                    piece(end, at);
-                    if (current.points.size() > 1)
-                        runs.push_back(std::move(current));
-                    current.points.clear();
+                const size_t following = (entry + 1) % pattern.entries.size();
+                if (on && pattern.entries[following] <= covered && end >= inset
+                    && segment - end - pattern.entries[following] > inset) {
+                    // The gap lies inside the caps of its dashes: the dash goes on.
+                    piece(end, at, true);
+                    done = end + pattern.entries[following];
+                    entry = (following + 1) % pattern.entries.size();
+                    left = pattern.entries[entry];
+                } else {
+                    if (on) {
+                        piece(end, at, false);
+                        if (current.points.size() > 1)
+                            runs.push_back(std::move(current));
+                        current.points.clear();
+                        tail = false;
+                    }
+                    done = end;
+                    from = at;
+                    on = !on;
+                    entry = (entry + 1) % pattern.entries.size();
+                    left = pattern.entries[entry];
                 }
-                done = end;
-                from = at;
-                on = !on;
-                entry = (entry + 1) % pattern.entries.size();
-                left = pattern.entries[entry];
                 // Whole rounds of the pattern where nothing can be seen pass at once, up to a round
                 // before the stretch that can be seen or before the segment's end.
                 if (entry == 0) {
@@ -193,7 +214,7 @@ namespace {
             }
             left -= segment - done;
             if (on)
-                piece(segment, b);
+                piece(segment, b, false);
             from = b;
         }
         if (on && current.points.size() > 1)
@@ -495,7 +516,16 @@ void GeometricStrokeParts(const std::vector<PointF>& points, bool closed, const 
     const DiscShape shape(r);
     std::vector<CoveredParts> covered;
     DashLine line(shape, limit);
-    for (const Run& run : Dashes(points, closed, Shown(pen.dashes), seen)) {
+    // The caps of a pen wider than the widths drawings use cover a gap between them on a segment:
+    // square ones wholly when it is no longer than the width and their squares stay on the
+    // segment, round ones but for slivers at the pen's sides thinner than their polygons already
+    // lose (a 32nd of a pixel) when it is no longer than half the root of their radius. Such gaps
+    // are not cut.
+    constexpr double WideRadius = 128;
+    const bool round = pen.cap == PS_ENDCAP_ROUND, square = pen.cap == PS_ENDCAP_SQUARE;
+    const double joined = r <= WideRadius ? -1 : round ? std::sqrt(r) / 2 : square ? 2 * r : -1;
+    const double inset = square ? r : 0;
+    for (const Run& run : Dashes(points, closed, Shown(pen.dashes), joined, inset, seen)) {
         Outline p = Distinct(run.points, run.closed);
         const bool dash = cores && pen.cap == PS_ENDCAP_ROUND && !run.closed && !p.empty() && p.size() <= 2;
         if (dash && line.Follows(p))

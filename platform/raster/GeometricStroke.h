@@ -1,8 +1,9 @@
 // Outlines of geometric pens: a band along each segment, joins (round, bevel, or miter within
 // the miter limit) at the vertices and caps (round, square or flat) at the ends of open figures,
-// cut into dashes when the pen has a pattern (gaps under a pixel join their dashes, and only dashes
-// that can reach the limit are made); every part is filled in one pass of the winding rule, so a
-// stroke costs what its path and the area it covers cost.
+// cut into dashes when the pen has a pattern (gaps under a pixel, and gaps that the caps of a very
+// wide pen cover, join their dashes; only dashes that can reach the limit are made); every part is
+// filled in one pass of the winding rule, fine dashes along a line under a core that stands for
+// most of them, so a stroke costs what its path and the area it covers cost.
 #pragma once
 
 #include <vector>

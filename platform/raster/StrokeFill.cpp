@@ -1,5 +1,7 @@
 #include "platform/raster/StrokeFill.h"
 
+#include "platform/raster/GdiConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -206,6 +208,14 @@ Region StrokePartArea(
     for (const CoveredParts& group : covered)
         if (HoldsLimit(group.core, limit))
             return Region(limit);
+    // Few parts: a band at a time, as polygon regions are made, so that rows where no edge starts,
+    // ends or moves cost one row's work.
+    constexpr size_t FewEdges = 1024;
+    size_t edges = 0;
+    for (const Outline& part : parts)
+        edges += part.size();
+    if (covered.empty() && edges <= FewEdges)
+        return PolygonRegion(parts, WINDING, limit);
     return Region::FromSpans(StrokePartSpans(parts, limit, covered));
 }
 

@@ -84,3 +84,37 @@ TEST(GeometricStroke, GivesThePixelsOfAllItsParts)
     // Fine dashes of the wide pens along the lines stand under cores.
     EXPECT_GE(cored, 20u);
 }
+
+// Gaps that the round or square caps of a pen far wider than they are long cover on a line are not
+// cut: the dashed stroke has the pixels of the solid one, as long as the line ends with a dash.
+TEST(GeometricStroke, CapsThatCoverTheGapsDrawThePenSolid)
+{
+    struct Case {
+        std::string name;
+        int cap;
+        double width;
+        std::vector<double> dashes;
+        std::vector<PointF> line;
+    };
+    // Each line is a whole number of rounds of its pattern and one more dash long.
+    const std::vector<Case> cases = {
+        { "round caps, a steep line", PS_ENDCAP_ROUND, 1694, { 1.694, 1.694 },
+            { { 25, -3000 }, { 25, 3094.694 } } },
+        { "round caps, a slanted line", PS_ENDCAP_ROUND, 600, { 2, 1 }, { { 10, 10 }, { 191.2, 251.6 } } },
+        { "square caps, a slanted line", PS_ENDCAP_SQUARE, 400, { 5, 20 }, { { -400, 30 }, { 505, 30 } } },
+    };
+    const RECT limit { -100, -50, 300, 200 };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeometricPen dashed;
+        dashed.width = c.width;
+        dashed.cap = c.cap;
+        dashed.join = PS_JOIN_ROUND;
+        dashed.dashes = c.dashes;
+        GeometricPen solid = dashed;
+        solid.dashes.clear();
+        Region stroke = platform::GeometricStrokeArea(c.line, false, dashed, limit);
+        EXPECT_FALSE(stroke.IsEmpty());
+        EXPECT_TRUE(stroke == platform::GeometricStrokeArea(c.line, false, solid, limit));
+    }
+}
