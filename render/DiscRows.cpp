@@ -508,27 +508,64 @@ bool DiscRows(
     RowTable lower(0, height);
     if (dirtyAbove[size_t(height)] != 0) {
         auto dirtyRow = [&](int row) { return unsigned(row) < unsigned(height) && dirty[size_t(row)]; };
-        for (int j = 0; j < half; ++j) {
-            const int low = std::min(std::min(py[j], py[j + 1]), std::min(pointRows[j], pointRows[j + 1]));
-            const int high = std::max(std::max(py[j], py[j + 1]), std::max(pointRows[j], pointRows[j + 1]));
-            const int from = std::clamp(turnY - high - 2, 0, height),
-                      to = std::clamp(turnY - low + 3, 0, height);
-            if (from >= to || dirtyAbove[size_t(to)] == dirtyAbove[size_t(from)])
+        // The upper edges that may reach a stretch of dirty rows turned: on each side the edges'
+        // rows fall or rise with their index, so they are a range of it, found by halving.
+        std::vector<std::pair<int, int>> ranges;
+        auto lowOf = [&](int j) {
+            return std::min(std::min(py[j], py[j + 1]), std::min(pointRows[j], pointRows[j + 1]));
+        };
+        auto highOf = [&](int j) {
+            return std::max(std::max(py[j], py[j + 1]), std::max(pointRows[j], pointRows[j + 1]));
+        };
+        auto firstFalse = [](int from, int to, auto&& holds) {
+            while (from < to) {
+                const int middle = from + (to - from) / 2;
+                if (holds(middle))
+                    from = middle + 1;
+                else
+                    to = middle;
+            }
+            return from;
+        };
+        for (int row = 0; row < height;) {
+            if (!dirty[size_t(row)]) {
+                ++row;
                 continue;
-            const int i = j + half;
-            const Point a = outline.Lower(i), b = outline.Lower(i + 1);
-            const bool left = LeftSide(n, i);
-            if (!Monotone(left, a.py, a.row, b.py, b.row))
-                return false;
-            auto exact = [&](Point& p, Point& q) {
-                if (!p.exact)
-                    p = outline.Exact(i);
-                if (!q.exact)
-                    q = outline.Exact((i + 1) % n);
-            };
-            if (!AddEdge(left, a, b, error, lower, dirtyRow, exact))
-                return false;
+            }
+            int last = row;
+            while (last + 1 < height && dirty[size_t(last) + 1])
+                ++last;
+            const int u0 = turnY - last - 2, u1 = turnY - row + 2;
+            ranges.emplace_back(firstFalse(0, firstLeft, [&](int j) { return lowOf(j) > u1; }),
+                firstFalse(0, firstLeft, [&](int j) { return highOf(j) >= u0; }));
+            ranges.emplace_back(firstFalse(firstLeft, half, [&](int j) { return highOf(j) < u0; }),
+                firstFalse(firstLeft, half, [&](int j) { return lowOf(j) <= u1; }));
+            row = last + 1;
         }
+        std::sort(ranges.begin(), ranges.end());
+        int done = 0;
+        for (auto [first, past] : ranges)
+            for (int j = std::max(first, done); j < past; ++j) {
+                done = std::max(done, past);
+                const int low = lowOf(j), high = highOf(j);
+                const int from = std::clamp(turnY - high - 2, 0, height),
+                          to = std::clamp(turnY - low + 3, 0, height);
+                if (from >= to || dirtyAbove[size_t(to)] == dirtyAbove[size_t(from)])
+                    continue;
+                const int i = j + half;
+                const Point a = outline.Lower(i), b = outline.Lower(i + 1);
+                const bool left = LeftSide(n, i);
+                if (!Monotone(left, a.py, a.row, b.py, b.row))
+                    return false;
+                auto exact = [&](Point& p, Point& q) {
+                    if (!p.exact)
+                        p = outline.Exact(i);
+                    if (!q.exact)
+                        q = outline.Exact((i + 1) % n);
+                };
+                if (!AddEdge(left, a, b, error, lower, dirtyRow, exact))
+                    return false;
+            }
     }
 
     // Each row: the left side's run, the interior's between the sides' crossings and the right
