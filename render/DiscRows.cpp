@@ -73,6 +73,10 @@ public:
 
     int Count() const { return m_n; }
     int Half() const { return m_half; }
+    // The first edge of the left side: edges [0, FirstLeft()) run up on the right, the rest of the
+    // upper ones down on the left, point j of the one turned over about the centre's column to
+    // point Half() - j of the other.
+    int FirstLeft() const { return (m_n - 2) / 4 + 1; }
     int TurnX() const { return m_turnX; }
     int TurnY() const { return m_turnY; }
     double Error() const { return m_error; }
@@ -123,18 +127,21 @@ public:
     // exact, and the ends of edges too near level. A point's pixel and row stay as they were.
     void SettleDecisions()
     {
-        // The tests of every point at once, then the few points they pick made exact: a point near
-        // a half pixel across, or near a whole or half pixel down (twice y near a whole one), or
-        // the ends of an edge whose ends' y lie within twice the margin.
+        // The tests of every left point at once, then the few points they pick made exact with
+        // their turned-over points: a point near a half pixel across, or near a whole or half pixel
+        // down (twice y near a whole one), or the ends of an edge whose ends' y lie within twice
+        // the margin (the left side's edges and the one before them).
         const double margin = 4 * m_error;
+        const int first = FirstLeft() - 1;
         std::unique_ptr<uint8_t[]> picked(new uint8_t[size_t(m_half) + 1]);
-        for (int j = 0; j <= m_half; ++j) {
+        for (int j = first; j <= m_half; ++j) {
             const double x = m_x[size_t(j)], y = m_y[size_t(j)];
             const double next = m_y[size_t(std::min(j + 1, m_half))];
             picked[size_t(j)] = uint8_t((OffWhole(x - 0.5) <= margin) | (OffWhole(2 * y) <= 2 * margin)
                 | (uint8_t(std::abs(y - next) <= 2 * margin && j < m_half) << 1));
         }
-        for (int j = 0; j <= m_half; ++j) {
+        picked[size_t(first)] &= 2;
+        for (int j = first; j <= m_half; ++j) {
             if (picked[size_t(j)] == 0)
                 continue;
             if (picked[size_t(j)] & 1)
@@ -146,23 +153,34 @@ public:
         }
     }
 
+    // Made exact with its turned-over point (of the upper half).
+    void MakeUpperExactBoth(int j)
+    {
+        MakeUpperExact(j);
+        MakeUpperExact(m_half - j);
+    }
+
 private:
     // Made exact, its pixel and row those of the exact point.
     void MakePickedExact(int j)
     {
-        MakeUpperExact(j);
-        const size_t i = size_t(j);
-        m_px[i] = RoundHalfAway(m_x[i]);
-        m_py[i] = RoundHalfAway(m_y[i]);
-        m_row[i] = Ceil(m_y[i]);
+        for (const int k : { j, m_half - j }) {
+            MakeUpperExact(k);
+            const size_t i = size_t(k);
+            m_px[i] = RoundHalfAway(m_x[i]);
+            m_py[i] = RoundHalfAway(m_y[i]);
+            m_row[i] = Ceil(m_y[i]);
+        }
     }
 
-    // Four runs of points side by side, each turned by the same steps as alone; then their pixels.
+    // The left side's points [FirstLeft(), n / 2] in four runs side by side, each turned by the
+    // same steps as alone, then their pixels; the right side's are those turned over.
     void Trace()
     {
         constexpr int Every = 32, Together = 4;
+        const int first = FirstLeft();
         const double step = 2 * Pi / m_n, turnCos = std::cos(step), turnSin = std::sin(step);
-        for (int group = 0; group <= m_half; group += Every * Together) {
+        for (int group = first; group <= m_half; group += Every * Together) {
             double c[Together], s[Together];
             for (int k = 0; k < Together; ++k) {
                 const double t = 2 * Pi * (group + k * Every) / m_n;
@@ -184,10 +202,18 @@ private:
                 }
             }
         }
-        for (int j = 0; j <= m_half; ++j) {
+        for (int j = first; j <= m_half; ++j) {
             m_px[size_t(j)] = RoundHalfAway(m_x[size_t(j)]);
             m_py[size_t(j)] = RoundHalfAway(m_y[size_t(j)]);
             m_row[size_t(j)] = Ceil(m_y[size_t(j)]);
+        }
+        for (int j = 0; j < first; ++j) {
+            const size_t from = size_t(m_half - j), i = size_t(j);
+            m_x[i] = m_turnX - m_x[from];
+            m_y[i] = m_y[from];
+            m_px[i] = m_turnX - m_px[from];
+            m_py[i] = m_py[from];
+            m_row[i] = m_row[from];
         }
     }
 
@@ -339,14 +365,53 @@ bool AddEdge(bool left, Point a, Point b, double error, RowTable& table, const T
     return true;
 }
 
-// Adds the upper edges [first, last) of one side (0 right, 1 left: each runs up on the right, down
-// on the left) to the table, as AddEdge does, for edges whose rows reach the table's.
-template <int Side> void AddUpperEdges(DiscOutline& outline, int first, int last, RowTable& table)
+// The pixels of the one-pixel line from (ax, ay) by (dx, dy), its end left out, each to `visit`.
+template <class Visit> void LinePixels(int ax, int ay, int dx, int dy, const Visit& visit)
 {
-    const int top = table.Top(), count = table.End() - top;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps <= 2) {
+        // The first pixel, and for two steps the one straight or diagonally on (else the first
+        // again).
+        const int on = steps == 2 ? 1 : 0;
+        if (steps > 0) {
+            visit(ax, ay);
+            visit(ax + on * ((dx > 0) - (dx < 0)), ay + on * ((dy > 0) - (dy < 0)));
+        }
+        return;
+    }
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int64_t minor = xMajor ? std::abs(dy) : std::abs(dx), denominator = 2 * int64_t(steps);
+    int64_t offset = 0, remainder = steps;
+    for (int s = 0; s < steps; ++s) {
+        if (xMajor)
+            visit(ax + s * sx, ay + int(offset) * sy);
+        else
+            visit(ax + int(offset) * sx, ay + s * sy);
+        remainder += 2 * minor;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++offset;
+        }
+    }
+}
+
+// Adds the upper edges [first, last) of one side (0 right, 1 left: each runs up on the right, down
+// on the left) to the table, as AddEdge does, for edges whose rows reach the table's. With
+// `TurnedOver`, each left edge also gives the right side the edge turned over about the centre's
+// column, which runs the other way: its crossings turned over, and the pixels of the line from the
+// edge's end back to its start, the start left out, turned over.
+template <int Side, bool TurnedOver>
+void AddUpperEdges(DiscOutline& outline, int first, int last, RowTable& table)
+{
+    static_assert(Side == 1 || !TurnedOver);
+    const int top = table.Top(), count = table.End() - top, turnX = outline.TurnX();
     int* low = table.LowAt(Side);
     int* high = table.HighAt(Side);
     int* crossing = table.CrossingAt(Side);
+    int* rightLow = table.LowAt(0);
+    int* rightHigh = table.HighAt(0);
+    int* rightCrossing = table.CrossingAt(0);
     const double* xs = outline.Xs();
     const double* ys = outline.Ys();
     const uint8_t* exact = outline.ExactFlags();
@@ -363,6 +428,11 @@ template <int Side> void AddUpperEdges(DiscOutline& outline, int first, int last
         low[at] = std::min(low[at], column);
         high[at] = std::max(high[at], column);
     };
+    auto visitTurned = [&](int column, int row) {
+        const unsigned at = slot(row);
+        rightLow[at] = std::min(rightLow[at], turnX - column);
+        rightHigh[at] = std::max(rightHigh[at], turnX - column);
+    };
     for (int j = first; j < last; ++j) {
         // The upper end of the edge, whose row is the first it crosses.
         const int p = Side == 1 ? j : j + 1, q = Side == 1 ? j + 1 : j;
@@ -372,49 +442,29 @@ template <int Side> void AddUpperEdges(DiscOutline& outline, int first, int last
         if (rows[p] != rows[q]) {
             const int to = std::min(rows[q], top + count);
             double slope = (xs[q] - xs[p]) / (ys[q] - ys[p]);
-            // Off the pixel boundaries by more than the error, and so the boundaries turned, which lie
-            // 2e-9 apart.
+            // Off the pixel boundaries by more than the error, and so the boundaries turned, which
+            // lie 2e-9 apart.
             const double margin = 8 * error * (1 + std::abs(slope)) + 1e-9;
             bool exactEdge = exact[p] && exact[q];
             for (int row = from; row < to; ++row) {
                 double at = xs[p] + (double(row) - ys[p]) * slope;
                 if (!exactEdge && OffWhole(at) <= margin) {
-                    outline.MakeUpperExact(p);
-                    outline.MakeUpperExact(q);
+                    outline.MakeUpperExactBoth(p);
+                    outline.MakeUpperExactBoth(q);
                     slope = (xs[q] - xs[p]) / (ys[q] - ys[p]);
                     at = xs[p] + (double(row) - ys[p]) * slope;
                     exactEdge = true;
                 }
-                crossing[slot(row)] = Ceil(at - 1e-9);
+                const int column = Ceil(at - 1e-9);
+                crossing[slot(row)] = column;
+                if (TurnedOver)
+                    rightCrossing[slot(row)] = turnX + 1 - column;
             }
         }
-        const int ax = px[j], ay = py[j], dx = px[j + 1] - ax, dy = py[j + 1] - ay;
-        const int steps = std::max(std::abs(dx), std::abs(dy));
-        if (steps <= 2) {
-            // The first pixel, and for two steps the one straight or diagonally on (else the first
-            // again).
-            const int on = steps == 2 ? 1 : 0;
-            if (steps > 0) {
-                visit(ax, ay);
-                visit(ax + on * ((dx > 0) - (dx < 0)), ay + on * ((dy > 0) - (dy < 0)));
-            }
-            continue;
-        }
-        const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-        const bool xMajor = std::abs(dx) >= std::abs(dy);
-        const int64_t minor = xMajor ? std::abs(dy) : std::abs(dx), denominator = 2 * int64_t(steps);
-        int64_t offset = 0, remainder = steps;
-        for (int s = 0; s < steps; ++s) {
-            if (xMajor)
-                visit(ax + s * sx, ay + int(offset) * sy);
-            else
-                visit(ax + int(offset) * sx, ay + s * sy);
-            remainder += 2 * minor;
-            if (remainder >= denominator) {
-                remainder -= denominator;
-                ++offset;
-            }
-        }
+        const int dx = px[j + 1] - px[j], dy = py[j + 1] - py[j];
+        LinePixels(px[j], py[j], dx, dy, visit);
+        if (TurnedOver)
+            LinePixels(px[j + 1], py[j + 1], -dx, -dy, visitTurned);
     }
 }
 
@@ -453,6 +503,96 @@ FigureRun Joined(int row, FigureRun* pieces, int count, int width, std::vector<D
     return whole;
 }
 
+// The first index in [from, to) where `holds`, true up to some index and false from there, is false.
+template <class Holds> int FirstFalse(int from, int to, const Holds& holds)
+{
+    while (from < to) {
+        const int middle = from + (to - from) / 2;
+        if (holds(middle))
+            from = middle + 1;
+        else
+            to = middle;
+    }
+    return from;
+}
+
+// The right side's parts of the table's rows near its points made exact, where they are not the
+// left side's turned over, gathered again from the right side's edges [0, last) themselves. False
+// when a row is crossed twice.
+bool GatherNearExact(DiscOutline& outline, int first, int last, RowTable& table)
+{
+    const int top = table.Top(), count = table.End() - top, rightPoints = outline.Half() - last + 1;
+    const int* py = outline.Py();
+    const int* rows = outline.Rows();
+    std::vector<uint8_t> near(size_t(count), 0);
+    bool any = false;
+    for (int k : outline.Made()) {
+        if (k >= rightPoints)
+            continue;
+        const int before = std::max(k - 1, 0), after = std::min(k + 1, outline.Half());
+        const int low = std::min(LowRow(outline.Upper(before), outline.Upper(k)),
+                            LowRow(outline.Upper(k), outline.Upper(after)))
+            - 2;
+        const int high = std::max(HighRow(outline.Upper(before), outline.Upper(k)),
+                             HighRow(outline.Upper(k), outline.Upper(after)))
+            + 2;
+        for (int row = std::max(low, top); row <= std::min(high, top + count - 1); ++row) {
+            near[size_t(row - top)] = 1;
+            any = true;
+        }
+    }
+    if (!any)
+        return true;
+    RowTable direct(top, count);
+    auto take = [&](int row) { return unsigned(row - top) < unsigned(count) && near[size_t(row - top)]; };
+    // The edges are the right side's: their rows fall with their index, so those that reach a
+    // stretch of rows are a range of it.
+    auto lowOf = [&](int j) { return std::min(std::min(py[j], py[j + 1]), std::min(rows[j], rows[j + 1])); };
+    auto highOf = [&](int j) { return std::max(std::max(py[j], py[j + 1]), std::max(rows[j], rows[j + 1])); };
+    std::vector<std::pair<int, int>> ranges;
+    for (int row = top; row < top + count;) {
+        if (!near[size_t(row - top)]) {
+            ++row;
+            continue;
+        }
+        int end = row + 1;
+        while (end < top + count && near[size_t(end - top)])
+            ++end;
+        ranges.emplace_back(FirstFalse(first, last, [&](int j) { return lowOf(j) > end + 1; }),
+            FirstFalse(first, last, [&](int j) { return highOf(j) >= row - 2; }));
+        row = end;
+    }
+    std::sort(ranges.begin(), ranges.end());
+    int done = first;
+    for (auto [from, to] : ranges) {
+        for (int j = std::max(from, done); j < to; ++j) {
+            auto exact = [&](Point& a, Point& b) {
+                outline.MakeUpperExact(j);
+                outline.MakeUpperExact(j + 1);
+                a = outline.Upper(j);
+                b = outline.Upper(j + 1);
+            };
+            if (!AddEdge(false, outline.Upper(j), outline.Upper(j + 1), outline.Error(), direct, take, exact))
+                return false;
+        }
+        done = std::max(done, to);
+    }
+    int* low = table.LowAt(0);
+    int* high = table.HighAt(0);
+    int* crossing = table.CrossingAt(0);
+    const int* directLow = direct.LowAt(0);
+    const int* directHigh = direct.HighAt(0);
+    const int* directCrossing = direct.CrossingAt(0);
+    for (int at = 0; at < count; ++at) {
+        if (near[size_t(at)]) {
+            low[at] = directLow[at];
+            high[at] = directHigh[at];
+            crossing[at] = directCrossing[at];
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool DiscRows(
@@ -487,8 +627,15 @@ bool DiscRows(
         monotone &= (py[j + 1] >= py[j]) & (pointRows[j + 1] >= pointRows[j]);
     if (!monotone)
         return false;
-    AddUpperEdges<0>(outline, 0, firstLeft, upper);
-    AddUpperEdges<1>(outline, firstLeft, half, upper);
+    // The left side's edges, and the right side's as those turned over; the edge across the top
+    // when it is its own turned over.
+    AddUpperEdges<1, true>(outline, firstLeft, half, upper);
+    if (half == 2 * firstLeft - 1)
+        AddUpperEdges<0, false>(outline, firstLeft - 1, firstLeft, upper);
+    // The right side's rows near points made exact, where its points are not the left side's
+    // turned over, gathered from its edges themselves.
+    if (!GatherNearExact(outline, 0, firstLeft, upper))
+        return false;
 
     // The lower edges are the upper ones turned, but on the rows near points made exact, where
     // they are gathered from the lower edges themselves.
