@@ -52,7 +52,8 @@ Point MakePoint(double x, double y, bool exact)
 // near.
 class DiscOutline {
 public:
-    DiscOutline(int x, int y, int r)
+    // Points that lie two rows or more above row `top` and their edges are left out.
+    DiscOutline(int x, int y, int r, int top)
         : m_cx(x - 0.5)
         , m_cy(y - 0.5)
         , m_radius(r - 0.5)
@@ -67,8 +68,21 @@ public:
         , m_row(new int[size_t(m_half) + 1])
         , m_exact(new uint8_t[size_t(m_half) + 1]())
         , m_error(1e-9 + (std::abs(m_cx) + std::abs(m_cy) + m_radius) * 1e-12)
+        , m_start(FirstLeft())
     {
+        // The left side's points rise to the top with their index falling: the last one two rows
+        // above `top`, from the angle where the outline passes there (a few points early, and
+        // checked).
+        const double reach = (m_cy - (top - 2.0)) / m_radius;
+        if (reach < 1) {
+            const int guess = int((Pi - std::asin(std::max(reach, -1.0))) * m_n / (2 * Pi)) - 4;
+            m_start = std::clamp(guess, FirstLeft(), m_half);
+        }
         Trace();
+        if (m_start > FirstLeft() && !(m_y[size_t(m_start)] < top - 2.0)) {
+            m_start = FirstLeft();
+            Trace();
+        }
     }
 
     int Count() const { return m_n; }
@@ -77,6 +91,23 @@ public:
     // upper ones down on the left, point j of the one turned over about the centre's column to
     // point Half() - j of the other.
     int FirstLeft() const { return (m_n - 2) / 4 + 1; }
+    // The left side's points traced, [LeftStart(), n / 2], and the right side's edges,
+    // [0, RightEdges()): those that reach two rows above the top.
+    int LeftStart() const { return m_start; }
+    int RightEdges() const { return m_start == FirstLeft() ? FirstLeft() : m_half - m_start; }
+    bool Traced(int j) const { return j >= 0 && j <= m_half && (j <= RightEdges() || j >= m_start); }
+    // The least and greatest rows of the edges on either side of traced point j.
+    void RowsAround(int j, int& low, int& high) const
+    {
+        low = std::min(m_py[size_t(j)], m_row[size_t(j)]);
+        high = std::max(m_py[size_t(j)], m_row[size_t(j)]);
+        for (const int k : { j - 1, j + 1 }) {
+            if (Traced(k)) {
+                low = std::min({ low, m_py[size_t(k)], m_row[size_t(k)] });
+                high = std::max({ high, m_py[size_t(k)], m_row[size_t(k)] });
+            }
+        }
+    }
     int TurnX() const { return m_turnX; }
     int TurnY() const { return m_turnY; }
     double Error() const { return m_error; }
@@ -132,7 +163,7 @@ public:
         // down (twice y near a whole one), or the ends of an edge whose ends' y lie within twice
         // the margin (the left side's edges and the one before them).
         const double margin = 4 * m_error;
-        const int first = FirstLeft() - 1;
+        const int first = m_start == FirstLeft() ? m_start - 1 : m_start;
         std::unique_ptr<uint8_t[]> picked(new uint8_t[size_t(m_half) + 1]);
         for (int j = first; j <= m_half; ++j) {
             const double x = m_x[size_t(j)], y = m_y[size_t(j)];
@@ -140,7 +171,8 @@ public:
             picked[size_t(j)] = uint8_t((OffWhole(x - 0.5) <= margin) | (OffWhole(2 * y) <= 2 * margin)
                 | (uint8_t(std::abs(y - next) <= 2 * margin && j < m_half) << 1));
         }
-        picked[size_t(first)] &= 2;
+        if (first < m_start)
+            picked[size_t(first)] &= 2;
         for (int j = first; j <= m_half; ++j) {
             if (picked[size_t(j)] == 0)
                 continue;
@@ -173,12 +205,12 @@ private:
         }
     }
 
-    // The left side's points [FirstLeft(), n / 2] in four runs side by side, each turned by the
+    // The left side's points [LeftStart(), n / 2] in four runs side by side, each turned by the
     // same steps as alone, then their pixels; the right side's are those turned over.
     void Trace()
     {
         constexpr int Every = 32, Together = 4;
-        const int first = FirstLeft();
+        const int first = m_start;
         const double step = 2 * Pi / m_n, turnCos = std::cos(step), turnSin = std::sin(step);
         for (int group = first; group <= m_half; group += Every * Together) {
             double c[Together], s[Together];
@@ -207,7 +239,7 @@ private:
             m_py[size_t(j)] = RoundHalfAway(m_y[size_t(j)]);
             m_row[size_t(j)] = Ceil(m_y[size_t(j)]);
         }
-        for (int j = 0; j < first; ++j) {
+        for (int j = 0; j <= std::min(m_half - first, FirstLeft() - 1); ++j) {
             const size_t from = size_t(m_half - j), i = size_t(j);
             m_x[i] = m_turnX - m_x[from];
             m_y[i] = m_y[from];
@@ -225,6 +257,7 @@ private:
     std::unique_ptr<uint8_t[]> m_exact;
     double m_error;
     std::vector<int> m_made;
+    int m_start;
 };
 
 // Columns of no pixel and of no crossing: beyond any the outline reaches, and still so turned
@@ -468,17 +501,6 @@ void AddUpperEdges(DiscOutline& outline, int first, int last, RowTable& table)
     }
 }
 
-// The least and the greatest of the rows of an edge's pixels and crossings.
-int LowRow(const Point& a, const Point& b)
-{
-    return std::min(std::min(a.py, b.py), std::min(a.row, b.row));
-}
-
-int HighRow(const Point& a, const Point& b)
-{
-    return std::max(std::max(a.py, b.py), std::max(a.row, b.row));
-}
-
 // A row's pixels from its pieces [x0, x1) (at most three, in any order), clipped to the width: the
 // run from the first to the last, the pixels between them left out added to the holes.
 FigureRun Joined(int row, FigureRun* pieces, int count, int width, std::vector<DiscHole>& holes)
@@ -521,22 +543,17 @@ template <class Holds> int FirstFalse(int from, int to, const Holds& holds)
 // when a row is crossed twice.
 bool GatherNearExact(DiscOutline& outline, int first, int last, RowTable& table)
 {
-    const int top = table.Top(), count = table.End() - top, rightPoints = outline.Half() - last + 1;
+    const int top = table.Top(), count = table.End() - top;
     const int* py = outline.Py();
     const int* rows = outline.Rows();
     std::vector<uint8_t> near(size_t(count), 0);
     bool any = false;
     for (int k : outline.Made()) {
-        if (k >= rightPoints)
+        if (k > last)
             continue;
-        const int before = std::max(k - 1, 0), after = std::min(k + 1, outline.Half());
-        const int low = std::min(LowRow(outline.Upper(before), outline.Upper(k)),
-                            LowRow(outline.Upper(k), outline.Upper(after)))
-            - 2;
-        const int high = std::max(HighRow(outline.Upper(before), outline.Upper(k)),
-                             HighRow(outline.Upper(k), outline.Upper(after)))
-            + 2;
-        for (int row = std::max(low, top); row <= std::min(high, top + count - 1); ++row) {
+        int low, high;
+        outline.RowsAround(k, low, high);
+        for (int row = std::max(low - 2, top); row <= std::min(high + 2, top + count - 1); ++row) {
             near[size_t(row - top)] = 1;
             any = true;
         }
@@ -606,35 +623,35 @@ bool DiscRows(
     holes.clear();
     if (width == 0 || height == 0)
         return true;
-    DiscOutline outline(x, y, r);
+    // The upper edges [0, n / 2), on the rows of the surface and those the half turn maps onto it:
+    // the right side's, then the left side's.
+    const int top = std::min(0, (2 * y - 1) - (height - 1)), end = std::max(height, 2 * y);
+    DiscOutline outline(x, y, r, top);
     outline.SettleDecisions();
     const int n = outline.Count(), half = outline.Half(), turnX = outline.TurnX(), turnY = outline.TurnY();
     const double error = outline.Error();
 
-    // The upper edges [0, n / 2), on the rows of the surface and those the half turn maps onto it:
-    // the right side's, then the left side's.
-    const int top = std::min(0, turnY - (height - 1)), end = std::max(height, turnY + 1);
     RowTable upper(top, end - top);
     const int* py = outline.Py();
     const int* pointRows = outline.Rows();
-    // Each side's points fall or rise row by row (the right side's edges [0, firstLeft) up, the
-    // left side's down), so that it crosses a row once.
-    const int firstLeft = (n - 2) / 4 + 1;
+    // Each side's points fall or rise row by row (the right side's edges up, the left side's down),
+    // so that it crosses a row once.
+    const int leftStart = outline.LeftStart(), rightEdges = outline.RightEdges();
     bool monotone = true;
-    for (int j = 0; j < firstLeft; ++j)
+    for (int j = 0; j < rightEdges; ++j)
         monotone &= (py[j + 1] <= py[j]) & (pointRows[j + 1] <= pointRows[j]);
-    for (int j = firstLeft; j < half; ++j)
+    for (int j = leftStart; j < half; ++j)
         monotone &= (py[j + 1] >= py[j]) & (pointRows[j + 1] >= pointRows[j]);
     if (!monotone)
         return false;
     // The left side's edges, and the right side's as those turned over; the edge across the top
     // when it is its own turned over.
-    AddUpperEdges<1, true>(outline, firstLeft, half, upper);
-    if (half == 2 * firstLeft - 1)
-        AddUpperEdges<0, false>(outline, firstLeft - 1, firstLeft, upper);
+    AddUpperEdges<1, true>(outline, leftStart, half, upper);
+    if (rightEdges == leftStart && half == 2 * leftStart - 1)
+        AddUpperEdges<0, false>(outline, leftStart - 1, leftStart, upper);
     // The right side's rows near points made exact, where its points are not the left side's
     // turned over, gathered from its edges themselves.
-    if (!GatherNearExact(outline, 0, firstLeft, upper))
+    if (!GatherNearExact(outline, 0, rightEdges, upper))
         return false;
 
     // The lower edges are the upper ones turned, but on the rows near points made exact, where
@@ -642,11 +659,8 @@ bool DiscRows(
     std::vector<uint8_t> dirty(size_t(height), 0);
     std::vector<uint32_t> dirtyAbove(size_t(height) + 1, 0);
     for (int j : outline.Made()) {
-        const int before = std::max(j - 1, 0), after = std::min(j + 1, half);
-        const int low = std::min(
-            LowRow(outline.Upper(before), outline.Upper(j)), LowRow(outline.Upper(j), outline.Upper(after)));
-        const int high = std::max(HighRow(outline.Upper(before), outline.Upper(j)),
-            HighRow(outline.Upper(j), outline.Upper(after)));
+        int low, high;
+        outline.RowsAround(j, low, high);
         for (int row = std::max(turnY - high - 2, 0); row <= std::min(turnY - low + 2, height - 1); ++row)
             dirty[size_t(row)] = 1;
     }
@@ -683,10 +697,10 @@ bool DiscRows(
             while (last + 1 < height && dirty[size_t(last) + 1])
                 ++last;
             const int u0 = turnY - last - 2, u1 = turnY - row + 2;
-            ranges.emplace_back(firstFalse(0, firstLeft, [&](int j) { return lowOf(j) > u1; }),
-                firstFalse(0, firstLeft, [&](int j) { return highOf(j) >= u0; }));
-            ranges.emplace_back(firstFalse(firstLeft, half, [&](int j) { return highOf(j) < u0; }),
-                firstFalse(firstLeft, half, [&](int j) { return lowOf(j) <= u1; }));
+            ranges.emplace_back(firstFalse(0, rightEdges, [&](int j) { return lowOf(j) > u1; }),
+                firstFalse(0, rightEdges, [&](int j) { return highOf(j) >= u0; }));
+            ranges.emplace_back(firstFalse(leftStart, half, [&](int j) { return highOf(j) < u0; }),
+                firstFalse(leftStart, half, [&](int j) { return lowOf(j) <= u1; }));
             row = last + 1;
         }
         std::sort(ranges.begin(), ranges.end());
