@@ -166,8 +166,9 @@ namespace {
         const Cells& c, Cursor& u, int32_t row, int32_t column, uint8_t value)
     {
         uint32_t head = uint32_t(row - c.bandBottom), i = uint32_t(column - c.columnLeft);
-        if (head >= c.gridRows || i >= uint32_t(c.grid.width) || (u.flags & OVERFLOW)
-            || u.nextFree + 2 > c.count) {
+        // An overflow leaves the count past the work area for the rest of the line (a line does not
+        // start while the flag is set), so the count's test stands for the flag's.
+        if (head >= c.gridRows || i >= uint32_t(c.grid.width) || u.nextFree + 2 > c.count) {
             Count k = RecordAny(c.context, { u.nextFree, u.flags }, row, column, value);
             u.nextFree = k.nextFree;
             u.flags = k.flags;
@@ -334,9 +335,9 @@ namespace {
         int32_t cx = u.cellX, cy = u.cellY, acc = u.accumulator, ex = u.entryX, ey0 = u.entryY;
         bool enteredX = u.side == (SX > 0 ? LEFT : RIGHT);
         // Past the band's far edge every cell left is dropped: the walk ends in the end cell.
-        const int32_t farRow = SY > 0 ? c.bandTop : c.bandBottom - 1;
+        const int32_t farRow = (SY > 0 ? c.bandTop : c.bandBottom - 1) * p;
         for (uint32_t guard = 0; guard < 0x40000; ++guard) {
-            if (cy >> c.s == farRow) {
+            if (cy == farRow) {
                 u.cellX = x1 & c.mask;
                 u.cellY = y1 & c.mask;
                 u.accumulator = 0;
@@ -482,8 +483,8 @@ namespace {
             if constexpr (SX != 0) {
                 bool throughX = !canY;
                 if (SY != 0 && canX && canY) {
-                    int64_t nx = std::llabs(int64_t(bx) - x0) * std::llabs(dy);
-                    int64_t ny = std::llabs(int64_t(by) - y0) * std::llabs(dx);
+                    int64_t nx = std::llabs(int64_t(bx) - x0) * (SY * dy);
+                    int64_t ny = std::llabs(int64_t(by) - y0) * (SX * dx);
                     throughX = nx < ny;
                 }
                 if (throughX) {
