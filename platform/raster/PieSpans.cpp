@@ -128,7 +128,7 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
             const double slope = (b.x - a.x) / (b.y - a.y);
             double x = a.x + (double(from) - a.y) * slope;
             const bool near = OffWhole(x - 1e-9) <= 8 * error * (1 + std::abs(slope));
-            if (crosses & near & !(points.IsExact(i) & points.IsExact(j))) {
+            if ((crosses & near) && !(points.IsExact(i) && points.IsExact(j))) {
                 a = points.Exact(i);
                 b = points.Exact(j);
                 if (a.y > b.y)
@@ -149,6 +149,19 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
             for (; slot != end; slot += 2) {
                 overflow |= *slot != NoCrossing;
                 *slot = side;
+            }
+            continue;
+        }
+        // A long edge, such as a radius, is crossed from its exact ends, with no test a row.
+        if (to - from >= 16) {
+            a = points.Exact(i);
+            b = points.Exact(j);
+            if (a.y > b.y)
+                std::swap(a, b);
+            const double slope = (b.x - a.x) / (b.y - a.y);
+            for (LONG y = from; slot != end; slot += 2, ++y) {
+                overflow |= *slot != NoCrossing;
+                *slot = std::clamp(CeilOf(a.x + (double(y) - a.y) * slope - 1e-9), left, right);
             }
             continue;
         }
@@ -226,10 +239,11 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
         if ((steps <= 2) & inside(p) & inside(q)) {
             // Mostly the next point is a neighbour or one further: the line is its first pixel,
             // and for two steps the one straight or diagonally on.
+            // The second pixel is found with no branch: with one step it is the first again.
             if (steps > 0)
                 visit(p.x, p.y);
-            if (steps == 2)
-                visit(p.x + (dx > 0) - (dx < 0), p.y + (dy > 0) - (dy < 0));
+            const LONG two = steps == 2;
+            visit(p.x + two * ((dx > 0) - (dx < 0)), p.y + two * ((dy > 0) - (dy < 0)));
         } else if (steps > 0
             && !(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
                 || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom)) {
@@ -245,16 +259,18 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
     flush();
     std::stable_sort(apart.begin(), apart.end(), [](const Span& a, const Span& b) { return a.y < b.y; });
 
-    // Each row: its widened interior, merged with the runs apart from it.
-    spans.reserve(rows + apart.size());
+    // Each row: its widened interior, merged with the runs apart from it. Rows with none apart
+    // are written in place, the spans' count kept apart from the vector.
+    spans.resize(rows + apart.size());
+    size_t count = 0;
     std::vector<Run> row;
     auto next = apart.begin();
     for (size_t r = 0; r < rows; ++r) {
         const LONG y = lo + LONG(r);
         const Run& inner = joined[r];
         if (next == apart.end() || next->y != y) {
-            if (inner.x0 < inner.x1)
-                spans.push_back(Span { y, inner.x0, inner.x1 });
+            spans[count] = Span { y, inner.x0, inner.x1 };
+            count += inner.x0 < inner.x1;
             continue;
         }
         row.clear();
@@ -262,8 +278,20 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
             row.push_back(inner);
         for (; next != apart.end() && next->y == y; ++next)
             row.push_back(Run { next->x0, next->x1 });
-        AppendRunUnion(y, row, spans);
+        // A row's union holds no more spans than the runs it joins.
+        std::sort(row.begin(), row.end(), [](const Run& a, const Run& b) { return a.x0 < b.x0; });
+        Run current = row[0];
+        for (size_t k = 1; k < row.size(); ++k) {
+            if (row[k].x0 <= current.x1) {
+                current.x1 = std::max(current.x1, row[k].x1);
+                continue;
+            }
+            spans[count++] = Span { y, current.x0, current.x1 };
+            current = row[k];
+        }
+        spans[count++] = Span { y, current.x0, current.x1 };
     }
+    spans.resize(count);
     return true;
 }
 
