@@ -275,15 +275,29 @@ bool IsCrossing(int c)
 // what falls outside.
 class RowTable {
 public:
-    RowTable(int top, int count)
+    // With `rows` (count + 1 flags, the last for what falls outside), only the rows flagged are
+    // set up, and only those may be gathered and read.
+    RowTable(int top, int count, const uint8_t* rows = nullptr)
         : m_top(top)
         , m_count(count)
         , m_stride(size_t(count) + 1)
         , m_values(new int[6 * m_stride])
     {
-        std::memset(m_values.get(), 0x3F, 2 * m_stride * sizeof(int));
-        std::memset(m_values.get() + 2 * m_stride, 0xC0, 2 * m_stride * sizeof(int));
-        std::memset(m_values.get() + 4 * m_stride, 0x3F, 2 * m_stride * sizeof(int));
+        if (!rows) {
+            std::memset(m_values.get(), 0x3F, 2 * m_stride * sizeof(int));
+            std::memset(m_values.get() + 2 * m_stride, 0xC0, 2 * m_stride * sizeof(int));
+            std::memset(m_values.get() + 4 * m_stride, 0x3F, 2 * m_stride * sizeof(int));
+            return;
+        }
+        for (size_t at = 0; at < m_stride; ++at) {
+            if (at < size_t(count) && !rows[at])
+                continue;
+            for (size_t side = 0; side < 2; ++side) {
+                m_values[side * m_stride + at] = NoLow;
+                m_values[(2 + side) * m_stride + at] = NoHigh;
+                m_values[(4 + side) * m_stride + at] = NoCrossing;
+            }
+        }
     }
     int Top() const { return m_top; }
     int End() const { return m_top + m_count; }
@@ -560,7 +574,7 @@ bool GatherNearExact(DiscOutline& outline, int first, int last, RowTable& table)
     }
     if (!any)
         return true;
-    RowTable direct(top, count);
+    RowTable direct(top, count, near.data());
     auto take = [&](int row) { return unsigned(row - top) < unsigned(count) && near[size_t(row - top)]; };
     // The edges are the right side's: their rows fall with their index, so those that reach a
     // stretch of rows are a range of it.
@@ -666,7 +680,7 @@ bool DiscRows(
     }
     for (int row = 0; row < height; ++row)
         dirtyAbove[size_t(row) + 1] = dirtyAbove[size_t(row)] + dirty[size_t(row)];
-    RowTable lower(0, height);
+    RowTable lower(0, height, dirty.data());
     if (dirtyAbove[size_t(height)] != 0) {
         auto dirtyRow = [&](int row) { return unsigned(row) < unsigned(height) && dirty[size_t(row)]; };
         // The upper edges that may reach a stretch of dirty rows turned: on each side the edges'
