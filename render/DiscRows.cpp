@@ -753,8 +753,21 @@ bool DiscRows(
     const int* lowerLow[2] = { lower.Low(0), lower.Low(1) };
     const int* lowerHigh[2] = { lower.High(0), lower.High(1) };
     const int* lowerCrossing[2] = { lower.Crossing(0), lower.Crossing(1) };
+    // Rows below the centre whose row turned is above it and neither is near an exact point are
+    // that row turned, holes and all, where the surface is as wide on either side of the centre.
+    const bool turnable = turnX + 1 == width;
+    const size_t holesAbove = holes.size();
     for (int row = 0; row < height; ++row) {
         const int turned = turnY - row;
+        if (turnable && turned < row && turned >= 0 && !dirty[size_t(row)] && !dirty[size_t(turned)]) {
+            const FigureRun from = rows[size_t(turned)];
+            if (from.x0 < from.x1)
+                rows[size_t(row)] = FigureRun { width - from.x1, width - from.x0 };
+            for (size_t i = holesAbove; i < holes.size() && holes[i].y <= turned; ++i)
+                if (holes[i].y == turned)
+                    holes.push_back(DiscHole { row, width - holes[i].x1, width - holes[i].x0 });
+            continue;
+        }
         int low[2], high[2], crossing[2];
         for (int side = 0; side < 2; ++side) {
             const int from = 1 - side;
