@@ -275,29 +275,31 @@ bool IsCrossing(int c)
 // what falls outside.
 class RowTable {
 public:
-    // With `rows` (count + 1 flags, the last for what falls outside), only the rows flagged are
-    // set up, and only those may be gathered and read.
-    RowTable(int top, int count, const uint8_t* rows = nullptr)
+    // With `stretches` (of rows, first and last), only their rows are set up, and only those may
+    // be gathered and read.
+    RowTable(int top, int count, const std::vector<std::pair<int, int>>* stretches = nullptr)
         : m_top(top)
         , m_count(count)
         , m_stride(size_t(count) + 1)
         , m_values(new int[6 * m_stride])
     {
-        if (!rows) {
+        if (!stretches) {
             std::memset(m_values.get(), 0x3F, 2 * m_stride * sizeof(int));
             std::memset(m_values.get() + 2 * m_stride, 0xC0, 2 * m_stride * sizeof(int));
             std::memset(m_values.get() + 4 * m_stride, 0x3F, 2 * m_stride * sizeof(int));
             return;
         }
-        for (size_t at = 0; at < m_stride; ++at) {
-            if (at < size_t(count) && !rows[at])
-                continue;
+        auto clear = [&](size_t at) {
             for (size_t side = 0; side < 2; ++side) {
                 m_values[side * m_stride + at] = NoLow;
                 m_values[(2 + side) * m_stride + at] = NoHigh;
                 m_values[(4 + side) * m_stride + at] = NoCrossing;
             }
-        }
+        };
+        clear(size_t(count));
+        for (auto [first, last] : *stretches)
+            for (int row = first; row <= last; ++row)
+                clear(size_t(row - top));
     }
     int Top() const { return m_top; }
     int End() const { return m_top + m_count; }
@@ -552,6 +554,22 @@ template <class Holds> int FirstFalse(int from, int to, const Holds& holds)
     return from;
 }
 
+// Stretches of rows [first, last], in order and apart, from ones that may overlap.
+std::vector<std::pair<int, int>> Merged(std::vector<std::pair<int, int>> stretches)
+{
+    std::sort(stretches.begin(), stretches.end());
+    std::vector<std::pair<int, int>> merged;
+    for (auto [first, last] : stretches) {
+        if (first > last)
+            continue;
+        if (!merged.empty() && first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, last);
+        else
+            merged.emplace_back(first, last);
+    }
+    return merged;
+}
+
 // The right side's parts of the table's rows near its points made exact, where they are not the
 // left side's turned over, gathered again from the right side's edges [0, last) themselves. False
 // when a row is crossed twice.
@@ -560,39 +578,30 @@ bool GatherNearExact(DiscOutline& outline, int first, int last, RowTable& table)
     const int top = table.Top(), count = table.End() - top;
     const int* py = outline.Py();
     const int* rows = outline.Rows();
-    std::vector<uint8_t> near(size_t(count), 0);
-    bool any = false;
+    std::vector<std::pair<int, int>> marked;
     for (int k : outline.Made()) {
         if (k > last)
             continue;
         int low, high;
         outline.RowsAround(k, low, high);
-        for (int row = std::max(low - 2, top); row <= std::min(high + 2, top + count - 1); ++row) {
-            near[size_t(row - top)] = 1;
-            any = true;
-        }
+        marked.emplace_back(std::max(low - 2, top), std::min(high + 2, top + count - 1));
     }
-    if (!any)
+    const std::vector<std::pair<int, int>> stretches = Merged(std::move(marked));
+    if (stretches.empty())
         return true;
-    RowTable direct(top, count, near.data());
+    std::vector<uint8_t> near(size_t(count), 0);
+    for (auto [from, to] : stretches)
+        std::memset(near.data() + (from - top), 1, size_t(to - from + 1));
+    RowTable direct(top, count, &stretches);
     auto take = [&](int row) { return unsigned(row - top) < unsigned(count) && near[size_t(row - top)]; };
     // The edges are the right side's: their rows fall with their index, so those that reach a
     // stretch of rows are a range of it.
     auto lowOf = [&](int j) { return std::min(std::min(py[j], py[j + 1]), std::min(rows[j], rows[j + 1])); };
     auto highOf = [&](int j) { return std::max(std::max(py[j], py[j + 1]), std::max(rows[j], rows[j + 1])); };
     std::vector<std::pair<int, int>> ranges;
-    for (int row = top; row < top + count;) {
-        if (!near[size_t(row - top)]) {
-            ++row;
-            continue;
-        }
-        int end = row + 1;
-        while (end < top + count && near[size_t(end - top)])
-            ++end;
-        ranges.emplace_back(FirstFalse(first, last, [&](int j) { return lowOf(j) > end + 1; }),
+    for (auto [row, end] : stretches)
+        ranges.emplace_back(FirstFalse(first, last, [&](int j) { return lowOf(j) > end + 2; }),
             FirstFalse(first, last, [&](int j) { return highOf(j) >= row - 2; }));
-        row = end;
-    }
     std::sort(ranges.begin(), ranges.end());
     int done = first;
     for (auto [from, to] : ranges) {
@@ -614,8 +623,8 @@ bool GatherNearExact(DiscOutline& outline, int first, int last, RowTable& table)
     const int* directLow = direct.LowAt(0);
     const int* directHigh = direct.HighAt(0);
     const int* directCrossing = direct.CrossingAt(0);
-    for (int at = 0; at < count; ++at) {
-        if (near[size_t(at)]) {
+    for (auto [from, to] : stretches) {
+        for (int at = from - top; at <= to - top; ++at) {
             low[at] = directLow[at];
             high[at] = directHigh[at];
             crossing[at] = directCrossing[at];
@@ -670,18 +679,18 @@ bool DiscRows(
 
     // The lower edges are the upper ones turned, but on the rows near points made exact, where
     // they are gathered from the lower edges themselves.
-    std::vector<uint8_t> dirty(size_t(height), 0);
-    std::vector<uint32_t> dirtyAbove(size_t(height) + 1, 0);
+    std::vector<std::pair<int, int>> marked;
     for (int j : outline.Made()) {
         int low, high;
         outline.RowsAround(j, low, high);
-        for (int row = std::max(turnY - high - 2, 0); row <= std::min(turnY - low + 2, height - 1); ++row)
-            dirty[size_t(row)] = 1;
+        marked.emplace_back(std::max(turnY - high - 2, 0), std::min(turnY - low + 2, height - 1));
     }
-    for (int row = 0; row < height; ++row)
-        dirtyAbove[size_t(row) + 1] = dirtyAbove[size_t(row)] + dirty[size_t(row)];
-    RowTable lower(0, height, dirty.data());
-    if (dirtyAbove[size_t(height)] != 0) {
+    const std::vector<std::pair<int, int>> stretches = Merged(std::move(marked));
+    std::vector<uint8_t> dirty(size_t(height), 0);
+    for (auto [from, to] : stretches)
+        std::memset(dirty.data() + from, 1, size_t(to - from + 1));
+    RowTable lower(0, height, &stretches);
+    if (!stretches.empty()) {
         auto dirtyRow = [&](int row) { return unsigned(row) < unsigned(height) && dirty[size_t(row)]; };
         // The upper edges that may reach a stretch of dirty rows turned: on each side the edges'
         // rows fall or rise with their index, so they are a range of it, found by halving.
@@ -692,41 +701,18 @@ bool DiscRows(
         auto highOf = [&](int j) {
             return std::max(std::max(py[j], py[j + 1]), std::max(pointRows[j], pointRows[j + 1]));
         };
-        auto firstFalse = [](int from, int to, auto&& holds) {
-            while (from < to) {
-                const int middle = from + (to - from) / 2;
-                if (holds(middle))
-                    from = middle + 1;
-                else
-                    to = middle;
-            }
-            return from;
-        };
-        for (int row = 0; row < height;) {
-            if (!dirty[size_t(row)]) {
-                ++row;
-                continue;
-            }
-            int last = row;
-            while (last + 1 < height && dirty[size_t(last) + 1])
-                ++last;
+        for (auto [row, last] : stretches) {
             const int u0 = turnY - last - 2, u1 = turnY - row + 2;
-            ranges.emplace_back(firstFalse(0, rightEdges, [&](int j) { return lowOf(j) > u1; }),
-                firstFalse(0, rightEdges, [&](int j) { return highOf(j) >= u0; }));
-            ranges.emplace_back(firstFalse(leftStart, half, [&](int j) { return highOf(j) < u0; }),
-                firstFalse(leftStart, half, [&](int j) { return lowOf(j) <= u1; }));
-            row = last + 1;
+            ranges.emplace_back(FirstFalse(0, rightEdges, [&](int j) { return lowOf(j) > u1; }),
+                FirstFalse(0, rightEdges, [&](int j) { return highOf(j) >= u0; }));
+            ranges.emplace_back(FirstFalse(leftStart, half, [&](int j) { return highOf(j) < u0; }),
+                FirstFalse(leftStart, half, [&](int j) { return lowOf(j) <= u1; }));
         }
         std::sort(ranges.begin(), ranges.end());
         int done = 0;
         for (auto [first, past] : ranges)
             for (int j = std::max(first, done); j < past; ++j) {
                 done = std::max(done, past);
-                const int low = lowOf(j), high = highOf(j);
-                const int from = std::clamp(turnY - high - 2, 0, height),
-                          to = std::clamp(turnY - low + 3, 0, height);
-                if (from >= to || dirtyAbove[size_t(to)] == dirtyAbove[size_t(from)])
-                    continue;
                 const int i = j + half;
                 const Point a = outline.Lower(i), b = outline.Lower(i + 1);
                 const bool left = LeftSide(n, i);
