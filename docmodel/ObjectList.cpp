@@ -1,6 +1,9 @@
 #include "docmodel/ObjectList.h"
 
+#include <vector>
+
 #include "docmodel/TimelineItem.h"
+#include "modelcore/TimeValue.h"
 
 IMPLEMENT_SERIAL(ObjectList, CObject, 1)
 IMPLEMENT_SERIAL(ChildList, ObjectList, 1)
@@ -145,14 +148,29 @@ void ObjectList::Serialize(CArchive& ar)
     WORD count = 0;
     ar >> count;
     RemoveAll();
-    // Read one by one, so a short stream fails before the list grows past what it holds.
-    for (WORD i = 0; i < count; ++i)
-        Add(ar.ReadObject(ElementClass()));
-    LONG storedCount = 0;
-    ar >> storedCount;
-    if (storedCount != LONG(count)) {
+    // The times the list's own reads made: when the load fails, no holder gets them.
+    std::vector<TimeValue*> madeTimes;
+    try {
+        // Read one by one, so a short stream fails before the list grows past what it holds.
+        for (WORD i = 0; i < count; ++i) {
+            const size_t known = ar.GetLoadedCount();
+            CObject* element = ar.ReadObject(ElementClass());
+            if (element && ar.GetLoadedCount() > known && element->IsKindOf(RUNTIME_CLASS(TimeValue)))
+                madeTimes.push_back(static_cast<TimeValue*>(element));
+            Add(element);
+        }
+        LONG storedCount = 0;
+        ar >> storedCount;
+        if (storedCount != LONG(count))
+            AfxThrowArchiveException(CArchiveException::badIndex);
+    } catch (...) {
+        // A failed list is left empty; what an item read later claimed is the item's.
         RemoveAll();
-        AfxThrowArchiveException(CArchiveException::badIndex);
+        for (TimeValue* time : madeTimes) {
+            if (time->Claim())
+                delete time;
+        }
+        throw;
     }
 }
 

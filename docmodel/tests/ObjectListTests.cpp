@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "docmodel/ObjectList.h"
+#include "docmodel/TimelineItem.h"
+#include "modelcore/Ref.h"
 #include "modelcore/TimeValue.h"
 #include "modelcore/tests/ArchiveBytes.h"
 
@@ -177,6 +181,39 @@ TEST_F(ObjectListTest, CountsThatDisagreeFailTheLoad)
     AppendWord(cut, 0);
     EXPECT_EQ(
         LoadFailure(cut, [&loaded](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::endOfFile);
+}
+
+// A list that fails to load is left empty and frees the times its own reads made, but not one that
+// an item read after it claimed (the sanitizer build checks that each is freed once).
+TEST_F(ObjectListTest, AFailedLoadFreesTheTimesItMade)
+{
+    auto item = adopt(new TimelineItem);
+    TimeValue alone(0, 0, 2);
+    struct Case {
+        const char* name;
+        std::vector<CObject*> elements;
+        bool cut;
+    };
+    const Case cases[] = {
+        { "times only, counts that disagree", { &alone, nullptr, &alone }, false },
+        { "times only, cut short", { &alone, &alone, item }, true },
+        { "a time an item claims", { item->GetStartTime(), item, &alone }, false },
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        ObjectList list;
+        for (CObject* element : one.elements)
+            list.Add(element);
+        Bytes bytes = StoreBytes([&list](CArchive& ar) { ar.WriteObject(&list); });
+        if (one.cut)
+            bytes.resize(bytes.size() - 8);
+        else
+            bytes.back() = 9;
+        list.RemoveAll();
+        EXPECT_EQ(LoadFailure(bytes, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ObjectList)); }),
+            one.cut ? CArchiveException::endOfFile : CArchiveException::badIndex);
+    }
+    item = nullptr;
 }
 
 // A group's children are timeline items: an element of another class fails the load before it is

@@ -1,5 +1,6 @@
 // Writes the seed corpus: the stored forms of the model's classes, one object per file.
 #include <algorithm>
+#include <vector>
 
 #include "docmodel/AnimationController.h"
 #include "docmodel/AttributeRecord.h"
@@ -48,6 +49,18 @@ int main(int argc, char** argv)
     list.Add(nullptr);
     list.Add(nullptr);
     seeds.Write("list.bin", StoredObject(&list));
+    // A list of a time of its own, an item's start and the item, whose closing count disagrees: the
+    // failed load frees the time the list made, and leaves the item's start to the item.
+    {
+        TimeValue alone(0, 0, 2);
+        ObjectList timed;
+        timed.Add(&alone);
+        timed.Add(item->GetStartTime());
+        timed.Add(item);
+        std::vector<BYTE> stored = StoredObject(&timed);
+        stored.back() = 9;
+        seeds.Write("failedtimelist.bin", stored);
+    }
 
     KeyMap keys;
     keys.SetValue(1, 1);
