@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "docmodel/LoadedObjects.h"
 #include "docmodel/TimelineItem.h"
-#include "modelcore/TimeValue.h"
 
 IMPLEMENT_SERIAL(ObjectList, CObject, 1)
 IMPLEMENT_SERIAL(ChildList, ObjectList, 1)
@@ -148,15 +148,16 @@ void ObjectList::Serialize(CArchive& ar)
     WORD count = 0;
     ar >> count;
     RemoveAll();
-    // The times the list's own reads made: when the load fails, no holder gets them.
-    std::vector<TimeValue*> madeTimes;
+    // The objects without a reference count that the list's own reads made: when the load fails, no
+    // holder gets them.
+    std::vector<CObject*> madeUncounted;
     try {
         // Read one by one, so a short stream fails before the list grows past what it holds.
         for (WORD i = 0; i < count; ++i) {
             const size_t known = ar.GetLoadedCount();
             CObject* element = ar.ReadObject(ElementClass());
-            if (element && ar.GetLoadedCount() > known && element->IsKindOf(RUNTIME_CLASS(TimeValue)))
-                madeTimes.push_back(static_cast<TimeValue*>(element));
+            if (element && ar.GetLoadedCount() > known && !element->IsKindOf(RUNTIME_CLASS(ChangeNotifier)))
+                madeUncounted.push_back(element);
             Add(element);
         }
         LONG storedCount = 0;
@@ -164,11 +165,11 @@ void ObjectList::Serialize(CArchive& ar)
         if (storedCount != LONG(count))
             AfxThrowArchiveException(CArchiveException::badIndex);
     } catch (...) {
-        // A failed list is left empty; what an item read later claimed is the item's.
+        // A failed list is left empty; what an object read later took is that object's.
         RemoveAll();
-        for (TimeValue* time : madeTimes) {
-            if (time->Claim())
-                delete time;
+        for (CObject* element : madeUncounted) {
+            if (ClaimUncountedObject(element))
+                delete element;
         }
         throw;
     }

@@ -6,6 +6,7 @@
 
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/EmbeddedFontList.h"
+#include "docmodel/LoadedObjects.h"
 #include "docmodel/OwnedObjectList.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
@@ -38,10 +39,10 @@ private:
     LONG& m_flag;
 };
 
-// Each counted element gets the reference that the document releases when emptied. A time becomes
-// the document's, once however many entries name it. Answers false for a time that an item owns
+// Each counted element gets the reference that the document releases when emptied. Another becomes
+// the document's, once however many entries name it. Answers false for one that an object owns
 // already: the document must not hold it, or it would be freed twice.
-bool ClaimElement(CObject* element, std::unordered_set<const TimeValue*>& claimedTimes)
+bool ClaimElement(CObject* element, std::unordered_set<const CObject*>& claimed)
 {
     if (!element)
         return true;
@@ -49,12 +50,9 @@ bool ClaimElement(CObject* element, std::unordered_set<const TimeValue*>& claime
         static_cast<ChangeNotifier*>(element)->AddRef();
         return true;
     }
-    if (!element->IsKindOf(RUNTIME_CLASS(TimeValue)))
-        return true;
-    auto* time = static_cast<TimeValue*>(element);
-    if (time->Claim())
-        claimedTimes.insert(time);
-    return claimedTimes.count(time) != 0;
+    if (ClaimUncountedObject(element))
+        claimed.insert(element);
+    return claimed.count(element) != 0;
 }
 
 // Writes one named stream of the root storage through a storing archive of the document.
@@ -150,11 +148,11 @@ void TimelineDocument::LoadFields(CArchive& ar)
 {
     // Every entry is claimed (or dropped) before a refused one fails the load, so that emptying the
     // document releases what it holds exactly once.
-    std::unordered_set<const TimeValue*> claimedTimes;
+    std::unordered_set<const CObject*> claimed;
     bool refused = false;
     m_pOwnedObjects->Serialize(ar);
     for (int i = m_pOwnedObjects->GetCount() - 1; i >= 0; --i) {
-        if (!ClaimElement(m_pOwnedObjects->GetAt(i), claimedTimes)) {
+        if (!ClaimElement(m_pOwnedObjects->GetAt(i), claimed)) {
             m_pOwnedObjects->RemoveAt(i);
             refused = true;
         }
@@ -162,7 +160,7 @@ void TimelineDocument::LoadFields(CArchive& ar)
     for (CObArray& array : m_objectArrays) {
         array.Serialize(ar);
         for (int i = 0; i < array.GetSize(); ++i) {
-            if (!ClaimElement(array[i], claimedTimes)) {
+            if (!ClaimElement(array[i], claimed)) {
                 array.SetAt(i, nullptr);
                 refused = true;
             }

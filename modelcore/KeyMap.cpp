@@ -106,6 +106,14 @@ KeyMap* KeyMap::ReadOwned(CArchive& ar)
     return map;
 }
 
+BOOL KeyMap::Claim()
+{
+    if (m_bOwned)
+        return FALSE;
+    m_bOwned = true;
+    return TRUE;
+}
+
 void KeyMap::CopyEntries(const KeyMap& other)
 {
     RemoveAll();

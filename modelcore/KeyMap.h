@@ -26,6 +26,9 @@ public:
     // Reads a key map reference for the object that will own the map: a map the stream hands
     // to two objects fails the load.
     static KeyMap* ReadOwned(CArchive& ar);
+    // For a holder other than an object that owns the map it read (a list's holder): takes the map
+    // and answers 1; answers 0, taking nothing, when an object owns it already.
+    BOOL Claim();
 
 private:
     // Set once an object took the map from an archive.

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "docmodel/ObjectList.h"
+#include "docmodel/PlaySettings.h"
 #include "docmodel/TimelineItem.h"
+#include "modelcore/KeyMap.h"
 #include "modelcore/Ref.h"
 #include "modelcore/TimeValue.h"
 #include "modelcore/tests/ArchiveBytes.h"
@@ -183,12 +185,15 @@ TEST_F(ObjectListTest, CountsThatDisagreeFailTheLoad)
         LoadFailure(cut, [&loaded](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::endOfFile);
 }
 
-// A list that fails to load is left empty and frees the times its own reads made, but not one that
-// an item read after it claimed (the sanitizer build checks that each is freed once).
-TEST_F(ObjectListTest, AFailedLoadFreesTheTimesItMade)
+// A list that fails to load is left empty and frees the objects without a reference count that its
+// own reads made, but not one that an object read after it took (the sanitizer build checks that
+// each is freed once).
+TEST_F(ObjectListTest, AFailedLoadFreesTheUncountedObjectsItMade)
 {
     auto item = adopt(new TimelineItem);
+    item->SetKey(1, 2);
     TimeValue alone(0, 0, 2);
+    PlaySettings settings;
     struct Case {
         const char* name;
         std::vector<CObject*> elements;
@@ -197,7 +202,9 @@ TEST_F(ObjectListTest, AFailedLoadFreesTheTimesItMade)
     const Case cases[] = {
         { "times only, counts that disagree", { &alone, nullptr, &alone }, false },
         { "times only, cut short", { &alone, &alone, item }, true },
-        { "a time an item claims", { item->GetStartTime(), item, &alone }, false },
+        { "settings", { &settings, &alone }, false },
+        { "a time and a key map an item takes",
+            { item->GetStartTime(), const_cast<KeyMap*>(item->GetKeyMap()), item, &alone }, false },
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);

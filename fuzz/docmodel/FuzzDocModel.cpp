@@ -15,6 +15,7 @@
 #include "docmodel/ItemSelection.h"
 #include "docmodel/LinkedVisual.h"
 #include "docmodel/LinkedVisualKind14.h"
+#include "docmodel/LoadedObjects.h"
 #include "docmodel/ObjectList.h"
 #include "docmodel/ParamBehaviour.h"
 #include "docmodel/PlaySettings.h"
@@ -119,9 +120,9 @@ void Probe(CObject* object)
     }
 }
 
-// A list holds its elements without references: like a document with its own list, the target
-// takes a reference for each counted entry and the times nothing else owns, and lets them go with
-// the list.
+// A list holds its elements without references, and its holder frees the others: like a document
+// with its own list, the target takes a reference for each counted entry and the other elements
+// nothing else owns, and lets them go with the list.
 class ListElements {
 public:
     explicit ListElements(CObject* object)
@@ -133,26 +134,25 @@ public:
             CObject* element = list->GetAt(i);
             if (element && element->IsKindOf(RUNTIME_CLASS(ChangeNotifier))) {
                 static_cast<ChangeNotifier*>(element)->AddRef();
-                m_notifiers.push_back(static_cast<ChangeNotifier*>(element));
-            } else if (element && element->IsKindOf(RUNTIME_CLASS(TimeValue))
-                && static_cast<TimeValue*>(element)->Claim()) {
-                m_times.push_back(static_cast<TimeValue*>(element));
+                m_counted.push_back(static_cast<ChangeNotifier*>(element));
+            } else if (ClaimUncountedObject(element)) {
+                m_owned.push_back(element);
             }
         }
     }
     ~ListElements()
     {
-        for (ChangeNotifier* notifier : m_notifiers)
-            notifier->Release();
-        for (TimeValue* time : m_times)
-            delete time;
+        for (ChangeNotifier* element : m_counted)
+            element->Release();
+        for (CObject* element : m_owned)
+            delete element;
     }
     ListElements(const ListElements&) = delete;
     ListElements& operator=(const ListElements&) = delete;
 
 private:
-    std::vector<ChangeNotifier*> m_notifiers;
-    std::vector<TimeValue*> m_times;
+    std::vector<ChangeNotifier*> m_counted;
+    std::vector<CObject*> m_owned;
 };
 
 // Reference-counted objects come with no reference: one is held while they are used, and dropping

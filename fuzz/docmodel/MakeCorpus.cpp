@@ -49,17 +49,21 @@ int main(int argc, char** argv)
     list.Add(nullptr);
     list.Add(nullptr);
     seeds.Write("list.bin", StoredObject(&list));
-    // A list of a time of its own, an item's start and the item, whose closing count disagrees: the
-    // failed load frees the time the list made, and leaves the item's start to the item.
+    // Lists of objects without a reference count, which the list's holder frees: a time and play
+    // settings of their own, an item's start and the item. Once whole, and once with a closing count
+    // that disagrees, whose failed load frees what the list made and leaves the start to the item.
     {
         TimeValue alone(0, 0, 2);
-        ObjectList timed;
-        timed.Add(&alone);
-        timed.Add(item->GetStartTime());
-        timed.Add(item);
-        std::vector<BYTE> stored = StoredObject(&timed);
+        PlaySettings listed;
+        ObjectList uncounted;
+        uncounted.Add(&alone);
+        uncounted.Add(&listed);
+        uncounted.Add(item->GetStartTime());
+        uncounted.Add(item);
+        std::vector<BYTE> stored = StoredObject(&uncounted);
+        seeds.Write("uncountedlist.bin", stored);
         stored.back() = 9;
-        seeds.Write("failedtimelist.bin", stored);
+        seeds.Write("faileduncountedlist.bin", stored);
     }
 
     KeyMap keys;
