@@ -16,9 +16,12 @@ class RenderContext;
 class DibImage : public ImageResource {
     DECLARE_SERIAL(DibImage)
 public:
-    // Pixel records are refused beyond these bounds before anything is allocated.
+    // Pixel records are refused beyond these bounds before anything is allocated. The device bitmap
+    // of a record takes 4 bytes a pixel, so a run-length record of a few bytes may not ask for more
+    // than MaxPixelBytes of it either (4096 x 4096 pixels, the largest picture mkshow makes).
     static constexpr LONG MaxSide = 16384;
     static constexpr DWORD MaxPixelBytes = 64u << 20;
+    static constexpr DWORD MaxPixels = MaxPixelBytes / 4;
 
     DibImage();
     // A fresh resource with the source's width and height; its pixels are read back at the

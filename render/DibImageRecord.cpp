@@ -103,7 +103,8 @@ bool AcceptRecordHeader(const BITMAPINFOHEADER& header, DWORD& colours)
         || !IsDibBitCount(header.biBitCount))
         return false;
     if (header.biWidth <= 0 || header.biHeight <= 0 || header.biWidth > DibImage::MaxSide
-        || header.biHeight > DibImage::MaxSide)
+        || header.biHeight > DibImage::MaxSide
+        || uint64_t(header.biWidth) * uint64_t(header.biHeight) > DibImage::MaxPixels)
         return false;
     bool rgb = header.biCompression == BI_RGB;
     bool rle8 = header.biCompression == BI_RLE8 && header.biBitCount == 8;

@@ -85,6 +85,16 @@ namespace {
         }
     }
 
+    // 4-bit pixels two a byte, the first in the high half, over a cleared row.
+    void PackNibbles(const uint32_t* in, BYTE* out, int count)
+    {
+        int pairs = count / 2;
+        for (int i = 0; i < pairs; ++i)
+            out[i] = BYTE((in[2 * i] & 0xF) << 4 | (in[2 * i + 1] & 0xF));
+        if (count & 1)
+            out[pairs] = BYTE((in[count - 1] & 0xF) << 4);
+    }
+
     // Copies rows between a bitmap and DIB bits; `toDib` picks the direction.
     int TransferRows(BitmapObject& bitmap, const DibFormat& f, void* bits, UINT start, UINT lines, bool toDib,
         const DeviceContext& dc)
@@ -102,9 +112,13 @@ namespace {
         Surface& to = toDib ? *dib : s;
         PixelConverter converter(from, to, none);
         std::vector<uint32_t> row(size_t(std::max(width, 1)));
-        // 8-bit DIBs into 32-bit bitmaps (the common case) go through the colour table in one step.
+        // 8-bit and 4-bit DIBs into 32-bit bitmaps (the common case) go through the colour table in
+        // one step; 4-bit DIBs are packed from the converted row in one.
         bool bytesToWords
             = !toDib && dib->BitsPerPixel() == 8 && s.BitsPerPixel() == 32 && converter.ByTable();
+        bool nibblesToWords
+            = !toDib && dib->BitsPerPixel() == 4 && s.BitsPerPixel() == 32 && converter.ByTable();
+        bool wordsToNibbles = toDib && dib->BitsPerPixel() == 4;
         for (UINT i = 0; i < count; ++i) {
             // Band row i from its first stored row; the matching bitmap row counts from the bottom
             // for a bottom-up DIB and from the top for a top-down one.
@@ -118,9 +132,15 @@ namespace {
             if (toDib) {
                 s.ReadRow(bitmapRow, 0, width, row.data());
                 converter.Convert(row.data(), row.data(), size_t(width));
-                to.WriteRow(dibRow, 0, width, row.data());
+                if (wordsToNibbles)
+                    PackNibbles(row.data(), dib->Row(dibRow), width);
+                else
+                    to.WriteRow(dibRow, 0, width, row.data());
             } else if (bytesToWords) {
                 converter.ConvertBytes(
+                    dib->Row(dibRow), reinterpret_cast<uint32_t*>(s.Row(bitmapRow)), size_t(width));
+            } else if (nibblesToWords) {
+                converter.ConvertNibbles(
                     dib->Row(dibRow), reinterpret_cast<uint32_t*>(s.Row(bitmapRow)), size_t(width));
             } else {
                 dib->ReadRow(dibRow, 0, width, row.data());

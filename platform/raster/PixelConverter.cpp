@@ -71,4 +71,16 @@ void PixelConverter::ConvertBytes(const BYTE* in, uint32_t* out, size_t count) c
         out[i] = m_table[in[i] & last];
 }
 
+void PixelConverter::ConvertNibbles(const BYTE* in, uint32_t* out, size_t count) const
+{
+    uint32_t last = uint32_t(m_table.size() - 1);
+    size_t pairs = count / 2;
+    for (size_t i = 0; i < pairs; ++i) {
+        out[2 * i] = m_table[uint32_t(in[i] >> 4) & last];
+        out[2 * i + 1] = m_table[uint32_t(in[i] & 0xF) & last];
+    }
+    if (count & 1)
+        out[count - 1] = m_table[uint32_t(in[pairs] >> 4) & last];
+}
+
 } // namespace platform

@@ -36,6 +36,8 @@ public:
     void Convert(const uint32_t* in, uint32_t* out, size_t count) const;
     // For a converter by table: 8-bit pixels straight to words.
     void ConvertBytes(const BYTE* in, uint32_t* out, size_t count) const;
+    // The same for 4-bit pixels, two a byte with the first in the high half.
+    void ConvertNibbles(const BYTE* in, uint32_t* out, size_t count) const;
 
 private:
     enum class Kind { Identity, Table, ToMonochrome, ViaRgb };

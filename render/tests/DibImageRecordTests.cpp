@@ -157,6 +157,14 @@ TEST(DibImageRecord, BadHeadersFailBeforeAnythingIsRead)
                 h.biWidth = h.biHeight = DibImage::MaxSide;
                 h.biBitCount = 32;
             } },
+        { "more pixels than a device bitmap may hold, run-length coded",
+            [](BITMAPINFOHEADER& h) {
+                h.biWidth = DibImage::MaxSide;
+                h.biHeight = LONG(DibImage::MaxPixels / DibImage::MaxSide) + 1;
+                h.biBitCount = 4;
+                h.biCompression = BI_RLE4;
+                h.biClrUsed = 2;
+            } },
         { "bit fields", [](BITMAPINFOHEADER& h) { h.biCompression = BI_BITFIELDS; } },
         { "RLE8 of 24 bits", [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; } },
         { "JPEG", [](BITMAPINFOHEADER& h) { h.biCompression = 4; } },

@@ -283,3 +283,41 @@ TEST(DibTransfers, EightBitDibsIntoTrueColourBitmapsTakeTheirTableColours)
         EXPECT_EQ(GetPixel(canvas.dc, x, 0), RGB(bits[x] / 2, 255 - bits[x], bits[x])) << x;
     DeleteDC(screen);
 }
+
+// 4-bit pixels into a device bitmap and back, through the colour table GetDIBits answers for them:
+// odd widths end in a half byte, and both row orders keep their rows.
+TEST(DibTransfers, FourBitPixelsRoundTripThroughADeviceBitmap)
+{
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    for (int width : { 1, 6, 7 }) {
+        for (int height : { 3, -3 }) {
+            HBITMAP bitmap = CreateCompatibleBitmap(screen, width, 3);
+            Info info = Header(width, height, 4);
+            ASSERT_TRUE(GetDIBits(screen, bitmap, 0, 3, nullptr, info.get(), DIB_RGB_COLORS));
+            const int stride = Stride(width, 4);
+            std::vector<BYTE> bits(size_t(stride * 3), 0);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width; ++x)
+                    bits[size_t(y * stride + x / 2)] |= BYTE(((x * 5 + y * 3) & 0xF) << (x % 2 ? 0 : 4));
+            EXPECT_EQ(SetDIBits(screen, bitmap, 0, 3, bits.data(), info.get(), DIB_RGB_COLORS), 3);
+
+            Info wide = Header(width, height, 32);
+            std::vector<uint32_t> words(size_t(width * 3), 0xCCCCCCCC);
+            EXPECT_EQ(GetDIBits(screen, bitmap, 0, 3, words.data(), wide.get(), DIB_RGB_COLORS), 3);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const RGBQUAD& colour = info.colors()[(x * 5 + y * 3) & 0xF];
+                    EXPECT_EQ(words[size_t(y * width + x)] & 0xFFFFFF,
+                        uint32_t(colour.rgbRed) << 16 | uint32_t(colour.rgbGreen) << 8 | colour.rgbBlue)
+                        << width << " x " << height << " at " << x << ", " << y;
+                }
+
+            std::vector<BYTE> back(bits.size(), 0xCC);
+            Info query = Header(width, height, 4);
+            EXPECT_EQ(GetDIBits(screen, bitmap, 0, 3, back.data(), query.get(), DIB_RGB_COLORS), 3);
+            EXPECT_EQ(back, bits) << width << " x " << height;
+            DeleteObject(bitmap);
+        }
+    }
+    DeleteDC(screen);
+}
