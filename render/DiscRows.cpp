@@ -168,7 +168,7 @@ public:
         for (int j = first; j <= m_half; ++j) {
             const double x = m_x[size_t(j)], y = m_y[size_t(j)];
             const double next = m_y[size_t(std::min(j + 1, m_half))];
-            picked[size_t(j)] = uint8_t((OffWhole(x - 0.5) <= margin) | (OffWhole(2 * y) <= 2 * margin)
+            picked[size_t(j)] = uint8_t(int(OffWhole(x - 0.5) <= margin) | int(OffWhole(2 * y) <= 2 * margin)
                 | (uint8_t(std::abs(y - next) <= 2 * margin && j < m_half) << 1));
         }
         if (first < m_start)
@@ -599,9 +599,12 @@ bool GatherNearExact(DiscOutline& outline, int first, int last, RowTable& table)
     auto lowOf = [&](int j) { return std::min(std::min(py[j], py[j + 1]), std::min(rows[j], rows[j + 1])); };
     auto highOf = [&](int j) { return std::max(std::max(py[j], py[j + 1]), std::max(rows[j], rows[j + 1])); };
     std::vector<std::pair<int, int>> ranges;
-    for (auto [row, end] : stretches)
+    for (const auto& stretch : stretches) {
+        // Named apart: clang's lambdas do not take structured bindings.
+        const int row = stretch.first, end = stretch.second;
         ranges.emplace_back(FirstFalse(first, last, [&](int j) { return lowOf(j) > end + 2; }),
             FirstFalse(first, last, [&](int j) { return highOf(j) >= row - 2; }));
+    }
     std::sort(ranges.begin(), ranges.end());
     int done = first;
     for (auto [from, to] : ranges) {
