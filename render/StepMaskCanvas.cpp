@@ -8,26 +8,10 @@
 
 namespace {
 
-// Far beyond any mask, inside the raster's 27-bit coordinates.
-constexpr double CoordinateLimit = 1 << 26;
 // The radial points of a pie lie this far out, so their direction is exact to well below a pixel.
 constexpr double RadialReach = 1 << 24;
 
 } // namespace
-
-int Trunc(double value)
-{
-    if (!(value > -CoordinateLimit))
-        return int(-CoordinateLimit);
-    if (value > CoordinateLimit)
-        return int(CoordinateLimit);
-    return int(value);
-}
-
-int Nearest(double value)
-{
-    return Trunc(value + 0.5);
-}
 
 StepMaskCanvas::StepMaskCanvas(HDC dc, int width, int height)
     : m_hDC(dc)

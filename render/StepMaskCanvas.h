@@ -79,7 +79,19 @@ private:
     HGDIOBJ m_hPreviousBrush;
 };
 
-// Truncation toward zero of a position, held within the raster's coordinate range.
-int Trunc(double value);
+// Truncation toward zero of a position, held within the raster's coordinate range (2^26, far
+// beyond any mask, inside its 27-bit coordinates). Inline: kinds take thousands a step.
+inline int Trunc(double value)
+{
+    constexpr double Limit = 1 << 26;
+    if (!(value > -Limit))
+        return int(-Limit);
+    if (value > Limit)
+        return int(Limit);
+    return int(value);
+}
 // trunc(value + 0.5).
-int Nearest(double value);
+inline int Nearest(double value)
+{
+    return Trunc(value + 0.5);
+}

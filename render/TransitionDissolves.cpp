@@ -226,9 +226,13 @@ BOOL TransitionRenderer::DrawRandomStreaks(const StepMaskCanvas& canvas)
         }
     };
     const int from = m_bDeltaOnly ? m_nLastStep : 0;
-    for (int i = 0; i < columns; ++i) {
+    rects.reserve(size_t(columns) * 2);
+    // Each column's right edge is the next one's left.
+    for (int i = 0, left = Edge(0, columns, w); i < columns; ++i) {
+        const int right = Edge(i + 1, columns, w);
         double start = m_streakOffsets[size_t(i)];
-        run(Edge(i, columns, w), Edge(i + 1, columns, w), start + from, start + m_nCurrentStep);
+        run(left, right, start + from, start + m_nCurrentStep);
+        left = right;
     }
     canvas.PaintRects(false, rects, true);
     return TRUE;
