@@ -638,15 +638,26 @@ void LineTo(FontEngineContext* context, uint32_t point)
     if (g.flags & (OVERFLOW | DISABLED))
         return;
     int32_t x0 = PointX(from), y0 = PointY(from), x1 = PointX(point), y1 = PointY(point);
-    if (InsideKept(g, x0, y0) && InsideKept(g, x1, y1)) {
-        int32_t mask = context->m_pixelMask;
-        if ((x1 & mask) == g.cellX && (y1 & mask) == g.cellY) {
-            // Within the current cell: only its area grows.
-            g.accumulator += (x1 - x0) * (y0 + y1 - 2 * g.cellY);
+    // Whether the line's start lies inside the limits was kept with the point.
+    const bool fromInside = g.flags & INSIDE;
+    if (InsideKept(g, x1, y1)) {
+        g.flags |= INSIDE;
+        if (fromInside) {
+            int32_t mask = context->m_pixelMask;
+            if ((x1 & mask) == g.cellX && (y1 & mask) == g.cellY) {
+                // Within the current cell: only its area grows.
+                g.accumulator += (x1 - x0) * (y0 + y1 - 2 * g.cellY);
+                return;
+            }
+            // A band of all the character's rows holds every line inside the limits.
+            if (g.flags & WHOLE_BAND)
+                WalkLine(context, x0, y0, x1, y1);
+            else
+                WalkInside(context, x0, y0, x1, y1);
             return;
         }
-        WalkInside(context, x0, y0, x1, y1);
-        return;
+    } else {
+        g.flags &= uint8_t(~INSIDE);
     }
     CutLine(context, x0, y0, x1, y1);
 }

@@ -11,7 +11,9 @@
 namespace fontengine::gray {
 
 enum : uint8_t { AREA = 0x3F, RISE = 0x40, FALL = 0x80 };
-enum : uint8_t { OVERFLOW = 1, FIRST_BAND = 2, NO_SHRINK = 4, DISABLED = 8 };
+// INSIDE: the current point lies inside the kept limits; WHOLE_BAND: the band holds all the
+// character's rows.
+enum : uint8_t { OVERFLOW = 1, FIRST_BAND = 2, NO_SHRINK = 4, DISABLED = 8, INSIDE = 16, WHOLE_BAND = 32 };
 enum : uint8_t { BOTTOM = 0, RIGHT = 1, TOP = 2, LEFT = 3, HELD_BACK = 16 };
 
 struct Work {

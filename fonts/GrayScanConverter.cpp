@@ -44,6 +44,12 @@ namespace {
         }
         g.rows = uint16_t(rows);
         g.nextFree = uint16_t(rows);
+        const Limits k = LimitsOf(context);
+        const int32_t p = context->m_pixel;
+        if (g.bandBottom * p == k.bottom && g.bandTop * p == k.top)
+            g.flags |= WHOLE_BAND;
+        else
+            g.flags &= uint8_t(~WHOLE_BAND);
         if (!(g.flags & NO_SHRINK) && UseGrid(context))
             return;
         g.grid = 0;
@@ -103,6 +109,10 @@ namespace {
         g.reversed = ContourReversed(context, outer);
         g.point = point;
         Track(g, point);
+        if (InsideKept(g, PointX(point), PointY(point)))
+            g.flags |= INSIDE;
+        else
+            g.flags &= uint8_t(~INSIDE);
         int32_t mask = context->m_pixelMask;
         Limits k = LimitsOf(context);
         int32_t x = k.X(PointX(point)), y = k.Y(PointY(point));
