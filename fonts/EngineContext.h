@@ -186,12 +186,12 @@ struct GrayState {
     uint16_t rows, nextFree;
     int32_t cellX, cellY; // base of the current cell
     int32_t accumulator;
-    int16_t entryX, entryY;
+    int16_t entryX; // the entry point's offset along x (all that a cell's area needs of it)
     uint8_t side; // entry side * 4 + exit side; 16 for the held-back first cell
     uint8_t reversed;
     uint8_t grid; // 0: the band's records are row lists; else 1 + the padding that aligns its grid
     int32_t firstAccumulator;
-    int16_t firstExitX, firstExitY;
+    int16_t firstExitX;
     uint8_t firstExitSide;
     uint8_t flags;
     uint32_t point;

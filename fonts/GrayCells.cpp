@@ -62,14 +62,14 @@ namespace {
 
     // The current cell and the record count, held in locals for the length of a line.
     struct Cursor {
-        int32_t cellX, cellY, accumulator, entryX, entryY;
+        int32_t cellX, cellY, accumulator, entryX;
         uint32_t nextFree;
         uint8_t side, flags;
     };
 
     Cursor Load(const GrayState& g)
     {
-        return { g.cellX, g.cellY, g.accumulator, g.entryX, g.entryY, g.nextFree, g.side, g.flags };
+        return { g.cellX, g.cellY, g.accumulator, g.entryX, g.nextFree, g.side, g.flags };
     }
 
     void Save(GrayState& g, const Cursor& u)
@@ -78,7 +78,6 @@ namespace {
         g.cellY = u.cellY;
         g.accumulator = u.accumulator;
         g.entryX = int16_t(u.entryX);
-        g.entryY = int16_t(u.entryY);
         g.side = u.side;
         g.nextFree = uint16_t(u.nextFree);
         g.flags = u.flags;
@@ -266,27 +265,25 @@ namespace {
         StoreArea(c, u, u.cellY >> c.s, u.cellX >> c.s, StoresOf(c, e, carries));
     }
 
-    // Leaves the current cell through a side at the exit offsets.
-    [[gnu::always_inline]] inline void Leave(
-        GrayState& g, const Cells& c, Cursor& u, int side, int32_t exitX, int32_t exitY)
+    // Leaves the current cell through a side at the exit offset along x (the only one a cell's
+    // area needs).
+    [[gnu::always_inline]] inline void Leave(GrayState& g, const Cells& c, Cursor& u, int side, int32_t exitX)
     {
         if (u.side == HELD_BACK) {
             g.firstAccumulator = u.accumulator;
             g.firstExitX = int16_t(exitX);
-            g.firstExitY = int16_t(exitY);
             g.firstExitSide = uint8_t(side);
         } else {
             StoreCell(c, u, u.side * 4 + side, exitX);
         }
     }
 
-    inline void Enter(Cursor& u, int32_t cellX, int32_t cellY, int side, int32_t entryX, int32_t entryY)
+    inline void Enter(Cursor& u, int32_t cellX, int32_t cellY, int side, int32_t entryX)
     {
         u.cellX = cellX;
         u.cellY = cellY;
         u.side = uint8_t(side);
         u.entryX = int16_t(entryX);
-        u.entryY = int16_t(entryY);
         u.accumulator = 0;
     }
 
@@ -332,7 +329,7 @@ namespace {
         const int64_t adx = SX * dx, ady = SY * dy;
         const int32_t xMin = std::min(x0, x1), xMax = std::max(x0, x1);
         const int32_t yMin = std::min(y0, y1), yMax = std::max(y0, y1);
-        int32_t cx = u.cellX, cy = u.cellY, acc = u.accumulator, ex = u.entryX, ey0 = u.entryY;
+        int32_t cx = u.cellX, cy = u.cellY, acc = u.accumulator, ex = u.entryX;
         bool enteredX = u.side == (SX > 0 ? LEFT : RIGHT);
         // Past the band's far edge every cell left is dropped: the walk ends in the end cell.
         const int32_t farRow = (SY > 0 ? c.bandTop : c.bandBottom - 1) * p;
@@ -371,11 +368,9 @@ namespace {
             StoreStep<SX, SY>(c, u, cx, cy, acc, ex, enteredX, !xStep, outX - cx);
             if (xStep) {
                 ex = SX > 0 ? 0 : p;
-                ey0 = outY - cy;
                 cx += SX * p;
             } else {
                 ex = outX - nextX;
-                ey0 = SY > 0 ? 0 : p;
                 cx = nextX;
                 cy += SY * p;
             }
@@ -389,7 +384,6 @@ namespace {
         u.cellY = cy;
         u.accumulator = acc;
         u.entryX = int16_t(ex);
-        u.entryY = int16_t(ey0);
         u.side = enteredX ? (SX > 0 ? LEFT : RIGHT) : (SY > 0 ? BOTTOM : TOP);
     }
 
@@ -462,8 +456,8 @@ namespace {
                 // Along the row's bottom edge: the cells are left through the bottom corner.
                 int32_t bx = SX > 0 ? cx + p : cx;
                 AddPiece(u, px - cx, 0, bx - cx, 0);
-                Leave(g, c, u, BOTTOM, bx - cx, 0);
-                Enter(u, SX > 0 ? cx + p : cx - p, cy, BOTTOM, SX > 0 ? 0 : p, 0);
+                Leave(g, c, u, BOTTOM, bx - cx);
+                Enter(u, SX > 0 ? cx + p : cx - p, cy, BOTTOM, SX > 0 ? 0 : p);
                 if constexpr (SX != 0) {
                     WalkRow<SX>(c, u, bx, y0, x1, true);
                     break;
@@ -494,9 +488,8 @@ namespace {
                     bool corner = canY && (SY > 0 ? ey >= cy + p : ey <= cy);
                     if (!corner) {
                         AddPiece(u, px - cx, py - cy, bx - cx, ey - cy);
-                        Leave(g, c, u, SX > 0 ? RIGHT : LEFT, bx - cx, ey - cy);
-                        Enter(
-                            u, SX > 0 ? cx + p : cx - p, cy, SX > 0 ? LEFT : RIGHT, SX > 0 ? 0 : p, ey - cy);
+                        Leave(g, c, u, SX > 0 ? RIGHT : LEFT, bx - cx);
+                        Enter(u, SX > 0 ? cx + p : cx - p, cy, SX > 0 ? LEFT : RIGHT, SX > 0 ? 0 : p);
                         px = bx;
                         py = ey;
                         if constexpr (SY != 0)
@@ -517,9 +510,8 @@ namespace {
                 else if (canX && SX < 0 && exitX <= cx)
                     nextX = cx - p;
                 AddPiece(u, px - cx, py - cy, exitX - cx, by - cy);
-                Leave(g, c, u, SY > 0 ? TOP : BOTTOM, exitX - cx, by - cy);
-                Enter(
-                    u, nextX, SY > 0 ? cy + p : cy - p, SY > 0 ? BOTTOM : TOP, exitX - nextX, SY > 0 ? 0 : p);
+                Leave(g, c, u, SY > 0 ? TOP : BOTTOM, exitX - cx);
+                Enter(u, nextX, SY > 0 ? cy + p : cy - p, SY > 0 ? BOTTOM : TOP, exitX - nextX);
                 px = exitX;
                 py = by;
                 if constexpr (SX != 0)
@@ -565,8 +557,8 @@ namespace {
         const Cells c = CellsOf(context);
         GrayState& g = context->m_gray;
         Cursor u = Load(g);
-        Leave(g, c, u, BOTTOM, 0, 0);
-        Enter(u, x & c.mask, y & c.mask, BOTTOM, x - (x & c.mask), y - (y & c.mask));
+        Leave(g, c, u, BOTTOM, 0);
+        Enter(u, x & c.mask, y & c.mask, BOTTOM, x - (x & c.mask));
         Save(g, u);
     }
 

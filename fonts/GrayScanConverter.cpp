@@ -60,13 +60,12 @@ namespace {
         }
     }
 
-    void EnterCell(GrayState& g, int32_t cellX, int32_t cellY, int side, int32_t entryX, int32_t entryY)
+    void EnterCell(GrayState& g, int32_t cellX, int32_t cellY, int side, int32_t entryX)
     {
         g.cellX = cellX;
         g.cellY = cellY;
         g.side = uint8_t(side);
         g.entryX = int16_t(entryX);
-        g.entryY = int16_t(entryY);
         g.accumulator = 0;
     }
 
@@ -116,7 +115,7 @@ namespace {
         int32_t mask = context->m_pixelMask;
         Limits k = LimitsOf(context);
         int32_t x = k.X(PointX(point)), y = k.Y(PointY(point));
-        EnterCell(g, x & mask, y & mask, 0, x - (x & mask), y - (y & mask));
+        EnterCell(g, x & mask, y & mask, 0, x - (x & mask));
         g.side = HELD_BACK;
         g.firstExitSide = HELD_BACK;
     }
