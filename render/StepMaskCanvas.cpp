@@ -156,13 +156,16 @@ void StepMaskCanvas::PaintDiscs(bool blackBackground, const std::vector<DiscFigu
         alternate &= discs[i].black == ((i % 2 == 0) != blackBackground);
     std::vector<int> ends(2 * count + 2), stretches(2 * count);
     std::vector<FigureRun> row(count);
+    std::vector<const FigureRun*> rowsOf(count);
+    for (size_t i = 0; i < count; ++i)
+        rowsOf[i] = discs[i].rows.data();
     const BYTE backgroundByte = blackBackground ? 0x00 : 0xFF, colourByte = BYTE(~backgroundByte);
     for (int y = 0; y < m_nHeight; ++y) {
         int n = 0;
         size_t inside = 0;
         bool nested = alternate;
         for (size_t i = 0; i < count; ++i) {
-            row[i] = discs[i].rows[size_t(y)];
+            row[i] = rowsOf[i][y];
             if (row[i].x0 >= row[i].x1)
                 continue;
             nested &= inside == i && (i == 0 || (row[i - 1].x0 <= row[i].x0 && row[i].x1 <= row[i - 1].x1));
