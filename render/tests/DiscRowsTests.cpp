@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,19 @@ TEST(DiscRows, MatchTheDrawnEllipse)
             ASSERT_EQ(found, drawn) << c.width << "x" << c.height << " surface, centre " << c.x << ", " << c.y
                                     << ", radius " << r;
         }
+    }
+}
+
+// The discs of the circle and ripple transitions on a 1920 x 1080 mask, every half radius step of
+// twenty steps out to past the corners, are the pixels Ellipse paints.
+TEST(DiscRows, MatchTheTransitionsDiscsOnAFullHdMask)
+{
+    constexpr int W = 1920, H = 1080, Steps = 20;
+    const double step = std::sqrt(double(W) * W + double(H) * H) / 2 / Steps + 1;
+    Surface surface(W, H);
+    for (int half = 1; half <= 2 * Steps + 4; ++half) {
+        const int r = int(half * step / 2 + 0.5);
+        ASSERT_EQ(Found(W / 2, H / 2, r, W, H), surface.Drawn(W / 2, H / 2, r)) << "radius " << r;
     }
 }
 
