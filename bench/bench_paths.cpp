@@ -1,7 +1,8 @@
 // Slow roads of huge or fine inputs through paths and geometric pens on a 64 x 64 picture: regions
 // of paths reaching a million pixels out (a rectangle, a diamond), such a clip path played from a
 // metafile, sub-pixel dashes of a geometric pen, dashes along lines far longer than the picture,
-// and WidenPath of a wide pen along a long path and of a star across thousands of pixels.
+// WidenPath of a wide pen along a long path and of a star across thousands of pixels, and of fine
+// dashes of a pen thousands of pixels wide.
 // Run with PLATFORM_BACKEND=headless.
 #include <benchmark/benchmark.h>
 
@@ -194,6 +195,38 @@ void BM_WidenPathStar(benchmark::State& state)
     DeleteObject(pen);
 }
 
+// A round pen 1700 pixels wide, dashed a pixel or two at a time, widened along a line two million
+// pixels long through the picture: gaps its caps cover, and gaps of 20 pixels that they do not.
+void WidenFineDashes(benchmark::State& state, DWORD gap)
+{
+    Picture picture;
+    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
+    const DWORD style[] = { 2, gap };
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 1700, &brush, 2, style);
+    HGDIOBJ old = SelectObject(picture.dc, pen);
+    for (auto _ : state) {
+        BeginPath(picture.dc);
+        MoveToEx(picture.dc, 15, -Far, nullptr);
+        LineTo(picture.dc, 25, Far);
+        EndPath(picture.dc);
+        WidenPath(picture.dc);
+        benchmark::DoNotOptimize(GetPath(picture.dc, nullptr, nullptr, 0));
+        AbortPath(picture.dc);
+    }
+    SelectObject(picture.dc, old);
+    DeleteObject(pen);
+}
+
+void BM_WidenPathCoveredDashesWidePen(benchmark::State& state)
+{
+    WidenFineDashes(state, 2);
+}
+
+void BM_WidenPathSpacedDashesWidePen(benchmark::State& state)
+{
+    WidenFineDashes(state, 20);
+}
+
 } // namespace
 
 BENCHMARK(BM_PathToRegionHugeRectangle)->Unit(benchmark::kMillisecond);
@@ -204,3 +237,5 @@ BENCHMARK(BM_SubPixelDashes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashesOfLongLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathWidePen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathStar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidenPathCoveredDashesWidePen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidenPathSpacedDashesWidePen)->Unit(benchmark::kMillisecond);
