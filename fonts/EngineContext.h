@@ -190,6 +190,8 @@ struct GrayState {
     uint8_t side; // entry side * 4 + exit side; 16 for the held-back first cell
     uint8_t reversed;
     uint8_t grid; // 0: the band's records are row lists; else 1 + the padding that aligns its grid
+    uint16_t gridWords; // the grid's presence words per row
+    uint32_t gridBits, gridCells; // where its presence words and its cells start
     int32_t firstAccumulator;
     int16_t firstExitX;
     uint8_t firstExitSide;

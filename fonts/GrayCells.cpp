@@ -23,6 +23,9 @@ bool UseGrid(FontEngineContext* context)
     if (need > 5 * uint64_t(n))
         return false;
     g.grid = uint8_t(1 + pad);
+    g.gridWords = uint16_t(words);
+    g.gridBits = start + pad + ((rows + 7) & ~7u);
+    g.gridCells = g.gridBits + rows * words * 8;
     Grid grid = GridOf(context);
     std::memset(grid.winding, 0, rows);
     std::memset(grid.bits, 0, size_t(rows) * words * 8);

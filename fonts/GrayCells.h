@@ -42,15 +42,12 @@ struct Grid {
 };
 
 // The grid of the band in the work area: the row windings, then each row's presence words, then
-// each row's cells.
+// each row's cells, where UseGrid laid them out.
 inline Grid GridOf(FontEngineContext* context)
 {
     const GrayState& g = context->m_gray;
-    int32_t width = int32_t(g.columnRight) - g.columnLeft, words = (width + 63) / 64;
-    uint8_t* winding = At<uint8_t>(context, context->m_workX) + (g.grid - 1);
-    uint64_t* bits = reinterpret_cast<uint64_t*>(winding + ((g.rows + 7u) & ~7u));
-    return { winding, bits, reinterpret_cast<GridCell*>(bits + size_t(g.rows) * size_t(words)), width,
-        words };
+    return { At<uint8_t>(context, context->m_workX) + (g.grid - 1), At<uint64_t>(context, g.gridBits),
+        At<GridCell>(context, g.gridCells), int32_t(g.columnRight) - g.columnLeft, g.gridWords };
 }
 
 // Lays the band out as a grid over the work area when it fits; records then add into their cells
