@@ -555,10 +555,11 @@ namespace {
             double t0Copy = t0, t1Copy = t1;
             int nCopy = n;
             std::vector<uint32_t> kept;
+            const RECT limit = dc->DrawableRegion().Bounds();
             TracedOutline traced = TracedArcNearLimit(
                 *box, n, (t1 - t0) / n,
-                [t0Copy, t1Copy, nCopy](int i) { return t0Copy + (t1Copy - t0Copy) * i / nCopy; },
-                dc->DrawableRegion().Bounds(), kept);
+                [t0Copy, t1Copy, nCopy](int i) { return t0Copy + (t1Copy - t0Copy) * i / nCopy; }, limit,
+                kept);
             if (figure == ArcFigure::Pie)
                 traced.points.push_back(PointF { std::round(box->CenterX()), std::round(box->CenterY()) });
             // The centre is exact; the arc's points come back exactly from their angles.
@@ -573,7 +574,6 @@ namespace {
                                    size_t i) { return i < kept.size() ? arcExact(kept[i]) : centre; };
             }
             if (figure == ArcFigure::Pie) {
-                const RECT limit = dc->DrawableRegion().Bounds();
                 std::vector<Span> spans;
                 if (!PieSpans(traced, limit, spans))
                     spans = FilledOutlineSpans(std::move(traced), ALTERNATE, limit);

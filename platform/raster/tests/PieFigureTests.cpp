@@ -79,7 +79,8 @@ TEST(PieFigures, SweepsInOneColourCoverWhatFillAndOutlineCover)
     const double angles[]
         = { 0.001, 0.3, pi / 4, 1.2, pi / 2, 2.1, 2.8, pi, 3.6, 4.3, 3 * pi / 2, 5.1, 5.9, 2 * pi - 0.001 };
     const POINT centres[] = { { 320, 180 }, { 83, 291 }, { -40, 120 }, { 700, -30 } };
-    const int radii[] = { 3, 17, 150, 181, 330, 369, 760, 1300 };
+    // The last reaches past 2^26 pixels.
+    const int radii[] = { 3, 17, 150, 181, 330, 369, 760, 1300, 100000000 };
     std::vector<Sweep> sweeps;
     size_t next = 0;
     for (double angle : angles)
