@@ -208,13 +208,19 @@ Region StrokePartArea(
     for (const CoveredParts& group : covered)
         if (HoldsLimit(group.core, limit))
             return Region(limit);
-    // Few parts: a band at a time, as polygon regions are made, so that rows where no edge starts,
-    // ends or moves cost one row's work.
+    // Few parts over many rows: a band at a time, as polygon regions are made, so that rows where
+    // no edge starts, ends or moves cost one row's work.
     constexpr size_t FewEdges = 1024;
+    constexpr double ManyRows = 2048;
     size_t edges = 0;
-    for (const Outline& part : parts)
+    double top = HUGE_VAL, bottom = -HUGE_VAL;
+    for (const Outline& part : parts) {
         edges += part.size();
-    if (covered.empty() && edges <= FewEdges)
+        for (const PointF& p : part)
+            top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+    if (covered.empty() && edges <= FewEdges
+        && std::min(bottom, double(limit.bottom)) - std::max(top, double(limit.top)) > ManyRows)
         return PolygonRegion(parts, WINDING, limit);
     return Region::FromSpans(StrokePartSpans(parts, limit, covered));
 }
