@@ -390,6 +390,19 @@ namespace {
         u.side = enteredX ? (SX > 0 ? LEFT : RIGHT) : (SY > 0 ? BOTTOM : TOP);
     }
 
+    // The rest of a diagonal walk: only the last piece when the line ends in the cell it has just
+    // entered. (Were that cell past the band's far edge, WalkSteps would leave it with no area; it
+    // is dropped either way.)
+    template <int SX, int SY>
+    [[gnu::always_inline]] inline void WalkRest(
+        const Cells& c, Cursor& u, int32_t px, int32_t py, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        if ((x1 & c.mask) == u.cellX && (y1 & c.mask) == u.cellY)
+            AddPiece(u, px - u.cellX, py - u.cellY, x1 - u.cellX, y1 - u.cellY);
+        else
+            WalkSteps<SX, SY>(c, u, px, py, x0, y0, x1, y1);
+    }
+
     // The rest of a vertical walk once the line has left its first cell: each cell it passes is
     // entered and left at the line's x with nothing added, so all store the same records.
     template <int SY>
@@ -496,7 +509,7 @@ namespace {
                         px = bx;
                         py = ey;
                         if constexpr (SY != 0)
-                            WalkSteps<SX, SY>(c, u, px, py, x0, y0, x1, y1);
+                            WalkRest<SX, SY>(c, u, px, py, x0, y0, x1, y1);
                         else
                             WalkRow<SX>(c, u, px, y0, x1, false);
                         break;
@@ -518,7 +531,7 @@ namespace {
                 px = exitX;
                 py = by;
                 if constexpr (SX != 0)
-                    WalkSteps<SX, SY>(c, u, px, py, x0, y0, x1, y1);
+                    WalkRest<SX, SY>(c, u, px, py, x0, y0, x1, y1);
                 else
                     WalkColumn<SY>(c, u, x0, y1);
                 break;
