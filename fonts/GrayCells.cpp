@@ -410,8 +410,6 @@ namespace {
     {
         const int64_t p = c.p;
         const int32_t cx = u.cellX, xx = x0 - cx, qy = y1 & c.mask;
-        const Stores st
-            = StoresOf(c, SY > 0 ? 2 * (p - xx) * p : 2 * int64_t(u.entryX) * p, SY > 0 ? RISE : FALL);
         const int32_t column = cx >> c.s;
         // The cells passed, from the current one up to the end cell (not included), stepping SY.
         int32_t row = u.cellY >> c.s, end = qy >> c.s;
@@ -422,8 +420,12 @@ namespace {
             row = std::min(row, c.bandTop - 1);
             end = std::max(end, c.bandBottom - 1);
         }
-        for (; SY > 0 ? row < end : row > end; row += SY)
-            StoreArea(c, u, row, column, st);
+        if (SY > 0 ? row < end : row > end) {
+            const Stores st
+                = StoresOf(c, SY > 0 ? 2 * (p - xx) * p : 2 * int64_t(u.entryX) * p, SY > 0 ? RISE : FALL);
+            for (; SY > 0 ? row < end : row > end; row += SY)
+                StoreArea(c, u, row, column, st);
+        }
         u.cellY = qy;
         u.accumulator = 0;
     }
@@ -437,12 +439,14 @@ namespace {
         const int32_t p = c.p, cy = u.cellY, qx = x1 & c.mask;
         if (!onEdge) {
             const int32_t twice = 2 * (y0 - cy);
-            const int64_t e = SX > 0 ? int64_t(p * twice) : int64_t(-p * twice) + 2 * int64_t(p) * p;
-            const Stores st = StoresOf(c, e, SX > 0 ? RISE | FALL : 0);
             const int32_t row = cy >> c.s, end = qx >> c.s;
-            if (row >= c.bandBottom && row < c.bandTop)
-                for (int32_t column = u.cellX >> c.s; column != end; column += SX)
+            int32_t column = u.cellX >> c.s;
+            if (column != end && row >= c.bandBottom && row < c.bandTop) {
+                const int64_t e = SX > 0 ? int64_t(p * twice) : int64_t(-p * twice) + 2 * int64_t(p) * p;
+                const Stores st = StoresOf(c, e, SX > 0 ? RISE | FALL : 0);
+                for (; column != end; column += SX)
                     StoreArea(c, u, row, column, st);
+            }
             px = SX > 0 ? qx : qx + p;
             u.accumulator = (x1 - px) * twice;
         }
