@@ -511,6 +511,30 @@ void AddUpperEdges(DiscOutline& outline, int first, int last, RowTable& table)
             }
         }
         const int dx = px[j + 1] - px[j], dy = py[j + 1] - py[j];
+        if (TurnedOver && std::max(std::abs(dx), std::abs(dy)) <= 2) {
+            // The left side's columns never rise, so the last pixel a row takes is its least, and
+            // turned over never fall, so the last is its greatest, the line from the end back to
+            // the start taken in their order: its pixel on from the end, then the end.
+            const int on = std::max(std::abs(dx), std::abs(dy)) == 2 ? 1 : 0;
+            const int sx = on * ((dx > 0) - (dx < 0)), sy = on * ((dy > 0) - (dy < 0));
+            auto leftmost = [&](int column, int row) {
+                const unsigned at = slot(row);
+                low[at] = column;
+                high[at] = std::max(high[at], column);
+            };
+            auto rightmost = [&](int column, int row) {
+                const unsigned at = slot(row);
+                rightLow[at] = std::min(rightLow[at], turnX - column);
+                rightHigh[at] = turnX - column;
+            };
+            if (dx != 0 || dy != 0) {
+                leftmost(px[j], py[j]);
+                leftmost(px[j] + sx, py[j] + sy);
+                rightmost(px[j + 1] - sx, py[j + 1] - sy);
+                rightmost(px[j + 1], py[j + 1]);
+            }
+            continue;
+        }
         LinePixels(px[j], py[j], dx, dy, visit);
         if (TurnedOver)
             LinePixels(px[j + 1], py[j + 1], -dx, -dy, visitTurned);
@@ -666,8 +690,9 @@ bool DiscRows(
     bool monotone = true;
     for (int j = 0; j < rightEdges; ++j)
         monotone &= (py[j + 1] <= py[j]) & (pointRows[j + 1] <= pointRows[j]);
+    const int* px = outline.Px();
     for (int j = leftStart; j < half; ++j)
-        monotone &= (py[j + 1] >= py[j]) & (pointRows[j + 1] >= pointRows[j]);
+        monotone &= (py[j + 1] >= py[j]) & (pointRows[j + 1] >= pointRows[j]) & (px[j + 1] <= px[j]);
     if (!monotone)
         return false;
     // The left side's edges, and the right side's as those turned over; the edge across the top
