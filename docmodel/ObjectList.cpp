@@ -165,8 +165,16 @@ void ObjectList::Serialize(CArchive& ar)
         if (storedCount != LONG(count))
             AfxThrowArchiveException(CArchiveException::badIndex);
     } catch (...) {
-        // A failed list is left empty; what an object read later took is that object's.
+        // A failed list keeps only its counted elements, which its holder releases as for a whole
+        // list; the others it made go now, but for those an object read later took.
+        std::vector<CObject*> counted;
+        for (int i = 0; i < m_nCount; ++i) {
+            if (GetAt(i) && GetAt(i)->IsKindOf(RUNTIME_CLASS(ChangeNotifier)))
+                counted.push_back(GetAt(i));
+        }
         RemoveAll();
+        for (CObject* element : counted)
+            Add(element);
         for (CObject* element : madeUncounted) {
             if (ClaimUncountedObject(element))
                 delete element;

@@ -35,7 +35,8 @@ public:
     BOOL DeleteAll();
 
     // A 16-bit count, the elements as object references, then the count again as int32. Loading
-    // fails when the two counts differ.
+    // fails when the two counts differ; a failed list keeps only its counted elements, and frees the
+    // others that its reads made and no object read later took.
     void Serialize(CArchive& ar) override;
 
 protected:

@@ -220,6 +220,22 @@ TEST_F(ObjectListTest, AFailedLoadFreesTheUncountedObjectsItMade)
         EXPECT_EQ(LoadFailure(bytes, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(ObjectList)); }),
             one.cut ? CArchiveException::endOfFile : CArchiveException::badIndex);
     }
+
+    // Read in place, each element is a load of its own: the item read whole stays for the holder,
+    // which releases it as it would a whole list's.
+    ObjectList list;
+    list.Add(item);
+    list.Add(&alone);
+    Bytes bytes = StoreBytes([&list](CArchive& ar) { list.Serialize(ar); });
+    bytes.back() = 9;
+    ObjectList loaded;
+    EXPECT_EQ(
+        LoadFailure(bytes, [&loaded](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::badIndex);
+    ASSERT_EQ(loaded.GetCount(), 1);
+    ASSERT_TRUE(loaded.GetAt(0)->IsKindOf(RUNTIME_CLASS(TimelineItem)));
+    auto* kept = static_cast<TimelineItem*>(loaded.GetAt(0));
+    kept->AddRef();
+    kept->Release();
     item = nullptr;
 }
 

@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "docmodel/OwnedObjectList.h"
+#include "docmodel/TimelineDocument.h"
+#include "docmodel/TimelineItem.h"
+#include "fuzz/ArchiveBytes.h"
 #include "fuzz/SeedWriter.h"
 #include "platform/framework.h"
 #include "platform/storage/StgFunctions.h"
@@ -81,6 +85,32 @@ int main(int argc, char** argv)
         } catch (const std::exception& error) {
             seeds.Fail(name, error.what());
         }
+    }
+    // A show whose own list holds an item read whole and then a closing count that disagrees: the
+    // failed open leaves the item to the document, which releases it.
+    try {
+        std::string show = (fs::path(work) / "owned.shw").string();
+        auto* item = new TimelineItem;
+        std::vector<BYTE> itemBytes = StoredObject(item);
+        {
+            TimelineDocument document;
+            document.GetOwnedObjects()->Add(item);
+            if (!document.OnSaveDocument(show.c_str()))
+                throw std::runtime_error("cannot save " + show);
+            document.GetOwnedObjects()->RemoveAll();
+        }
+        item->Release();
+        std::vector<char> main = MainStream(show);
+        const char listed[]
+            = { 1, 0, -1, -1, 1, 0, 12, 0, 'T', 'i', 'm', 'e', 'l', 'i', 'n', 'e', 'I', 't', 'e', 'm' };
+        auto at = std::search(main.begin(), main.end(), std::begin(listed), std::end(listed));
+        const size_t closing = size_t(at - main.begin()) + 2 + itemBytes.size();
+        if (at == main.end() || closing >= main.size() || main[closing] != 1)
+            throw std::runtime_error("no owned list in " + show);
+        main[closing] = 9;
+        seeds.Write("ownedlist-count.bin", main);
+    } catch (const std::exception& error) {
+        seeds.Fail("ownedlist-count.bin", error.what());
     }
     fs::remove_all(work);
     return seeds.Result();
