@@ -21,12 +21,13 @@ namespace {
 
     const int32_t IdentityMatrix[4] = { 0x10000, 0, 0, 0x10000 };
 
+    // The sums wrap to 32 bits like the products.
     void Combine(const int32_t style[4], const int32_t output[4], int32_t combined[4])
     {
-        combined[0] = Mul16(style[0], output[0]) + Mul16(style[1], output[2]);
-        combined[1] = Mul16(style[0], output[1]) + Mul16(style[1], output[3]);
-        combined[2] = Mul16(style[2], output[0]) + Mul16(style[3], output[2]);
-        combined[3] = Mul16(style[2], output[1]) + Mul16(style[3], output[3]);
+        combined[0] = WrapAdd(Mul16(style[0], output[0]), Mul16(style[1], output[2]));
+        combined[1] = WrapAdd(Mul16(style[0], output[1]), Mul16(style[1], output[3]));
+        combined[2] = WrapAdd(Mul16(style[2], output[0]), Mul16(style[3], output[2]));
+        combined[3] = WrapAdd(Mul16(style[2], output[1]), Mul16(style[3], output[3]));
     }
 
     void CloseContour(FontEngineContext* context)
