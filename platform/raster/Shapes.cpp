@@ -444,10 +444,18 @@ namespace {
         const Box& box, int n, double step, Angle angleOf, const RECT& limit, std::vector<uint32_t>& indices)
     {
         indices.clear();
+        // Points 0 to n, with room for a pie's centre after them.
+        auto whole = [&]() {
+            TracedOutline traced = TracedEllipse(box, 0, step, angleOf);
+            traced.points.reserve(size_t(n) + 2);
+            traced.points.resize(size_t(n) + 1);
+            TurnPoints(box, 0, n + 1, step, angleOf, traced.points.data());
+            return traced;
+        };
         // An ellipse within the limit's margin has no point beyond a side.
         if (box.left >= limit.left - 1 && box.right <= limit.right + 1 && box.top >= limit.top - 1
             && box.bottom <= limit.bottom + 1)
-            return TracedEllipse(box, n + 1, step, angleOf);
+            return whole();
         constexpr int Group = 32;
         const double span = Group * std::abs(step);
         const double bow
@@ -466,7 +474,7 @@ namespace {
             skipped[size_t(g)] = (far(ends[size_t(g)]) & far(ends[size_t(g) + 1])) != 0;
         if (std::find(skipped.begin(), skipped.end(), 1) == skipped.end()) {
             // Nothing to leave out untraced: the points as TracedEllipse gives them.
-            TracedOutline traced = TracedEllipse(box, n + 1, step, angleOf);
+            TracedOutline traced = whole();
             indices = ArcPointsNearLimit(traced.points, limit);
             if (indices.size() == traced.points.size()) {
                 indices.clear();
@@ -479,7 +487,7 @@ namespace {
         }
         TracedOutline traced = TracedEllipse(box, 0, step, angleOf);
         Outline& points = traced.points;
-        points.reserve(size_t(n) + 1);
+        points.reserve(size_t(n) + 2);
         indices.reserve(size_t(n) + 1);
         auto put = [&](uint32_t index, const PointF& p) {
             if (indices.empty() || indices.back() != index) {
