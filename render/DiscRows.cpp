@@ -676,6 +676,9 @@ bool DiscRows(
     // The upper edges [0, n / 2), on the rows of the surface and those the half turn maps onto it:
     // the right side's, then the left side's.
     const int top = std::min(0, (2 * y - 1) - (height - 1)), end = std::max(height, 2 * y);
+    // A centre far above or below the surface would make those rows many more than its own.
+    if (end - top > 2 * height + 64)
+        return false;
     DiscOutline outline(x, y, r, top);
     outline.SettleDecisions();
     const int n = outline.Count(), half = outline.Half(), turnX = outline.TurnX(), turnY = outline.TurnY();

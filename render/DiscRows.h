@@ -17,7 +17,7 @@ struct DiscHole {
 
 // Ellipse(x - r, y - r, x + r, y + r) on a width x height surface, clipped to it: on each row
 // [0, height), the run from its first pixel to its last, and the holes in those runs in row order.
-// False, with `rows` and `holes` unspecified, for a radius below 8 or past 2^16 or a centre past
-// 2^20 pixels: such discs are drawn the usual way.
+// False, with `rows` and `holes` unspecified, for a radius below 8 or past 2^16, a centre past 2^20
+// pixels or about a height or more above or below the surface: such discs are drawn the usual way.
 bool DiscRows(
     int x, int y, int r, int width, int height, std::vector<FigureRun>& rows, std::vector<DiscHole>& holes);

@@ -141,7 +141,8 @@ TEST(DiscRows, MatchTheTransitionsDiscsOnAFullHdMask)
     }
 }
 
-// Discs it does not find (too small, too large, too far out) are left to Ellipse.
+// Discs it does not find (too small, too large, too far out, centred far above or below the
+// surface) are left to Ellipse.
 TEST(DiscRows, DeclinesWhatItDoesNotTrace)
 {
     std::vector<FigureRun> rows;
@@ -149,6 +150,8 @@ TEST(DiscRows, DeclinesWhatItDoesNotTrace)
     EXPECT_FALSE(DiscRows(30, 20, 7, 61, 45, rows, holes));
     EXPECT_FALSE(DiscRows(30, 20, (1 << 16) + 1, 61, 45, rows, holes));
     EXPECT_FALSE(DiscRows((1 << 20) + 1, 20, 30, 61, 45, rows, holes));
+    EXPECT_FALSE(DiscRows(30, 200, 190, 61, 45, rows, holes));
+    EXPECT_FALSE(DiscRows(30, -160, 190, 61, 45, rows, holes));
     EXPECT_TRUE(DiscRows(30, 20, 8, 61, 45, rows, holes));
     EXPECT_TRUE(DiscRows(30, 20, 1 << 16, 61, 45, rows, holes));
 }
