@@ -200,7 +200,10 @@ struct GrayState {
     int16_t given[4];
     int16_t xMin, xMax, yMin, yMax;
     int16_t left, right, bottom, top;
-    int16_t inside[4]; // the character's rows and visible columns in sub-pixel units, within 16 bits
+    // The character's rows and visible columns in sub-pixel units, within 16 bits: where they
+    // start and how far they reach.
+    int16_t insideLeft, insideBottom;
+    uint16_t insideWidth, insideHeight;
 };
 
 // Callback sink state.

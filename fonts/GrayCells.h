@@ -75,18 +75,18 @@ inline Limits LimitsOf(const FontEngineContext* context)
 inline void KeepLimits(FontEngineContext* context)
 {
     const Limits k = LimitsOf(context);
-    int16_t* in = context->m_gray.inside;
-    in[0] = int16_t(std::clamp(k.left, -32768, 32767));
-    in[1] = int16_t(std::clamp(k.right, int32_t(in[0]), 32767));
-    in[2] = int16_t(std::clamp(k.bottom, -32768, 32767));
-    in[3] = int16_t(std::clamp(k.top, int32_t(in[2]), 32767));
+    GrayState& g = context->m_gray;
+    int32_t left = std::clamp(k.left, -32768, 32767), bottom = std::clamp(k.bottom, -32768, 32767);
+    g.insideLeft = int16_t(left);
+    g.insideWidth = uint16_t(std::clamp(k.right, left, 32767) - left);
+    g.insideBottom = int16_t(bottom);
+    g.insideHeight = uint16_t(std::clamp(k.top, bottom, 32767) - bottom);
 }
 
 // Whether the point lies inside the kept limits (never outside the limits themselves).
 inline bool InsideKept(const GrayState& g, int32_t x, int32_t y)
 {
-    return uint32_t(x - g.inside[0]) < uint32_t(g.inside[1] - g.inside[0])
-        && uint32_t(y - g.inside[2]) < uint32_t(g.inside[3] - g.inside[2]);
+    return uint32_t(x - g.insideLeft) < g.insideWidth && uint32_t(y - g.insideBottom) < g.insideHeight;
 }
 
 // Widens the tracked character box to the point during the first band.
