@@ -330,8 +330,8 @@ namespace {
         const int32_t p = c.p;
         const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
         const int64_t adx = SX * dx, ady = SY * dy;
-        const int32_t xMin = std::min(x0, x1), xMax = std::max(x0, x1);
-        const int32_t yMin = std::min(y0, y1), yMax = std::max(y0, y1);
+        const int32_t xMin = SX > 0 ? x0 : x1, xMax = SX > 0 ? x1 : x0;
+        const int32_t yMin = SY > 0 ? y0 : y1, yMax = SY > 0 ? y1 : y0;
         int32_t cx = u.cellX, cy = u.cellY, acc = u.accumulator, ex = u.entryX;
         bool enteredX = u.side == (SX > 0 ? LEFT : RIGHT);
         // Past the band's far edge every cell left is dropped: the walk ends in the end cell.
@@ -503,7 +503,7 @@ namespace {
                 }
                 if (throughX) {
                     int32_t ey = int32_t(y0 + RoundDiv(SX * (int64_t(bx) - x0) * dy, SX * dx));
-                    ey = std::clamp(ey, std::min(y0, y1), std::max(y0, y1));
+                    ey = std::clamp(ey, SY > 0 ? y0 : y1, SY > 0 ? y1 : y0);
                     ey = std::clamp(ey, cy, cy + p);
                     bool corner = canY && (SY > 0 ? ey >= cy + p : ey <= cy);
                     if (!corner) {
@@ -522,7 +522,7 @@ namespace {
             }
             if constexpr (SY != 0) {
                 int32_t exitX = SX == 0 ? x0 : int32_t(x0 + RoundDiv(SY * (int64_t(by) - y0) * dx, SY * dy));
-                exitX = std::clamp(exitX, std::min(x0, x1), std::max(x0, x1));
+                exitX = std::clamp(exitX, SX > 0 ? x0 : x1, SX > 0 ? x1 : x0);
                 exitX = std::clamp(exitX, cx, cx + p);
                 int32_t nextX = cx;
                 if (canX && SX > 0 && exitX >= cx + p)
