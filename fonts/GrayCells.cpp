@@ -253,8 +253,7 @@ namespace {
     // Stores the current cell by its entry and exit sides.
     [[gnu::always_inline]] inline void StoreCell(const Cells& c, Cursor& u, int code, int32_t exitX)
     {
-        const SideCode k
-            = code >= 0 && code < 16 ? SideCodes[code] : SideCode { false, false, false, 0, false };
+        const SideCode k = SideCodes[code & 15]; // the codes are 0 to 15
         int64_t p = c.p, p2 = 2 * p * p;
         int64_t e = u.accumulator
             + 2 * p
