@@ -34,12 +34,12 @@ bool UseGrid(FontEngineContext* context)
 
 namespace {
 
-    // Divides with rounding to nearest (b > 0).
-    int64_t RoundDiv(int64_t a, int64_t b)
+    // Divides a not negative by b > 0 with rounding to nearest. (The walks divide distances from a
+    // line's start to the far sides of cells it reaches, which lie ahead of the start: every walk
+    // leaves the current cell at the line's end, where the next line starts.)
+    inline int64_t RoundDiv(int64_t a, int64_t b)
     {
-        uint64_t half = uint64_t(b) >> 1;
-        return a >= 0 ? int64_t((uint64_t(a) + half) / uint64_t(b))
-                      : -int64_t((uint64_t(-a) + half) / uint64_t(b));
+        return int64_t((uint64_t(a) + (uint64_t(b) >> 1)) / uint64_t(b));
     }
 
     // What a line's walk reads: the cell size and where the records of the band go.
@@ -320,20 +320,12 @@ namespace {
         StoreArea(c, u, cy >> c.s, cx >> c.s, StoresOf(c, e, carries));
     }
 
-    // RoundDiv of a numerator not negative.
-    inline int64_t RoundDivUp(int64_t a, int64_t b)
-    {
-        return int64_t((uint64_t(a) + (uint64_t(b) >> 1)) / uint64_t(b));
-    }
-
     // The rest of a diagonal walk once the line has left its first cell: each cell is entered
     // through the side the previous step crossed.
     template <int SX, int SY>
     [[gnu::always_inline]] inline void WalkSteps(
         const Cells& c, Cursor& u, int32_t px, int32_t py, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     {
-        // The line starts in its first cell (every walk leaves the current cell at the line's end),
-        // so past it the distances from the start to a cell's far sides are not negative.
         const int32_t p = c.p;
         const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
         const int64_t adx = SX * dx, ady = SY * dy;
@@ -361,14 +353,14 @@ namespace {
             bool xStep = false;
             int32_t outX, outY, nextX = cx;
             if (!canY || (canX && SX * (int64_t(bx) - x0) * ady < SY * (int64_t(by) - y0) * adx)) {
-                int32_t ey = int32_t(y0 + SY * RoundDivUp(SX * (int64_t(bx) - x0) * ady, adx));
+                int32_t ey = int32_t(y0 + SY * RoundDiv(SX * (int64_t(bx) - x0) * ady, adx));
                 ey = std::clamp(std::clamp(ey, yMin, yMax), cy, cy + p);
                 xStep = !canY || (SY > 0 ? ey < cy + p : ey > cy);
                 outX = bx;
                 outY = ey;
             }
             if (!xStep) {
-                int32_t exitX = int32_t(x0 + SX * RoundDivUp(SY * (int64_t(by) - y0) * adx, ady));
+                int32_t exitX = int32_t(x0 + SX * RoundDiv(SY * (int64_t(by) - y0) * adx, ady));
                 exitX = std::clamp(std::clamp(exitX, xMin, xMax), cx, cx + p);
                 nextX += canX && (SX > 0 ? exitX >= cx + p : exitX <= cx) ? SX * p : 0;
                 outX = exitX;
@@ -504,12 +496,14 @@ namespace {
             if constexpr (SX != 0) {
                 bool throughX = !canY;
                 if (SY != 0 && canX && canY) {
-                    int64_t nx = std::llabs(int64_t(bx) - x0) * (SY * dy);
-                    int64_t ny = std::llabs(int64_t(by) - y0) * (SX * dx);
+                    int64_t nx = SX * (int64_t(bx) - x0) * (SY * dy);
+                    int64_t ny = SY * (int64_t(by) - y0) * (SX * dx);
                     throughX = nx < ny;
                 }
                 if (throughX) {
-                    int32_t ey = int32_t(y0 + RoundDiv(SX * (int64_t(bx) - x0) * dy, SX * dx));
+                    int32_t ey = SY == 0
+                        ? y0
+                        : int32_t(y0 + SY * RoundDiv(SX * (int64_t(bx) - x0) * (SY * dy), SX * dx));
                     ey = std::clamp(ey, SY > 0 ? y0 : y1, SY > 0 ? y1 : y0);
                     ey = std::clamp(ey, cy, cy + p);
                     bool corner = canY && (SY > 0 ? ey >= cy + p : ey <= cy);
@@ -528,7 +522,9 @@ namespace {
                 }
             }
             if constexpr (SY != 0) {
-                int32_t exitX = SX == 0 ? x0 : int32_t(x0 + RoundDiv(SY * (int64_t(by) - y0) * dx, SY * dy));
+                int32_t exitX = SX == 0
+                    ? x0
+                    : int32_t(x0 + SX * RoundDiv(SY * (int64_t(by) - y0) * (SX * dx), SY * dy));
                 exitX = std::clamp(exitX, SX > 0 ? x0 : x1, SX > 0 ? x1 : x0);
                 exitX = std::clamp(exitX, cx, cx + p);
                 int32_t nextX = cx;
