@@ -5,6 +5,7 @@
 
 #include "docmodel/AttributeRecord.h"
 #include "docmodel/EmbeddedFontList.h"
+#include "docmodel/LoadedObjects.h"
 #include "docmodel/OwnedObjectList.h"
 #include "docmodel/PlaySettings.h"
 #include "docmodel/RootGroup.h"
@@ -25,9 +26,10 @@ namespace {
 constexpr int FreeStackInitialSize = 10;
 constexpr int FreeStackGrowth = 5;
 
-// Counted objects are released once per entry; others are deleted once, whatever the number of
-// entries that name them.
-void DisposeOwned(CObject* object, std::unordered_set<CObject*>& deleted)
+// Counted objects are released once per entry; others that are the document's are deleted once,
+// whatever the number of entries that name them.
+void DisposeOwned(
+    CObject* object, const std::unordered_set<const CObject*>& own, std::unordered_set<CObject*>& deleted)
 {
     if (!object)
         return;
@@ -35,8 +37,15 @@ void DisposeOwned(CObject* object, std::unordered_set<CObject*>& deleted)
         static_cast<ChangeNotifier*>(object)->Release();
         return;
     }
-    if (deleted.insert(object).second)
+    if (own.count(object) && deleted.insert(object).second)
         delete object;
+}
+
+// An entry without a reference count becomes the document's unless another object owns it.
+void ClaimIfNobodysElse(CObject* object, std::unordered_set<const CObject*>& own)
+{
+    if (object && !own.count(object) && ClaimUncountedObject(object))
+        own.insert(object);
 }
 
 } // namespace
@@ -120,17 +129,26 @@ void TimelineDocument::DeleteContents()
     // Released after the owned objects and the root.
     Ref<AttributeHolder> holders[]
         = { std::move(m_pStageHolder), std::move(m_pFurtherHolders[0]), std::move(m_pFurtherHolders[1]) };
+    // Entries a failed load left unclaimed are claimed first, so that none goes with a counted
+    // entry released before it (a time a behaviour shares).
+    for (int i = 0; i < m_pOwnedObjects->GetCount(); ++i)
+        ClaimIfNobodysElse(m_pOwnedObjects->GetAt(i), m_ownUncounted);
+    for (CObArray& array : m_objectArrays) {
+        for (int i = 0; i < array.GetSize(); ++i)
+            ClaimIfNobodysElse(array[i], m_ownUncounted);
+    }
     std::unordered_set<CObject*> deleted;
     if (m_pPlaySettings)
         deleted.insert(m_pPlaySettings);
     for (int i = 0; i < m_pOwnedObjects->GetCount(); ++i)
-        DisposeOwned(m_pOwnedObjects->GetAt(i), deleted);
+        DisposeOwned(m_pOwnedObjects->GetAt(i), m_ownUncounted, deleted);
     m_pOwnedObjects->RemoveAll();
     for (CObArray& array : m_objectArrays) {
         for (int i = 0; i < array.GetSize(); ++i)
-            DisposeOwned(array[i], deleted);
+            DisposeOwned(array[i], m_ownUncounted, deleted);
         array.RemoveAll();
     }
+    m_ownUncounted.clear();
     m_pRoot = nullptr;
     for (Ref<AttributeHolder>& holder : holders)
         holder = nullptr;

@@ -5,6 +5,8 @@
 // images read their pixels from it when first drawn.
 #pragma once
 
+#include <unordered_set>
+
 #include "modelcore/Ref.h"
 #include "platform/framework.h"
 #include "render/ImageStreamDocument.h"
@@ -146,6 +148,8 @@ protected:
     LONG m_authoringValues[AuthoringValueCount] { 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 3 };
     LONG m_authoringPairs[AuthoringPairCount][2] { { 63500, 63500 }, { 0, 0 }, { 0, 0 } };
     CObArray m_objectArrays[3];
+    // The entries without a reference count that are the document's to delete.
+    std::unordered_set<const CObject*> m_ownUncounted;
     PlaySettings* m_pPlaySettings = nullptr;
     LONG m_nValueAfterSettings = 0;
     LONG m_nPlaying = 0;

@@ -146,25 +146,40 @@ void TimelineDocument::SerializeFields(CArchive& ar)
 
 void TimelineDocument::LoadFields(CArchive& ar)
 {
-    // Every entry is claimed (or dropped) before a refused one fails the load, so that emptying the
-    // document releases what it holds exactly once.
-    std::unordered_set<const CObject*> claimed;
+    // Every entry read is claimed (or dropped), also when a read fails part way, so that emptying
+    // the document releases what it holds exactly once; then a refused one fails the load.
     bool refused = false;
-    m_pOwnedObjects->Serialize(ar);
-    for (int i = m_pOwnedObjects->GetCount() - 1; i >= 0; --i) {
-        if (!ClaimElement(m_pOwnedObjects->GetAt(i), claimed)) {
-            m_pOwnedObjects->RemoveAt(i);
-            refused = true;
+    auto claimOwned = [&] {
+        for (int i = m_pOwnedObjects->GetCount() - 1; i >= 0; --i) {
+            if (!ClaimElement(m_pOwnedObjects->GetAt(i), m_ownUncounted)) {
+                m_pOwnedObjects->RemoveAt(i);
+                refused = true;
+            }
         }
-    }
-    for (CObArray& array : m_objectArrays) {
-        array.Serialize(ar);
+    };
+    auto claimArray = [&](CObArray& array) {
         for (int i = 0; i < array.GetSize(); ++i) {
-            if (!ClaimElement(array[i], claimed)) {
+            if (!ClaimElement(array[i], m_ownUncounted)) {
                 array.SetAt(i, nullptr);
                 refused = true;
             }
         }
+    };
+    try {
+        m_pOwnedObjects->Serialize(ar);
+    } catch (...) {
+        claimOwned();
+        throw;
+    }
+    claimOwned();
+    for (CObArray& array : m_objectArrays) {
+        try {
+            array.Serialize(ar);
+        } catch (...) {
+            claimArray(array);
+            throw;
+        }
+        claimArray(array);
     }
     if (refused)
         AfxThrowArchiveException(CArchiveException::badIndex);

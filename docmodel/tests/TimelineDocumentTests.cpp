@@ -184,6 +184,36 @@ TEST(TimelineDocumentTest, TimesInTheDocumentsOwnListAreFreedOnce)
     }
 }
 
+// A show's object list cut short after it named an item twice: the failed open claims the entries
+// it read, so emptying the document releases the item once for each (the sanitizer build checks).
+TEST(TimelineDocumentTest, AnObjectListCutShortIsReleasedOncePerEntry)
+{
+    TempShowPath good("cutlist");
+    auto item = adopt(new TimelineItem);
+    const size_t itemSize = model_test::StoreBytes([&](CArchive& ar) { ar.WriteObject(item); }).size();
+    {
+        TimelineDocument document;
+        FillShow(document, {});
+        for (int i = 0; i < 3; ++i)
+            document.GetObjectArray(0).Add(item);
+        ASSERT_TRUE(document.OnSaveDocument(good.c_str()));
+        document.GetObjectArray(0).RemoveAll();
+    }
+    const Bytes main = ReadStream(good.c_str(), "Contents");
+    Bytes listed;
+    model_test::AppendWord(listed, 3);
+    model_test::AppendNewClass(listed, "TimelineItem");
+    const auto at = std::search(main.begin(), main.end(), listed.begin(), listed.end());
+    ASSERT_NE(at, main.end());
+    // The count, the item, and the first reference back to it.
+    Bytes cut(main.begin(), at + long(2 + itemSize + 2));
+    TempShowPath path("cutlist");
+    WriteCompoundFile(path.c_str(), { { "Contents", cut } });
+    TimelineDocument document;
+    EXPECT_FALSE(document.OnOpenDocument(path.c_str()));
+    item = nullptr;
+}
+
 // A stored stack top outside the stack fails the open, and numbers freed afterwards go on the stack
 // as in a new document.
 TEST(TimelineDocumentTest, AStackTopOutsideTheStackFailsTheOpenAndLeavesTheNumberingUsable)

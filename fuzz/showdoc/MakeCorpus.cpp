@@ -112,6 +112,33 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         seeds.Fail("ownedlist-count.bin", error.what());
     }
+    // A show whose first object list names an item three times, cut after the second: the failed
+    // open releases the item once for each entry it read.
+    try {
+        std::string show = (fs::path(work) / "cutlist.shw").string();
+        auto* item = new TimelineItem;
+        std::vector<BYTE> itemBytes = StoredObject(item);
+        {
+            TimelineDocument document;
+            for (int i = 0; i < 3; ++i)
+                document.GetObjectArray(0).Add(item);
+            if (!document.OnSaveDocument(show.c_str()))
+                throw std::runtime_error("cannot save " + show);
+            document.GetObjectArray(0).RemoveAll();
+        }
+        item->Release();
+        std::vector<char> main = MainStream(show);
+        const char listed[]
+            = { 3, 0, -1, -1, 1, 0, 12, 0, 'T', 'i', 'm', 'e', 'l', 'i', 'n', 'e', 'I', 't', 'e', 'm' };
+        auto at = std::search(main.begin(), main.end(), std::begin(listed), std::end(listed));
+        const size_t cut = size_t(at - main.begin()) + 2 + itemBytes.size() + 2;
+        if (at == main.end() || cut > main.size())
+            throw std::runtime_error("no object list in " + show);
+        main.resize(cut);
+        seeds.Write("objectlist-cut.bin", main);
+    } catch (const std::exception& error) {
+        seeds.Fail("objectlist-cut.bin", error.what());
+    }
     fs::remove_all(work);
     return seeds.Result();
 }
