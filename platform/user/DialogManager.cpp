@@ -30,6 +30,7 @@
 #include "platform/user/Painting.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/Window.h"
+#include "platform/user/WindowClass.h"
 #include "platform/user/WindowClassTable.h"
 #include "platform/user/WindowManager.h"
 #include "platform/user/WindowObject.h"
@@ -177,6 +178,18 @@ namespace {
         HMENU menu = t.menu.Empty() ? nullptr : LoadMenu(instance, NameArgument(t.menu));
         RECT r = DialogRect(t, s, style, exStyle, owner, menu != nullptr);
         const char* className = t.className.Empty() ? DialogClass : NameArgument(t.className);
+        // The dialog's fields live in its extra bytes: a class without room for them (a control's
+        // class keeps its own state there) cannot be a dialog's.
+        WNDCLASSEX named {};
+        named.cbSize = sizeof(named);
+        if (!t.className.Empty()
+            && (!GetClassInfoEx(instance, className, &named) || named.cbWndExtra < DLGWINDOWEXTRA)) {
+            if (s.ownsFont)
+                DeleteObject(s.font);
+            if (menu)
+                DestroyMenu(menu);
+            return nullptr;
+        }
         HWND dialog = CreateWindowEx(exStyle, className, t.title.c_str(), style, r.left, r.top,
             r.right - r.left, r.bottom - r.top, owner, menu, instance, nullptr);
         if (!dialog) {

@@ -468,6 +468,32 @@ TEST_F(Dialogs, MissingAndCraftedTemplatesAreRefused)
     }
 }
 
+// A dialog's fields live in its extra bytes: a template naming a class without room for them, such
+// as a control's, or a class that does not exist, makes no dialog.
+TEST_F(Dialogs, ATemplateClassWithoutADialogsExtraBytesMakesNoDialog)
+{
+    for (const char* name : { "EDIT", "BUTTON", "NoSuchClass" }) {
+        std::vector<BYTE> bytes
+            = { 0x00, 0x00, 0xC0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 10, 0, 0, 0 };
+        for (const char* c = name; *c; ++c)
+            bytes.insert(bytes.end(), { BYTE(*c), 0 });
+        bytes.insert(bytes.end(), { 0, 0, 0, 0 });
+        ASSERT_TRUE(platform::ReadDialogTemplate(bytes.data(), bytes.size())) << name;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        void* memory = GlobalLock(block);
+        std::memcpy(memory, bytes.data(), bytes.size());
+        EXPECT_FALSE(CreateDialogIndirectParam(
+            nullptr, static_cast<LPCDLGTEMPLATE>(memory), nullptr, TestDialogProc, 0))
+            << name;
+        EXPECT_EQ(
+            DialogBoxIndirectParam(nullptr, static_cast<LPCDLGTEMPLATE>(memory), nullptr, TestDialogProc, 0),
+            -1)
+            << name;
+        GlobalUnlock(block);
+        GlobalFree(block);
+    }
+}
+
 TEST_F(Dialogs, IndirectTemplateFromMemoryRunsModally)
 {
     HRSRC found = FindResource(nullptr, MAKEINTRESOURCE(IDD_PLAIN), RT_DIALOG);
