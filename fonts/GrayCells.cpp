@@ -467,7 +467,9 @@ namespace {
         const int32_t qx = x1 & c.mask, qy = y1 & c.mask;
         for (uint32_t guard = 0; guard < 0x40000; ++guard) {
             const int32_t cx = u.cellX, cy = u.cellY;
-            if (qx == cx && qy == cy) {
+            // (A line moving in x and y that ends in the current cell crosses neither of its far
+            // sides, which is tested below.)
+            if ((SX == 0 || SY == 0) && qx == cx && qy == cy) {
                 AddPiece(u, px - cx, py - cy, x1 - cx, y1 - cy);
                 break;
             }
