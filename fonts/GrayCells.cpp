@@ -57,10 +57,9 @@ namespace {
     [[gnu::always_inline]] inline Cells CellsOf(FontEngineContext* context)
     {
         const GrayState& g = context->m_gray;
-        return { context, context->m_workCount, g.grid ? GridOf(context) : Grid {}, g.grid != 0,
-            uint8_t(g.reversed ? 0xFF : 0), context->m_pixel, context->m_pixelMask, context->m_subPixelBits,
-            2 * context->m_subPixelBits - 5, g.bandBottom, g.bandTop, g.columnLeft, g.columnRight,
-            g.grid ? uint32_t(g.rows) : 0 };
+        return { context, context->m_workCount, GridOf(context), g.grid != 0, uint8_t(g.reversed ? 0xFF : 0),
+            context->m_pixel, context->m_pixelMask, context->m_subPixelBits, 2 * context->m_subPixelBits - 5,
+            g.bandBottom, g.bandTop, g.columnLeft, g.columnRight, g.grid ? uint32_t(g.rows) : 0 };
     }
 
     // The current cell and the record count, held in locals for the length of a line.

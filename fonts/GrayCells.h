@@ -42,7 +42,8 @@ struct Grid {
 };
 
 // The grid of the band in the work area: the row windings, then each row's presence words, then
-// each row's cells, where UseGrid laid them out.
+// each row's cells, where UseGrid laid them out (a band of row lists has no grid: its pointers only
+// point into the work area).
 inline Grid GridOf(FontEngineContext* context)
 {
     const GrayState& g = context->m_gray;

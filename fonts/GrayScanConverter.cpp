@@ -53,6 +53,8 @@ namespace {
         if (!(g.flags & NO_SHRINK) && UseGrid(context))
             return;
         g.grid = 0;
+        g.gridBits = g.gridCells = context->m_workX; // unused, but within the work area
+        g.gridWords = 0;
         for (int i = 0; i < rows; ++i) {
             w.next[i] = 0;
             w.value[i] = 0;
