@@ -126,6 +126,16 @@ void LinkedContents::Finish(ItemGroup& scenes, TimelineDocument& document)
             [&tie](ItemGroup* group) { return std::string(group->GetNameText()) == tie.other; });
         if (other == m_tiedGroups.end() || *other == tie.group)
             throw std::invalid_argument("no other tied group named " + tie.other);
+        // The owner is held: a group that holds the tied one, or follows it through its own ties,
+        // would hold it in a ring that is never freed.
+        bool ring = tie.group->IsInside(*other);
+        int steps = 0;
+        for (DocumentObject* owner = *other; owner && !ring && steps < 100000;
+             owner = owner->GetOwner(), ++steps)
+            ring = owner == tie.group;
+        if (ring)
+            throw std::invalid_argument("tied group " + std::string(tie.group->GetNameText())
+                + " cannot follow " + tie.other + ", which holds it");
         tie.group->SetOwner(*other);
     }
     // The pages take their pairs from the layout and their scenes from their groups, as they do

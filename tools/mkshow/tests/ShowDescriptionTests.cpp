@@ -224,6 +224,9 @@ TEST_F(ShowDescriptionTest, MistakesNameTheirLine)
         "scene A\nreference R A\n",
         "scene A\ntied T Other\nend\n",
         "scene A\ntied T T\nend\n",
+        // Ties that would hold a group in a ring: to the group it is inside, and to each other.
+        "scene A\ntied Outer\ntied Inner Outer\nend\nend\n",
+        "scene A\ntied P Q\nend\ntied Q P\nend\n",
         // Mistakes found after the builder made an object for the line: it is freed with the rest.
         "scene A\nshape 1 2 3 x 5\n",
         "image I 1 1 0\n",
