@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "render/MaskRowRuns.h"
+
 namespace {
 
 // The radial points of a pie lie this far out, so their direction is exact to well below a pixel.
@@ -200,30 +202,9 @@ void StepMaskCanvas::PaintDiscs(bool blackBackground, const std::vector<DiscFigu
         // colour; only the last byte written can hold an earlier stretch's pixels.
         BYTE* out = composed.RowBits(y);
         std::memset(out, backgroundByte, size_t(composed.Stride()));
-        int lastIndex = -1;
-        BYTE lastValue = backgroundByte;
-        auto merge = [&](int index, BYTE mask) {
-            BYTE value = index == lastIndex ? lastValue : backgroundByte;
-            value = BYTE((value & ~mask) | (colourByte & mask));
-            out[index] = value;
-            lastIndex = index;
-            lastValue = value;
-        };
-        for (int e = 0; e + 1 < n; e += 2) {
-            const int left = std::max(ends[size_t(e)], 0), right = std::min(ends[size_t(e) + 1], m_nWidth);
-            if (left >= right)
-                continue;
-            const int first = left >> 3, last = (right - 1) >> 3;
-            const BYTE firstMask = BYTE(0xFF >> (left & 7)), lastMask = BYTE(0xFF << (7 - ((right - 1) & 7)));
-            if (first == last) {
-                merge(first, BYTE(firstMask & lastMask));
-                continue;
-            }
-            merge(first, firstMask);
-            for (int i = first + 1; i < last; ++i)
-                out[i] = colourByte;
-            merge(last, lastMask);
-        }
+        OrderedMaskRuns writer(out, m_nWidth, colourByte, backgroundByte);
+        for (int e = 0; e + 1 < n; e += 2)
+            writer.Add(ends[size_t(e)], ends[size_t(e) + 1]);
     }
     // A hole's pixels take the colour of the last disc that covers them, or the background.
     auto covers = [](const DiscFigure& disc, int x, int y) {

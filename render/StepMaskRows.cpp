@@ -5,38 +5,7 @@
 #include <cstring>
 #include <numeric>
 
-namespace {
-
-// Bytes [from, to) of a row set to the value. Short stretches (a run's middle is often a byte or
-// two) cost less in a few stores that may overlap than in a call out to memset.
-inline void FillBytes(BYTE* row, int from, int to, BYTE value)
-{
-    const int n = to - from;
-    if (n >= 64) {
-        std::memset(row + from, value, size_t(n));
-    } else if (n >= 16) {
-        BYTE wide[16];
-        std::memset(wide, value, sizeof wide);
-        BYTE* end = row + to - 16;
-        for (BYTE* at = row + from; at < end; at += 16)
-            std::memcpy(at, wide, 16);
-        std::memcpy(end, wide, 16);
-    } else if (n >= 8) {
-        const uint64_t wide = uint64_t(value) * 0x0101010101010101ULL;
-        std::memcpy(row + from, &wide, 8);
-        std::memcpy(row + to - 8, &wide, 8);
-    } else if (n >= 4) {
-        const uint32_t wide = uint32_t(value) * 0x01010101U;
-        std::memcpy(row + from, &wide, 4);
-        std::memcpy(row + to - 4, &wide, 4);
-    } else if (n > 0) {
-        row[from] = value;
-        row[from + n / 2] = value;
-        row[to - 1] = value;
-    }
-}
-
-} // namespace
+#include "render/MaskRowRuns.h"
 
 StepMaskRows::StepMaskRows(int width, int height)
     : m_nWidth(std::max(width, 0))
@@ -63,7 +32,7 @@ void StepMaskRows::SetRun(int y, int left, int right, bool black)
     }
     row[first] = BYTE((row[first] & ~firstMask) | (value & firstMask));
     row[last] = BYTE((row[last] & ~lastMask) | (value & lastMask));
-    FillBytes(row, first + 1, last, value);
+    FillMaskBytes(row, first + 1, last, value);
 }
 
 void StepMaskRows::SetBlock(int left, int top, int right, int bottom, bool black)
@@ -91,7 +60,7 @@ void StepMaskRows::SetBlock(int left, int top, int right, int bottom, bool black
     for (int y = top; y < bottom; ++y, at += stride) {
         merge(at[0], firstMask);
         merge(at[middle + 1], lastMask);
-        FillBytes(at, 1, int(middle) + 1, value);
+        FillMaskBytes(at, 1, int(middle) + 1, value);
     }
 }
 
@@ -186,31 +155,9 @@ void StepMaskRows::PaintFigure(
         const bool cut = h.x0 < h.x1;
         const FigureRun runs[2] = { { s.x0, cut ? std::min(s.x1, h.x0) : s.x1 },
             { cut ? std::max(s.x0, h.x1) : 0, cut ? s.x1 : 0 } };
-        // The bytes that hold a run's ends are made from the colours, not read back from the fill;
-        // the runs lie in order, so only the last byte written can hold an earlier run's pixels.
-        int lastIndex = -1;
-        BYTE lastValue = background;
-        auto merge = [&](int index, BYTE mask) {
-            BYTE value = index == lastIndex ? lastValue : background;
-            value = BYTE((value & ~mask) | (colour & mask));
-            row[index] = value;
-            lastIndex = index;
-            lastValue = value;
-        };
-        for (const FigureRun& run : runs) {
-            const int left = std::max(run.x0, 0), right = std::min(run.x1, m_nWidth);
-            if (left >= right)
-                continue;
-            const int first = left >> 3, last = (right - 1) >> 3;
-            const BYTE firstMask = BYTE(0xFF >> (left & 7)), lastMask = BYTE(0xFF << (7 - ((right - 1) & 7)));
-            if (first == last) {
-                merge(first, BYTE(firstMask & lastMask));
-                continue;
-            }
-            merge(first, firstMask);
-            FillBytes(row, first + 1, last, colour);
-            merge(last, lastMask);
-        }
+        OrderedMaskRuns writer(row, m_nWidth, colour, background);
+        for (const FigureRun& run : runs)
+            writer.Add(run.x0, run.x1);
     }
 }
 

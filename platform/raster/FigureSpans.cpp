@@ -11,21 +11,13 @@
 
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/LineRuns.h"
+#include "platform/raster/PixelRounding.h"
 #include "platform/raster/Stroke.h"
 #include "platform/raster/TracedPoints.h"
 
 namespace platform {
 
 namespace {
-
-    // lround for the raster's coordinates: halves away from zero.
-    LONG RoundHalfAway(double v)
-    {
-        int64_t t = int64_t(v);
-        double f = v - double(t);
-        t += int64_t(f >= 0.5) - int64_t(f <= -0.5);
-        return LONG(t);
-    }
 
     struct Crossing {
         double x;
@@ -90,8 +82,7 @@ namespace {
         auto one = [&](size_t i) { RoundPoint(outline, i, rounded, ceilings); };
 #if defined(__SSE2__)
         // Both coordinates at once for points within the billion pixels, by the same steps.
-        const __m128d sign = _mm_set1_pd(-0.0), range = _mm_set1_pd(1e9), unit = _mm_set1_pd(1.0);
-        const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+        const __m128d sign = _mm_set1_pd(-0.0), range = _mm_set1_pd(1e9);
         for (size_t i = 0; i < n; ++i) {
             const __m128d v = _mm_loadu_pd(&outline[i].x);
             if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, v), range)) != 3) {
@@ -99,14 +90,7 @@ namespace {
                 within = false;
                 continue;
             }
-            const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
-            const __m128d f = _mm_sub_pd(v, whole);
-            const __m128d up = _mm_and_pd(_mm_cmpge_pd(f, half), unit);
-            const __m128d down = _mm_and_pd(_mm_cmple_pd(f, minusHalf), unit);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(&rounded[i]),
-                _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(whole, up), down)));
-            const __m128d above = _mm_and_pd(_mm_cmplt_pd(whole, v), unit);
-            ceilings[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(_mm_add_pd(whole, above)), 1));
+            RoundPointInRange(outline[i], rounded[i], ceilings[i]);
         }
         return within;
 #else

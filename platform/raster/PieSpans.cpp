@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/raster/LineRuns.h"
+#include "platform/raster/PixelRounding.h"
 #include "platform/raster/TracedPoints.h"
 
 namespace platform {
@@ -41,33 +42,8 @@ namespace {
     // Each point rounded to its pixel, and the ceiling of its y.
     void RoundPoints(const Outline& outline, POINT* rounded, LONG* ceilings)
     {
-        const size_t n = outline.size();
-#if defined(__SSE2__)
-        // Both coordinates at once, by the same steps.
-        const __m128d unit = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
-        for (size_t i = 0; i < n; ++i) {
-            const __m128d v = _mm_loadu_pd(&outline[i].x);
-            const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
-            const __m128d f = _mm_sub_pd(v, whole);
-            const __m128d up = _mm_and_pd(_mm_cmpge_pd(f, half), unit);
-            const __m128d down = _mm_and_pd(_mm_cmple_pd(f, minusHalf), unit);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(&rounded[i]),
-                _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(whole, up), down)));
-            const __m128d above = _mm_and_pd(_mm_cmplt_pd(whole, v), unit);
-            ceilings[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(_mm_add_pd(whole, above)), 1));
-        }
-#else
-        // lround for the raster's coordinates: halves away from zero.
-        auto RoundHalfAway = [](double v) {
-            const int64_t t = int64_t(v);
-            const double f = v - double(t);
-            return LONG(t + int64_t(f >= 0.5) - int64_t(f <= -0.5));
-        };
-        for (size_t i = 0; i < n; ++i) {
-            rounded[i] = POINT { RoundHalfAway(outline[i].x), RoundHalfAway(outline[i].y) };
-            ceilings[i] = CeilOf(outline[i].y);
-        }
-#endif
+        for (size_t i = 0; i < outline.size(); ++i)
+            RoundPointInRange(outline[i], rounded[i], ceilings[i]);
     }
 
     // How far v lies from the nearest whole value, for |v| below 2^51.
