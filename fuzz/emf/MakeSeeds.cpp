@@ -219,6 +219,24 @@ void Paths(HDC dc)
     PolyBezier(dc, wave, 4);
 }
 
+// With the pen, a line a million pixels long stroked, and another one widened and filled; the
+// pen is deleted after.
+void StrokeAndWidenFarLines(HDC dc, HPEN pen)
+{
+    constexpr LONG Far = 1000000;
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, -Far, 10, nullptr);
+    LineTo(dc, Far, 30);
+    BeginPath(dc);
+    MoveToEx(dc, 15, -Far, nullptr);
+    LineTo(dc, 25, Far);
+    EndPath(dc);
+    WidenPath(dc);
+    FillPath(dc);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
 // A clip path reaching a million pixels past the picture, dashes finer than a pixel, and dashes
 // along a line a million pixels long, stroked and widened.
 void Reaches(HDC dc)
@@ -244,38 +262,17 @@ void Reaches(HDC dc)
     DeleteObject(finePen);
     const DWORD dashes[] = { 3, 2 };
     HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE, 3, &green, 2, dashes);
-    old = SelectObject(dc, dashed);
-    MoveToEx(dc, -Far, 10, nullptr);
-    LineTo(dc, Far, 30);
-    BeginPath(dc);
-    MoveToEx(dc, 15, -Far, nullptr);
-    LineTo(dc, 25, Far);
-    EndPath(dc);
-    WidenPath(dc);
-    FillPath(dc);
-    SelectObject(dc, old);
-    DeleteObject(dashed);
+    StrokeAndWidenFarLines(dc, dashed);
 }
 
 // Dashes a pixel or two long of a round pen a thousand pixels wide along lines a million pixels
 // long, stroked and widened: hundreds of their caps overlap on every row.
 void WideDashes(HDC dc)
 {
-    constexpr LONG Far = 1000000;
     LOGBRUSH red { BS_SOLID, RGB(150, 0, 0), 0 };
     const DWORD fine[] = { 1, 1 };
     HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 1000, &red, 2, fine);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, -Far, 10, nullptr);
-    LineTo(dc, Far, 30);
-    BeginPath(dc);
-    MoveToEx(dc, 15, -Far, nullptr);
-    LineTo(dc, 25, Far);
-    EndPath(dc);
-    WidenPath(dc);
-    FillPath(dc);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    StrokeAndWidenFarLines(dc, pen);
 }
 
 // Text measured and drawn where a pixel is a hundred million logical units, from a far origin.
