@@ -146,20 +146,14 @@ void BM_DashesOfLongLines(benchmark::State& state)
     DeleteObject(pen);
 }
 
-// A zigzag of 2000 points with a round pen 40 pixels wide, widened.
-void BM_WidenPathWidePen(benchmark::State& state)
+// Each round: the figure drawn into a path and widened with the pen, which is deleted after.
+template <class Figure> void WidenEach(benchmark::State& state, HPEN pen, Figure figure)
 {
     Picture picture;
-    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
-    HPEN pen
-        = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 40, &brush, 0, nullptr);
     HGDIOBJ old = SelectObject(picture.dc, pen);
-    std::vector<POINT> zigzag;
-    for (int i = 0; i < 2000; ++i)
-        zigzag.push_back(POINT { i * 3, (i % 2) * 50 + (i / 100) * 20 });
     for (auto _ : state) {
         BeginPath(picture.dc);
-        Polyline(picture.dc, zigzag.data(), int(zigzag.size()));
+        figure(picture.dc);
         EndPath(picture.dc);
         WidenPath(picture.dc);
         benchmark::DoNotOptimize(GetPath(picture.dc, nullptr, nullptr, 0));
@@ -167,54 +161,46 @@ void BM_WidenPathWidePen(benchmark::State& state)
     }
     SelectObject(picture.dc, old);
     DeleteObject(pen);
+}
+
+HPEN RoundPen(DWORD width)
+{
+    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
+    return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, width, &brush, 0, nullptr);
+}
+
+// A zigzag of 2000 points with a round pen 40 pixels wide, widened.
+void BM_WidenPathWidePen(benchmark::State& state)
+{
+    std::vector<POINT> zigzag;
+    for (int i = 0; i < 2000; ++i)
+        zigzag.push_back(POINT { i * 3, (i % 2) * 50 + (i / 100) * 20 });
+    WidenEach(state, RoundPen(40), [&](HDC dc) { Polyline(dc, zigzag.data(), int(zigzag.size())); });
 }
 
 // A star of 41 points across 8000 pixels with a round pen 30 pixels wide, widened: its region
 // has a band for nearly every row, many runs each.
 void BM_WidenPathStar(benchmark::State& state)
 {
-    Picture picture;
-    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
-    HPEN pen
-        = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 30, &brush, 0, nullptr);
-    HGDIOBJ old = SelectObject(picture.dc, pen);
     std::vector<POINT> star;
     for (int i = 0; i < 41; ++i) {
         double t = 2 * 3.14159265358979 * (i * 17 % 41) / 41;
         star.push_back(POINT { LONG(32 + 4000 * std::cos(t)), LONG(32 + 4000 * std::sin(t)) });
     }
-    for (auto _ : state) {
-        BeginPath(picture.dc);
-        Polyline(picture.dc, star.data(), int(star.size()));
-        EndPath(picture.dc);
-        WidenPath(picture.dc);
-        benchmark::DoNotOptimize(GetPath(picture.dc, nullptr, nullptr, 0));
-        AbortPath(picture.dc);
-    }
-    SelectObject(picture.dc, old);
-    DeleteObject(pen);
+    WidenEach(state, RoundPen(30), [&](HDC dc) { Polyline(dc, star.data(), int(star.size())); });
 }
 
 // A round pen 1700 pixels wide, dashed a pixel or two at a time, widened along a line two million
 // pixels long through the picture: gaps its caps cover, and gaps of 20 pixels that they do not.
 void WidenFineDashes(benchmark::State& state, DWORD gap)
 {
-    Picture picture;
     LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
     const DWORD style[] = { 2, gap };
     HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 1700, &brush, 2, style);
-    HGDIOBJ old = SelectObject(picture.dc, pen);
-    for (auto _ : state) {
-        BeginPath(picture.dc);
-        MoveToEx(picture.dc, 15, -Far, nullptr);
-        LineTo(picture.dc, 25, Far);
-        EndPath(picture.dc);
-        WidenPath(picture.dc);
-        benchmark::DoNotOptimize(GetPath(picture.dc, nullptr, nullptr, 0));
-        AbortPath(picture.dc);
-    }
-    SelectObject(picture.dc, old);
-    DeleteObject(pen);
+    WidenEach(state, pen, [](HDC dc) {
+        MoveToEx(dc, 15, -Far, nullptr);
+        LineTo(dc, 25, Far);
+    });
 }
 
 void BM_WidenPathCoveredDashesWidePen(benchmark::State& state)
