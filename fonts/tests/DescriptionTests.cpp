@@ -108,3 +108,30 @@ TEST(PfrDescription, FontOfOneGlyphOpensInFreeType)
     }
     FT_Done_FreeType(library);
 }
+
+// Behind a font of strikes only, the one character of the next font has its glyph program at the
+// section's first byte, offset 0 of its character record. FreeType refuses such a font; the layout
+// allows it, and the engine draws the character from that program.
+TEST(PfrDescription, ProgramAtTheSectionsFirstByteBehindAFontOfStrikes)
+{
+    std::istringstream text(R"(
+        version 3
+        physical Strikes resolution 1000 box 0 -200 1000 800
+        strike 12 12
+        bitmap 65 0 0
+        row X
+        physical Plain resolution 1000 box 0 -200 1000 800
+        glyph 65 600
+        outer 100 0
+        line 500 0
+        line 500 700
+        line 100 0
+        logical Plain
+    )");
+    FontFiles files;
+    files.files.push_back(pfrbuild::BuildPfr(pfrbuild::ParseDescription(text)));
+    ASSERT_EQ(files.Open(), 0);
+    ASSERT_EQ(FontEngineSelectFont(files.context, 0), 0);
+    files.Capture(65, 1000);
+    EXPECT_EQ(files.recorder.Joined(), "move 100 0; line 500 0; line 500 700; line 100 0; close");
+}
