@@ -142,99 +142,124 @@ namespace {
         return 1;
     }
 
+    // Where a band's runs go: the application's callbacks directly when the callback sink is in
+    // use, with the device row and column offsets taken once, else the sink's operations. Runs are
+    // clipped to the box and given relative to its left edge.
+    class RunOutput {
+    public:
+        explicit RunOutput(FontEngineContext* context)
+            : m_context(context)
+            , m_left(context->m_gray.left)
+            , m_right(context->m_gray.right)
+        {
+            if (context->m_pSink == &CallbackSink) {
+                m_span = context->m_spec.blackSpan;
+                m_gray = context->m_spec.grayPixels;
+                m_user = context->m_userValue;
+                m_shift = context->m_sink.originX - m_left;
+                m_rowBase = context->m_sink.topRow - 1;
+                m_callback = true;
+            } else {
+                m_shift = -m_left;
+            }
+        }
+
+        // The device row of a box row.
+        int32_t Row(int32_t row) const { return m_callback ? m_rowBase - row : row; }
+
+        void Full(int32_t row, int32_t from, int32_t to) const
+        {
+            int32_t x0 = std::max(from, m_left), x1 = std::min(to, m_right);
+            if (x1 <= x0)
+                return;
+            if (!m_callback)
+                m_context->m_pSink->span(
+                    m_context, int16_t(row), int16_t(x0 + m_shift), int16_t(x1 + m_shift));
+            else if (m_span)
+                m_span(int16_t(row), int16_t(x0 + m_shift), int16_t(x1 + m_shift), m_user);
+        }
+
+        void Gray(int32_t row, int32_t first, int32_t count, const uint8_t* levels) const
+        {
+            int32_t skip = std::max(0, m_left - first);
+            int32_t n = std::min(first + count, m_right) - first - skip;
+            if (n <= 0)
+                return;
+            if (!m_callback)
+                m_context->m_pSink->gray(
+                    m_context, int16_t(row), int16_t(first + skip + m_shift), int16_t(n), levels + skip);
+            else if (m_gray)
+                m_gray(int16_t(row), int16_t(first + skip + m_shift), int16_t(n), levels + skip, m_user);
+        }
+
+    private:
+        FontEngineContext* m_context;
+        FontSpanProc m_span = nullptr;
+        FontGrayProc m_gray = nullptr;
+        void* m_user = nullptr;
+        int32_t m_left, m_right, m_shift, m_rowBase = 0;
+        bool m_callback = false;
+    };
+
     // The runs of one row as they are gathered: a full run or up to eight gray pixels, at most
-    // one of them open; columns are sent relative to the box's left edge, clipped to the box.
+    // one of them open. Every pixel follows the one before it or a gap that is either full or
+    // ends the runs, so an open run always reaches the pixel at hand.
     class Runs {
     public:
-        Runs(FontEngineContext* context, int32_t row, uint8_t* levels)
-            : m_context(context)
-            , m_row(row)
-            , m_levels(levels)
+        Runs(const RunOutput& out, int32_t row)
+            : m_out(out)
+            , m_row(out.Row(row))
         {
         }
 
-        bool Open() const { return m_kind != NONE; }
+        bool Open() const { return m_full || m_count; }
 
-        void Full(int32_t from, int32_t to)
+        // Pixels from `from` on are full.
+        void Full(int32_t from)
         {
-            if (to <= from)
-                return;
-            if (m_kind != FULL) {
-                if (m_kind == GRAY)
-                    SendGray(m_context, m_row, m_start, m_count, m_levels);
-                m_kind = FULL;
+            if (m_count) {
+                m_out.Gray(m_row, m_start, m_count, m_levels);
+                m_count = 0;
+            }
+            if (!m_full) {
+                m_full = true;
                 m_start = from;
             }
-            m_end = to;
         }
 
         void Gray(int32_t column, uint8_t level)
         {
-            if (m_kind == GRAY && m_start + m_count != column) {
-                SendGray(m_context, m_row, m_start, m_count, m_levels);
-                m_kind = NONE;
-            } else if (m_kind == FULL) {
-                SendFull(m_context, m_row, m_start, m_end);
-                m_kind = NONE;
+            if (m_full) {
+                m_out.Full(m_row, m_start, column);
+                m_full = false;
             }
-            if (m_kind == NONE) {
-                m_kind = GRAY;
+            if (!m_count)
                 m_start = column;
-                m_count = 0;
-            }
             m_levels[m_count++] = level;
             if (m_count == 8) {
-                SendGray(m_context, m_row, m_start, m_count, m_levels);
-                m_kind = NONE;
+                m_out.Gray(m_row, m_start, 8, m_levels);
+                m_count = 0;
             }
         }
 
-        void End()
+        // Ends the open run at `at`.
+        void End(int32_t at)
         {
-            if (m_kind == FULL)
-                SendFull(m_context, m_row, m_start, m_end);
-            else if (m_kind == GRAY)
-                SendGray(m_context, m_row, m_start, m_count, m_levels);
-            m_kind = NONE;
+            if (m_full) {
+                m_out.Full(m_row, m_start, at);
+                m_full = false;
+            } else if (m_count) {
+                m_out.Gray(m_row, m_start, m_count, m_levels);
+                m_count = 0;
+            }
         }
 
     private:
-        enum Kind : uint8_t { NONE, FULL, GRAY };
-
-        [[gnu::always_inline]] inline static void SendFull(
-            FontEngineContext* context, int32_t row, int32_t from, int32_t to)
-        {
-            const GrayState& g = context->m_gray;
-            int32_t x0 = std::max<int32_t>(from, g.left), x1 = std::min<int32_t>(to, g.right);
-            if (x1 <= x0)
-                return;
-            if (context->m_pSink == &CallbackSink)
-                CallbackSinkSpan(context, int16_t(row), int16_t(x0 - g.left), int16_t(x1 - g.left));
-            else
-                context->m_pSink->span(context, int16_t(row), int16_t(x0 - g.left), int16_t(x1 - g.left));
-        }
-
-        [[gnu::always_inline]] inline static void SendGray(
-            FontEngineContext* context, int32_t row, int32_t first, int32_t count, const uint8_t* levels)
-        {
-            const GrayState& g = context->m_gray;
-            int32_t skip = std::max<int32_t>(0, g.left - first);
-            int32_t end = std::min<int32_t>(first + count, g.right);
-            if (end - first - skip <= 0)
-                return;
-            if (context->m_pSink == &CallbackSink)
-                CallbackSinkGray(context, int16_t(row), int16_t(first + skip - g.left),
-                    int16_t(end - first - skip), levels + skip);
-            else
-                context->m_pSink->gray(context, int16_t(row), int16_t(first + skip - g.left),
-                    int16_t(end - first - skip), levels + skip);
-        }
-
-        FontEngineContext* m_context;
+        const RunOutput& m_out;
         int32_t m_row;
-        uint8_t* m_levels;
-        Kind m_kind = NONE;
-        int32_t m_start = 0, m_end = 0, m_count = 0;
+        int32_t m_start = 0, m_count = 0;
+        bool m_full = false;
+        uint8_t m_levels[8];
     };
 
     // Writes a band's rows through the sink, from the top down. Each column holding records is
@@ -244,6 +269,7 @@ namespace {
         explicit RowWriter(FontEngineContext* context)
             : m_context(context)
             , m_g(context->m_gray)
+            , m_out(context)
         {
             int shift = 8 - std::clamp<int>(context->m_bitsPerPixel, 1, 8);
             for (int32_t coverage = 0; coverage < 64; ++coverage)
@@ -274,8 +300,7 @@ namespace {
         void ListRow(uint16_t head, int32_t row)
         {
             const Work w = WorkOf(m_context);
-            uint8_t levels[8];
-            Runs runs(m_context, row, levels);
+            Runs runs(m_out, row);
             int32_t winding = int8_t(w.value[head]), done = m_g.columnLeft;
             for (uint16_t e = w.next[head]; e;) {
                 int32_t column = w.column[e];
@@ -293,8 +318,7 @@ namespace {
 
         void GridRow(const Grid& grid, int32_t fromWord, int32_t toWord, uint16_t head, int32_t row)
         {
-            uint8_t levels[8];
-            Runs runs(m_context, row, levels);
+            Runs runs(m_out, row);
             int32_t winding = int8_t(grid.winding[head]), done = m_g.columnLeft;
             const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
             const GridCell* cells = grid.cells + head * uint32_t(grid.width);
@@ -317,16 +341,18 @@ namespace {
         void Column(Runs& runs, int32_t& winding, int32_t& done, int32_t column, int32_t cover,
             int32_t change, Next nextHasRecords)
         {
-            if (column > done && winding)
-                runs.Full(done, column);
-            else if (column > done)
-                runs.End();
+            if (column > done) {
+                if (winding)
+                    runs.Full(done);
+                else
+                    runs.End(done);
+            }
             int32_t coverage = std::abs(64 * winding + cover);
             winding += change;
             if (coverage == 0) {
-                runs.End();
+                runs.End(column);
             } else if (coverage >= 64) {
-                runs.Full(column, column + 1);
+                runs.Full(column);
             } else {
                 if (coverage < 16 && !runs.Open() && winding == 0 && !nextHasRecords())
                     coverage = 16;
@@ -337,13 +363,16 @@ namespace {
 
         void End(Runs& runs, int32_t winding, int32_t done)
         {
-            if (winding)
-                runs.Full(done, m_g.columnRight);
-            runs.End();
+            if (winding) {
+                runs.Full(done);
+                done = m_g.columnRight;
+            }
+            runs.End(done);
         }
 
         FontEngineContext* m_context;
         GrayState& m_g;
+        const RunOutput m_out;
         uint8_t m_levels[64]; // the level of each partial coverage
     };
 
