@@ -114,10 +114,11 @@ namespace {
     // `seen` gives (in lengths from the segment's start) are made: a dash breaks where it leaves
     // that stretch, and what it loses and gains there (a join for two caps) cannot be seen. A gap
     // no longer than `covered` lying on one segment at least `inset` from its ends joins the
-    // dashes on either side.
-    template <class Seen>
-    std::vector<Run> Dashes(
-        const Outline& points, bool closed, const Pattern& pattern, double covered, double inset, Seen&& seen)
+    // dashes on either side. Each dash goes to `emit` as it is made; the cutting stops when `emit`
+    // returns false.
+    template <class Seen, class Emit>
+    void Dashes(const Outline& points, bool closed, const Pattern& pattern, double covered, double inset,
+        Seen&& seen, Emit&& emit)
     {
         double period = 0;
         for (double d : pattern.entries)
@@ -138,9 +139,16 @@ namespace {
             shown += std::max(0.0, std::min(s.to, s.length) - std::max(s.from, 0.0));
         }
         // Patterns far finer than what can be seen of the path draw it whole.
-        if (pattern.entries.empty() || !(period > 0) || shown / period > 100000)
-            return { Run { points, closed } };
-        std::vector<Run> runs;
+        if (pattern.entries.empty() || !(period > 0) || shown / period > 100000) {
+            emit(Run { points, closed });
+            return;
+        }
+        bool going = true;
+        auto flush = [&](Run& run) {
+            if (run.points.size() > 1)
+                going = going && emit(std::move(run));
+            run.points.clear();
+        };
         size_t entry = 0;
         double left = pattern.first;
         bool on = true;
@@ -166,13 +174,11 @@ namespace {
                         current.points.push_back(to);
                     tail = goesOn;
                 } else if (!current.points.empty()) {
-                    if (current.points.size() > 1)
-                        runs.push_back(std::move(current));
-                    current.points.clear();
+                    flush(current);
                     tail = false;
                 }
             };
-            while (segment - done > left) {
+            while (going && segment - done > left) {
                 double end = done + left;
                 double t = end / segment;
                 PointF at { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t };
@@ -187,9 +193,7 @@ namespace {
                 } else {
                     if (on) {
                         piece(end, at, false);
-                        if (current.points.size() > 1)
-                            runs.push_back(std::move(current));
-                        current.points.clear();
+                        flush(current);
                         tail = false;
                     }
                     done = end;
@@ -212,14 +216,15 @@ namespace {
                     }
                 }
             }
+            if (!going)
+                return;
             left -= segment - done;
             if (on)
                 piece(segment, b, false);
             from = b;
         }
-        if (on && current.points.size() > 1)
-            runs.push_back(std::move(current));
-        return runs;
+        if (on)
+            flush(current);
     }
 
     PointF Direction(PointF a, PointF b)
@@ -472,81 +477,96 @@ namespace {
         std::vector<PointF> m_caps;
     };
 
+    // The parts of the stroke, as GeometricStrokeParts makes them; given `held`, the making stops at
+    // the first part that holds the whole limit, which it sets.
+    void MakeParts(const std::vector<PointF>& points, bool closed, const GeometricPen& pen, const RECT& limit,
+        std::vector<Outline>& parts, std::vector<CoveredParts>* cores, bool* held)
+    {
+        parts.clear();
+        if (cores)
+            cores->clear();
+        if (points.empty())
+            return;
+        // Past four times the farthest any corner of the limit lies from the path, a wider pen covers
+        // nothing more of it.
+        double far = 0;
+        for (const PointF& p : points)
+            for (double x : { double(limit.left), double(limit.right) })
+                for (double y : { double(limit.top), double(limit.bottom) })
+                    far = std::max(far, std::hypot(x - p.x, y - p.y));
+        double r = std::min(std::max(pen.width, 1.0), 8 * far + 16) / 2;
+        // Every part lies within this of the points it is made from: a band or round part within r,
+        // a square cap within r times the root of two, a miter within the miter limit.
+        const double reach = r * (pen.join == PS_JOIN_MITER ? std::max(1.5, pen.miterLimit) : 1.5) + 2;
+        // The stretch of a segment inside the limit widened by that reach, a pixel more either way;
+        // none when it misses.
+        auto seen = [&](PointF a, PointF b, double segment, double& from, double& to) {
+            const double start[2] = { a.x, a.y }, step[2] = { b.x - a.x, b.y - a.y };
+            const double low[2] = { limit.left - reach, limit.top - reach };
+            const double high[2] = { limit.right + reach, limit.bottom + reach };
+            double t0 = 0, t1 = 1;
+            for (int k = 0; k < 2; ++k) {
+                if (step[k] == 0) {
+                    if (start[k] < low[k] || start[k] > high[k])
+                        t0 = HUGE_VAL;
+                    continue;
+                }
+                double ta = (low[k] - start[k]) / step[k], tb = (high[k] - start[k]) / step[k];
+                t0 = std::max(t0, std::min(ta, tb));
+                t1 = std::min(t1, std::max(ta, tb));
+            }
+            from = t0 <= t1 ? t0 * segment - 1 : HUGE_VAL;
+            to = t0 <= t1 ? t1 * segment + 1 : -HUGE_VAL;
+        };
+        const DiscShape shape(r);
+        std::vector<CoveredParts> covered;
+        DashLine line(shape, limit);
+        // The caps of a pen wider than the widths drawings use cover a gap between them on a segment:
+        // square ones wholly when it is no longer than the width and their squares stay on the
+        // segment, round ones but for slivers at the pen's sides thinner than their polygons already
+        // lose (a 32nd of a pixel) when it is no longer than half the root of their radius. Such gaps
+        // are not cut.
+        constexpr double WideRadius = 128;
+        const bool round = pen.cap == PS_ENDCAP_ROUND, square = pen.cap == PS_ENDCAP_SQUARE;
+        const double joined = r <= WideRadius ? -1 : round ? std::sqrt(r) / 2 : square ? 2 * r : -1;
+        const double inset = square ? r : 0;
+        Dashes(points, closed, Shown(pen.dashes), joined, inset, seen, [&](const Run& run) {
+            Outline p = Distinct(run.points, run.closed);
+            const bool dash
+                = cores && pen.cap == PS_ENDCAP_ROUND && !run.closed && !p.empty() && p.size() <= 2;
+            if (dash && line.Follows(p))
+                line.Extend(p);
+            else {
+                line.Close(parts, covered);
+                if (dash && p.size() == 2)
+                    line.Open(p, parts.size());
+            }
+            size_t first = parts.size();
+            RunParts(parts, run, p, shape, pen, limit, line.IsOpen() ? &line.Caps() : nullptr);
+            // Parts that cannot reach the limit are dropped before they cost a scan.
+            auto kept = std::remove_if(parts.begin() + long(first), parts.end(),
+                [&](const Outline& o) { return !NearLimit(o, limit); });
+            parts.erase(kept, parts.end());
+            if (held)
+                for (size_t i = first; i < parts.size() && !*held; ++i)
+                    *held = StrokePartHoldsLimit(parts[i], limit);
+            return !(held && *held);
+        });
+        if (held && *held)
+            return;
+        line.Close(parts, covered);
+        for (Outline& part : parts)
+            Orient(part);
+        if (cores)
+            *cores = std::move(covered);
+    }
+
 } // namespace
 
 void GeometricStrokeParts(const std::vector<PointF>& points, bool closed, const GeometricPen& pen,
     const RECT& limit, std::vector<Outline>& parts, std::vector<CoveredParts>* cores)
 {
-    parts.clear();
-    if (cores)
-        cores->clear();
-    if (points.empty())
-        return;
-    // Past four times the farthest any corner of the limit lies from the path, a wider pen covers
-    // nothing more of it.
-    double far = 0;
-    for (const PointF& p : points)
-        for (double x : { double(limit.left), double(limit.right) })
-            for (double y : { double(limit.top), double(limit.bottom) })
-                far = std::max(far, std::hypot(x - p.x, y - p.y));
-    double r = std::min(std::max(pen.width, 1.0), 8 * far + 16) / 2;
-    // Every part lies within this of the points it is made from: a band or round part within r,
-    // a square cap within r times the root of two, a miter within the miter limit.
-    const double reach = r * (pen.join == PS_JOIN_MITER ? std::max(1.5, pen.miterLimit) : 1.5) + 2;
-    // The stretch of a segment inside the limit widened by that reach, a pixel more either way;
-    // none when it misses.
-    auto seen = [&](PointF a, PointF b, double segment, double& from, double& to) {
-        const double start[2] = { a.x, a.y }, step[2] = { b.x - a.x, b.y - a.y };
-        const double low[2] = { limit.left - reach, limit.top - reach };
-        const double high[2] = { limit.right + reach, limit.bottom + reach };
-        double t0 = 0, t1 = 1;
-        for (int k = 0; k < 2; ++k) {
-            if (step[k] == 0) {
-                if (start[k] < low[k] || start[k] > high[k])
-                    t0 = HUGE_VAL;
-                continue;
-            }
-            double ta = (low[k] - start[k]) / step[k], tb = (high[k] - start[k]) / step[k];
-            t0 = std::max(t0, std::min(ta, tb));
-            t1 = std::min(t1, std::max(ta, tb));
-        }
-        from = t0 <= t1 ? t0 * segment - 1 : HUGE_VAL;
-        to = t0 <= t1 ? t1 * segment + 1 : -HUGE_VAL;
-    };
-    const DiscShape shape(r);
-    std::vector<CoveredParts> covered;
-    DashLine line(shape, limit);
-    // The caps of a pen wider than the widths drawings use cover a gap between them on a segment:
-    // square ones wholly when it is no longer than the width and their squares stay on the
-    // segment, round ones but for slivers at the pen's sides thinner than their polygons already
-    // lose (a 32nd of a pixel) when it is no longer than half the root of their radius. Such gaps
-    // are not cut.
-    constexpr double WideRadius = 128;
-    const bool round = pen.cap == PS_ENDCAP_ROUND, square = pen.cap == PS_ENDCAP_SQUARE;
-    const double joined = r <= WideRadius ? -1 : round ? std::sqrt(r) / 2 : square ? 2 * r : -1;
-    const double inset = square ? r : 0;
-    for (const Run& run : Dashes(points, closed, Shown(pen.dashes), joined, inset, seen)) {
-        Outline p = Distinct(run.points, run.closed);
-        const bool dash = cores && pen.cap == PS_ENDCAP_ROUND && !run.closed && !p.empty() && p.size() <= 2;
-        if (dash && line.Follows(p))
-            line.Extend(p);
-        else {
-            line.Close(parts, covered);
-            if (dash && p.size() == 2)
-                line.Open(p, parts.size());
-        }
-        size_t first = parts.size();
-        RunParts(parts, run, p, shape, pen, limit, line.IsOpen() ? &line.Caps() : nullptr);
-        // Parts that cannot reach the limit are dropped before they cost a scan.
-        auto kept = std::remove_if(
-            parts.begin() + long(first), parts.end(), [&](const Outline& o) { return !NearLimit(o, limit); });
-        parts.erase(kept, parts.end());
-    }
-    line.Close(parts, covered);
-    for (Outline& part : parts)
-        Orient(part);
-    if (cores)
-        *cores = std::move(covered);
+    MakeParts(points, closed, pen, limit, parts, cores, nullptr);
 }
 
 Region GeometricStrokeArea(
@@ -554,7 +574,10 @@ Region GeometricStrokeArea(
 {
     std::vector<Outline> parts;
     std::vector<CoveredParts> cores;
-    GeometricStrokeParts(points, closed, pen, limit, parts, &cores);
+    bool held = false;
+    MakeParts(points, closed, pen, limit, parts, &cores, &held);
+    if (held)
+        return Region(limit);
     return StrokePartArea(parts, limit, cores);
 }
 

@@ -159,54 +159,51 @@ namespace {
         rows.resize(merged);
     }
 
-    // Whether the convex part holds every pixel centre of the limit, each farther inside than any
-    // rounding of its crossings could take it.
-    bool HoldsLimit(const Outline& part, const RECT& limit)
-    {
-        if (part.size() < 3 || limit.left >= limit.right || limit.top >= limit.bottom)
-            return false;
-        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-        double area = 0;
-        for (size_t i = 0; i < part.size(); ++i) {
-            const PointF& a = part[i];
-            const PointF& b = part[(i + 1) % part.size()];
-            x0 = std::min(x0, a.x), x1 = std::max(x1, a.x);
-            y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
-            area += a.x * b.y - b.x * a.y;
-        }
-        const PointF corners[] = { { double(limit.left), double(limit.top) },
-            { double(limit.right - 1), double(limit.top) }, { double(limit.left), double(limit.bottom - 1) },
-            { double(limit.right - 1), double(limit.bottom - 1) } };
-        // A hundredth of a pixel, and more for coordinates large enough to round that far.
-        const double Margin
-            = 0.01 + 1e-9 * std::max({ std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1) });
-        if (!(x0 + Margin < corners[0].x && corners[3].x < x1 - Margin && y0 + Margin < corners[0].y
-                && corners[3].y < y1 - Margin && area != 0))
-            return false;
-        const double turn = area > 0 ? 1 : -1;
-        for (size_t i = 0; i < part.size(); ++i) {
-            const PointF& a = part[i];
-            const PointF& b = part[(i + 1) % part.size()];
-            double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
-            if (length == 0)
-                continue;
-            for (const PointF& c : corners)
-                if (!(turn * (dx * (c.y - a.y) - dy * (c.x - a.x)) > Margin * length))
-                    return false;
-        }
-        return true;
-    }
-
 } // namespace
+
+bool StrokePartHoldsLimit(const Outline& part, const RECT& limit)
+{
+    if (part.size() < 3 || limit.left >= limit.right || limit.top >= limit.bottom)
+        return false;
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    double area = 0;
+    for (size_t i = 0; i < part.size(); ++i) {
+        const PointF& a = part[i];
+        const PointF& b = part[(i + 1) % part.size()];
+        x0 = std::min(x0, a.x), x1 = std::max(x1, a.x);
+        y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+        area += a.x * b.y - b.x * a.y;
+    }
+    const PointF corners[] = { { double(limit.left), double(limit.top) },
+        { double(limit.right - 1), double(limit.top) }, { double(limit.left), double(limit.bottom - 1) },
+        { double(limit.right - 1), double(limit.bottom - 1) } };
+    // A hundredth of a pixel, and more for coordinates large enough to round that far.
+    const double Margin = 0.01 + 1e-9 * std::max({ std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1) });
+    if (!(x0 + Margin < corners[0].x && corners[3].x < x1 - Margin && y0 + Margin < corners[0].y
+            && corners[3].y < y1 - Margin && area != 0))
+        return false;
+    const double turn = area > 0 ? 1 : -1;
+    for (size_t i = 0; i < part.size(); ++i) {
+        const PointF& a = part[i];
+        const PointF& b = part[(i + 1) % part.size()];
+        double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        if (length == 0)
+            continue;
+        for (const PointF& c : corners)
+            if (!(turn * (dx * (c.y - a.y) - dy * (c.x - a.x)) > Margin * length))
+                return false;
+    }
+    return true;
+}
 
 Region StrokePartArea(
     std::span<const Outline> parts, const RECT& limit, std::span<const CoveredParts> covered)
 {
     for (const Outline& part : parts)
-        if (HoldsLimit(part, limit))
+        if (StrokePartHoldsLimit(part, limit))
             return Region(limit);
     for (const CoveredParts& group : covered)
-        if (HoldsLimit(group.core, limit))
+        if (StrokePartHoldsLimit(group.core, limit))
             return Region(limit);
     // Few parts over many rows: a band at a time, as polygon regions are made, so that rows where
     // no edge starts, ends or moves cost one row's work.

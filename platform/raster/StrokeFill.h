@@ -23,6 +23,10 @@ struct CoveredParts {
     Outline core;
 };
 
+// Whether the convex part holds every pixel centre of the limit, each farther inside than any
+// rounding of its crossings could take it.
+bool StrokePartHoldsLimit(const Outline& part, const RECT& limit);
+
 // The same pixels as PolygonSpans (parts, WINDING, limit), as disjoint runs.
 std::vector<Span> StrokePartSpans(
     std::span<const Outline> parts, const RECT& limit, std::span<const CoveredParts> covered = {});

@@ -29,6 +29,17 @@ Region EveryPart(const Path& path, const GeometricPen& pen, const RECT& limit)
     return Region::FromSpans(platform::PolygonSpans(parts, WINDING, limit));
 }
 
+// A curve flattened into `count` short segments: a hairpin from (x, y) up by `rise` and back.
+std::vector<PointF> Hairpin(double x, double y, double rise, double span, int count)
+{
+    std::vector<PointF> points;
+    for (int i = 0; i <= count; ++i) {
+        double t = double(i) / count;
+        points.push_back(PointF { x + span * t, y - rise * 4 * t * (1 - t) });
+    }
+    return points;
+}
+
 } // namespace
 
 // Wide pens of every cap and join, solid and dashed (dashes finer than the pen, pixel-sized ones,
@@ -44,6 +55,8 @@ TEST(GeometricStroke, GivesThePixelsOfAllItsParts)
         { "a closed figure", { { 10, 10 }, { 50, 20 }, { 20, 55 }, { 60, 60 }, { 5, 40 } }, true },
         { "a dot", { { 32.5, 32.25 } }, false },
         { "a thin closed sliver", { { -100, 30 }, { 200, 30 }, { 200, 31 }, { -100, 33.5 } }, true },
+        { "a hairpin of many short segments", Hairpin(-40, 90, 1500, 120, 300), false },
+        { "a closed hairpin", Hairpin(20, 40, -700, 30, 200), true },
     };
     struct PenCase {
         double width;
@@ -60,6 +73,7 @@ TEST(GeometricStroke, GivesThePixelsOfAllItsParts)
         { 301, PS_ENDCAP_FLAT, PS_JOIN_MITER, { 20, 3 } },
         { 1694, PS_ENDCAP_ROUND, PS_JOIN_ROUND, { 1.694, 1.694 } },
         { 1694, PS_ENDCAP_ROUND, PS_JOIN_MITER, { 6, 900 } },
+        { 5000, PS_ENDCAP_SQUARE, PS_JOIN_MITER, { 8.5, 3.4, 1.7, 8.5, 3.4, 1.7 } },
     };
     const RECT limits[] = { { 0, 0, 64, 64 }, { -100, -50, 300, 200 }, { -700, -900, 800, 700 } };
     size_t cored = 0;
