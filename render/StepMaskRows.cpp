@@ -165,31 +165,37 @@ void StepMaskRows::RepeatTile(int period)
 {
     if (period <= 0)
         return;
-    const int rows = std::min(period, m_nHeight), bytes = (m_nWidth + 7) / 8;
-    const int whole = period / 8, shift = period % 8;
-    for (int y = 0; y < rows && period < m_nWidth; ++y) {
-        BYTE* row = Row(y);
-        // The pixels of the byte that holds the tile's end (the first of the tile's pixels, past
-        // the width ones cleared on writing), then whole bytes from pixels one period back.
-        if (shift != 0)
-            row[whole] = BYTE((row[whole] & (0xFF << (8 - shift))) | (row[0] >> shift));
-        // Bytes repeat every `cycle` bytes, a whole number of periods: shifted bytes up to there,
-        // then copies of ever longer stretches.
-        const int cycle = std::min(period / std::gcd(period, 8), bytes);
-        if (shift == 0) {
-            for (int b = whole; b < cycle; ++b)
-                row[b] = row[b - whole];
-        } else {
-            for (int b = whole + 1; b < cycle; ++b)
-                row[b] = BYTE(row[b - whole - 1] << (8 - shift) | row[b - whole] >> shift);
-        }
-        for (int done = cycle; done < bytes; done *= 2)
-            std::memcpy(row + done, row, size_t(std::min(done, bytes - done)));
-        // The padding past the width stays clear.
-        if (m_nWidth % 8)
-            row[bytes - 1] &= BYTE(0xFF << (8 - m_nWidth % 8));
-    }
+    const int rows = std::min(period, m_nHeight);
+    for (int y = 0; y < rows; ++y)
+        RepeatAcross(y, period);
     RepeatRows(rows);
+}
+
+void StepMaskRows::RepeatAcross(int y, int period)
+{
+    if (period <= 0 || period >= m_nWidth || y < 0 || y >= m_nHeight)
+        return;
+    const int bytes = (m_nWidth + 7) / 8, whole = period / 8, shift = period % 8;
+    BYTE* row = Row(y);
+    // The pixels of the byte that holds the period's end (the first of the period's pixels, past
+    // the width ones cleared on writing), then whole bytes from pixels one period back.
+    if (shift != 0)
+        row[whole] = BYTE((row[whole] & (0xFF << (8 - shift))) | (row[0] >> shift));
+    // Bytes repeat every `cycle` bytes, a whole number of periods: shifted bytes up to there, then
+    // copies of ever longer stretches.
+    const int cycle = std::min(period / std::gcd(period, 8), bytes);
+    if (shift == 0) {
+        for (int b = whole; b < cycle; ++b)
+            row[b] = row[b - whole];
+    } else {
+        for (int b = whole + 1; b < cycle; ++b)
+            row[b] = BYTE(row[b - whole - 1] << (8 - shift) | row[b - whole] >> shift);
+    }
+    for (int done = cycle; done < bytes; done *= 2)
+        std::memcpy(row + done, row, size_t(std::min(done, bytes - done)));
+    // The padding past the width stays clear.
+    if (m_nWidth % 8)
+        row[bytes - 1] &= BYTE(0xFF << (8 - m_nWidth % 8));
 }
 
 void StepMaskRows::RepeatRows(int period)

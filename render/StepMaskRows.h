@@ -47,6 +47,8 @@ public:
 
     // Repeats pixels [0, period) of rows [0, period) over the whole mask, across and down.
     void RepeatTile(int period);
+    // Repeats pixels [0, period) of row y across the row.
+    void RepeatAcross(int y, int period);
     // Repeats rows [0, period) down the whole mask.
     void RepeatRows(int period);
 

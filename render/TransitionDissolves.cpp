@@ -254,15 +254,26 @@ BOOL TransitionRenderer::DrawBlockDissolve(const StepMaskCanvas& canvas)
     const int w = canvas.Width(), h = canvas.Height();
     const int tileWidth = DissolveCells * m_nDissolveCellWidth,
               tileHeight = DissolveCells * m_nDissolveCellHeight;
-    // The square tile repeats over the mask: composed once, copied across and down.
-    StepMaskRows rows(w, h);
-    rows.SetBlock(0, 0, tileWidth, tileHeight, false);
+    // The square tile repeats over the mask. The pixel rows of one row of cells are alike: each
+    // such row is composed once and copied across, then down its cells, then the tile down.
+    bool black[DissolveCells][DissolveCells] = {};
     for (int i = m_bDeltaOnly ? count(m_nLastStep) : 0, last = count(m_nCurrentStep); i < last; ++i) {
-        LONG code = m_dissolveCells[size_t(i)];
-        int x = m_nDissolveCellWidth * (code / 1000), y = m_nDissolveCellHeight * (code % 1000);
-        rows.SetBlock(x, y, x + m_nDissolveCellWidth, y + m_nDissolveCellHeight, true);
+        const LONG code = m_dissolveCells[size_t(i)], row = code % 1000, column = code / 1000;
+        if (row >= 0 && row < DissolveCells && column >= 0 && column < DissolveCells)
+            black[row][column] = true;
     }
-    rows.RepeatTile(tileWidth);
+    StepMaskRows rows(w, h);
+    const int tileRows = std::min(tileHeight, h);
+    for (int row = 0; row * m_nDissolveCellHeight < tileRows; ++row) {
+        const int y = row * m_nDissolveCellHeight;
+        rows.SetRun(y, 0, tileWidth, false);
+        for (int column = 0; column < DissolveCells; ++column)
+            if (black[row][column])
+                rows.SetRun(y, column * m_nDissolveCellWidth, (column + 1) * m_nDissolveCellWidth, true);
+        rows.RepeatAcross(y, tileWidth);
+        rows.RepeatRow(y, std::min(y + m_nDissolveCellHeight, tileRows));
+    }
+    rows.RepeatRows(tileRows);
     rows.WriteTo(canvas.Dc());
     return TRUE;
 }
