@@ -36,6 +36,10 @@ enum : uint16_t {
     RESIDENT_STRIKE_IN_USE = 0x40,
 };
 
+// A source's colour flags keep the file's two colour bits; this bit marks a file whose largest
+// physical font record passes 64 KB, whose logical font records then carry a third size byte.
+constexpr uint8_t SOURCE_LONG_PHYSICAL = 0x80;
+
 enum Section { SECTION_LOGICAL = 0, SECTION_PHYSICAL = 1, SECTION_GLYPHS = 2 };
 
 struct FONT_PACKED Packed32 {

@@ -203,7 +203,8 @@ namespace {
             if (result)
                 return result;
             entry.version = uint8_t(std::min<uint16_t>(header.version, 255));
-            entry.colourFlags = header.colourFlags;
+            entry.colourFlags = uint8_t(
+                (header.colourFlags & 3) | (header.largestPhysical > 0xFFFF ? SOURCE_LONG_PHYSICAL : 0));
             entry.physicalCount = header.physicalCount;
             for (int s = 0; s < 3; ++s) {
                 entry.sectionOffset[s] = header.sectionOffset[s];
@@ -497,7 +498,9 @@ int LoadLogicalFont(FontEngineContext* context, uint16_t number)
     }
     uint32_t physicalSize = r.U16();
     uint32_t physicalOffset = r.U24();
-    if (context->m_residency & RESIDENT_LONG_PHYSICAL)
+    // The third size byte is the file's own: the residency flag also counts other sources, and
+    // none in memory.
+    if (Source(context, source)->colourFlags & SOURCE_LONG_PHYSICAL)
         physicalSize |= uint32_t(r.U8()) << 16;
     if (r.Failed())
         return FONT_ERR_READ;

@@ -198,6 +198,58 @@ TEST(PfrReader, TwoSourcesNumberTheirLogicalFontsOnwards)
     EXPECT_EQ(FontEngineSelectSource(files.context, 2), FONT_ERR_SOURCE);
 }
 
+// A physical font record past 64 KB (9000 characters of 8-byte records) makes every logical font
+// record of its file carry a third byte of its physical record's size, in memory or read through
+// the callback; the records of a second file of small fonts have none.
+TEST(PfrReader, PhysicalRecordsPastSixtyFourKilobytes)
+{
+    std::vector<pfrbuild::CharDesc> chars;
+    for (uint16_t code = 300; code < 9300; ++code)
+        chars.push_back(Char(code, 600, SquareProgram(0, 0, code % 500 + 10, 700)));
+    pfrbuild::PfrDesc big = SimpleFont(std::move(chars));
+    pfrbuild::PfrDesc small = SimpleFont({ Char(65, 600, SquareProgram(100, 0, 500, 700)) });
+    big.physicals.push_back(small.physicals[0]);
+    big.logicals.push_back({ 1 });
+    const std::vector<uint8_t> bigFile = pfrbuild::BuildPfr(big), smallFile = pfrbuild::BuildPfr(small);
+    const char* square309 = "move 0 0; line 309 0; line 309 700; line 0 700; line 0 0; close";
+    const char* square310 = "move 0 0; line 310 0; line 310 700; line 0 700; line 0 0; close";
+    const char* smallSquare = "move 100 0; line 500 0; line 500 700; line 100 700; line 100 0; close";
+    struct Draw {
+        int logical;
+        uint16_t code;
+        const char* outline;
+    };
+    struct Case {
+        const char* name;
+        bool throughCallback, secondFile;
+        std::vector<Draw> draws;
+    } cases[] = {
+        { "in memory", false, false,
+            { { 0, 9299, square309 }, { 1, 65, smallSquare }, { 0, 300, square310 } } },
+        { "through the callback", true, false, { { 0, 9299, square309 }, { 1, 65, smallSquare } } },
+        { "beside a small file, in memory", false, true, { { 2, 65, smallSquare }, { 0, 300, square310 } } },
+        { "beside a small file, through the callback", true, true,
+            { { 2, 65, smallSquare }, { 0, 300, square310 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FontFiles files;
+        files.files.push_back(bigFile);
+        if (c.secondFile)
+            files.files.push_back(smallFile);
+        files.throughCallback = c.throughCallback;
+        ASSERT_EQ(files.Open(), 0);
+        for (const Draw& d : c.draws) {
+            SCOPED_TRACE(d.code);
+            ASSERT_EQ(FontEngineSelectFont(files.context, d.logical), 0);
+            int error;
+            files.Capture(d.code, 1000, &error);
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(files.recorder.Joined(), d.outline);
+        }
+    }
+}
+
 TEST(PfrReader, VersionOneFileOpensWithoutPhysicalFontCount)
 {
     pfrbuild::PfrDesc desc = TwoCharFont();

@@ -474,13 +474,17 @@ std::vector<uint8_t> BuildPfr(const PfrDesc& desc)
             Put(r, l.miterLimit, 3);
         logicalRecords.push_back(std::move(r));
     }
+    // Past 64 KB, every logical font record carries a third byte of its physical record's size.
+    const bool longPhysical = largestPhysical > 0xFFFF;
     for (auto& r : logicalRecords)
-        logicalSize += uint32_t(r.size()) + 5;
+        logicalSize += uint32_t(r.size()) + (longPhysical ? 6 : 5);
     uint32_t physicalOffset = logicalOffset + logicalSize;
     for (size_t i = 0; i < logicalRecords.size(); ++i) {
         int p = desc.logicals[i].physical;
         Put(logicalRecords[i], uint32_t(physicalRecords.at(size_t(p)).size()), 2);
         Put(logicalRecords[i], physicalOffset + physicalOffsets[size_t(p)], 3);
+        if (longPhysical)
+            logicalRecords[i].push_back(uint8_t(physicalRecords[size_t(p)].size() >> 16));
         largestLogical = std::max(largestLogical, uint32_t(logicalRecords[i].size()));
     }
     uint32_t glyphOffset = physicalOffset + physicalSize;
