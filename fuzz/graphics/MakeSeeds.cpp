@@ -59,6 +59,18 @@ MetafilePicture* AtTheRangesEnd()
     return picture;
 }
 
+// An arc drawn on from a current position at the far end of the coordinate range.
+MetafilePicture* ArcFromTheRangesEnd()
+{
+    constexpr int Most = std::numeric_limits<int>::max();
+    auto* picture = new MetafilePicture;
+    CDC* dc = picture->BeginRecording(0, 0, 2000, 1000);
+    dc->MoveTo(Most, Most);
+    ArcTo(dc->GetSafeHdc(), Most - 600, Most - 600, Most - 100, Most - 100, 0, 0, Most, 0);
+    picture->EndRecording();
+    return picture;
+}
+
 // The count follows the object part and the frame.
 Bytes WithCount(Bytes bytes, size_t countAt, LONG count)
 {
@@ -98,6 +110,11 @@ int main(int argc, char** argv)
     edgeItem->AttachDrawable(edge);
     seeds.Write("edge-item.bin", Stored(1, [&](CArchive& ar) { ar.WriteObject(edgeItem); }));
     edgeItem->Release();
+    auto* arcItem = new GraphicItem;
+    arcItem->SetBounds(CRect(-100, 60, 100, -60), nullptr);
+    arcItem->AttachDrawable(ArcFromTheRangesEnd());
+    seeds.Write("arc-end-item.bin", Stored(1, [&](CArchive& ar) { ar.WriteObject(arcItem); }));
+    arcItem->Release();
 
     auto* item = new GraphicItem;
     item->SetBounds(CRect(-100, 60, 100, -60), nullptr);

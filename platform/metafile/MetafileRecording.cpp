@@ -280,8 +280,8 @@ namespace {
     {
         RECT r = DeviceBox(dc, box);
         POINT p = LogicalToDevice(dc.m_attributes, dc.m_attributes.currentPosition);
-        r = RECT { std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x + 1),
-            std::max(r.bottom, p.y + 1) };
+        r = RECT { std::min(r.left, p.x), std::min(r.top, p.y),
+            std::max(r.right, Saturated(int64_t(p.x) + 1)), std::max(r.bottom, Saturated(int64_t(p.y) + 1)) };
         return Inflated(r, PenReach(dc));
     }
 
