@@ -120,10 +120,18 @@ namespace {
         }
         const double margin = core.margin;
         const size_t n = part.size();
+        // A circle around the part: sides it lies far inside of need no look at its points.
+        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+        for (const PointF& p : part)
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        const PointF centre { (x0 + x1) / 2, (y0 + y1) / 2 };
+        const double round = std::hypot(x1 - x0, y1 - y0) / 2 * (1 + 1e-9) + margin;
         for (const CoreSides::Side& side : core.sides) {
             auto inside = [&](const PointF& p) {
                 return side.inward.x * (p.x - side.at.x) + side.inward.y * (p.y - side.at.y);
             };
+            if (inside(centre) - round >= margin)
+                continue;
             double low = HUGE_VAL, high = -HUGE_VAL;
             for (size_t i = 0; i < n; ++i) {
                 const PointF& p = part[i];

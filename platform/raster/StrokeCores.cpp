@@ -1,0 +1,97 @@
+#include "platform/raster/StrokeCores.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+    constexpr double Pi = 3.14159265358979323846;
+    // How far a run's vertices may lie off its chord, in pixels.
+    constexpr double Stray = 1;
+    // The fewest vertices of a run worth a core, and the most one core takes.
+    constexpr size_t Fewest = 4;
+    constexpr size_t Most = 256;
+
+    // The distance of p from the line through a and b (from a when they are one point).
+    double Off(PointF a, PointF b, PointF p)
+    {
+        const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        if (!(length > 0))
+            return std::hypot(p.x - a.x, p.y - a.y);
+        return std::abs(dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
+    }
+
+    double Cross(PointF o, PointF a, PointF b)
+    {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    }
+
+    // The points within `rho` of the chord from a to b: the hull of a polygon inscribed in the
+    // circle of that radius, around a and around b, its sides within a quarter pixel of the circle.
+    Outline Capsule(PointF a, PointF b, double rho)
+    {
+        const int n = int(std::clamp(std::ceil(Pi / std::acos(std::max(-1.0, 1 - 0.25 / rho))), 8.0, 1024.0));
+        std::vector<PointF> points;
+        points.reserve(size_t(2 * n));
+        for (int i = 0; i < n; ++i) {
+            const double t = 2 * Pi * i / n, x = rho * std::cos(t), y = rho * std::sin(t);
+            points.push_back(PointF { a.x + x, a.y + y });
+            points.push_back(PointF { b.x + x, b.y + y });
+        }
+        std::sort(points.begin(), points.end(),
+            [](const PointF& p, const PointF& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+        // The lower hull left to right, then the upper one back: counter-clockwise with y up, so
+        // of a positive area.
+        Outline hull(2 * points.size());
+        size_t k = 0;
+        for (const PointF& p : points) {
+            while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0)
+                --k;
+            hull[k++] = p;
+        }
+        for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+            while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+                --k;
+            hull[k++] = points[i];
+        }
+        hull.resize(k - 1);
+        return hull;
+    }
+
+} // namespace
+
+std::vector<ChordCore> ChordCores(std::span<const PointF> points, double radius)
+{
+    std::vector<ChordCore> cores;
+    const size_t n = points.size();
+    double extent = 0;
+    for (const PointF& p : points)
+        extent = std::max({ extent, std::abs(p.x), std::abs(p.y) });
+    // Far more than any rounding of a crossing.
+    const double margin = 0.01 + 1e-9 * (extent + radius);
+    size_t i = 0;
+    while (i + Fewest <= n) {
+        size_t last = i + 1;
+        double stray = 0;
+        while (last + 1 < n && last + 1 - i < Most) {
+            double worst = 0;
+            for (size_t j = i + 1; j <= last; ++j)
+                worst = std::max(worst, Off(points[i], points[last + 1], points[j]));
+            if (!(worst <= Stray))
+                break;
+            ++last;
+            stray = worst;
+        }
+        // Every point of the chord has a point of the path as far along it, no farther than the
+        // stray off it: the capsule lies within the radius of the path.
+        const double rho = radius - stray - margin;
+        if (last + 1 - i >= Fewest && rho > 1)
+            cores.push_back(ChordCore { i, last, Capsule(points[i], points[last], rho) });
+        i = last;
+    }
+    return cores;
+}
+
+} // namespace platform
