@@ -354,7 +354,9 @@ namespace {
             } else if (coverage >= 64) {
                 runs.Full(column);
             } else {
-                if (coverage < 16 && !runs.Open() && winding == 0 && !nextHasRecords())
+                // Taken together, as each test alone is hard to foresee.
+                bool lone = (coverage < 16) & !runs.Open() & (winding == 0);
+                if (lone && !nextHasRecords())
                     coverage = 16;
                 runs.Gray(column, m_levels[coverage]);
             }
