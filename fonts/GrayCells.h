@@ -95,16 +95,12 @@ inline void Track(GrayState& g, uint32_t point)
 {
     if (!(g.flags & FIRST_BAND))
         return;
-    // The box seldom grows after a contour's first points: a store only when it does.
+    // Without a branch: whether the box grows at a point is hard to foresee.
     int16_t x = PointX(point), y = PointY(point);
-    if (x < g.xMin)
-        g.xMin = x;
-    if (x > g.xMax)
-        g.xMax = x;
-    if (y < g.yMin)
-        g.yMin = y;
-    if (y > g.yMax)
-        g.yMax = y;
+    g.xMin = std::min(g.xMin, x);
+    g.xMax = std::max(g.xMax, x);
+    g.yMin = std::min(g.yMin, y);
+    g.yMax = std::max(g.yMax, y);
 }
 
 // The module's LineTo: walks the line from the current point through the cells, storing each cell
