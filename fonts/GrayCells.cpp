@@ -548,30 +548,22 @@ namespace {
         Save(g, u);
     }
 
-    template <int SY>
-    void WalkRows(FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-    {
-        if (x1 > x0)
-            Walk<1, SY>(context, x0, y0, x1, y1);
-        else if (x1 < x0)
-            Walk<-1, SY>(context, x0, y0, x1, y1);
-        else
-            Walk<0, SY>(context, x0, y0, x1, y1);
-    }
-
 } // namespace
 
 namespace {
 
+    using WalkFn = void (*)(FontEngineContext*, int32_t, int32_t, int32_t, int32_t);
+
+    // The walks by the signs of a line's y and x moves, each plus 1: one call through the table
+    // instead of a chain of tests whose outcomes are hard to foresee.
+    constexpr WalkFn Walks[9] = { Walk<-1, -1>, Walk<0, -1>, Walk<1, -1>, Walk<-1, 0>, Walk<0, 0>, Walk<1, 0>,
+        Walk<-1, 1>, Walk<0, 1>, Walk<1, 1> };
+
     [[gnu::always_inline]] inline void WalkLine(
         FontEngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     {
-        if (y1 > y0)
-            WalkRows<1>(context, x0, y0, x1, y1);
-        else if (y1 < y0)
-            WalkRows<-1>(context, x0, y0, x1, y1);
-        else
-            WalkRows<0>(context, x0, y0, x1, y1);
+        int sy = (y1 > y0) - (y1 < y0), sx = (x1 > x0) - (x1 < x0);
+        Walks[3 * sy + sx + 4](context, x0, y0, x1, y1);
     }
 
     // Leaves the current cell as through its bottom at offset 0 and makes the cell of (x, y)
