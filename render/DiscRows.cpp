@@ -542,27 +542,18 @@ void AddUpperEdges(DiscOutline& outline, int first, int last, RowTable& table)
 }
 
 // A row's pixels from its pieces [x0, x1) (at most three, in any order), clipped to the width: the
-// run from the first to the last, the pixels between them left out added to the holes.
-FigureRun Joined(int row, FigureRun* pieces, int count, int width, std::vector<DiscHole>& holes)
+// run from the first to the last, as a convex figure's interior meets its outline.
+FigureRun Joined(const FigureRun* pieces, int count, int width)
 {
-    int kept = 0;
+    int x0 = width, x1 = 0;
     for (int i = 0; i < count; ++i) {
-        const int x0 = std::max(pieces[i].x0, 0), x1 = std::min(pieces[i].x1, width);
-        if (x0 < x1)
-            pieces[kept++] = FigureRun { x0, x1 };
+        const int a = std::max(pieces[i].x0, 0), b = std::min(pieces[i].x1, width);
+        if (a < b) {
+            x0 = std::min(x0, a);
+            x1 = std::max(x1, b);
+        }
     }
-    if (kept == 0)
-        return FigureRun { 0, 0 };
-    for (int i = 1; i < kept; ++i)
-        for (int k = i; k > 0 && pieces[k].x0 < pieces[k - 1].x0; --k)
-            std::swap(pieces[k], pieces[k - 1]);
-    FigureRun whole = pieces[0];
-    for (int i = 1; i < kept; ++i) {
-        if (pieces[i].x0 > whole.x1)
-            holes.push_back(DiscHole { row, whole.x1, pieces[i].x0 });
-        whole.x1 = std::max(whole.x1, pieces[i].x1);
-    }
-    return whole;
+    return x0 < x1 ? FigureRun { x0, x1 } : FigureRun { 0, 0 };
 }
 
 // The first index in [from, to) where `holds`, true up to some index and false from there, is false.
@@ -662,15 +653,13 @@ bool GatherNearExact(DiscOutline& outline, int first, int last, RowTable& table)
 
 } // namespace
 
-bool DiscRows(
-    int x, int y, int r, int width, int height, std::vector<FigureRun>& rows, std::vector<DiscHole>& holes)
+bool DiscRows(int x, int y, int r, int width, int height, std::vector<FigureRun>& rows)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (r < MinRadius || r > MaxRadius || std::abs(x) > CentreLimit || std::abs(y) > CentreLimit)
         return false;
     rows.assign(size_t(height), FigureRun { 0, 0 });
-    holes.clear();
     if (width == 0 || height == 0)
         return true;
     // The upper edges [0, n / 2), on the rows of the surface and those the half turn maps onto it:
@@ -761,7 +750,7 @@ bool DiscRows(
     }
 
     // Each row: the left side's run, the interior's between the sides' crossings and the right
-    // side's run; where they leave pixels between them out, those are holes. A side's run joins its
+    // side's run, joined. A side's run joins its
     // upper and lower edges', the lower ones the upper ones of the other side turned (a crossing
     // turned lies right of the pixels its turned crossing lies left of).
     const int* upperLow[2] = { upper.Low(0), upper.Low(1) };
@@ -771,18 +760,14 @@ bool DiscRows(
     const int* lowerHigh[2] = { lower.High(0), lower.High(1) };
     const int* lowerCrossing[2] = { lower.Crossing(0), lower.Crossing(1) };
     // Rows below the centre whose row turned is above it and neither is near an exact point are
-    // that row turned, holes and all, where the surface is as wide on either side of the centre.
+    // that row turned, where the surface is as wide on either side of the centre.
     const bool turnable = turnX + 1 == width;
-    const size_t holesAbove = holes.size();
     for (int row = 0; row < height; ++row) {
         const int turned = turnY - row;
         if (turnable && turned < row && turned >= 0 && !dirty[size_t(row)] && !dirty[size_t(turned)]) {
             const FigureRun from = rows[size_t(turned)];
             if (from.x0 < from.x1)
                 rows[size_t(row)] = FigureRun { width - from.x1, width - from.x0 };
-            for (size_t i = holesAbove; i < holes.size() && holes[i].y <= turned; ++i)
-                if (holes[i].y == turned)
-                    holes.push_back(DiscHole { row, width - holes[i].x1, width - holes[i].x0 });
             continue;
         }
         int low[2], high[2], crossing[2];
@@ -823,7 +808,7 @@ bool DiscRows(
             pieces[count++] = FigureRun { c0, c1 };
         if (low[0] <= high[0])
             pieces[count++] = FigureRun { low[0], high[0] + 1 };
-        rows[size_t(row)] = Joined(row, pieces, count, width, holes);
+        rows[size_t(row)] = Joined(pieces, count, width);
     }
     return true;
 }

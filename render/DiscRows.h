@@ -7,17 +7,8 @@
 
 #include "render/FigureRows.h"
 
-// Pixels [x0, x1) of row y that lie between a disc's first and last pixels on the row but are left
-// out: a few single pixels between the outline and the interior.
-struct DiscHole {
-    int y;
-    int x0;
-    int x1;
-};
-
 // Ellipse(x - r, y - r, x + r, y + r) on a width x height surface, clipped to it: on each row
-// [0, height), the run from its first pixel to its last, and the holes in those runs in row order.
-// False, with `rows` and `holes` unspecified, for a radius below 8 or past 2^16, a centre past 2^20
+// [0, height), the run from its first pixel to its last (Ellipse leaves none out between them).
+// False, with `rows` unspecified, for a radius below 8 or past 2^16, a centre past 2^20
 // pixels or about a height or more above or below the surface: such discs are drawn the usual way.
-bool DiscRows(
-    int x, int y, int r, int width, int height, std::vector<FigureRun>& rows, std::vector<DiscHole>& holes);
+bool DiscRows(int x, int y, int r, int width, int height, std::vector<FigureRun>& rows);

@@ -139,9 +139,8 @@ bool StepMaskCanvas::FindDisc(
     disc.black = black;
     const int r = Nearest(radius);
     if (r > 0)
-        return DiscRows(Trunc(centerX), Trunc(centerY), r, m_nWidth, m_nHeight, disc.rows, disc.holes);
+        return DiscRows(Trunc(centerX), Trunc(centerY), r, m_nWidth, m_nHeight, disc.rows);
     disc.rows.assign(size_t(std::max(m_nHeight, 0)), FigureRun { 0, 0 });
-    disc.holes.clear();
     return true;
 }
 
@@ -205,27 +204,6 @@ void StepMaskCanvas::PaintDiscs(bool blackBackground, const std::vector<DiscFigu
         OrderedMaskRuns writer(out, m_nWidth, colourByte, backgroundByte);
         for (int e = 0; e + 1 < n; e += 2)
             writer.Add(ends[size_t(e)], ends[size_t(e) + 1]);
-    }
-    // A hole's pixels take the colour of the last disc that covers them, or the background.
-    auto covers = [](const DiscFigure& disc, int x, int y) {
-        const FigureRun run = disc.rows[size_t(y)];
-        if (x < run.x0 || x >= run.x1)
-            return false;
-        for (const DiscHole& hole : disc.holes)
-            if (hole.y == y && x >= hole.x0 && x < hole.x1)
-                return false;
-        return true;
-    };
-    for (const DiscFigure& disc : discs) {
-        for (const DiscHole& hole : disc.holes) {
-            for (int x = hole.x0; x < hole.x1; ++x) {
-                bool black = blackBackground;
-                for (const DiscFigure& other : discs)
-                    if (covers(other, x, hole.y))
-                        black = other.black;
-                composed.SetRun(hole.y, x, x + 1, black);
-            }
-        }
     }
     composed.WriteTo(m_hDC);
 }

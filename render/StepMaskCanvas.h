@@ -50,7 +50,6 @@ public:
     // The pixels of a Disc in its colour, row by row.
     struct DiscFigure {
         std::vector<FigureRun> rows;
-        std::vector<DiscHole> holes;
         bool black = false;
     };
     // The Disc's pixels found without drawing; false when only Disc draws it.

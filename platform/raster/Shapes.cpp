@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/metafile/MetafileRecording.h"
+#include "platform/raster/ConvexRows.h"
 #include "platform/raster/Coordinates.h"
 #include "platform/raster/CoordinatesInternal.h"
 #include "platform/raster/DeviceContext.h"
@@ -294,19 +295,37 @@ namespace {
         return SolidFill(dc, pen->m_log.lopnColor).pixel == brush.pixel;
     }
 
-    // Fills the outline by the rule and strokes it with the pen.
-    void FillAndStrokeOutline(DeviceContext& dc, const Outline& outline, int fillMode)
+    // Whether the pen outlines a figure with the one-pixel lines between its rounded points.
+    bool OnePixelOutline(const DeviceContext& dc)
+    {
+        const PenObject* pen = SelectedPen(dc);
+        return pen && pen->Style() != PS_NULL && !pen->Geometric() && PenWidthOnDevice(dc, *pen) == 1;
+    }
+
+    // Fills the outline by the rule and strokes it with the pen. A closed convex figure (`convex`)
+    // outlined by a one-pixel pen has its interior meet the outline on every row.
+    void FillAndStrokeOutline(
+        DeviceContext& dc, const Outline& outline, int fillMode, const ConvexParts* convex = nullptr)
     {
         Fill brush = SelectedBrushFill(dc, true);
+        const RECT limit = dc.DrawableRegion().Bounds();
         if (OneColourFigure(dc, brush)) {
-            const RECT limit = dc.DrawableRegion().Bounds();
             std::vector<Span> spans;
             if (!StraightFigureSpans(outline, fillMode, limit, spans))
                 spans = FilledOutlineSpans(outline, fillMode, limit);
+            if (convex)
+                JoinConvexRows(spans, *convex);
             PaintSpans(dc, spans, brush, 0xF0);
             return;
         }
-        FillOutlines(dc, std::span(&outline, 1), fillMode);
+        if (convex && !brush.none && !dc.m_page && OnePixelOutline(dc)) {
+            PaintSpans(dc,
+                InteriorMeetingOutline(PolygonSpans(std::span(&outline, 1), fillMode, limit),
+                    FilledOutlineSpans(outline, fillMode, limit), *convex),
+                brush, 0xF0);
+        } else {
+            FillOutlines(dc, std::span(&outline, 1), fillMode);
+        }
         if (HasPen(dc))
             StrokeOutline(dc, outline, true);
     }
@@ -318,23 +337,34 @@ namespace {
         return !Gathering(dc) && OneColourFigure(dc, SelectedBrushFill(dc, true));
     }
 
-    // A one-colour figure from its traced outline, with the fill rule of figures.
-    void FillAndStrokeTraced(DeviceContext& dc, TracedOutline traced)
+    // A one-colour closed convex figure from its traced outline, with the fill rule of figures.
+    void FillAndStrokeTraced(DeviceContext& dc, TracedOutline traced, const ConvexParts& convex = {})
     {
-        PaintSpans(dc, FilledOutlineSpans(std::move(traced), ALTERNATE, dc.DrawableRegion().Bounds()),
-            SelectedBrushFill(dc, true), 0xF0);
+        std::vector<Span> spans
+            = FilledOutlineSpans(std::move(traced), ALTERNATE, dc.DrawableRegion().Bounds());
+        JoinConvexRows(spans, convex);
+        PaintSpans(dc, spans, SelectedBrushFill(dc, true), 0xF0);
     }
 
     // Figures fill with the pattern copied whatever the pen's binary operation; their interiors use
     // the same rule as polygons.
-    void FillAndStroke(DeviceContext& dc, const Outline& outline)
+    void FillAndStroke(DeviceContext& dc, const Outline& outline, const ConvexParts* convex = nullptr)
     {
         if (Gathering(dc)) {
             PathAddFigure(dc, outline, true);
             return;
         }
-        FillAndStrokeOutline(dc, outline, ALTERNATE);
+        FillAndStrokeOutline(dc, outline, ALTERNATE, convex);
     }
+
+    // A pie is convex on either side of the line from its centre (its last point) through its
+    // arc's middle.
+    ConvexParts PieParts(const Outline& outline)
+    {
+        return ConvexParts { true, outline.back(), outline[(outline.size() - 1) / 2] };
+    }
+
+    constexpr ConvexParts WholeFigure {};
 
     Outline RoundRectOutline(const Box& box, double rx, double ry, double scale = 1)
     {
@@ -582,9 +612,11 @@ namespace {
                                    size_t i) { return i < kept.size() ? arcExact(kept[i]) : centre; };
             }
             if (figure == ArcFigure::Pie) {
+                const ConvexParts parts { true, centre, OnEllipse(*box, (t0 + t1) / 2) };
                 std::vector<Span> spans;
                 if (!PieSpans(traced, limit, spans))
                     spans = FilledOutlineSpans(std::move(traced), ALTERNATE, limit);
+                JoinConvexRows(spans, parts);
                 PaintSpans(*dc, spans, SelectedBrushFill(*dc, true), 0xF0);
                 return TRUE;
             }
@@ -602,7 +634,8 @@ namespace {
                 StrokeOutline(*dc, outline, false);
             return TRUE;
         }
-        FillAndStroke(*dc, outline);
+        const ConvexParts parts = figure == ArcFigure::Pie ? PieParts(outline) : WholeFigure;
+        FillAndStroke(*dc, outline, &parts);
         return TRUE;
     }
 
@@ -675,8 +708,9 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int cornerWidt
         double rx = std::min<double>(std::abs(cornerWidth), b.right - b.left) / 2;
         double ry = std::min<double>(std::abs(cornerHeight), b.bottom - b.top) / 2;
         platform::FillAndStroke(*dc,
-            platform::Mapped(*dc,
-                platform::RoundRectOutline(b, rx, ry, platform::LogicalScaleToDevice(dc->m_attributes))));
+            platform::Mapped(
+                *dc, platform::RoundRectOutline(b, rx, ry, platform::LogicalScaleToDevice(dc->m_attributes))),
+            &platform::WholeFigure);
         return TRUE;
     }
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
@@ -689,7 +723,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int cornerWidt
     double ry
         = std::min<double>(platform::LogicalHeightToDevice(dc->m_attributes, cornerHeight), b.bottom - b.top)
         / 2;
-    platform::FillAndStroke(*dc, platform::RoundRectOutline(b, rx, ry));
+    platform::FillAndStroke(*dc, platform::RoundRectOutline(b, rx, ry), &platform::WholeFigure);
     return TRUE;
 }
 
@@ -705,7 +739,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
         if (b.right > b.left && b.bottom > b.top)
             platform::FillAndStroke(*dc,
                 platform::Mapped(
-                    *dc, platform::EllipseOutline(b, platform::LogicalScaleToDevice(dc->m_attributes))));
+                    *dc, platform::EllipseOutline(b, platform::LogicalScaleToDevice(dc->m_attributes))),
+                &platform::WholeFigure);
         return TRUE;
     }
     auto box = platform::FigureBox(*dc, left, top, right, bottom);
@@ -726,7 +761,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
         }));
         return TRUE;
     }
-    platform::FillAndStroke(*dc, platform::EllipseOutline(*box));
+    platform::FillAndStroke(*dc, platform::EllipseOutline(*box), &platform::WholeFigure);
     return TRUE;
 }
 

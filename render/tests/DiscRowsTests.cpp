@@ -68,26 +68,16 @@ private:
     std::vector<BYTE> m_bits;
 };
 
-// The runs DiscRows finds less their holes, in the form Surface::Drawn gives; "none" when it
-// declines.
+// The runs DiscRows finds, in the form Surface::Drawn gives; "none" when it declines.
 std::vector<std::string> Found(int x, int y, int r, int width, int height)
 {
     std::vector<FigureRun> runs;
-    std::vector<DiscHole> holes;
-    if (!DiscRows(x, y, r, width, height, runs, holes))
+    if (!DiscRows(x, y, r, width, height, runs))
         return { "none" };
     std::vector<std::string> rows(static_cast<size_t>(height));
-    size_t hole = 0;
-    for (int row = 0; row < height; ++row) {
-        int x0 = runs[size_t(row)].x0;
-        for (; hole < holes.size() && holes[hole].y == row; ++hole) {
-            rows[size_t(row)] += Surface::Run(x0, holes[hole].x0);
-            x0 = holes[hole].x1;
-        }
-        if (x0 < runs[size_t(row)].x1)
-            rows[size_t(row)] += Surface::Run(x0, runs[size_t(row)].x1);
-    }
-    EXPECT_EQ(hole, holes.size()) << "holes in row order";
+    for (int row = 0; row < height; ++row)
+        if (runs[size_t(row)].x0 < runs[size_t(row)].x1)
+            rows[size_t(row)] = Surface::Run(runs[size_t(row)].x0, runs[size_t(row)].x1);
     return rows;
 }
 
@@ -146,12 +136,11 @@ TEST(DiscRows, MatchTheTransitionsDiscsOnAFullHdMask)
 TEST(DiscRows, DeclinesWhatItDoesNotTrace)
 {
     std::vector<FigureRun> rows;
-    std::vector<DiscHole> holes;
-    EXPECT_FALSE(DiscRows(30, 20, 7, 61, 45, rows, holes));
-    EXPECT_FALSE(DiscRows(30, 20, (1 << 16) + 1, 61, 45, rows, holes));
-    EXPECT_FALSE(DiscRows((1 << 20) + 1, 20, 30, 61, 45, rows, holes));
-    EXPECT_FALSE(DiscRows(30, 200, 190, 61, 45, rows, holes));
-    EXPECT_FALSE(DiscRows(30, -160, 190, 61, 45, rows, holes));
-    EXPECT_TRUE(DiscRows(30, 20, 8, 61, 45, rows, holes));
-    EXPECT_TRUE(DiscRows(30, 20, 1 << 16, 61, 45, rows, holes));
+    EXPECT_FALSE(DiscRows(30, 20, 7, 61, 45, rows));
+    EXPECT_FALSE(DiscRows(30, 20, (1 << 16) + 1, 61, 45, rows));
+    EXPECT_FALSE(DiscRows((1 << 20) + 1, 20, 30, 61, 45, rows));
+    EXPECT_FALSE(DiscRows(30, 200, 190, 61, 45, rows));
+    EXPECT_FALSE(DiscRows(30, -160, 190, 61, 45, rows));
+    EXPECT_TRUE(DiscRows(30, 20, 8, 61, 45, rows));
+    EXPECT_TRUE(DiscRows(30, 20, 1 << 16, 61, 45, rows));
 }

@@ -62,7 +62,7 @@ TEST(StepMaskCanvas, SpanOutsideIsTheOuterRectangleLessTheInnerOne)
 
 // Discs composed at once are the pixels of a fill and a Disc each in order: discs around one centre
 // from the largest in (as the circles and the ripple draw them), the other way round, apart and
-// overlapping, with holes beside their outlines, and one of no pixel.
+// overlapping, of radii whose outlines once left holes beside the interior, and one of no pixel.
 TEST(StepMaskCanvas, PaintedDiscsAreTheDiscsDrawnInOrder)
 {
     struct Disc {

@@ -256,3 +256,157 @@ TEST(FigureSpans, ArcsOutsideTheCanvasMatchTheGeneralWay)
                 Covered(c.draw, Ink, clipped, ALTERNATE), Covered(c.draw, OtherInk, clipped, ALTERNATE));
     }
 }
+
+namespace {
+
+// The pixels left unpainted on a row between its first and last painted pixel, as "row: x" lines,
+// for a figure drawn on a black canvas with a pen and brush of the given colours; only those for
+// which `allowed` is false, when given.
+std::string GapsInRows(const Figure& draw, COLORREF pen, COLORREF brush,
+    const std::function<bool(int, int)>& allowed = nullptr, int size = Size)
+{
+    DibCanvas canvas(size, size);
+    HPEN thePen = CreatePen(PS_SOLID, 1, pen);
+    HBRUSH theBrush = CreateSolidBrush(brush);
+    HGDIOBJ oldPen = SelectObject(canvas.dc, thePen);
+    HGDIOBJ oldBrush = SelectObject(canvas.dc, theBrush);
+    draw(canvas.dc);
+    SelectObject(canvas.dc, oldPen);
+    SelectObject(canvas.dc, oldBrush);
+    DeleteObject(thePen);
+    DeleteObject(theBrush);
+    std::string gaps;
+    for (int y = 0; y < size; ++y) {
+        int first = size, last = -1;
+        for (int x = 0; x < size; ++x)
+            if (canvas.At(x, y) != 0) {
+                first = std::min(first, x);
+                last = x;
+            }
+        for (int x = first; x < last; ++x)
+            if (canvas.At(x, y) == 0 && !(allowed && allowed(x, y)))
+                gaps += std::to_string(y) + ": " + std::to_string(x) + "\n";
+    }
+    return gaps;
+}
+
+} // namespace
+
+// A closed convex figure's interior meets its outline on every row: ellipses of many radii around
+// whole and half pixels, round rectangles, chords and pies of at most half a turn leave no pixel
+// unpainted between a row's first and last, whatever the pen's and brush's colours.
+TEST(FigureSpans, ConvexFiguresLeaveNoGapBetweenOutlineAndInterior)
+{
+    std::vector<Case> cases;
+    for (int r = 2; r < 78; ++r) {
+        for (int odd : { 0, 1 }) {
+            const std::string size = std::to_string(r) + (odd ? " and a half" : "");
+            cases.push_back({ "circle of radius " + size,
+                [r, odd](HDC dc) { Ellipse(dc, 80 - r, 80 - r, 80 + r + odd, 80 + r + odd); } });
+            const int ry = r * 2 / 3 + 1;
+            cases.push_back({ "ellipse of radius " + size,
+                [r, ry, odd](HDC dc) { Ellipse(dc, 80 - r, 80 - ry, 80 + r + odd, 80 + ry); } });
+            cases.push_back({ "round rectangle of " + size, [r, odd](HDC dc) {
+                                 RoundRect(
+                                     dc, 80 - r, 79 - r / 2, 80 + r + odd, 80 + r / 2, r, r * 2 / 3 + odd);
+                             } });
+            const double angle = 0.3 + r * 0.041;
+            const POINT s { 80 + int(1000 * std::cos(angle)), 80 - int(1000 * std::sin(angle)) };
+            const POINT e { 80 + int(1000 * std::cos(angle + 2.9)), 80 - int(1000 * std::sin(angle + 2.9)) };
+            cases.push_back({ "chord of " + size, [r, odd, s, e](HDC dc) {
+                                 Chord(dc, 80 - r, 80 - r, 80 + r + odd, 80 + r, s.x, s.y, e.x, e.y);
+                             } });
+            const POINT m { 80 + int(1000 * std::cos(angle + 1.3)), 80 - int(1000 * std::sin(angle + 1.3)) };
+            cases.push_back({ "pie of " + size, [r, odd, s, e, m](HDC dc) {
+                                 Pie(dc, 80 - r, 80 - r, 80 + r + odd, 80 + r, s.x, s.y, (r % 2 ? e : m).x,
+                                     (r % 2 ? e : m).y);
+                             } });
+        }
+    }
+    // Under a world transform that turns the figure.
+    for (double turn : { 0.3, 1.1 }) {
+        const std::string name = " turned by " + std::to_string(turn);
+        auto turned = [turn](HDC dc, const Figure& figure) {
+            SetGraphicsMode(dc, GM_ADVANCED);
+            const float c = float(std::cos(turn)), s = float(std::sin(turn));
+            const XFORM xform { c, s, -s, c, float(80 - 80 * c + 80 * s), float(80 - 80 * s - 80 * c) };
+            SetWorldTransform(dc, &xform);
+            figure(dc);
+        };
+        cases.push_back({ "ellipse" + name,
+            [turned](HDC dc) { turned(dc, [](HDC on) { Ellipse(on, 20, 45, 141, 116); }); } });
+        cases.push_back({ "round rectangle" + name,
+            [turned](HDC dc) { turned(dc, [](HDC on) { RoundRect(on, 30, 40, 131, 121, 40, 30); }); } });
+        cases.push_back({ "chord" + name,
+            [turned](HDC dc) { turned(dc, [](HDC on) { Chord(on, 20, 20, 141, 141, 150, 40, 0, 90); }); } });
+    }
+    const struct {
+        const char* name;
+        COLORREF pen, brush;
+    } colours[] = {
+        { "one colour", Ink, Ink },
+        { "pen and brush apart", OtherInk, Ink },
+        { "red pen, green brush", RGB(255, 0, 0), RGB(0, 255, 0) },
+    };
+    for (const Case& c : cases)
+        for (const auto& colour : colours)
+            EXPECT_EQ(GapsInRows(c.draw, colour.pen, colour.brush), "") << c.name << ", " << colour.name;
+    // Screen-sized circles, as the transitions draw them on a full-screen mask.
+    constexpr int Large = 1200;
+    for (int r : { 561, 562, 600, 673 }) {
+        for (int odd : { 0, 1 }) {
+            Figure circle = [r, odd](HDC dc) { Ellipse(dc, 600 - r, 600 - r, 600 + r + odd, 600 + r + odd); };
+            for (COLORREF pen : { Ink, OtherInk })
+                EXPECT_EQ(GapsInRows(circle, pen, Ink, nullptr, Large), "")
+                    << "circle of radius " << r << (odd ? " and a half" : "");
+        }
+    }
+}
+
+// A pie of more than half a turn leaves a row's pixels out only in the wedge between its two radii
+// that it does not cover (none between its outline and its interior), and paints none there but
+// beside the radii.
+TEST(FigureSpans, PiesOfMoreThanHalfATurnLeaveOutOnlyTheirMissingWedge)
+{
+    for (int r = 3; r < 78; r += 2) {
+        for (double sweep : { 3.5, 4.4, 5.3, 6.1 }) {
+            const double start = 0.2 + r * 0.07;
+            // The radii run from the centre's pixel to the arc's ends on the radials through these.
+            const POINT s { 80 + int(1000 * std::cos(start)), 80 - int(1000 * std::sin(start)) };
+            const POINT e { 80 + int(1000 * std::cos(start + sweep)),
+                80 - int(1000 * std::sin(start + sweep)) };
+            Figure pie
+                = [r, s, e](HDC dc) { Pie(dc, 80 - r, 80 - r, 80 + r + 1, 80 + r + 1, s.x, s.y, e.x, e.y); };
+            // Strictly inside the wedge from the end radial round to the start one.
+            auto angle = [](double x, double y) { return std::atan2(-(y - 80.0), x - 80.0); };
+            const double from = angle(e.x, e.y), wedge = std::remainder(2 * 3.14159265358979 - sweep, 1e9);
+            auto inWedge = [&](int x, int y) {
+                if (x == 80 && y == 80)
+                    return false;
+                double a = angle(x, y) - from;
+                while (a < 0)
+                    a += 2 * 3.14159265358979;
+                return a > 0 && a < wedge;
+            };
+            // Farther than a pixel and a half from either radial.
+            auto offRadii = [&](int x, int y) {
+                for (POINT p : { s, e }) {
+                    const double dx = p.x - 80.0, dy = p.y - 80.0;
+                    if (std::abs((x - 80.0) * dy - (y - 80.0) * dx) / std::hypot(dx, dy) <= 1.5)
+                        return false;
+                }
+                return true;
+            };
+            for (COLORREF pen : { Ink, OtherInk }) {
+                SCOPED_TRACE(testing::Message() << "radius " << r << ", sweep " << sweep);
+                EXPECT_EQ(GapsInRows(pie, pen, Ink, inWedge), "");
+                const std::vector<bool> covered = Covered(pie, pen, false, ALTERNATE);
+                int inside = 0;
+                for (int y = 0; y < Size; ++y)
+                    for (int x = 0; x < Size; ++x)
+                        inside += covered[size_t(y) * Size + size_t(x)] && inWedge(x, y) && offRadii(x, y);
+                EXPECT_EQ(inside, 0);
+            }
+        }
+    }
+}
