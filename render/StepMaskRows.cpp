@@ -101,42 +101,66 @@ void StepMaskRows::PaintDisjoint(bool blackBackground, const std::vector<Rect>& 
 {
     if (m_nHeight == 0)
         return;
-    // Events by row, counted into place: endings before beginnings, so that a rectangle may begin
-    // where another ended.
+    // The rectangles on the mask, and the rows where one begins or ends, each once: each such row
+    // starts a stretch of rows alike.
+    std::vector<Rect> kept;
+    kept.reserve(rects.size());
+    std::vector<uint64_t> seen(size_t(m_nHeight) / 64 + 1, 0);
+    std::vector<int> firstRows { 0 };
+    seen[0] = 1;
+    auto mark = [&](int y) {
+        uint64_t& word = seen[size_t(y) / 64];
+        const uint64_t bit = uint64_t(1) << (y % 64);
+        if (!(word & bit) && y < m_nHeight)
+            firstRows.push_back(y);
+        word |= bit;
+    };
+    for (const Rect& r : rects) {
+        const int top = std::max(r.top, 0), bottom = std::min(r.bottom, m_nHeight);
+        if (r.left >= r.right || top >= bottom || r.right <= 0 || r.left >= m_nWidth)
+            continue;
+        kept.push_back(Rect { r.left, top, r.right, bottom, r.black });
+        mark(top);
+        mark(bottom);
+    }
+    std::sort(firstRows.begin(), firstRows.end());
+    // Each stretch's number at its first row; only those rows are read.
+    const size_t stretches = firstRows.size();
+    std::unique_ptr<uint32_t[]> stretchOf(new uint32_t[size_t(m_nHeight)]);
+    for (size_t i = 0; i < stretches; ++i)
+        stretchOf[size_t(firstRows[i])] = uint32_t(i);
+    // Events by stretch, counted into place: endings before beginnings, so that a rectangle may
+    // begin where another ended.
     struct Event {
         int left, right;
         bool black;
     };
-    std::vector<uint32_t> start(size_t(m_nHeight) * 2 + 1, 0);
-    auto slot = [&](int y, bool begins) { return size_t(y) * 2 + (begins ? 1 : 0); };
-    auto visit = [&](auto&& place) {
-        for (const Rect& r : rects) {
-            int top = std::max(r.top, 0), bottom = std::min(r.bottom, m_nHeight);
-            if (r.left >= r.right || top >= bottom || r.right <= 0 || r.left >= m_nWidth)
-                continue;
-            place(slot(top, true), Event { r.left, r.right, r.black });
-            if (bottom < m_nHeight)
-                place(slot(bottom, false), Event { r.left, r.right, blackBackground });
-        }
-    };
-    visit([&](size_t at, const Event&) { ++start[at + 1]; });
+    std::vector<uint32_t> start(2 * stretches + 1, 0);
+    auto slot = [&](int y, bool begins) { return size_t(stretchOf[size_t(y)]) * 2 + (begins ? 1 : 0); };
+    for (const Rect& r : kept) {
+        ++start[slot(r.top, true) + 1];
+        if (r.bottom < m_nHeight)
+            ++start[slot(r.bottom, false) + 1];
+    }
     // A running sum, not one read back from the slot just written.
     uint32_t sum = 0;
     for (uint32_t& count : start)
         count = sum += count;
     std::vector<Event> events(start.back());
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    visit([&](size_t at, const Event& e) { events[next[at]++] = e; });
+    for (const Rect& r : kept) {
+        events[next[slot(r.top, true)]++] = Event { r.left, r.right, r.black };
+        if (r.bottom < m_nHeight)
+            events[next[slot(r.bottom, false)]++] = Event { r.left, r.right, blackBackground };
+    }
+    // Each stretch's first row is the one above with its events put in; the rows after it, and
+    // the next stretch's first before its events, are copies.
     FillRow(0, blackBackground);
-    for (int y = 0; y < m_nHeight;) {
-        for (uint32_t i = start[slot(y, false)]; i < start[slot(y, true) + 1]; ++i)
-            SetRun(y, events[i].left, events[i].right, events[i].black);
-        // The rows up to the next event, and that one before its events, are copies of this one.
-        int until = y + 1;
-        while (until < m_nHeight && start[slot(until, false)] == start[slot(until, true) + 1])
-            ++until;
-        RepeatRow(y, until + 1);
-        y = until;
+    for (size_t i = 0; i < stretches; ++i) {
+        const int y = firstRows[i];
+        for (uint32_t e = start[2 * i]; e < start[2 * i + 2]; ++e)
+            SetRun(y, events[e].left, events[e].right, events[e].black);
+        RepeatRow(y, (i + 1 < stretches ? firstRows[i + 1] : m_nHeight) + 1);
     }
 }
 

@@ -20,6 +20,25 @@ public:
     // Pixels [left, right) of row y, clipped to the mask.
     void SetRun(int y, int left, int right, bool black);
     void FillRow(int y, bool black) { SetRun(y, 0, m_nWidth, black); }
+    // Pixels [left, right) of row y turned to the other colour, clipped to the mask.
+    void FlipRun(int y, int left, int right)
+    {
+        left = left > 0 ? left : 0;
+        right = right < m_nWidth ? right : m_nWidth;
+        if (y < 0 || y >= m_nHeight || left >= right)
+            return;
+        BYTE* row = Row(y);
+        const int first = left >> 3, last = (right - 1) >> 3;
+        const BYTE firstMask = BYTE(0xFF >> (left & 7)), lastMask = BYTE(0xFF << (7 - ((right - 1) & 7)));
+        if (first == last) {
+            row[first] ^= BYTE(firstMask & lastMask);
+            return;
+        }
+        row[first] ^= firstMask;
+        for (int b = first + 1; b < last; ++b)
+            row[b] ^= 0xFF;
+        row[last] ^= lastMask;
+    }
     // Pixels [left, right) of rows [top, bottom), clipped to the mask.
     void SetBlock(int left, int top, int right, int bottom, bool black);
     // Copies row `from` over the rows [from + 1, to).

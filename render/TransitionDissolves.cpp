@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "render/StepMaskCanvas.h"
 #include "render/StepMaskRows.h"
@@ -203,12 +205,77 @@ void TransitionRenderer::FitStreakOffsets(int columns)
     m_bStreaksMade = TRUE;
 }
 
+namespace {
+
+// The streaks of the columns as a mask, each column black over the steps [from, to) after its
+// start, wrapping at the bottom, for masks of at least a row a step. Runs begin and end at whole
+// steps, so the rows fall into stretches alike: stretch j of `parts` is the rows
+// [Trunc(j f), Trunc((j + 1) f)), the one past the last reaching the bottom, and each stretch is
+// the one above with some columns turned to the other colour.
+void StreakRows(
+    const StepMaskCanvas& canvas, const std::vector<LONG>& offsets, int parts, int64_t from, int64_t to)
+{
+    const int w = canvas.Width(), h = canvas.Height(), columns = int(offsets.size());
+    const double f = h / double(parts);
+    std::vector<int> firstRows(size_t(parts) + 2);
+    for (int j = 0; j <= parts; ++j)
+        firstRows[size_t(j)] = Trunc(j * f);
+    firstRows[size_t(parts) + 1] = h;
+    // The pixels each stretch turns.
+    StepMaskRows flips(w, parts + 1);
+    const size_t stride = size_t(flips.Stride());
+    std::memset(flips.RowBits(0), 0, stride * (size_t(parts) + 1));
+    auto flip = [&](int64_t first, int64_t end, int left, int right) {
+        first = std::max<int64_t>(first, 0);
+        end = std::min<int64_t>(end, int64_t(parts) + 1);
+        if (first >= end)
+            return;
+        flips.FlipRun(int(first), left, right);
+        flips.FlipRun(int(end), left, right);
+    };
+    for (int i = 0, left = Edge(0, columns, w); i < columns; ++i) {
+        const int right = Edge(i + 1, columns, w);
+        const int64_t start = offsets[size_t(i)], a = start + from, b = start + to;
+        if (a < b && left < right) {
+            if (b <= parts) {
+                flip(a, b, left, right);
+            } else if (a >= parts) {
+                flip(a - parts, b - parts, left, right);
+            } else {
+                flip(a, int64_t(parts) + 1, left, right);
+                flip(0, std::min(b - parts, a), left, right);
+            }
+        }
+        left = right;
+    }
+    StepMaskRows rows(w, h);
+    std::vector<BYTE> current(stride, 0xFF);
+    for (int j = 0; j <= parts; ++j) {
+        const BYTE* turned = flips.RowBits(j);
+        for (size_t b = 0; b < stride; ++b)
+            current[b] ^= turned[b];
+        const int top = firstRows[size_t(j)], bottom = firstRows[size_t(j) + 1];
+        if (top < bottom) {
+            std::memcpy(rows.RowBits(top), current.data(), stride);
+            rows.RepeatRow(top, bottom);
+        }
+    }
+    rows.WriteTo(canvas.Dc());
+}
+
+} // namespace
+
 BOOL TransitionRenderer::DrawRandomStreaks(const StepMaskCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
     const int columns = std::max(1, Nearest(w / 10.0));
     if (!m_bStreaksMade || m_streakOffsets.size() != size_t(columns))
         FitStreakOffsets(columns);
+    const int first = m_bDeltaOnly ? m_nLastStep : 0;
+    if (int64_t(m_nStepCount) + 1 <= h) {
+        StreakRows(canvas, m_streakOffsets, m_nStepCount + 1, first, m_nCurrentStep);
+        return TRUE;
+    }
     const double parts = Parts(), f = h / parts;
     // A run covers the steps [from, to) after the column's start, wrapping at the bottom; the
     // runs of one column share no pixel, nor do the columns.
@@ -225,13 +292,12 @@ BOOL TransitionRenderer::DrawRandomStreaks(const StepMaskCanvas& canvas)
             StepMaskCanvas::AddSpan(rects, x0, 0, x1, Trunc((to - parts) * f), true);
         }
     };
-    const int from = m_bDeltaOnly ? m_nLastStep : 0;
     rects.reserve(size_t(columns) * 2);
     // Each column's right edge is the next one's left.
     for (int i = 0, left = Edge(0, columns, w); i < columns; ++i) {
         const int right = Edge(i + 1, columns, w);
         double start = m_streakOffsets[size_t(i)];
-        run(left, right, start + from, start + m_nCurrentStep);
+        run(left, right, start + first, start + m_nCurrentStep);
         left = right;
     }
     canvas.PaintRects(false, rects, true);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "TransitionTestSupport.h"
 #include "platform/testing/Testing.h"
@@ -144,6 +146,51 @@ TEST(TransitionRenderer, ANewRectangleKeepsTheStreaksOfTheColumnsThatRemain)
         for (int x = 0; x < 60; ++x) {
             EXPECT_EQ(IsBlack(narrow, x, y), IsBlack(wide, x, y)) << x << "," << y;
             EXPECT_EQ(IsBlack(wideAgain, x, y), IsBlack(wide, x, y)) << x << "," << y;
+        }
+    }
+}
+
+// Each streak column is black over the rows of the steps [start + l, start + k) (l = 0 in plain
+// mode) after its own random start, a run past the last step going on from the top: on masks of
+// more rows than steps and of fewer, in both modes.
+TEST(TransitionRenderer, StreaksCoverTheirStepsFromEachColumnsStart)
+{
+    struct Case {
+        int width, height, steps;
+        BOOL delta;
+    } cases[] = { { 41, 27, 7, FALSE }, { 41, 27, 7, TRUE }, { 95, 30, 29, FALSE }, { 95, 30, 29, TRUE },
+        { 41, 9, 12, FALSE }, { 41, 9, 12, TRUE }, { 23, 3, 5, TRUE } };
+    for (const Case& c : cases) {
+        const int parts = c.steps + 1, columns = std::max(1, int(c.width / 10.0 + 0.5));
+        ConfiguredRenderer renderer(26, c.steps, 0, c.delta);
+        srand(7);
+        std::vector<int> starts;
+        for (int i = 0; i < columns; ++i)
+            starts.push_back(rand() % parts);
+        srand(7);
+        const double f = double(c.height) / parts;
+        auto row = [&](int step) { return int(step * f); };
+        for (int k = 1; k <= c.steps; ++k) {
+            Image mask = DrawMask(renderer, k, c.width, c.height);
+            ASSERT_EQ(mask.width, c.width);
+            for (int i = 0; i < columns; ++i) {
+                const int a = starts[size_t(i)] + (c.delta ? k - 1 : 0), b = starts[size_t(i)] + k;
+                // The rows [top, bottom) of the run, and those of its part from the top.
+                int top = row(a), bottom = row(b), wrapped = 0;
+                if (a >= parts) {
+                    top = row(a - parts), bottom = row(b - parts);
+                } else if (b > parts) {
+                    bottom = c.height, wrapped = row(b - parts);
+                }
+                const int left = i * c.width / columns, right = (i + 1) * c.width / columns;
+                for (int y = 0; y < c.height; ++y) {
+                    const bool black = (y >= top && y < bottom) || y < wrapped;
+                    for (int x = left; x < right; ++x)
+                        ASSERT_EQ(IsBlack(mask, x, y), black)
+                            << c.width << "x" << c.height << " steps " << c.steps << (c.delta ? " delta" : "")
+                            << " step " << k << ", pixel " << x << ", " << y;
+                }
+            }
         }
     }
 }
