@@ -1,8 +1,9 @@
 // Slow roads of huge or fine inputs through paths and geometric pens on a 64 x 64 picture: regions
 // of paths reaching a million pixels out (a rectangle, a diamond), such a clip path played from a
 // metafile, sub-pixel dashes of a geometric pen, dashes along lines far longer than the picture,
-// WidenPath of a wide pen along a long path and of a star across thousands of pixels, and of fine
-// dashes of a pen thousands of pixels wide.
+// WidenPath of a wide pen along a long path and of a star across thousands of pixels, of fine
+// dashes of a pen thousands of pixels wide and of a curve of many short segments with pens thousands
+// of pixels wide, and fine dashes of a pen far wider than the picture along a curve.
 // Run with PLATFORM_BACKEND=headless.
 #include <benchmark/benchmark.h>
 
@@ -213,6 +214,55 @@ void BM_WidenPathSpacedDashesWidePen(benchmark::State& state)
     WidenFineDashes(state, 20);
 }
 
+// A curve flattened into about a thousand short segments, reaching 1500 pixels up and back, widened
+// with a pen 4100 pixels wide: a one-pixel-style pen, and a geometric one with round joins.
+void WidenFlattenedCurve(benchmark::State& state, HPEN pen)
+{
+    WidenEach(state, pen, [](HDC dc) {
+        const POINT curve[] = { { 15, 2048 }, { 25, 15 }, { 35, 5 } };
+        MoveToEx(dc, 5, 5, nullptr);
+        PolyBezierTo(dc, curve, 3);
+        FlattenPath(dc);
+    });
+}
+
+void BM_WidenPathFlattenedCurveWidePen(benchmark::State& state)
+{
+    WidenFlattenedCurve(state, CreatePen(PS_SOLID, 4100, RGB(255, 255, 255)));
+}
+
+void BM_WidenPathFlattenedCurveRoundJoins(benchmark::State& state)
+{
+    WidenFlattenedCurve(state, RoundPen(4100));
+}
+
+// A closed curve reaching 650000 pixels out and an ellipse 65000 pixels below the picture, stroked
+// with a geometric pen 260000 pixels wide, square-capped and mitred, dashed a few pixels at a
+// time: tens of thousands of dashes, each far wider than the picture.
+void BM_StrokeFineDashesHugePen(benchmark::State& state)
+{
+    Picture picture;
+    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
+    const DWORD style[] = { 5, 2, 1 };
+    HPEN pen = ExtCreatePen(
+        PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 262147, &brush, 3, style);
+    HGDIOBJ old = SelectObject(picture.dc, pen);
+    SetMiterLimit(picture.dc, 2, nullptr);
+    for (auto _ : state) {
+        BeginPath(picture.dc);
+        const POINT curve[] = { { 655360, 0 }, { 30, 0 }, { 38, 30 } };
+        MoveToEx(picture.dc, 2, 30, nullptr);
+        PolyBezierTo(picture.dc, curve, 3);
+        LineTo(picture.dc, 10, 0);
+        CloseFigure(picture.dc);
+        Ellipse(picture.dc, -10, 65525, 30, 30);
+        EndPath(picture.dc);
+        StrokePath(picture.dc);
+    }
+    SelectObject(picture.dc, old);
+    DeleteObject(pen);
+}
+
 } // namespace
 
 BENCHMARK(BM_PathToRegionHugeRectangle)->Unit(benchmark::kMillisecond);
@@ -225,3 +275,6 @@ BENCHMARK(BM_WidenPathWidePen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathStar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathCoveredDashesWidePen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathSpacedDashesWidePen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidenPathFlattenedCurveWidePen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidenPathFlattenedCurveRoundJoins)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeFineDashesHugePen)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/raster/GdiConstants.h"
+#include "platform/raster/StrokeCores.h"
 #include "platform/raster/StrokeFill.h"
 
 namespace platform {
@@ -275,10 +277,16 @@ namespace {
     }
 
     // The parts of a run of the path; given `caps`, round caps go there as their centres.
+    // Given `keys`, each part's vertex there, or its segment's start.
     void RunParts(std::vector<Outline>& parts, const Run& run, const Outline& p, const DiscShape& shape,
-        const GeometricPen& pen, const RECT& limit, std::vector<PointF>* caps)
+        const GeometricPen& pen, const RECT& limit, std::vector<PointF>* caps, std::vector<size_t>* keys)
     {
         const double r = shape.r;
+        const size_t first = parts.size();
+        auto mark = [&](size_t key) {
+            if (keys)
+                keys->resize(parts.size() - first, key);
+        };
         if (p.empty())
             return;
         if (p.size() == 1) {
@@ -300,17 +308,54 @@ namespace {
             PointF w { -d.y * r, d.x * r };
             parts.push_back(Outline { { a.x - w.x, a.y - w.y }, { b.x - w.x, b.y - w.y },
                 { b.x + w.x, b.y + w.y }, { a.x + w.x, a.y + w.y } });
+            mark(i);
         }
         for (size_t i = run.closed ? 0 : 1; i < (run.closed ? n : n - 1); ++i) {
             PointF prev = p[(i + n - 1) % n], v = p[i], next = p[(i + 1) % n];
             Join(parts, v, Direction(prev, v), Direction(v, next), shape, pen, limit);
+            mark(i);
         }
         if (!run.closed && pen.cap == PS_ENDCAP_ROUND && caps) {
             caps->push_back(p[0]);
             caps->push_back(p[n - 1]);
         } else if (!run.closed) {
             Cap(parts, p[0], Direction(p[1], p[0]), shape, pen.cap, limit);
+            mark(0);
             Cap(parts, p[n - 1], Direction(p[n - 2], p[n - 1]), shape, pen.cap, limit);
+            mark(n - 1);
+        }
+    }
+
+    // The parts [first, end) of a run through `p` with round joins, in the order of their keys, and
+    // the cores of its runs of short segments with the parts they stand for: every point within the
+    // discs' inner radius of the path between two vertices with discs lies in a band or a disc.
+    void UnderCores(std::vector<Outline>& parts, size_t first, const std::vector<size_t>& keys,
+        const Outline& p, bool closed, bool roundEnds, const DiscShape& shape,
+        std::vector<CoveredParts>& covered)
+    {
+        const size_t count = parts.size() - first;
+        std::vector<size_t> order(count);
+        for (size_t i = 0; i < count; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        std::vector<Outline> sorted(count);
+        std::vector<size_t> sortedKeys(count);
+        for (size_t i = 0; i < count; ++i) {
+            sorted[i] = std::move(parts[first + order[i]]);
+            sortedKeys[i] = keys[order[i]];
+        }
+        std::move(sorted.begin(), sorted.end(), parts.begin() + long(first));
+        // Open runs' ends have discs only of round caps.
+        const size_t from = closed || roundEnds ? 0 : 1;
+        const size_t to = closed || roundEnds ? p.size() : p.size() - 1;
+        if (to < from + 2)
+            return;
+        for (ChordCore& c : ChordCores(std::span<const PointF>(p.data() + from, to - from), shape.Inner())) {
+            auto low = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), c.first + from);
+            auto high = std::lower_bound(low, sortedKeys.end(), c.last + from);
+            if (low != high)
+                covered.push_back(CoveredParts { first + size_t(low - sortedKeys.begin()),
+                    first + size_t(high - sortedKeys.begin()), std::move(c.core) });
         }
     }
 
@@ -530,6 +575,7 @@ namespace {
         const bool round = pen.cap == PS_ENDCAP_ROUND, square = pen.cap == PS_ENDCAP_SQUARE;
         const double joined = r <= WideRadius ? -1 : round ? std::sqrt(r) / 2 : square ? 2 * r : -1;
         const double inset = square ? r : 0;
+        std::vector<size_t> keys;
         Dashes(points, closed, Shown(pen.dashes), joined, inset, seen, [&](const Run& run) {
             Outline p = Distinct(run.points, run.closed);
             const bool dash
@@ -542,11 +588,27 @@ namespace {
                     line.Open(p, parts.size());
             }
             size_t first = parts.size();
-            RunParts(parts, run, p, shape, pen, limit, line.IsOpen() ? &line.Caps() : nullptr);
+            // Runs of many short segments of a wide pen with round joins stand under cores.
+            constexpr double CoresFrom = 64;
+            const bool cored = cores && pen.join == PS_JOIN_ROUND && r >= CoresFrom && p.size() >= 4;
+            keys.clear();
+            RunParts(parts, run, p, shape, pen, limit, line.IsOpen() ? &line.Caps() : nullptr,
+                cored ? &keys : nullptr);
             // Parts that cannot reach the limit are dropped before they cost a scan.
-            auto kept = std::remove_if(parts.begin() + long(first), parts.end(),
-                [&](const Outline& o) { return !NearLimit(o, limit); });
-            parts.erase(kept, parts.end());
+            size_t kept = first;
+            for (size_t i = first; i < parts.size(); ++i)
+                if (NearLimit(parts[i], limit)) {
+                    if (cored)
+                        keys[kept - first] = keys[i - first];
+                    if (kept != i)
+                        parts[kept] = std::move(parts[i]);
+                    ++kept;
+                }
+            parts.resize(kept);
+            if (cored) {
+                keys.resize(kept - first);
+                UnderCores(parts, first, keys, p, run.closed, pen.cap == PS_ENDCAP_ROUND, shape, covered);
+            }
             if (held)
                 for (size_t i = first; i < parts.size() && !*held; ++i)
                     *held = StrokePartHoldsLimit(parts[i], limit);

@@ -28,11 +28,12 @@ namespace {
         return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
     }
 
-    // The points within `rho` of the chord from a to b: the hull of a polygon inscribed in the
-    // circle of that radius, around a and around b, its sides within a quarter pixel of the circle.
+    // Points within `rho` of the chord from a to b: the hull of a polygon inscribed in the circle
+    // of that radius, around a and around b, its sides within a pixel of the circle, or of 128
+    // sides (what it loses then, a part's rows cost where it reaches out of the core).
     Outline Capsule(PointF a, PointF b, double rho)
     {
-        const int n = int(std::clamp(std::ceil(Pi / std::acos(std::max(-1.0, 1 - 0.25 / rho))), 8.0, 1024.0));
+        const int n = int(std::clamp(std::ceil(Pi / std::acos(std::max(-1.0, 1 - 1 / rho))), 8.0, 128.0));
         std::vector<PointF> points;
         points.reserve(size_t(2 * n));
         for (int i = 0; i < n; ++i) {

@@ -125,7 +125,10 @@ namespace {
         for (const PointF& p : part)
             x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
         const PointF centre { (x0 + x1) / 2, (y0 + y1) / 2 };
-        const double round = std::hypot(x1 - x0, y1 - y0) / 2 * (1 + 1e-9) + margin;
+        double round = 0;
+        for (const PointF& p : part)
+            round = std::max(round, std::hypot(p.x - centre.x, p.y - centre.y));
+        round = round * (1 + 1e-9) + margin;
         for (const CoreSides::Side& side : core.sides) {
             auto inside = [&](const PointF& p) {
                 return side.inward.x * (p.x - side.at.x) + side.inward.y * (p.y - side.at.y);

@@ -57,6 +57,7 @@ TEST(GeometricStroke, GivesThePixelsOfAllItsParts)
         { "a thin closed sliver", { { -100, 30 }, { 200, 30 }, { 200, 31 }, { -100, 33.5 } }, true },
         { "a hairpin of many short segments", Hairpin(-40, 90, 1500, 120, 300), false },
         { "a closed hairpin", Hairpin(20, 40, -700, 30, 200), true },
+        { "a gentle curve of short segments ending inside", Hairpin(-300, 32, 6, 332, 120), false },
     };
     struct PenCase {
         double width;
@@ -74,6 +75,9 @@ TEST(GeometricStroke, GivesThePixelsOfAllItsParts)
         { 1694, PS_ENDCAP_ROUND, PS_JOIN_ROUND, { 1.694, 1.694 } },
         { 1694, PS_ENDCAP_ROUND, PS_JOIN_MITER, { 6, 900 } },
         { 5000, PS_ENDCAP_SQUARE, PS_JOIN_MITER, { 8.5, 3.4, 1.7, 8.5, 3.4, 1.7 } },
+        { 2500, PS_ENDCAP_FLAT, PS_JOIN_ROUND, {} },
+        { 200, PS_ENDCAP_FLAT, PS_JOIN_ROUND, {} },
+        { 700, PS_ENDCAP_ROUND, PS_JOIN_ROUND, { 300, 11 } },
     };
     const RECT limits[] = { { 0, 0, 64, 64 }, { -100, -50, 300, 200 }, { -700, -900, 800, 700 } };
     size_t cored = 0;
