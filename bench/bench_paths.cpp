@@ -214,13 +214,14 @@ void BM_WidenPathSpacedDashesWidePen(benchmark::State& state)
     WidenFineDashes(state, 20);
 }
 
-// A curve flattened into about a thousand short segments, reaching 1500 pixels up and back, widened
-// with a pen 4100 pixels wide: a one-pixel-style pen, and a geometric one with round joins.
+// A curve flattened into about a thousand short segments, reaching 1500 pixels out and back on a
+// slant, widened with a pen 6941 pixels wide: a one-pixel-style pen, and a geometric one with round
+// joins.
 void WidenFlattenedCurve(benchmark::State& state, HPEN pen)
 {
     WidenEach(state, pen, [](HDC dc) {
-        const POINT curve[] = { { 15, 2048 }, { 25, 15 }, { 35, 5 } };
-        MoveToEx(dc, 5, 5, nullptr);
+        const POINT curve[] = { { -640, 3900 }, { 60, 40 }, { 80, 53 } };
+        MoveToEx(dc, 39, 23, nullptr);
         PolyBezierTo(dc, curve, 3);
         FlattenPath(dc);
     });
@@ -228,12 +229,12 @@ void WidenFlattenedCurve(benchmark::State& state, HPEN pen)
 
 void BM_WidenPathFlattenedCurveWidePen(benchmark::State& state)
 {
-    WidenFlattenedCurve(state, CreatePen(PS_SOLID, 4100, RGB(255, 255, 255)));
+    WidenFlattenedCurve(state, CreatePen(PS_SOLID, 6941, RGB(255, 255, 255)));
 }
 
 void BM_WidenPathFlattenedCurveRoundJoins(benchmark::State& state)
 {
-    WidenFlattenedCurve(state, RoundPen(4100));
+    WidenFlattenedCurve(state, RoundPen(6941));
 }
 
 // A closed curve reaching 650000 pixels out and an ellipse 65000 pixels below the picture, stroked
