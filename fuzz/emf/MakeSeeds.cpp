@@ -289,7 +289,8 @@ void HugeText(HDC dc)
 
 std::vector<BYTE> Foreign()
 {
-    // A header, 16-bit points, wide text, a world transform, a comment, an unknown record, the end.
+    // A header, 16-bit points, wide text, a world transform, a comment, an unknown record, a DIB,
+    // the end.
     std::vector<BYTE> bytes(sizeof(ENHMETAHEADER));
     auto add = [&](std::vector<DWORD> words) {
         words[1] = DWORD(words.size() * 4);
@@ -309,6 +310,20 @@ std::vector<BYTE> Foreign()
     add({ EMR_MODIFYWORLDTRANSFORM, 0, 0, 0, 0, 0, 0, 0, MWT_IDENTITY });
     add({ EMR_GDICOMMENT, 0, 4, 0x21434F4D });
     add({ 0x6001, 0, 1, 2, 3 });
+    // A stretched 32-bit DIB whose bits start two bytes past a word's address.
+    EMRSTRETCHDIBITS dib {};
+    dib.emr.iType = EMR_STRETCHDIBITS;
+    dib.emr.nSize = sizeof dib + 40 + 2 + 24 + 2;
+    dib.rclBounds = RECT { 0, 0, 5, 3 };
+    dib.cxSrc = 3, dib.cySrc = 2, dib.cxDest = 6, dib.cyDest = 4;
+    dib.offBmiSrc = sizeof dib, dib.cbBmiSrc = 40;
+    dib.offBitsSrc = sizeof dib + 40 + 2, dib.cbBitsSrc = 24;
+    dib.iUsageSrc = DIB_RGB_COLORS, dib.dwRop = SRCCOPY;
+    BITMAPINFOHEADER info { sizeof info, 3, 2, 1, 32, BI_RGB, 24, 0, 0, 0, 0 };
+    std::vector<BYTE> record(dib.emr.nSize, 0x5A);
+    std::memcpy(record.data(), &dib, sizeof dib);
+    std::memcpy(record.data() + sizeof dib, &info, sizeof info);
+    bytes.insert(bytes.end(), record.begin(), record.end());
     add({ EMR_EOF, 0, 0, 16, 20 });
     ENHMETAHEADER h {};
     h.iType = EMR_HEADER;
@@ -318,7 +333,7 @@ std::vector<BYTE> Foreign()
     h.dSignature = ENHMETA_SIGNATURE;
     h.nVersion = 0x10000;
     h.nBytes = DWORD(bytes.size());
-    h.nRecords = 10;
+    h.nRecords = 11;
     h.nHandles = 1;
     h.szlDevice = SIZE { 1024, 768 };
     h.szlMillimeters = SIZE { 270, 203 };

@@ -133,8 +133,17 @@ bool ParseDibHeader(const void* info, size_t available, UINT usage, DibFormat& f
 
 std::unique_ptr<Surface> DibSurface(const DibFormat& f, const void* bits, int rows, const DeviceContext* dc)
 {
-    auto surface = std::make_unique<Surface>(
-        f.width, rows, f.bitCount, static_cast<BYTE*>(const_cast<void*>(bits)), f.stride, !f.topDown);
+    // Rows are read as whole words: bits at an address that is not a word's (a DIB inside a record
+    // or resource at any offset) are copied first.
+    std::unique_ptr<Surface> surface;
+    if (reinterpret_cast<uintptr_t>(bits) % alignof(uint32_t)) {
+        surface = std::make_unique<Surface>(f.width, rows, f.bitCount, !f.topDown);
+        if (rows > 0)
+            std::memcpy(surface->Bits(), bits, size_t(f.stride) * size_t(rows));
+    } else {
+        surface = std::make_unique<Surface>(
+            f.width, rows, f.bitCount, static_cast<BYTE*>(const_cast<void*>(bits)), f.stride, !f.topDown);
+    }
     if (f.bitCount > 8) {
         surface->SetMasks(f.masks[0], f.masks[1], f.masks[2]);
         return surface;

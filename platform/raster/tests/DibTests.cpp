@@ -226,6 +226,46 @@ TEST(DibTransfers, SetDIBitsToDeviceDrawsABandOfScanLines)
     EXPECT_EQ(canvas.At(0, 3), 0u);
 }
 
+// Bits that start at any byte (a DIB inside a metafile record or a resource) draw as the same bits
+// at a word's address do, copied and stretched, whole and as a band of scan lines.
+TEST(DibTransfers, BitsAtAnyAddressDrawAsAlignedOnes)
+{
+    struct Case {
+        int bitCount;
+        int width, height; // of the drawing
+        bool band;
+    } cases[] = { { 32, 3, 2, false }, { 32, 7, 5, false }, { 24, 7, 5, false }, { 16, 3, 2, false },
+        { 8, 7, 5, false }, { 32, 3, 2, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << c.bitCount << " bits, " << c.width << " by " << c.height << (c.band ? ", a band" : ""));
+        Info info = Header(3, 2, c.bitCount);
+        for (int i = 0; i < 256; ++i)
+            info.colors()[i] = RGBQUAD { BYTE(i * 7), BYTE(i * 3), BYTE(255 - i), 0 };
+        const size_t size = size_t(Stride(3, c.bitCount)) * 2;
+        std::vector<BYTE> block(size + 8);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = BYTE(i * 37 + 11);
+        std::vector<uint32_t> alignedWords((size + 3) / 4);
+        auto* aligned = reinterpret_cast<BYTE*>(alignedWords.data());
+        std::memcpy(aligned, block.data() + 1, size);
+        auto draw = [&](const BYTE* bits) {
+            DibCanvas canvas(7, 5);
+            if (c.band)
+                SetDIBitsToDevice(canvas.dc, 1, 1, 3, 2, 0, 0, 0, 2, bits, info.get(), DIB_RGB_COLORS);
+            else
+                StretchDIBits(canvas.dc, 0, 0, c.width, c.height, 0, 0, 3, 2, bits, info.get(),
+                    DIB_RGB_COLORS, SRCCOPY);
+            std::vector<uint32_t> pixels;
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 7; ++x)
+                    pixels.push_back(canvas.At(x, y));
+            return pixels;
+        };
+        EXPECT_EQ(draw(block.data() + 1), draw(aligned));
+    }
+}
+
 TEST(DibHeaders, BadSizesCountsAndDepthsFailTheCall)
 {
     HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
