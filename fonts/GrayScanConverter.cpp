@@ -206,9 +206,12 @@ namespace {
     // ends the runs, so an open run always reaches the pixel at hand.
     class Runs {
     public:
-        Runs(const RunOutput& out, int32_t row)
+        // The levels are gathered apart from the run's state, which the sink is given no way to
+        // reach, so that the state can stay in registers across the sink's calls.
+        Runs(const RunOutput& out, int32_t row, uint8_t* levels)
             : m_out(out)
             , m_row(out.Row(row))
+            , m_levels(levels)
         {
         }
 
@@ -257,9 +260,9 @@ namespace {
     private:
         const RunOutput& m_out;
         int32_t m_row;
+        uint8_t* m_levels;
         int32_t m_start = 0, m_count = 0;
         bool m_full = false;
-        uint8_t m_levels[8];
     };
 
     // Writes a band's rows through the sink, from the top down. Each column holding records is
@@ -300,7 +303,8 @@ namespace {
         void ListRow(uint16_t head, int32_t row)
         {
             const Work w = WorkOf(m_context);
-            Runs runs(m_out, row);
+            uint8_t levels[8];
+            Runs runs(m_out, row, levels);
             int32_t winding = int8_t(w.value[head]), done = m_g.columnLeft;
             for (uint16_t e = w.next[head]; e;) {
                 int32_t column = w.column[e];
@@ -318,7 +322,8 @@ namespace {
 
         void GridRow(const Grid& grid, int32_t fromWord, int32_t toWord, uint16_t head, int32_t row)
         {
-            Runs runs(m_out, row);
+            uint8_t levels[8];
+            Runs runs(m_out, row, levels);
             int32_t winding = int8_t(grid.winding[head]), done = m_g.columnLeft;
             const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
             const GridCell* cells = grid.cells + head * uint32_t(grid.width);
