@@ -23,10 +23,24 @@ namespace {
     constexpr uint16_t MinimumEntries = 8;
 
     // Gray level of a coverage 0 to 64: a linear map to 0 to 255.
-    uint8_t GrayTable(int32_t coverage)
+    constexpr uint8_t GrayTable(int32_t coverage)
     {
         return uint8_t((coverage * 255 + 32) / 64);
     }
+
+    // The level of each partial coverage for each count of level bits less one.
+    struct LevelTables {
+        uint8_t levels[8][64];
+    };
+    constexpr LevelTables MakeLevelTables()
+    {
+        LevelTables t {};
+        for (int bits = 1; bits <= 8; ++bits)
+            for (int32_t coverage = 0; coverage < 64; ++coverage)
+                t.levels[bits - 1][coverage] = uint8_t(GrayTable(coverage) >> (8 - bits));
+        return t;
+    }
+    constexpr LevelTables Levels = MakeLevelTables();
 
     void ResetBand(FontEngineContext* context)
     {
@@ -273,10 +287,8 @@ namespace {
             : m_context(context)
             , m_g(context->m_gray)
             , m_out(context)
+            , m_levels(Levels.levels[std::clamp<int>(context->m_bitsPerPixel, 1, 8) - 1])
         {
-            int shift = 8 - std::clamp<int>(context->m_bitsPerPixel, 1, 8);
-            for (int32_t coverage = 0; coverage < 64; ++coverage)
-                m_levels[coverage] = uint8_t(GrayTable(coverage) >> shift);
         }
 
         void Band()
@@ -380,7 +392,7 @@ namespace {
         FontEngineContext* m_context;
         GrayState& m_g;
         const RunOutput m_out;
-        uint8_t m_levels[64]; // the level of each partial coverage
+        const uint8_t* m_levels; // the level of each partial coverage
     };
 
     int GrayEndChar(FontEngineContext* context)
