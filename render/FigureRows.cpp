@@ -30,19 +30,15 @@ bool Join(FigureRun& row, int64_t x0, int64_t x1)
 }
 
 // The pixels of the one-pixel line from a to b, b left out: pixel k of its steps lies k along the
-// major axis and (2 k minor + steps) / (2 steps) along the minor one. Each row's pixels join its run.
-bool LineRows(POINT a, POINT b, int width, int height, std::vector<FigureRun>& rows)
+// major axis and (2 k minor + steps) / (2 steps) along the minor one. The pixels [x0, x1) of each
+// row of the surface go to add(y, x0, x1), unclipped; false from it stops the line.
+template <typename Add> bool LinePixels(POINT a, POINT b, int height, Add&& add)
 {
     const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
     const int64_t adx = std::abs(dx), ady = std::abs(dy), steps = std::max(adx, ady);
     if (steps == 0)
         return true;
     const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-    auto columns = [&](int64_t y, int64_t x0, int64_t x1) {
-        x0 = std::max<int64_t>(x0, 0);
-        x1 = std::min<int64_t>(x1, width);
-        return x0 >= x1 || Join(rows[size_t(y)], x0, x1);
-    };
     // The steps (one a row, or the rows a shallow line passes) whose row lies on the surface.
     auto rowRange = [&](int64_t last, int64_t& first, int64_t& end) {
         first = std::max<int64_t>(sy > 0 ? -int64_t(a.y) : int64_t(a.y) - (height - 1), 0);
@@ -57,7 +53,7 @@ bool LineRows(POINT a, POINT b, int width, int height, std::vector<FigureRun>& r
         int64_t offset = numerator / denominator, remainder = numerator % denominator;
         for (int64_t k = first; k <= last; ++k) {
             const int64_t x = a.x + offset * sx;
-            if (x >= 0 && x < width && !Join(rows[size_t(a.y + k * sy)], x, x + 1))
+            if (!add(a.y + k * sy, x, x + 1))
                 return false;
             remainder += 2 * adx;
             if (remainder >= denominator) {
@@ -82,7 +78,7 @@ bool LineRows(POINT a, POINT b, int width, int height, std::vector<FigureRun>& r
     for (int64_t o = firstOffset; o <= endOffset; ++o) {
         const int64_t k1 = o == lastOffset ? steps : next;
         const int64_t x0 = sx > 0 ? a.x + k0 : a.x - k1 + 1, x1 = sx > 0 ? a.x + k1 : a.x - k0 + 1;
-        if (!columns(a.y + o * sy, x0, x1))
+        if (!add(a.y + o * sy, x0, x1))
             return false;
         k0 = next;
         remainder += strideRemainder;
@@ -93,6 +89,49 @@ bool LineRows(POINT a, POINT b, int width, int height, std::vector<FigureRun>& r
         }
     }
     return true;
+}
+
+// Each row's pixels of the line, clipped to the surface, join its run.
+bool LineRows(POINT a, POINT b, int width, int height, std::vector<FigureRun>& rows)
+{
+    return LinePixels(a, b, height, [&](int64_t y, int64_t x0, int64_t x1) {
+        x0 = std::max<int64_t>(x0, 0);
+        x1 = std::min<int64_t>(x1, width);
+        return x0 >= x1 || Join(rows[size_t(y)], x0, x1);
+    });
+}
+
+// A diamond as the transitions make it: the top and bottom corners on one column, the right and
+// left ones on one row, each on its own side of the others.
+bool PlainDiamond(const POINT* points, int count)
+{
+    if (count != 4)
+        return false;
+    const POINT top = points[0], right = points[1], bottom = points[2], left = points[3];
+    return top.x == bottom.x && right.y == left.y && top.y < right.y && right.y < bottom.y && left.x < top.x
+        && top.x < right.x;
+}
+
+// A plain diamond's rows. On each row the outline's pixels reach at least as far out as the
+// interior's crossings, and they touch or overlap: the row is from the outline's first pixel to its
+// last, clipped to the surface.
+void DiamondRows(const POINT* points, int width, int height, std::vector<FigureRun>& rows)
+{
+    rows.assign(size_t(height), FigureRun { INT32_MAX, INT32_MIN });
+    for (size_t i = 0; i < 4; ++i) {
+        LinePixels(points[i], points[(i + 1) % 4], height, [&](int64_t y, int64_t x0, int64_t x1) {
+            FigureRun& row = rows[size_t(y)];
+            row.x0 = std::min(row.x0, int(x0));
+            row.x1 = std::max(row.x1, int(x1));
+            return true;
+        });
+    }
+    for (FigureRun& row : rows) {
+        if (row.x0 >= row.x1)
+            row = FigureRun { 0, 0 };
+        else
+            row = FigureRun { std::clamp(row.x0, 0, width), std::clamp(row.x1, 0, width) };
+    }
 }
 
 } // namespace
@@ -109,6 +148,10 @@ bool FigureRows(const POINT* points, int count, int width, int height, std::vect
         if (std::abs(int64_t(points[i].x)) > CoordinateLimit
             || std::abs(int64_t(points[i].y)) > CoordinateLimit)
             return false;
+    if (PlainDiamond(points, count)) {
+        DiamondRows(points, width, height, rows);
+        return true;
+    }
     // The interior: on each row, from the ceiling of one edge's crossing to that of the other's,
     // a crossing of an edge from a to b at (a.x dy + (y - a.y) dx) / dy stepped in integers.
     std::vector<uint8_t> crossings(size_t(height), 0);

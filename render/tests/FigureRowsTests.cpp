@@ -78,6 +78,31 @@ TEST(FigureRows, OneRunFiguresMatchTheDrawnPolygon)
     }
 }
 
+// Diamonds with a corner on each side of the centre, as the transitions make them: steep and
+// shallow sides, corners one pixel from the centre to far past the surface, the halves alike or
+// not, all give the pixels Polygon paints.
+TEST(FigureRows, DiamondsOfEveryShapeMatchTheDrawnPolygon)
+{
+    const int halfWidths[] = { 1, 2, 3, 5, 8, 13, 21, 34, 70 }, halfHeights[] = { 1, 2, 4, 7, 12, 23, 50 };
+    const POINT centres[] = { { 30, 22 }, { 2, 40 }, { 59, 1 } };
+    for (const POINT centre : centres) {
+        for (int hw : halfWidths) {
+            for (int hh : halfHeights) {
+                for (int lopsided = 0; lopsided < 2; ++lopsided) {
+                    const std::vector<POINT> points { { centre.x, centre.y - hh },
+                        { centre.x + hw + lopsided, centre.y }, { centre.x, centre.y + hh + lopsided },
+                        { centre.x - hw, centre.y } };
+                    std::vector<FigureRun> rows;
+                    ASSERT_TRUE(FigureRows(points.data(), 4, Width, Height, rows));
+                    EXPECT_EQ(FromRows(rows), Drawn(points))
+                        << "centre " << centre.x << ", " << centre.y << " half extents " << hw << " x " << hh
+                        << (lopsided ? " lopsided" : "");
+                }
+            }
+        }
+    }
+}
+
 // Figures with two runs on a row, or more than two edges crossing one, are left to Polygon;
 // whatever is answered for a figure with one run a row is its pixels.
 TEST(FigureRows, FiguresOfSeveralRunsARowAreRefused)
