@@ -1,8 +1,9 @@
 // Writes the seed pictures of the metafile fuzz target into the directory given: pictures our
 // metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes, paths
 // with geometric pens, very wide pens and fine dashes of one, world transforms and arcs, paths and
-// dashes reaching far past the picture, a picture played inside another), and one of records that
-// other programs write.
+// dashes reaching far past the picture, curves of many short segments widened with very wide pens,
+// fine dashes of a pen far wider than the picture, a picture played inside another), and one of
+// records that other programs write.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -275,6 +276,53 @@ void WideDashes(HDC dc)
     StrokeAndWidenFarLines(dc, pen);
 }
 
+// A turned curve of a thousand short segments reaching two thousand units out and back, widened
+// with pens 4100 units wide (one of one-pixel style, one geometric with round joins) and filled.
+void WideCurves(HDC dc)
+{
+    SetGraphicsMode(dc, GM_ADVANCED);
+    XFORM turn { 0.8f, 0.6f, -0.6f, 0.8f, 20, 5 };
+    SetWorldTransform(dc, &turn);
+    LOGBRUSH blue { BS_SOLID, RGB(0, 0, 200), 0 };
+    for (HPEN pen : { CreatePen(PS_SOLID, 4100, RGB(0, 0, 200)),
+             ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_ROUND, 4100, &blue, 0, nullptr) }) {
+        BeginPath(dc);
+        MoveToEx(dc, 5, 5, nullptr);
+        POINT curve[] = { { 15, 2048 }, { 25, 15 }, { 35, 5 } };
+        PolyBezierTo(dc, curve, 3);
+        EndPath(dc);
+        FlattenPath(dc);
+        HGDIOBJ old = SelectObject(dc, pen);
+        WidenPath(dc);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        FillPath(dc);
+    }
+}
+
+// A figure of a curve reaching 650000 units out and an ellipse far below the picture, stroked and
+// filled with a square-capped, mitred pen 260000 units wide dashed a few units at a time.
+void HugeDashes(HDC dc)
+{
+    BeginPath(dc);
+    MoveToEx(dc, 2, 30, nullptr);
+    POINT curve[] = { { 655360, 0 }, { 30, 0 }, { 38, 30 } };
+    PolyBezierTo(dc, curve, 3);
+    LineTo(dc, 10, 0);
+    CloseFigure(dc);
+    Ellipse(dc, -10, 65525, 30, 30);
+    EndPath(dc);
+    LOGBRUSH red { BS_SOLID, RGB(200, 0, 0), 0 };
+    const DWORD style[] = { 5, 2, 1 };
+    HPEN pen = ExtCreatePen(
+        PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 262147, &red, 3, style);
+    HGDIOBJ old = SelectObject(dc, pen);
+    SetMiterLimit(dc, 2, nullptr);
+    StrokeAndFillPath(dc);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
 // Text measured and drawn where a pixel is a hundred million logical units, from a far origin.
 void HugeText(HDC dc)
 {
@@ -354,7 +402,8 @@ int main(int argc, char** argv)
     const std::pair<const char*, Drawing> drawings[] = { { "text.emf", Text }, { "blits.emf", Blits },
         { "clipping.emf", Clipping }, { "palettes.emf", Palettes }, { "mapping.emf", Mapping },
         { "widepen.emf", WidePen }, { "paths.emf", Paths }, { "turns.emf", TurnsAndArcs },
-        { "reaches.emf", Reaches }, { "widedashes.emf", WideDashes }, { "hugetext.emf", HugeText } };
+        { "reaches.emf", Reaches }, { "widedashes.emf", WideDashes }, { "hugetext.emf", HugeText },
+        { "widecurves.emf", WideCurves }, { "hugedashes.emf", HugeDashes } };
     for (const auto& [name, draw] : drawings) {
         HENHMETAFILE picture = Picture(draw);
         seeds.Write(name, Bits(picture));

@@ -351,8 +351,8 @@ namespace {
         if (to < from + 2)
             return;
         for (ChordCore& c : ChordCores(std::span<const PointF>(p.data() + from, to - from), shape.Inner())) {
-            auto low = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), c.first + from);
-            auto high = std::lower_bound(low, sortedKeys.end(), c.last + from);
+            auto low = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), c.from + from);
+            auto high = std::lower_bound(low, sortedKeys.end(), c.to + from);
             if (low != high)
                 covered.push_back(CoveredParts { first + size_t(low - sortedKeys.begin()),
                     first + size_t(high - sortedKeys.begin()), std::move(c.core) });

@@ -9,7 +9,9 @@ namespace {
 
     constexpr double Pi = 3.14159265358979323846;
     // How far a run's vertices may lie off its chord, in pixels.
-    constexpr double Stray = 1;
+    constexpr double Stray = 0.5;
+    // How far, in pixels, a core reaches past the vertices from which the next one stands for the parts.
+    constexpr double Overlap = 8;
     // The fewest vertices of a run worth a core, and the most one core takes.
     constexpr size_t Fewest = 4;
     constexpr size_t Most = 256;
@@ -29,11 +31,11 @@ namespace {
     }
 
     // Points within `rho` of the chord from a to b: the hull of a polygon inscribed in the circle
-    // of that radius, around a and around b, its sides within a pixel of the circle, or of 128
-    // sides (what it loses then, a part's rows cost where it reaches out of the core).
+    // of that radius, around a and around b, its sides within half a pixel of the circle, or of
+    // 256 sides (what it loses then, a part's rows cost where it reaches out of the core).
     Outline Capsule(PointF a, PointF b, double rho)
     {
-        const int n = int(std::clamp(std::ceil(Pi / std::acos(std::max(-1.0, 1 - 1 / rho))), 8.0, 128.0));
+        const int n = int(std::clamp(std::ceil(Pi / std::acos(std::max(-1.0, 1 - 0.5 / rho))), 8.0, 256.0));
         std::vector<PointF> points;
         points.reserve(size_t(2 * n));
         for (int i = 0; i < n; ++i) {
@@ -72,6 +74,11 @@ std::vector<ChordCore> ChordCores(std::span<const PointF> points, double radius)
         extent = std::max({ extent, std::abs(p.x), std::abs(p.y) });
     // Far more than any rounding of a crossing.
     const double margin = 0.01 + 1e-9 * (extent + radius);
+    auto apart = [&](size_t a, size_t b) {
+        return std::hypot(points[a].x - points[b].x, points[a].y - points[b].y);
+    };
+    // The vertex from which the next core stands for the parts.
+    size_t from = 0;
     size_t i = 0;
     while (i + Fewest <= n) {
         size_t last = i + 1;
@@ -88,9 +95,22 @@ std::vector<ChordCore> ChordCores(std::span<const PointF> points, double radius)
         // Every point of the chord has a point of the path as far along it, no farther than the
         // stray off it: the capsule lies within the radius of the path.
         const double rho = radius - stray - margin;
-        if (last + 1 - i >= Fewest && rho > 1)
-            cores.push_back(ChordCore { i, last, Capsule(points[i], points[last], rho) });
-        i = last;
+        if (last + 1 - i < Fewest || !(rho > 1)) {
+            i = from = last;
+            continue;
+        }
+        // The round parts of the vertices at a core's ends reach out of it all around: the next
+        // core starts a little before this one ends, and the parts between stand under the core
+        // they lie farther inside.
+        size_t next = last - 1;
+        while (next > i + 1 && apart(next - 1, last) < 2 * Overlap)
+            --next;
+        size_t split = next;
+        while (split < last && apart(split, next) < Overlap)
+            ++split;
+        cores.push_back(ChordCore { i, last, from, split, Capsule(points[i], points[last], rho) });
+        from = split;
+        i = next;
     }
     return cores;
 }

@@ -12,10 +12,13 @@
 namespace platform {
 
 // Vertices [first, last] of a path and a convex outline, turned as stroke parts turn, every point
-// of which lies nearer than a margin less than the radius to the path through them.
+// of which lies nearer than a margin less than the radius to the path through them; it stands
+// for the parts made at vertices [from, to) (those of a segment at its start).
 struct ChordCore {
     size_t first = 0;
     size_t last = 0;
+    size_t from = 0;
+    size_t to = 0;
     Outline core;
 };
 

@@ -136,8 +136,8 @@ namespace {
         }
         parts = std::move(sorted);
         for (ChordCore& c : ChordCores(points, radius)) {
-            auto first = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), c.first);
-            auto end = std::lower_bound(first, sortedKeys.end(), c.last);
+            auto first = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), c.from);
+            auto end = std::lower_bound(first, sortedKeys.end(), c.to);
             if (first != end)
                 covered.push_back(CoveredParts { size_t(first - sortedKeys.begin()),
                     size_t(end - sortedKeys.begin()), std::move(c.core) });
