@@ -326,6 +326,10 @@ namespace {
         }
     }
 
+    // How far the vertices of a run under a core may lie off its chord: a disc reaches out of
+    // the core on rows that grow as the root of that.
+    constexpr double Stray = 0.5;
+
     // The parts [first, end) of a run through `p` with round joins, in the order of their keys, and
     // the cores of its runs of short segments with the parts they stand for: every point within the
     // discs' inner radius of the path between two vertices with discs lies in a band or a disc.
@@ -350,7 +354,8 @@ namespace {
         const size_t to = closed || roundEnds ? p.size() : p.size() - 1;
         if (to < from + 2)
             return;
-        for (ChordCore& c : ChordCores(std::span<const PointF>(p.data() + from, to - from), shape.Inner())) {
+        for (ChordCore& c :
+            ChordCores(std::span<const PointF>(p.data() + from, to - from), shape.Inner(), Stray)) {
             auto low = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), c.from + from);
             auto high = std::lower_bound(low, sortedKeys.end(), c.to + from);
             if (low != high)

@@ -8,8 +8,6 @@ namespace platform {
 namespace {
 
     constexpr double Pi = 3.14159265358979323846;
-    // How far a run's vertices may lie off its chord, in pixels.
-    constexpr double Stray = 0.5;
     // How far, in pixels, a core reaches past the vertices from which the next one stands for the parts.
     constexpr double Overlap = 8;
     // The fewest vertices of a run worth a core, and the most one core takes.
@@ -65,7 +63,7 @@ namespace {
 
 } // namespace
 
-std::vector<ChordCore> ChordCores(std::span<const PointF> points, double radius)
+std::vector<ChordCore> ChordCores(std::span<const PointF> points, double radius, double stray)
 {
     std::vector<ChordCore> cores;
     const size_t n = points.size();
@@ -82,19 +80,19 @@ std::vector<ChordCore> ChordCores(std::span<const PointF> points, double radius)
     size_t i = 0;
     while (i + Fewest <= n) {
         size_t last = i + 1;
-        double stray = 0;
+        double off = 0;
         while (last + 1 < n && last + 1 - i < Most) {
             double worst = 0;
             for (size_t j = i + 1; j <= last; ++j)
                 worst = std::max(worst, Off(points[i], points[last + 1], points[j]));
-            if (!(worst <= Stray))
+            if (!(worst <= stray))
                 break;
             ++last;
-            stray = worst;
+            off = worst;
         }
         // Every point of the chord has a point of the path as far along it, no farther than the
         // stray off it: the capsule lies within the radius of the path.
-        const double rho = radius - stray - margin;
+        const double rho = radius - off - margin;
         if (last + 1 - i < Fewest || !(rho > 1)) {
             i = from = last;
             continue;
@@ -103,7 +101,7 @@ std::vector<ChordCore> ChordCores(std::span<const PointF> points, double radius)
         // core starts a little before this one ends, and the parts between stand under the core
         // they lie farther inside.
         size_t next = last - 1;
-        while (next > i + 1 && apart(next - 1, last) < 2 * Overlap)
+        while (next > i + (last - i) / 2 && apart(next - 1, last) < 2 * Overlap)
             --next;
         size_t split = next;
         while (split < last && apart(split, next) < Overlap)

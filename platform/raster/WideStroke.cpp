@@ -119,6 +119,10 @@ namespace {
         }
     }
 
+    // How far the vertices of a run under a core may lie off its chord: its parts reach out of the
+    // core only at their ends, so that few long runs cost less than many tight ones.
+    constexpr double Stray = 2;
+
     // Puts the parts in the order of their keys, and gives the cores of runs of short segments
     // along `points` with the parts they stand for: those made at the run's vertices but its last.
     void UnderCores(std::span<const PointF> points, double radius, std::vector<Outline>& parts,
@@ -135,7 +139,7 @@ namespace {
             sortedKeys[i] = keys[order[i]];
         }
         parts = std::move(sorted);
-        for (ChordCore& c : ChordCores(points, radius)) {
+        for (ChordCore& c : ChordCores(points, radius, Stray)) {
             auto first = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), c.from);
             auto end = std::lower_bound(first, sortedKeys.end(), c.to);
             if (first != end)

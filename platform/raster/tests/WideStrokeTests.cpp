@@ -120,21 +120,23 @@ TEST(WideStroke, ChordCoresLieWithinTheRadiusOfTheirPath)
         { { 0, 0 }, { 5, 0 }, { 10, 0.5 }, { 15, 0 }, { 9, 0 }, { 3, 0.2 }, { -4, 0 } }, false });
     size_t made = 0;
     for (const Path& path : paths)
-        for (double radius : { 65.0, 2050.0 }) {
-            SCOPED_TRACE(path.name + ", radius " + std::to_string(radius));
-            for (const platform::ChordCore& c : platform::ChordCores(path.points, radius)) {
-                ++made;
-                ASSERT_LT(c.first, c.last);
-                ASSERT_LT(c.last, path.points.size());
-                double area = 0;
-                for (size_t i = 0; i < c.core.size(); ++i) {
-                    const PointF& a = c.core[i];
-                    const PointF& b = c.core[(i + 1) % c.core.size()];
-                    area += a.x * b.y - b.x * a.y;
-                    EXPECT_LT(distance(path.points, c.first, c.last, a), radius - 0.005);
+        for (double radius : { 65.0, 2050.0 })
+            for (double stray : { 0.5, 2.0 }) {
+                SCOPED_TRACE(
+                    path.name + ", radius " + std::to_string(radius) + ", stray " + std::to_string(stray));
+                for (const platform::ChordCore& c : platform::ChordCores(path.points, radius, stray)) {
+                    ++made;
+                    ASSERT_LT(c.first, c.last);
+                    ASSERT_LT(c.last, path.points.size());
+                    double area = 0;
+                    for (size_t i = 0; i < c.core.size(); ++i) {
+                        const PointF& a = c.core[i];
+                        const PointF& b = c.core[(i + 1) % c.core.size()];
+                        area += a.x * b.y - b.x * a.y;
+                        EXPECT_LT(distance(path.points, c.first, c.last, a), radius - 0.005);
+                    }
+                    EXPECT_GT(area, 0);
                 }
-                EXPECT_GT(area, 0);
             }
-        }
     EXPECT_GE(made, 20u);
 }
