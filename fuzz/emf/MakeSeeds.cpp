@@ -277,27 +277,24 @@ void WideDashes(HDC dc)
 }
 
 // A turned curve of a thousand short segments reaching two thousand units out and back, widened
-// with pens 4100 units wide (one of one-pixel style, one geometric with round joins) and filled.
-void WideCurves(HDC dc)
+// with a pen 4100 units wide and filled.
+void WideCurve(HDC dc)
 {
     SetGraphicsMode(dc, GM_ADVANCED);
     XFORM turn { 0.8f, 0.6f, -0.6f, 0.8f, 20, 5 };
     SetWorldTransform(dc, &turn);
-    LOGBRUSH blue { BS_SOLID, RGB(0, 0, 200), 0 };
-    for (HPEN pen : { CreatePen(PS_SOLID, 4100, RGB(0, 0, 200)),
-             ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_ROUND, 4100, &blue, 0, nullptr) }) {
-        BeginPath(dc);
-        MoveToEx(dc, 5, 5, nullptr);
-        POINT curve[] = { { 15, 2048 }, { 25, 15 }, { 35, 5 } };
-        PolyBezierTo(dc, curve, 3);
-        EndPath(dc);
-        FlattenPath(dc);
-        HGDIOBJ old = SelectObject(dc, pen);
-        WidenPath(dc);
-        SelectObject(dc, old);
-        DeleteObject(pen);
-        FillPath(dc);
-    }
+    BeginPath(dc);
+    MoveToEx(dc, 5, 5, nullptr);
+    POINT curve[] = { { 15, 2048 }, { 25, 15 }, { 35, 5 } };
+    PolyBezierTo(dc, curve, 3);
+    EndPath(dc);
+    FlattenPath(dc);
+    HPEN pen = CreatePen(PS_SOLID, 4100, RGB(0, 0, 200));
+    HGDIOBJ old = SelectObject(dc, pen);
+    WidenPath(dc);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    FillPath(dc);
 }
 
 // A figure of a curve reaching 650000 units out and an ellipse far below the picture, stroked and
@@ -403,7 +400,7 @@ int main(int argc, char** argv)
         { "clipping.emf", Clipping }, { "palettes.emf", Palettes }, { "mapping.emf", Mapping },
         { "widepen.emf", WidePen }, { "paths.emf", Paths }, { "turns.emf", TurnsAndArcs },
         { "reaches.emf", Reaches }, { "widedashes.emf", WideDashes }, { "hugetext.emf", HugeText },
-        { "widecurves.emf", WideCurves }, { "hugedashes.emf", HugeDashes } };
+        { "widecurve.emf", WideCurve }, { "hugedashes.emf", HugeDashes } };
     for (const auto& [name, draw] : drawings) {
         HENHMETAFILE picture = Picture(draw);
         seeds.Write(name, Bits(picture));
