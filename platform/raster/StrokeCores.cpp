@@ -14,26 +14,18 @@ namespace {
     constexpr size_t Fewest = 4;
     constexpr size_t Most = 256;
 
-    // The distance of p from the line through a and b (from a when they are one point).
-    double Off(PointF a, PointF b, PointF p)
-    {
-        const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
-        if (!(length > 0))
-            return std::hypot(p.x - a.x, p.y - a.y);
-        return std::abs(dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
-    }
-
     double Cross(PointF o, PointF a, PointF b)
     {
         return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
     }
 
     // Points within `rho` of the chord from a to b: the hull of a polygon inscribed in the circle
-    // of that radius, around a and around b, its sides within half a pixel of the circle, or of
-    // 256 sides (what it loses then, a part's rows cost where it reaches out of the core).
-    Outline Capsule(PointF a, PointF b, double rho)
+    // of that radius, around a and around b, its sides `within` of the circle, or of 256 sides
+    // (what it loses then, a part's rows cost where it reaches out of the core).
+    Outline Capsule(PointF a, PointF b, double rho, double within)
     {
-        const int n = int(std::clamp(std::ceil(Pi / std::acos(std::max(-1.0, 1 - 0.5 / rho))), 8.0, 256.0));
+        const int n
+            = int(std::clamp(std::ceil(Pi / std::acos(std::max(-1.0, 1 - within / rho))), 8.0, 256.0));
         std::vector<PointF> points;
         points.reserve(size_t(2 * n));
         for (int i = 0; i < n; ++i) {
@@ -83,8 +75,16 @@ std::vector<ChordCore> ChordCores(std::span<const PointF> points, double radius,
         double off = 0;
         while (last + 1 < n && last + 1 - i < Most) {
             double worst = 0;
-            for (size_t j = i + 1; j <= last; ++j)
-                worst = std::max(worst, Off(points[i], points[last + 1], points[j]));
+            const PointF a = points[i], b = points[last + 1];
+            const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+            if (length > 0) {
+                double cross = 0;
+                for (size_t j = i + 1; j <= last; ++j)
+                    cross = std::max(cross, std::abs(dx * (points[j].y - a.y) - dy * (points[j].x - a.x)));
+                worst = cross / length;
+            } else
+                for (size_t j = i + 1; j <= last; ++j)
+                    worst = std::max(worst, std::hypot(points[j].x - a.x, points[j].y - a.y));
             if (!(worst <= stray))
                 break;
             ++last;
@@ -106,7 +106,7 @@ std::vector<ChordCore> ChordCores(std::span<const PointF> points, double radius,
         size_t split = next;
         while (split < last && apart(split, next) < Overlap)
             ++split;
-        cores.push_back(ChordCore { i, last, from, split, Capsule(points[i], points[last], rho) });
+        cores.push_back(ChordCore { i, last, from, split, Capsule(points[i], points[last], rho, stray) });
         from = split;
         i = next;
     }

@@ -24,7 +24,7 @@ struct ChordCore {
 
 // Cores along the path through the points for a stroke whose parts hold every point within
 // `radius` of it: one for each run of enough vertices lying within `stray` of the chord between
-// its ends (a core is that much narrower than the stroke).
+// its ends (a core is about twice that narrower than the stroke).
 std::vector<ChordCore> ChordCores(std::span<const PointF> points, double radius, double stray);
 
 } // namespace platform
