@@ -114,23 +114,17 @@ bool PlainDiamond(const POINT* points, int count)
 
 // A plain diamond's rows. On each row the outline's pixels reach at least as far out as the
 // interior's crossings, and they touch or overlap: the row is from the outline's first pixel to its
-// last, clipped to the surface.
+// last, clipped to the surface. Rows start empty as [width, 0).
 void DiamondRows(const POINT* points, int width, int height, std::vector<FigureRun>& rows)
 {
-    rows.assign(size_t(height), FigureRun { INT32_MAX, INT32_MIN });
+    rows.assign(size_t(height), FigureRun { width, 0 });
     for (size_t i = 0; i < 4; ++i) {
         LinePixels(points[i], points[(i + 1) % 4], height, [&](int64_t y, int64_t x0, int64_t x1) {
             FigureRun& row = rows[size_t(y)];
-            row.x0 = std::min(row.x0, int(x0));
-            row.x1 = std::max(row.x1, int(x1));
+            row.x0 = std::min(row.x0, int(std::clamp<int64_t>(x0, 0, width)));
+            row.x1 = std::max(row.x1, int(std::clamp<int64_t>(x1, 0, width)));
             return true;
         });
-    }
-    for (FigureRun& row : rows) {
-        if (row.x0 >= row.x1)
-            row = FigureRun { 0, 0 };
-        else
-            row = FigureRun { std::clamp(row.x0, 0, width), std::clamp(row.x1, 0, width) };
     }
 }
 
