@@ -237,6 +237,16 @@ void BM_WidenPathFlattenedCurveRoundJoins(benchmark::State& state)
     WidenFlattenedCurve(state, RoundPen(6941));
 }
 
+// The curve widened with a round pen 6941 pixels wide dashed 20 pixels on, 10 off: short dashes
+// over short segments, each capped and joined.
+void BM_WidenPathDashedFlattenedCurve(benchmark::State& state)
+{
+    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
+    const DWORD style[] = { 20, 10 };
+    WidenFlattenedCurve(state,
+        ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 6941, &brush, 2, style));
+}
+
 // A closed curve reaching 650000 pixels out and an ellipse 65000 pixels below the picture, stroked
 // with a geometric pen 260000 pixels wide, square-capped and mitred, dashed a few pixels at a
 // time: tens of thousands of dashes, each far wider than the picture.
@@ -278,4 +288,5 @@ BENCHMARK(BM_WidenPathCoveredDashesWidePen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathSpacedDashesWidePen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathFlattenedCurveWidePen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathFlattenedCurveRoundJoins)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidenPathDashedFlattenedCurve)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeFineDashesHugePen)->Unit(benchmark::kMillisecond);
