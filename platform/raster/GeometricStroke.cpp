@@ -18,6 +18,8 @@ namespace {
     struct Run {
         Outline points;
         bool closed = false;
+        // Where each point lies on the path: its segment's index and how far along it.
+        std::vector<double> at;
     };
 
     // Turns an outline so that its signed area is positive, as every part of the stroke must be.
@@ -66,14 +68,26 @@ namespace {
     }
 
     // The points without repeats (and, for a closed run, without a last point equal to the first).
-    Outline Distinct(const Outline& points, bool closed)
+    // Given `at`, where the points kept lie on the path.
+    Outline Distinct(const Outline& points, bool closed, std::vector<double>* at = nullptr,
+        const std::vector<double>& from = {})
     {
         Outline out;
-        for (const PointF& p : points)
-            if (out.empty() || out.back().x != p.x || out.back().y != p.y)
+        if (at)
+            at->clear();
+        for (size_t i = 0; i < points.size(); ++i) {
+            const PointF& p = points[i];
+            if (out.empty() || out.back().x != p.x || out.back().y != p.y) {
                 out.push_back(p);
-        if (closed && out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
+                if (at)
+                    at->push_back(i < from.size() ? from[i] : double(i));
+            }
+        }
+        if (closed && out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y) {
             out.pop_back();
+            if (at)
+                at->pop_back();
+        }
         return out;
     }
 
@@ -142,7 +156,10 @@ namespace {
         }
         // Patterns far finer than what can be seen of the path draw it whole.
         if (pattern.entries.empty() || !(period > 0) || shown / period > 100000) {
-            emit(Run { points, closed });
+            Run whole { points, closed, {} };
+            for (size_t i = 0; i < points.size(); ++i)
+                whole.at.push_back(double(i));
+            emit(std::move(whole));
             return;
         }
         bool going = true;
@@ -150,6 +167,7 @@ namespace {
             if (run.points.size() > 1)
                 going = going && emit(std::move(run));
             run.points.clear();
+            run.at.clear();
         };
         size_t entry = 0;
         double left = pattern.first;
@@ -158,6 +176,7 @@ namespace {
         Run current;
         bool tail = false; // the last point of `current` ends a piece that goes on
         PointF from = points[0];
+        double fromAt = 0;
         for (size_t i = 0; i < segments; ++i) {
             const PointF& a = points[i];
             const PointF& b = points[(i + 1) % points.size()];
@@ -168,12 +187,18 @@ namespace {
             // goes on past a joined gap is ended again by the next piece on the segment.
             auto piece = [&](double end, PointF to, bool goesOn) {
                 if (end >= seenFrom && done <= seenTo) {
-                    if (current.points.empty())
+                    const double toAt = double(i) + (segment > 0 ? end / segment : 1);
+                    if (current.points.empty()) {
                         current.points.push_back(from);
-                    if (tail)
+                        current.at.push_back(fromAt);
+                    }
+                    if (tail) {
                         current.points.back() = to;
-                    else
+                        current.at.back() = toAt;
+                    } else {
                         current.points.push_back(to);
+                        current.at.push_back(toAt);
+                    }
                     tail = goesOn;
                 } else if (!current.points.empty()) {
                     flush(current);
@@ -200,6 +225,7 @@ namespace {
                     }
                     done = end;
                     from = at;
+                    fromAt = double(i) + t;
                     on = !on;
                     entry = (entry + 1) % pattern.entries.size();
                     left = pattern.entries[entry];
@@ -215,6 +241,7 @@ namespace {
                         done += rounds * period;
                         double u = done / segment;
                         from = PointF { a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u };
+                        fromAt = double(i) + u;
                     }
                 }
             }
@@ -224,6 +251,7 @@ namespace {
             if (on)
                 piece(segment, b, false);
             from = b;
+            fromAt = double(i + 1);
         }
         if (on)
             flush(current);
@@ -527,6 +555,36 @@ namespace {
         std::vector<PointF> m_caps;
     };
 
+    // Puts the parts of dashes along the points in the order of the positions on the path they
+    // are made at, and gives the cores of the path's runs of short segments, whose every point
+    // lies within `radius` of it, with the parts they stand for.
+    void CoresAcrossDashes(const std::vector<PointF>& points, bool closed, double radius,
+        std::vector<Outline>& parts, const std::vector<double>& positions, std::vector<CoveredParts>& covered)
+    {
+        std::vector<size_t> order(parts.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(
+            order.begin(), order.end(), [&](size_t a, size_t b) { return positions[a] < positions[b]; });
+        std::vector<Outline> sorted(parts.size());
+        std::vector<double> sortedAt(parts.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            sorted[i] = std::move(parts[order[i]]);
+            sortedAt[i] = positions[order[i]];
+        }
+        parts = std::move(sorted);
+        std::vector<PointF> path(points);
+        if (closed)
+            path.push_back(points[0]);
+        for (ChordCore& c : ChordCores(path, radius, Stray)) {
+            auto low = std::lower_bound(sortedAt.begin(), sortedAt.end(), double(c.from));
+            auto high = std::lower_bound(low, sortedAt.end(), double(c.to));
+            if (low != high)
+                covered.push_back(CoveredParts {
+                    size_t(low - sortedAt.begin()), size_t(high - sortedAt.begin()), std::move(c.core) });
+        }
+    }
+
     // The parts of the stroke, as GeometricStrokeParts makes them; given `held`, the making stops at
     // the first part that holds the whole limit, which it sets.
     void MakeParts(const std::vector<PointF>& points, bool closed, const GeometricPen& pen, const RECT& limit,
@@ -580,11 +638,25 @@ namespace {
         const bool round = pen.cap == PS_ENDCAP_ROUND, square = pen.cap == PS_ENDCAP_SQUARE;
         const double joined = r <= WideRadius ? -1 : round ? std::sqrt(r) / 2 : square ? 2 * r : -1;
         const double inset = square ? r : 0;
+        // Runs of many short segments of a wide pen with round joins stand under cores. Dashes of
+        // round caps and joins along a path of several segments leave no point of it farther than
+        // the longest gap from a disc: within the discs' inner radius less that, every point lies
+        // in their parts, and the path's runs of short segments stand under cores across them.
+        constexpr double CoresFrom = 64;
+        const Pattern pattern = Shown(pen.dashes);
+        double longestGap = 0;
+        for (size_t i = 1; i < pattern.entries.size(); i += 2)
+            longestGap = std::max(longestGap, pattern.entries[i]);
+        const bool acrossDashes = cores && round && pen.join == PS_JOIN_ROUND && r >= CoresFrom
+            && !pattern.entries.empty() && points.size() >= 3 && longestGap <= r / 8;
+        // Where on the path each part is made, across dashes.
+        std::vector<double> positions;
         std::vector<size_t> keys;
-        Dashes(points, closed, Shown(pen.dashes), joined, inset, seen, [&](const Run& run) {
-            Outline p = Distinct(run.points, run.closed);
-            const bool dash
-                = cores && pen.cap == PS_ENDCAP_ROUND && !run.closed && !p.empty() && p.size() <= 2;
+        std::vector<double> at;
+        Dashes(points, closed, pattern, joined, inset, seen, [&](const Run& run) {
+            Outline p = Distinct(run.points, run.closed, &at, run.at);
+            const bool dash = cores && !acrossDashes && pen.cap == PS_ENDCAP_ROUND && !run.closed
+                && !p.empty() && p.size() <= 2;
             if (dash && line.Follows(p))
                 line.Extend(p);
             else {
@@ -593,17 +665,16 @@ namespace {
                     line.Open(p, parts.size());
             }
             size_t first = parts.size();
-            // Runs of many short segments of a wide pen with round joins stand under cores.
-            constexpr double CoresFrom = 64;
-            const bool cored = cores && pen.join == PS_JOIN_ROUND && r >= CoresFrom && p.size() >= 4;
+            const bool cored
+                = cores && !acrossDashes && pen.join == PS_JOIN_ROUND && r >= CoresFrom && p.size() >= 4;
             keys.clear();
             RunParts(parts, run, p, shape, pen, limit, line.IsOpen() ? &line.Caps() : nullptr,
-                cored ? &keys : nullptr);
+                cored || acrossDashes ? &keys : nullptr);
             // Parts that cannot reach the limit are dropped before they cost a scan.
             size_t kept = first;
             for (size_t i = first; i < parts.size(); ++i)
                 if (NearLimit(parts[i], limit)) {
-                    if (cored)
+                    if (cored || acrossDashes)
                         keys[kept - first] = keys[i - first];
                     if (kept != i)
                         parts[kept] = std::move(parts[i]);
@@ -614,6 +685,9 @@ namespace {
                 keys.resize(kept - first);
                 UnderCores(parts, first, keys, p, run.closed, pen.cap == PS_ENDCAP_ROUND, shape, covered);
             }
+            if (acrossDashes)
+                for (size_t i = first; i < parts.size(); ++i)
+                    positions.push_back(at[keys[i - first]]);
             if (held)
                 for (size_t i = first; i < parts.size() && !*held; ++i)
                     *held = StrokePartHoldsLimit(parts[i], limit);
@@ -621,6 +695,8 @@ namespace {
         });
         if (held && *held)
             return;
+        if (acrossDashes)
+            CoresAcrossDashes(points, closed, shape.Inner() - longestGap, parts, positions, covered);
         line.Close(parts, covered);
         for (Outline& part : parts)
             Orient(part);
