@@ -392,6 +392,33 @@ namespace {
         }
     }
 
+    // Whether a part of the run through `p` can reach the limit: each lies within half the pen's
+    // width of it, a square cap's corners within the root of two of that, a miter within its length.
+    bool RunReaches(
+        const Outline& p, bool closed, const DiscShape& shape, const GeometricPen& pen, const RECT& limit)
+    {
+        if (p.empty())
+            return false;
+        const double r = shape.r;
+        double reach = pen.cap == PS_ENDCAP_SQUARE ? r * std::sqrt(2.0) : r;
+        const size_t n = p.size();
+        if (pen.join == PS_JOIN_MITER && n > 1)
+            for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+                PointF d1 = Direction(p[(i + n - 1) % n], p[i]), d2 = Direction(p[i], p[(i + 1) % n]);
+                double half = std::sqrt(std::max(0.0, (1 + d1.x * d2.x + d1.y * d2.y) / 2));
+                if (half > 0 && 1 / half <= pen.miterLimit)
+                    reach = std::max(reach, r / half);
+            }
+        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+        for (const PointF& q : p) {
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+        }
+        const double margin = reach * (1 + 1e-9) + 2;
+        return !(x1 + margin < limit.left || x0 - margin > limit.right || y1 + margin < limit.top
+            || y0 - margin > limit.bottom);
+    }
+
     bool NearLimit(const Outline& part, const RECT& limit)
     {
         double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
@@ -664,6 +691,9 @@ namespace {
                 if (dash && p.size() == 2)
                     line.Open(p, parts.size());
             }
+            // A run none of whose parts could reach the limit makes none.
+            if (!line.IsOpen() && !RunReaches(p, run.closed, shape, pen, limit))
+                return true;
             size_t first = parts.size();
             const bool cored
                 = cores && !acrossDashes && pen.join == PS_JOIN_ROUND && r >= CoresFrom && p.size() >= 4;
@@ -715,6 +745,8 @@ void GeometricStrokeParts(const std::vector<PointF>& points, bool closed, const 
 Region GeometricStrokeArea(
     const std::vector<PointF>& points, bool closed, const GeometricPen& pen, const RECT& limit)
 {
+    if (limit.left >= limit.right || limit.top >= limit.bottom)
+        return Region();
     std::vector<Outline> parts;
     std::vector<CoveredParts> cores;
     bool held = false;

@@ -207,7 +207,7 @@ void WideStrokeParts(const std::vector<PointF>& points, bool closed, double widt
 
 Region WideStrokeArea(const std::vector<PointF>& points, bool closed, double width, const RECT& limit)
 {
-    if (points.empty())
+    if (points.empty() || limit.left >= limit.right || limit.top >= limit.bottom)
         return Region();
     if (width >= CoveringWidth(points[0], limit))
         return Region(limit);
