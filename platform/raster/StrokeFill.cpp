@@ -129,14 +129,41 @@ namespace {
         for (const PointF& p : part)
             round = std::max(round, std::hypot(p.x - centre.x, p.y - centre.y));
         round = round * (1 + 1e-9) + margin;
+        // A part that fills most of that circle (a disc) is taken as the circle: where it comes
+        // near a side is found from the circle alone.
+        double area = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const PointF& a = part[i];
+            const PointF& b = part[(i + 1) % n];
+            area += (a.x - centre.x) * (b.y - centre.y) - (b.x - centre.x) * (a.y - centre.y);
+        }
+        constexpr double Pi = 3.14159265358979323846;
+        const bool circle = n > 16 && std::abs(area) / 2 >= 0.9 * Pi * round * round;
         for (const CoreSides::Side& side : core.sides) {
             auto inside = [&](const PointF& p) {
                 return side.inward.x * (p.x - side.at.x) + side.inward.y * (p.y - side.at.y);
             };
-            if (inside(centre) - round >= margin)
+            // The circle comes no nearer the side than `e` past the margin.
+            const double e = inside(centre) - round - margin;
+            if (e >= 0)
                 continue;
             double low = HUGE_VAL, high = -HUGE_VAL;
-            for (size_t i = 0; i < n; ++i) {
+            if (circle) {
+                // The circle's segment beyond the chord `reach` from its centre towards the side.
+                const double reach = e + round, u = side.inward.y;
+                if (reach <= -round)
+                    low = centre.y - round, high = centre.y + round;
+                else {
+                    const double h = std::sqrt(std::max(0.0, round * round - reach * reach));
+                    const double mid = centre.y - reach * u;
+                    low = mid - h * std::abs(side.inward.x), high = mid + h * std::abs(side.inward.x);
+                    if (round * u > reach)
+                        low = centre.y - round;
+                    if (-round * u > reach)
+                        high = centre.y + round;
+                }
+            }
+            for (size_t i = 0; i < (circle ? 0 : n); ++i) {
                 const PointF& p = part[i];
                 const PointF& q = part[(i + 1) % n];
                 const double dp = inside(p), dq = inside(q);
