@@ -205,7 +205,7 @@ namespace {
         if (area >= 64)
             return { !(carries & FALL), false, !(carries & RISE), uint8_t(RISE ^ c.complement), 0,
                 uint8_t(FALL ^ c.complement) };
-        if (area <= 0 && !carries)
+        if ((area <= 0) & !carries)
             return {};
         area = std::max<int64_t>(area, 0);
         return { false, true, false, 0, uint8_t((carries | uint8_t(area)) ^ c.complement), 0 };
@@ -344,7 +344,7 @@ namespace {
             }
             const bool canX = SX > 0 ? x1 >= cx + p : x1 < cx;
             const bool canY = SY > 0 ? y1 >= cy + p : y1 < cy;
-            if (!canX && !canY)
+            if (!(canX | canY))
                 break;
             const int32_t bx = SX > 0 ? cx + p : cx, by = SY > 0 ? cy + p : cy;
             // The cell's exit: its x side, unless the top or bottom is reached first or the exit
@@ -395,7 +395,7 @@ namespace {
     [[gnu::always_inline]] inline void WalkRest(
         const Cells& c, Cursor& u, int32_t px, int32_t py, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     {
-        if ((x1 & c.mask) == u.cellX && (y1 & c.mask) == u.cellY)
+        if (((x1 & c.mask) == u.cellX) & ((y1 & c.mask) == u.cellY))
             AddPiece(u, px - u.cellX, py - u.cellY, x1 - u.cellX, y1 - u.cellY);
         else
             WalkSteps<SX, SY>(c, u, px, py, x0, y0, x1, y1);
@@ -468,7 +468,7 @@ namespace {
             const int32_t cx = u.cellX, cy = u.cellY;
             // (A line moving in x and y that ends in the current cell crosses neither of its far
             // sides, which is tested below.)
-            if ((SX == 0 || SY == 0) && qx == cx && qy == cy) {
+            if ((SX == 0 || SY == 0) && ((qx == cx) & (qy == cy))) {
                 AddPiece(u, px - cx, py - cy, x1 - cx, y1 - cy);
                 break;
             }
@@ -489,14 +489,14 @@ namespace {
             // bottom edge belong to the cell).
             const bool canX = SX > 0 ? x1 >= cx + p : SX < 0 && x1 < cx;
             const bool canY = SY > 0 ? y1 >= cy + p : SY < 0 && y1 < cy;
-            if (!canX && !canY) {
+            if (!(canX | canY)) {
                 AddPiece(u, px - cx, py - cy, x1 - cx, y1 - cy);
                 break;
             }
             const int32_t bx = SX > 0 ? cx + p : cx, by = SY > 0 ? cy + p : cy;
             if constexpr (SX != 0) {
                 bool throughX = !canY;
-                if (SY != 0 && canX && canY) {
+                if (SY != 0 && (canX & canY)) {
                     int64_t nx = SX * (int64_t(bx) - x0) * (SY * dy);
                     int64_t ny = SY * (int64_t(by) - y0) * (SX * dx);
                     throughX = nx < ny;
@@ -652,7 +652,7 @@ void LineTo(FontEngineContext* context, uint32_t point)
         g.flags |= INSIDE;
         if (fromInside) {
             int32_t mask = context->m_pixelMask;
-            if ((x1 & mask) == g.cellX && (y1 & mask) == g.cellY) {
+            if (((x1 & mask) == g.cellX) & ((y1 & mask) == g.cellY)) {
                 // Within the current cell: only its area grows.
                 g.accumulator += (x1 - x0) * (y0 + y1 - 2 * g.cellY);
                 return;
