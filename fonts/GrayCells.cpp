@@ -651,13 +651,8 @@ void LineTo(FontEngineContext* context, uint32_t point)
     if (InsideKept(g, x1, y1)) {
         g.flags |= INSIDE;
         if (fromInside) {
-            int32_t mask = context->m_pixelMask;
-            if (((x1 & mask) == g.cellX) & ((y1 & mask) == g.cellY)) {
-                // Within the current cell: only its area grows.
-                g.accumulator += (x1 - x0) * (y0 + y1 - 2 * g.cellY);
-                return;
-            }
-            // A band of all the character's rows holds every line inside the limits.
+            // A band of all the character's rows holds every line inside the limits. (A line
+            // ending in the current cell is seldom met: the walks take it as their first case.)
             if (g.flags & WHOLE_BAND)
                 WalkLine(context, x0, y0, x1, y1);
             else
