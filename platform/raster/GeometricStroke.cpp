@@ -131,9 +131,10 @@ namespace {
     // that stretch, and what it loses and gains there (a join for two caps) cannot be seen. A gap
     // no longer than `covered` lying on one segment at least `inset` from its ends joins the
     // dashes on either side. Each dash goes to `emit` as it is made; the cutting stops when `emit`
-    // returns false.
+    // returns false. Gives where on the path (a segment's index and how far along it) the gap it
+    // ends in starts, or infinity when it ends in a dash.
     template <class Seen, class Emit>
-    void Dashes(const Outline& points, bool closed, const Pattern& pattern, double covered, double inset,
+    double Dashes(const Outline& points, bool closed, const Pattern& pattern, double covered, double inset,
         Seen&& seen, Emit&& emit)
     {
         double period = 0;
@@ -160,7 +161,7 @@ namespace {
             for (size_t i = 0; i < points.size(); ++i)
                 whole.at.push_back(double(i));
             emit(std::move(whole));
-            return;
+            return HUGE_VAL;
         }
         bool going = true;
         auto flush = [&](Run& run) {
@@ -176,7 +177,7 @@ namespace {
         Run current;
         bool tail = false; // the last point of `current` ends a piece that goes on
         PointF from = points[0];
-        double fromAt = 0;
+        double fromAt = 0, gapAt = HUGE_VAL;
         for (size_t i = 0; i < segments; ++i) {
             const PointF& a = points[i];
             const PointF& b = points[(i + 1) % points.size()];
@@ -223,6 +224,8 @@ namespace {
                         flush(current);
                         tail = false;
                     }
+                    if (on)
+                        gapAt = double(i) + t;
                     done = end;
                     from = at;
                     fromAt = double(i) + t;
@@ -246,7 +249,7 @@ namespace {
                 }
             }
             if (!going)
-                return;
+                return HUGE_VAL;
             left -= segment - done;
             if (on)
                 piece(segment, b, false);
@@ -255,6 +258,7 @@ namespace {
         }
         if (on)
             flush(current);
+        return on ? HUGE_VAL : gapAt;
     }
 
     PointF Direction(PointF a, PointF b)
@@ -583,9 +587,10 @@ namespace {
     };
 
     // Puts the parts of dashes along the points in the order of the positions on the path they
-    // are made at, and gives the cores of the path's runs of short segments, whose every point
-    // lies within `radius` of it, with the parts they stand for.
-    void CoresAcrossDashes(const std::vector<PointF>& points, bool closed, double radius,
+    // are made at, and gives the cores of the path's runs of short segments, before the gap at
+    // `tail` an open path ends in, with the parts they stand for. Every point that can be seen
+    // within `radius` of the path there lies in them.
+    void CoresAcrossDashes(const std::vector<PointF>& points, bool closed, double tail, double radius,
         std::vector<Outline>& parts, const std::vector<double>& positions, std::vector<CoveredParts>& covered)
     {
         std::vector<size_t> order(parts.size());
@@ -603,6 +608,8 @@ namespace {
         std::vector<PointF> path(points);
         if (closed)
             path.push_back(points[0]);
+        else if (tail < double(points.size()))
+            path.resize(size_t(std::floor(tail)) + 1);
         for (ChordCore& c : ChordCores(path, radius, Stray)) {
             auto low = std::lower_bound(sortedAt.begin(), sortedAt.end(), double(c.from));
             auto high = std::lower_bound(low, sortedAt.end(), double(c.to));
@@ -666,9 +673,11 @@ namespace {
         const double joined = r <= WideRadius ? -1 : round ? std::sqrt(r) / 2 : square ? 2 * r : -1;
         const double inset = square ? r : 0;
         // Runs of many short segments of a wide pen with round joins stand under cores. Dashes of
-        // round caps and joins along a path of several segments leave no point of it farther than
-        // the longest gap from a disc: within the discs' inner radius less that, every point lies
-        // in their parts, and the path's runs of short segments stand under cores across them.
+        // round caps and joins along a path of several segments leave no point of it that can be
+        // seen farther than half the longest gap from a disc (both ends of a gap near the limit
+        // are drawn), but for the gap an open path may end in: within the discs' inner radius less
+        // that, every point lies in their parts, and the path's runs of short segments stand under
+        // cores across them.
         constexpr double CoresFrom = 64;
         const Pattern pattern = Shown(pen.dashes);
         double longestGap = 0;
@@ -680,7 +689,7 @@ namespace {
         std::vector<double> positions;
         std::vector<size_t> keys;
         std::vector<double> at;
-        Dashes(points, closed, pattern, joined, inset, seen, [&](const Run& run) {
+        const double tail = Dashes(points, closed, pattern, joined, inset, seen, [&](const Run& run) {
             Outline p = Distinct(run.points, run.closed, &at, run.at);
             const bool dash = cores && !acrossDashes && pen.cap == PS_ENDCAP_ROUND && !run.closed
                 && !p.empty() && p.size() <= 2;
@@ -726,7 +735,8 @@ namespace {
         if (held && *held)
             return;
         if (acrossDashes)
-            CoresAcrossDashes(points, closed, shape.Inner() - longestGap, parts, positions, covered);
+            CoresAcrossDashes(
+                points, closed, tail, shape.Inner() - longestGap / 2, parts, positions, covered);
         line.Close(parts, covered);
         for (Outline& part : parts)
             Orient(part);
