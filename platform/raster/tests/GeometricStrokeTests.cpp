@@ -78,6 +78,7 @@ TEST(GeometricStroke, GivesThePixelsOfAllItsParts)
         { 2500, PS_ENDCAP_FLAT, PS_JOIN_ROUND, {} },
         { 200, PS_ENDCAP_FLAT, PS_JOIN_ROUND, {} },
         { 700, PS_ENDCAP_ROUND, PS_JOIN_ROUND, { 300, 11 } },
+        { 700, PS_ENDCAP_ROUND, PS_JOIN_ROUND, { 17, 40 } },
     };
     const RECT limits[] = { { 0, 0, 64, 64 }, { -100, -50, 300, 200 }, { -700, -900, 800, 700 } };
     size_t cored = 0;
