@@ -1,6 +1,7 @@
 #include "render/StepMaskCanvas.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,79 @@ namespace {
 
 // The radial points of a pie lie this far out, so their direction is exact to well below a pixel.
 constexpr double RadialReach = 1 << 24;
+
+// The rows of a few discs in turn around one centre, the colours alternating from the background's:
+// each row whose runs nest is written from their ends; the others go to `other`.
+struct NestedDiscs {
+    static constexpr int Most = 6;
+    StepMaskRows& composed;
+    const FigureRun* const* runs;
+    int count;
+    int width;
+    BYTE background;
+
+    template <int Count, class Other> void Rows(const Other& other) const
+    {
+        const BYTE colour = BYTE(~background);
+        const int stride = composed.Stride(), height = composed.Height();
+        for (int y = 0; y < height; ++y) {
+            int starts[Count], stops[Count];
+            int inside = 0, x0 = INT_MIN, x1 = INT_MAX;
+            bool nested = true;
+            for (int i = 0; i < Count; ++i) {
+                const FigureRun run = runs[i][y];
+                if (run.x0 >= run.x1)
+                    continue;
+                nested &= (inside == i) & (x0 <= run.x0) & (run.x1 <= x1);
+                x0 = run.x0;
+                x1 = run.x1;
+                starts[inside] = x0;
+                stops[inside++] = x1;
+            }
+            if (!nested) {
+                other(y);
+                continue;
+            }
+            BYTE* out = composed.RowBits(y);
+            std::memset(out, background, size_t(stride));
+            OrderedMaskRuns writer(out, width, colour, background);
+            // Stretches from the outermost disc's start in, then from the innermost's end out.
+            for (int i = 0; i + 1 < inside; i += 2)
+                writer.Add(starts[i], starts[i + 1]);
+            if (inside % 2 == 1)
+                writer.Add(starts[inside - 1], stops[inside - 1]);
+            for (int i = inside - 2 - inside % 2; i >= 0; i -= 2)
+                writer.Add(stops[i + 1], stops[i]);
+        }
+    }
+
+    // False for a count past Most.
+    template <class Other> static bool ForCount(const NestedDiscs& discs, const Other& other)
+    {
+        switch (discs.count) {
+        case 1:
+            discs.Rows<1>(other);
+            return true;
+        case 2:
+            discs.Rows<2>(other);
+            return true;
+        case 3:
+            discs.Rows<3>(other);
+            return true;
+        case 4:
+            discs.Rows<4>(other);
+            return true;
+        case 5:
+            discs.Rows<5>(other);
+            return true;
+        case 6:
+            discs.Rows<6>(other);
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 } // namespace
 
@@ -161,6 +235,51 @@ void StepMaskCanvas::PaintDiscs(bool blackBackground, const std::vector<DiscFigu
     for (size_t i = 0; i < count; ++i)
         rowsOf[i] = discs[i].rows.data();
     const BYTE backgroundByte = blackBackground ? 0x00 : 0xFF, colourByte = BYTE(~backgroundByte);
+    // The row in the background, then the stretches between ends two by two in the other colour;
+    // only the last byte written can hold an earlier stretch's pixels.
+    auto write = [&](int y, const int* rowEnds, int n) {
+        BYTE* out = composed.RowBits(y);
+        std::memset(out, backgroundByte, size_t(composed.Stride()));
+        OrderedMaskRuns writer(out, m_nWidth, colourByte, backgroundByte);
+        for (int e = 0; e + 1 < n; e += 2)
+            writer.Add(rowEnds[e], rowEnds[e + 1]);
+    };
+    // The ends of a row's stretches from the colour of each stretch between the discs' ends.
+    auto stretchEnds = [&](int y) {
+        for (size_t i = 0; i < count; ++i) {
+            row[i] = rowsOf[i][y];
+            stretches[2 * i] = row[i].x0;
+            stretches[2 * i + 1] = row[i].x1;
+        }
+        std::sort(stretches.begin(), stretches.end());
+        int n = 0;
+        bool last = blackBackground;
+        for (size_t e = 0; e + 1 < stretches.size(); ++e) {
+            bool black = blackBackground;
+            for (size_t i = 0; i < count; ++i)
+                if (row[i].x0 <= stretches[e] && stretches[e] < row[i].x1)
+                    black = discs[i].black;
+            if (black != last && stretches[e] < stretches[e + 1]) {
+                ends[size_t(n++)] = stretches[e];
+                last = black;
+            }
+        }
+        if (last != blackBackground)
+            ends[size_t(n++)] = stretches.back();
+        return n;
+    };
+    // Mostly the discs are a few around one centre, each row's runs nested: rows made by a loop
+    // for their count.
+    if (alternate && count >= 1 && count <= NestedDiscs::Most) {
+        const FigureRun* const* runs = rowsOf.data();
+        const NestedDiscs nested { composed, runs, int(count), m_nWidth, backgroundByte };
+        const bool whole
+            = NestedDiscs::ForCount(nested, [&](int y) { write(y, ends.data(), stretchEnds(y)); });
+        if (whole) {
+            composed.WriteTo(m_hDC);
+            return;
+        }
+    }
     for (int y = 0; y < m_nHeight; ++y) {
         int n = 0;
         size_t inside = 0;
@@ -172,38 +291,15 @@ void StepMaskCanvas::PaintDiscs(bool blackBackground, const std::vector<DiscFigu
             nested &= inside == i && (i == 0 || (row[i - 1].x0 <= row[i].x0 && row[i].x1 <= row[i - 1].x1));
             inside = i + 1;
         }
-        if (nested) {
-            for (size_t i = 0; i < inside; ++i)
-                ends[size_t(n++)] = row[i].x0;
-            for (size_t i = inside; i-- > 0;)
-                ends[size_t(n++)] = row[i].x1;
-        } else {
-            for (size_t i = 0; i < count; ++i) {
-                stretches[2 * i] = row[i].x0;
-                stretches[2 * i + 1] = row[i].x1;
-            }
-            std::sort(stretches.begin(), stretches.end());
-            bool last = blackBackground;
-            for (size_t e = 0; e + 1 < stretches.size(); ++e) {
-                bool black = blackBackground;
-                for (size_t i = 0; i < count; ++i)
-                    if (row[i].x0 <= stretches[e] && stretches[e] < row[i].x1)
-                        black = discs[i].black;
-                if (black != last && stretches[e] < stretches[e + 1]) {
-                    ends[size_t(n++)] = stretches[e];
-                    last = black;
-                }
-            }
-            if (last != blackBackground)
-                ends[size_t(n++)] = stretches.back();
+        if (!nested) {
+            write(y, ends.data(), stretchEnds(y));
+            continue;
         }
-        // The row in the background, then the stretches between ends two by two in the other
-        // colour; only the last byte written can hold an earlier stretch's pixels.
-        BYTE* out = composed.RowBits(y);
-        std::memset(out, backgroundByte, size_t(composed.Stride()));
-        OrderedMaskRuns writer(out, m_nWidth, colourByte, backgroundByte);
-        for (int e = 0; e + 1 < n; e += 2)
-            writer.Add(ends[size_t(e)], ends[size_t(e) + 1]);
+        for (size_t i = 0; i < inside; ++i)
+            ends[size_t(n++)] = row[i].x0;
+        for (size_t i = inside; i-- > 0;)
+            ends[size_t(n++)] = row[i].x1;
+        write(y, ends.data(), n);
     }
     composed.WriteTo(m_hDC);
 }
