@@ -1,8 +1,9 @@
 // Outlines of geometric pens: a band along each segment, joins (round, bevel, or miter within
 // the miter limit) at the vertices and caps (round, square or flat) at the ends of open figures,
 // cut into dashes when the pen has a pattern (gaps under a pixel, and gaps that the caps of a very
-// wide pen cover, join their dashes; only dashes that can reach the limit are made); every part is
-// filled in one pass of the winding rule, fine dashes along a line under a core that stands for
+// wide pen cover, join their dashes; only dashes that can reach the limit are made, none once a part
+// holds the whole limit); every part is filled in one pass of the winding rule, fine dashes along a
+// line, and round joins and round dashes along runs of short segments, under cores that stand for
 // most of them, so a stroke costs what its path and the area it covers cost.
 #pragma once
 
@@ -23,7 +24,8 @@ struct GeometricPen {
 };
 
 // The parts of the stroke that can reach the limit, filled by the winding rule. Given `cores`, the
-// cores that stand for most of the parts of fine dashes along straight lines are made too.
+// cores that stand for most of the parts of fine dashes along straight lines and of round parts
+// along runs of short segments are made too.
 void GeometricStrokeParts(const std::vector<PointF>& points, bool closed, const GeometricPen& pen,
     const RECT& limit, std::vector<Outline>& parts, std::vector<CoveredParts>* cores);
 
