@@ -366,7 +366,7 @@ namespace {
     // the cores of its runs of short segments with the parts they stand for: every point within the
     // discs' inner radius of the path between two vertices with discs lies in a band or a disc.
     void UnderCores(std::vector<Outline>& parts, size_t first, const std::vector<size_t>& keys,
-        const Outline& p, bool closed, bool roundEnds, const DiscShape& shape,
+        const Outline& p, bool closed, const GeometricPen& pen, const DiscShape& shape,
         std::vector<CoveredParts>& covered)
     {
         const size_t count = parts.size() - first;
@@ -382,12 +382,26 @@ namespace {
         }
         std::move(sorted.begin(), sorted.end(), parts.begin() + long(first));
         // Open runs' ends have discs only of round caps.
-        const size_t from = closed || roundEnds ? 0 : 1;
-        const size_t to = closed || roundEnds ? p.size() : p.size() - 1;
-        if (to < from + 2)
+        const bool roundEnds = pen.cap == PS_ENDCAP_ROUND;
+        size_t from = closed || roundEnds ? 0 : 1;
+        size_t to = closed || roundEnds ? p.size() : p.size() - 1;
+        double radius = shape.Inner();
+        if (pen.join != PS_JOIN_ROUND) {
+            // Every point within the radius of a run, closed or with round or square caps, lies in
+            // the band, join or cap of the point of the run nearest it: a bevel holds what lies
+            // within the pen's half width times the cosine of half its turn of its vertex.
+            from = 0, to = p.size();
+            radius = roundEnds ? shape.Inner() : shape.r;
+            const size_t n = p.size();
+            for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+                PointF d1 = Direction(p[(i + n - 1) % n], p[i]), d2 = Direction(p[i], p[(i + 1) % n]);
+                radius = std::min(
+                    radius, shape.r * std::sqrt(std::max(0.0, (1 + d1.x * d2.x + d1.y * d2.y) / 2)));
+            }
+        }
+        if (to < from + 2 || !(radius > 0))
             return;
-        for (ChordCore& c :
-            ChordCores(std::span<const PointF>(p.data() + from, to - from), shape.Inner(), Stray)) {
+        for (ChordCore& c : ChordCores(std::span<const PointF>(p.data() + from, to - from), radius, Stray)) {
             auto low = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), c.from + from);
             auto high = std::lower_bound(low, sortedKeys.end(), c.to + from);
             if (low != high)
@@ -704,8 +718,9 @@ namespace {
             if (!line.IsOpen() && !RunReaches(p, run.closed, shape, pen, limit))
                 return true;
             size_t first = parts.size();
-            const bool cored
-                = cores && !acrossDashes && pen.join == PS_JOIN_ROUND && r >= CoresFrom && p.size() >= 4;
+            // A run of bevels or miters stands under cores only when closed or capped past its ends.
+            const bool cored = cores && !acrossDashes && r >= CoresFrom && p.size() >= 4
+                && (pen.join == PS_JOIN_ROUND || run.closed || pen.cap != PS_ENDCAP_FLAT);
             keys.clear();
             RunParts(parts, run, p, shape, pen, limit, line.IsOpen() ? &line.Caps() : nullptr,
                 cored || acrossDashes ? &keys : nullptr);
@@ -722,7 +737,7 @@ namespace {
             parts.resize(kept);
             if (cored) {
                 keys.resize(kept - first);
-                UnderCores(parts, first, keys, p, run.closed, pen.cap == PS_ENDCAP_ROUND, shape, covered);
+                UnderCores(parts, first, keys, p, run.closed, pen, shape, covered);
             }
             if (acrossDashes)
                 for (size_t i = first; i < parts.size(); ++i)

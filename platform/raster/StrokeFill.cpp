@@ -197,6 +197,53 @@ namespace {
         rows.resize(merged);
     }
 
+    // The rows on which the convex part holds every pixel centre of the limit's width, farther
+    // inside than any rounding could take them, as a window (empty when there are none).
+    Window FullRows(const Outline& part, const RECT& limit)
+    {
+        const size_t n = part.size();
+        double extent = 0;
+        for (const PointF& p : part)
+            extent = std::max({ extent, std::abs(p.x), std::abs(p.y) });
+        const double margin = 0.01 + 1e-9 * extent;
+        // Where the part crosses the columns of the limit's first and last pixels.
+        double low = -HUGE_VAL, high = HUGE_VAL;
+        for (double x : { double(limit.left) - margin, double(limit.right - 1) + margin }) {
+            double top = HUGE_VAL, bottom = -HUGE_VAL;
+            for (size_t i = 0; i < n; ++i) {
+                const PointF& a = part[i];
+                const PointF& b = part[(i + 1) % n];
+                if ((a.x < x) == (b.x < x))
+                    continue;
+                const double y = a.y + (b.y - a.y) * ((x - a.x) / (b.x - a.x));
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+            low = std::max(low, top), high = std::min(high, bottom);
+        }
+        if (!(low + margin < high - margin))
+            return Window { 0, 0 };
+        const double from = std::ceil(low + margin), to = std::floor(high - margin) + 1;
+        if (!(from < to) || from < -2e9 || to > 2e9)
+            return Window { 0, 0 };
+        return Window { LONG(from), LONG(to) };
+    }
+
+    // The windows less the rows of `full` (sorted and disjoint), appended to `out`.
+    void Without(std::span<const Window> windows, const std::vector<Window>& full, std::vector<Window>& out)
+    {
+        for (Window w : windows) {
+            auto f = std::lower_bound(
+                full.begin(), full.end(), w.from, [](const Window& a, LONG y) { return a.to <= y; });
+            for (; f != full.end() && f->from < w.to && w.from < w.to; ++f) {
+                if (f->from > w.from)
+                    out.push_back(Window { w.from, f->from });
+                w.from = std::max(w.from, f->to);
+            }
+            if (w.from < w.to)
+                out.push_back(w);
+        }
+    }
+
 } // namespace
 
 bool StrokePartHoldsLimit(const Outline& part, const RECT& limit)
@@ -285,6 +332,27 @@ std::vector<Span> StrokePartSpans(
         return spans;
     const LONG rowEnd = LONG(std::ceil(endRow));
 
+    // Rows on which one convex part holds the limit's whole width: they are whole, and no edge is
+    // counted on them.
+    std::vector<Window> full;
+    for (const Outline& part : parts) {
+        Window w = FullRows(part, limit);
+        w.from = std::max(w.from, firstRow), w.to = std::min(w.to, rowEnd);
+        if (w.from < w.to)
+            full.push_back(w);
+    }
+    std::sort(full.begin(), full.end(), [](const Window& a, const Window& b) { return a.from < b.from; });
+    {
+        size_t merged = 0;
+        for (const Window& w : full) {
+            if (merged > 0 && w.from <= full[merged - 1].to)
+                full[merged - 1].to = std::max(full[merged - 1].to, w.to);
+            else
+                full[merged++] = w;
+        }
+        full.resize(merged);
+    }
+
     // Every part on all rows, but those under a core only where they reach out of it.
     std::vector<uint32_t> windowStart(parts.size() + 1);
     std::vector<Window> partWindows;
@@ -301,11 +369,12 @@ std::vector<Span> StrokePartSpans(
         for (size_t i = 0; i < parts.size(); ++i) {
             windowStart[i] = uint32_t(partWindows.size());
             if (!groupOf[i]) {
-                partWindows.push_back(Window { firstRow, rowEnd });
+                const Window all[] = { Window { firstRow, rowEnd } };
+                Without(all, full, partWindows);
                 continue;
             }
             OutsideRows(parts[i], *groupOf[i], firstRow, rowEnd, rows);
-            partWindows.insert(partWindows.end(), rows.begin(), rows.end());
+            Without(rows, full, partWindows);
         }
         windowStart[parts.size()] = uint32_t(partWindows.size());
     }
@@ -333,7 +402,11 @@ std::vector<Span> StrokePartSpans(
         addEdges(parts[i],
             std::span<const Window>(
                 partWindows.data() + windowStart[i], windowStart[i + 1] - windowStart[i]));
-    const Window whole[] = { Window { firstRow, rowEnd } };
+    std::vector<Window> whole;
+    {
+        const Window all[] = { Window { firstRow, rowEnd } };
+        Without(all, full, whole);
+    }
     for (const CoveredParts& group : covered)
         addEdges(group.core, whole);
 
@@ -356,9 +429,18 @@ std::vector<Span> StrokePartSpans(
     std::vector<RowEdge> active;
     std::vector<Crossing> crossings;
     std::vector<int> windings;
+    auto nextFull = full.begin();
     for (LONG y = firstRow; y < rowEnd; ++y) {
         const size_t row = size_t(y - firstRow);
         active.insert(active.end(), byRow.begin() + start[row], byRow.begin() + start[row + 1]);
+        while (nextFull != full.end() && nextFull->to <= y)
+            ++nextFull;
+        if (nextFull != full.end() && nextFull->from <= y) {
+            // No edge is counted here: those that began are done by the row's end.
+            if (limit.left < limit.right)
+                spans.push_back(Span { y, limit.left, limit.right });
+            continue;
+        }
         const double yc = double(y);
         LONG lowest = limit.right, highest = limit.left;
         size_t kept = 0;

@@ -77,6 +77,8 @@ TEST(GeometricStroke, GivesThePixelsOfAllItsParts)
         { 5000, PS_ENDCAP_SQUARE, PS_JOIN_MITER, { 8.5, 3.4, 1.7, 8.5, 3.4, 1.7 } },
         { 2500, PS_ENDCAP_FLAT, PS_JOIN_ROUND, {} },
         { 200, PS_ENDCAP_FLAT, PS_JOIN_ROUND, {} },
+        { 2000, PS_ENDCAP_SQUARE, PS_JOIN_BEVEL, {} },
+        { 600, PS_ENDCAP_FLAT, PS_JOIN_MITER, {} },
         { 700, PS_ENDCAP_ROUND, PS_JOIN_ROUND, { 300, 11 } },
         { 700, PS_ENDCAP_ROUND, PS_JOIN_ROUND, { 17, 40 } },
     };
