@@ -362,6 +362,31 @@ namespace {
     // the core on rows that grow as the root of that.
     constexpr double Stray = 0.5;
 
+    // The part of the convex outline lying farther than a margin behind v, looking along `away`.
+    Outline Behind(const Outline& o, PointF v, PointF away)
+    {
+        const double margin = 0.01 + 1e-9 * (std::abs(v.x) + std::abs(v.y));
+        auto ahead = [&](PointF q) { return (q.x - v.x) * away.x + (q.y - v.y) * away.y + margin; };
+        Outline kept;
+        for (size_t i = 0; i < o.size(); ++i) {
+            const PointF& a = o[i];
+            const PointF& b = o[(i + 1) % o.size()];
+            const double da = ahead(a), db = ahead(b);
+            if (da <= 0)
+                kept.push_back(a);
+            if ((da <= 0) != (db <= 0)) {
+                // A point on the cut nudged behind it.
+                const double t = std::clamp(da / (da - db), 0.0, 1.0);
+                PointF q { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t };
+                const double over = ahead(q);
+                if (over > 0)
+                    q = PointF { q.x - away.x * (over + margin), q.y - away.y * (over + margin) };
+                kept.push_back(q);
+            }
+        }
+        return kept;
+    }
+
     // The parts [first, end) of a run through `p` with round joins, in the order of their keys, and
     // the cores of its runs of short segments with the parts they stand for: every point within the
     // discs' inner radius of the path between two vertices with discs lies in a band or a disc.
@@ -386,22 +411,37 @@ namespace {
         size_t from = closed || roundEnds ? 0 : 1;
         size_t to = closed || roundEnds ? p.size() : p.size() - 1;
         double radius = shape.Inner();
+        // Sharp vertices, each as a point and the middle of the directions from it its join holds.
+        std::vector<std::pair<PointF, PointF>> sharp;
         if (pen.join != PS_JOIN_ROUND) {
             // Every point within the radius of a run, closed or with round or square caps, lies in
             // the band, join or cap of the point of the run nearest it: a bevel holds what lies
-            // within the pen's half width times the cosine of half its turn of its vertex.
+            // within the pen's half width times the cosine of half its turn of its vertex. A core
+            // stays on the near side of the sharp vertices, for which no point of it is nearest.
+            constexpr double Blunt = 0.5; // the cosine of half the sharpest turn not cut off
+            constexpr size_t MostSharp = 16;
             from = 0, to = p.size();
             radius = roundEnds ? shape.Inner() : shape.r;
             const size_t n = p.size();
             for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
                 PointF d1 = Direction(p[(i + n - 1) % n], p[i]), d2 = Direction(p[i], p[(i + 1) % n]);
-                radius = std::min(
-                    radius, shape.r * std::sqrt(std::max(0.0, (1 + d1.x * d2.x + d1.y * d2.y) / 2)));
+                const double half = std::sqrt(std::max(0.0, (1 + d1.x * d2.x + d1.y * d2.y) / 2));
+                if (half >= Blunt)
+                    radius = std::min(radius, shape.r * half);
+                else if (sharp.size() < MostSharp)
+                    sharp.push_back(
+                        { p[i], Direction(PointF { 0, 0 }, PointF { d1.x - d2.x, d1.y - d2.y }) });
+                else
+                    return;
             }
         }
         if (to < from + 2 || !(radius > 0))
             return;
         for (ChordCore& c : ChordCores(std::span<const PointF>(p.data() + from, to - from), radius, Stray)) {
+            for (const auto& [v, away] : sharp)
+                c.core = Behind(c.core, v, away);
+            if (c.core.size() < 3)
+                continue;
             auto low = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), c.from + from);
             auto high = std::lower_bound(low, sortedKeys.end(), c.to + from);
             if (low != high)

@@ -40,6 +40,15 @@ std::vector<PointF> Hairpin(double x, double y, double rise, double span, int co
     return points;
 }
 
+// A gentle curve of short segments to the middle of the small limit, then straight back just
+// below itself.
+std::vector<PointF> TurningBack()
+{
+    std::vector<PointF> points = Hairpin(-300, 32, 6, 332, 120);
+    points.push_back(PointF { -300, 40 });
+    return points;
+}
+
 } // namespace
 
 // Wide pens of every cap and join, solid and dashed (dashes finer than the pen, pixel-sized ones,
@@ -58,6 +67,7 @@ TEST(GeometricStroke, GivesThePixelsOfAllItsParts)
         { "a hairpin of many short segments", Hairpin(-40, 90, 1500, 120, 300), false },
         { "a closed hairpin", Hairpin(20, 40, -700, 30, 200), true },
         { "a gentle curve of short segments ending inside", Hairpin(-300, 32, 6, 332, 120), false },
+        { "a curve of short segments turning sharply back", TurningBack(), false },
     };
     struct PenCase {
         double width;
