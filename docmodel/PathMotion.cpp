@@ -269,7 +269,11 @@ BOOL PathMotion::Invalidate(DrawRequest* request, BOOL flag, POINT offset, const
         request->m_pContext->LogicalToDeviceRect(&rect);
     CRect area(rect);
     area.NormalizeRect();
-    area.InflateRect(InvalidMargin, InvalidMargin);
+    // Widened up to the ends of the coordinate range, not around them.
+    area = CRect(ClampToLong(static_cast<long long>(area.left) - InvalidMargin),
+        ClampToLong(static_cast<long long>(area.top) - InvalidMargin),
+        ClampToLong(static_cast<long long>(area.right) + InvalidMargin),
+        ClampToLong(static_cast<long long>(area.bottom) + InvalidMargin));
     if (request->m_hWindow)
         ::InvalidateRect(request->m_hWindow, &area, FALSE);
     return TRUE;

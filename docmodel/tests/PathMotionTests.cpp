@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "AnimationFixtures.h"
 #include "docmodel/FramePathMotion.h"
@@ -244,6 +245,30 @@ TEST_F(PathMotionTest, TimeStepsInvalidateWhatMoves)
     request.m_hWindow = nullptr;
     m_pMotion->Invalidate(&request, TRUE, { 0, 0 }, &third);
     EXPECT_EQ(Of(window.TakeInvalidated()), (Box {}));
+}
+
+// An item reaching to an end of the coordinate range: the area made to be drawn again widens up to
+// it instead of wrapping around to the other side, so the window's part of it is still invalidated.
+TEST_F(PathMotionTest, InvalidatedAreaStopsAtTheCoordinateRangesEnds)
+{
+    constexpr LONG Most = std::numeric_limits<LONG>::max(), Least = std::numeric_limits<LONG>::min();
+    struct Case {
+        const char* name;
+        CRect bounds;
+        Box invalidated;
+    } cases[] = {
+        { "at the near end, outside the window", CRect(Least + 2, -10, -10, Least + 2), {} },
+        { "to the far end", CRect(20, Most - 2, Most - 2, 30), { 12, 22, 400, 400 } },
+    };
+    InvalidationWindow window;
+    DrawRequest request(nullptr);
+    request.m_hWindow = window.Handle();
+    TimeValue t = Frames(2);
+    for (const Case& c : cases) {
+        m_pItem->SetBounds(c.bounds, nullptr);
+        m_pMotion->Invalidate(&request, TRUE, { 0, 0 }, &t);
+        EXPECT_EQ(Of(window.TakeInvalidated()), c.invalidated) << c.name;
+    }
 }
 
 TEST_F(PathMotionTest, CopiesAndClones)

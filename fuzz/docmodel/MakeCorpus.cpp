@@ -1,5 +1,6 @@
 // Writes the seed corpus: the stored forms of the model's classes, one object per file.
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "docmodel/AnimationController.h"
@@ -189,6 +190,12 @@ int main(int argc, char** argv)
         cel->Release();
     }
     seeds.Write("celgroup.bin", StoredObject(strip));
+    // The same cels starting at the near end of the coordinate range, where the area a change of cel
+    // makes to be drawn again widens past it.
+    const TimeValue start;
+    motion->SetPositionKeyAt(
+        { std::numeric_limits<LONG>::min() + 2, std::numeric_limits<LONG>::min() + 2 }, &start);
+    seeds.Write("celgroupattheend.bin", StoredObject(strip));
     strip->Release();
 
     // Scenes in a plain group: one drawn over a background and a shared master page with a page
