@@ -202,7 +202,9 @@ struct GrayState {
     uint8_t flags;
     uint32_t point;
     int16_t given[4];
-    int16_t xMin, xMax, yMin, yMax;
+    // The tracked box: x min, y min and the complements of x max and y max, so that a point
+    // widens it by one minimum of four.
+    int16_t box[4];
     int16_t left, right, bottom, top;
     // The character's rows and visible columns in sub-pixel units, within 16 bits: where they
     // start and how far they reach.

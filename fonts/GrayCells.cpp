@@ -1,6 +1,7 @@
 // The gray converter's records of a band and the cell walk that makes them.
 #include "fonts/GrayCells.h"
 
+#include "fonts/CurveSubdivider.h"
 #include "fonts/FixedMath.h"
 
 #include <algorithm>
@@ -49,7 +50,9 @@ namespace {
         Grid grid;
         bool useGrid;
         uint8_t complement;
-        int32_t p, mask, s, areaShift;
+        int32_t p, mask, s;
+        // A cell's twice area in squared sub-pixel units to 1/64: shifted left, rounded, shifted right.
+        int32_t areaLeft, areaRight, areaHalf;
         int32_t bandBottom, bandTop, columnLeft, columnRight;
         uint32_t gridRows; // the band's rows with a grid, else 0
     };
@@ -57,8 +60,9 @@ namespace {
     [[gnu::always_inline]] inline Cells CellsOf(FontEngineContext* context)
     {
         const GrayState& g = context->m_gray;
+        const int s = context->m_subPixelBits, right = std::max(2 * s - 5, 0);
         return { context, context->m_workCount, GridOf(context), g.grid != 0, uint8_t(g.reversed ? 0xFF : 0),
-            context->m_pixel, context->m_pixelMask, context->m_subPixelBits, 2 * context->m_subPixelBits - 5,
+            context->m_pixel, context->m_pixelMask, s, std::max(5 - 2 * s, 0), right, (1 << right) >> 1,
             g.bandBottom, g.bandTop, g.columnLeft, g.columnRight, g.grid ? uint32_t(g.rows) : 0 };
     }
 
@@ -74,15 +78,24 @@ namespace {
         return { g.cellX, g.cellY, g.accumulator, g.entryX, g.nextFree, g.side, g.flags };
     }
 
-    void Save(GrayState& g, const Cursor& u)
+    // The grid's records are counted without a test each: a count that passed the work area's
+    // is the overflow row lists would have met, and the band is converted again.
+    void Save(GrayState& g, const Cells& c, const Cursor& u)
     {
+        uint32_t nextFree = u.nextFree;
+        uint8_t flags = u.flags;
+        if (nextFree >= c.count) {
+            nextFree = c.count - 1;
+            if (!(flags & NO_SHRINK))
+                flags |= OVERFLOW;
+        }
         g.cellX = u.cellX;
         g.cellY = u.cellY;
         g.accumulator = u.accumulator;
         g.entryX = int16_t(u.entryX);
         g.side = u.side;
-        g.nextFree = uint16_t(u.nextFree);
-        g.flags = u.flags;
+        g.nextFree = uint16_t(nextFree);
+        g.flags = flags;
     }
 
     // Links a record into its row's list, kept in column order.
@@ -167,9 +180,8 @@ namespace {
         const Cells& c, Cursor& u, int32_t row, int32_t column, uint8_t value)
     {
         uint32_t head = uint32_t(row - c.bandBottom), i = uint32_t(column - c.columnLeft);
-        // An overflow leaves the count past the work area for the rest of the line (a line does not
-        // start while the flag is set), so the count's test stands for the flag's.
-        if (head >= c.gridRows || i >= uint32_t(c.grid.width) || u.nextFree + 2 > c.count) {
+        // The count is tested once the walk ends (Save).
+        if (head >= c.gridRows || i >= uint32_t(c.grid.width)) {
             Count k = RecordAny(c.context, { u.nextFree, u.flags }, row, column, value);
             u.nextFree = k.nextFree;
             u.flags = k.flags;
@@ -200,8 +212,7 @@ namespace {
     // nothing.
     [[gnu::always_inline]] inline Stores StoresOf(const Cells& c, int64_t e, uint8_t carries)
     {
-        int shift = c.areaShift;
-        int64_t area = shift > 0 ? (e + (int64_t(1) << (shift - 1))) >> shift : e << -shift;
+        int64_t area = ((e << c.areaLeft) + c.areaHalf) >> c.areaRight;
         if (area >= 64)
             return { !(carries & FALL), false, !(carries & RISE), uint8_t(RISE ^ c.complement), 0,
                 uint8_t(FALL ^ c.complement) };
@@ -545,7 +556,7 @@ namespace {
                 break;
             }
         }
-        Save(g, u);
+        Save(g, c, u);
     }
 
 } // namespace
@@ -575,7 +586,7 @@ namespace {
         Cursor u = Load(g);
         Leave(g, c, u, BOTTOM, 0);
         Enter(u, x & c.mask, y & c.mask, BOTTOM, x - (x & c.mask));
-        Save(g, u);
+        Save(g, c, u);
     }
 
     // Walks a line inside the character's rows. A line all above or all below the band only
@@ -665,13 +676,19 @@ void LineTo(FontEngineContext* context, uint32_t point)
     CutLine(context, x0, y0, x1, y1);
 }
 
+void CurveTo(FontEngineContext* context, uint32_t p1, uint32_t p2, uint32_t p3, int16_t depth)
+{
+    // The lines go to the walk directly, not through the module.
+    SubdivideCurve(context, p1, p2, p3, depth, [context](uint32_t point) { LineTo(context, point); });
+}
+
 void StoreCurrent(FontEngineContext* context, int code, int16_t exitX)
 {
     const Cells c = CellsOf(context);
     GrayState& g = context->m_gray;
     Cursor u = Load(g);
     StoreCell(c, u, code, exitX);
-    Save(g, u);
+    Save(g, c, u);
 }
 
 } // namespace fontengine::gray

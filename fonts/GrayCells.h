@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <emmintrin.h>
 
 namespace fontengine::gray {
 
@@ -95,17 +96,37 @@ inline void Track(GrayState& g, uint32_t point)
 {
     if (!(g.flags & FIRST_BAND))
         return;
-    // Without a branch: whether the box grows at a point is hard to foresee.
-    int16_t x = PointX(point), y = PointY(point);
-    g.xMin = std::min(g.xMin, x);
-    g.xMax = std::max(g.xMax, x);
-    g.yMin = std::min(g.yMin, y);
-    g.yMax = std::max(g.yMax, y);
+    // Without a branch: whether the box grows at a point is hard to foresee. The lanes are the
+    // point's x and y, then their complements, which fall as x and y rise.
+    __m128i v = _mm_cvtsi32_si128(int(point));
+    v = _mm_unpacklo_epi32(v, _mm_xor_si128(v, _mm_set1_epi32(-1)));
+    __m128i* box = reinterpret_cast<__m128i*>(g.box);
+    _mm_storel_epi64(box, _mm_min_epi16(_mm_loadl_epi64(box), v));
+}
+
+inline int16_t BoxXMin(const GrayState& g)
+{
+    return g.box[0];
+}
+inline int16_t BoxYMin(const GrayState& g)
+{
+    return g.box[1];
+}
+inline int16_t BoxXMax(const GrayState& g)
+{
+    return int16_t(~g.box[2]);
+}
+inline int16_t BoxYMax(const GrayState& g)
+{
+    return int16_t(~g.box[3]);
 }
 
 // The module's LineTo: walks the line from the current point through the cells, storing each cell
 // it leaves; the line's end cell becomes the current cell.
 void LineTo(FontEngineContext* context, uint32_t point);
+
+// The module's CurveTo: the curve split by halving, its lines walked as LineTo walks them.
+void CurveTo(FontEngineContext* context, uint32_t p1, uint32_t p2, uint32_t p3, int16_t depth);
 
 // Stores the current cell with the side code and exit offset given.
 void StoreCurrent(FontEngineContext* context, int code, int16_t exitX);

@@ -105,8 +105,8 @@ namespace {
         g.columnRight = int16_t((g.given[2] >> s) + 2);
         g.bandBottom = int16_t((g.given[1] >> s) - 1);
         g.bandTop = int16_t((g.given[3] >> s) + 2);
-        g.xMin = g.yMin = 32000;
-        g.xMax = g.yMax = -32000;
+        g.box[0] = g.box[1] = 32000;
+        g.box[2] = g.box[3] = ~int16_t(-32000);
         g.flags = FIRST_BAND;
         KeepLimits(context);
         if (context->m_workCount < MinimumEntries) {
@@ -301,8 +301,8 @@ namespace {
                 // columns are read.
                 const Grid grid = GridOf(m_context);
                 int s = m_context->m_subPixelBits;
-                int32_t from = std::max((m_g.xMin >> s) - 1 - m_g.columnLeft, 0) / 64;
-                int32_t to = std::min((m_g.xMax >> s) + 1 - m_g.columnLeft, grid.width - 1) / 64;
+                int32_t from = std::max((BoxXMin(m_g) >> s) - 1 - m_g.columnLeft, 0) / 64;
+                int32_t to = std::min((BoxXMax(m_g) >> s) + 1 - m_g.columnLeft, grid.width - 1) / 64;
                 for (int32_t head = first; head >= last; --head)
                     GridRow(grid, from, to, uint16_t(head), m_g.top - 1 - (m_g.bandBottom + head));
                 return;
@@ -400,11 +400,12 @@ namespace {
         GrayState& g = context->m_gray;
         int s = context->m_subPixelBits;
         if (g.flags & FIRST_BAND) {
-            if (g.xMax < g.xMin || g.yMax < g.yMin) {
+            const int16_t xMin0 = BoxXMin(g), yMin0 = BoxYMin(g), xMax0 = BoxXMax(g), yMax0 = BoxYMax(g);
+            if (xMax0 < xMin0 || yMax0 < yMin0) {
                 g.left = g.right = g.bottom = g.top = 0;
             } else {
-                int32_t xMin = std::max(g.xMin, g.given[0]), yMin = std::max(g.yMin, g.given[1]);
-                int32_t xMax = std::min(g.xMax, g.given[2]), yMax = std::min(g.yMax, g.given[3]);
+                int32_t xMin = std::max(xMin0, g.given[0]), yMin = std::max(yMin0, g.given[1]);
+                int32_t xMax = std::min(xMax0, g.given[2]), yMax = std::min(yMax0, g.given[3]);
                 g.left = int16_t(xMin >> s);
                 g.bottom = int16_t(yMin >> s);
                 g.right = std::max(g.left, int16_t((xMax >> s) + 1));
@@ -456,6 +457,6 @@ namespace {
 } // namespace
 
 const GlyphOutputModule GrayScanConverter = { GraySetTransform, GrayBeginChar, GrayNothing, nullptr,
-    GrayBeginContour, CurveSubdivider, gray::LineTo, GrayEndContour, GrayEndSubChar, GrayEndChar };
+    GrayBeginContour, gray::CurveTo, gray::LineTo, GrayEndContour, GrayEndSubChar, GrayEndChar };
 
 } // namespace fontengine
