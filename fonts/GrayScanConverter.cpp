@@ -156,41 +156,44 @@ namespace {
         return 1;
     }
 
+    void NoSpan(int16_t, int16_t, int16_t, void*) { }
+    void NoGray(int16_t, int16_t, int16_t, const uint8_t*, void*) { }
+
     // Where a band's runs go: the application's callbacks directly when the callback sink is in
-    // use, with the device row and column offsets taken once, else the sink's operations. Runs are
-    // clipped to the box and given relative to its left edge.
-    class RunOutput {
+    // use (Callback), with the device row and column offsets taken once, else the sink's
+    // operations. Runs are clipped to the box and given relative to its left edge.
+    template <bool Callback> class RunOutput {
     public:
         explicit RunOutput(FontEngineContext* context)
             : m_context(context)
             , m_left(context->m_gray.left)
             , m_right(context->m_gray.right)
         {
-            if (context->m_pSink == &CallbackSink) {
-                m_span = context->m_spec.blackSpan;
-                m_gray = context->m_spec.grayPixels;
+            if constexpr (Callback) {
+                // A callback not given is one that does nothing.
+                m_span = context->m_spec.blackSpan ? context->m_spec.blackSpan : NoSpan;
+                m_gray = context->m_spec.grayPixels ? context->m_spec.grayPixels : NoGray;
                 m_user = context->m_userValue;
                 m_shift = context->m_sink.originX - m_left;
                 m_rowBase = context->m_sink.topRow - 1;
-                m_callback = true;
             } else {
                 m_shift = -m_left;
             }
         }
 
         // The device row of a box row.
-        int32_t Row(int32_t row) const { return m_callback ? m_rowBase - row : row; }
+        int32_t Row(int32_t row) const { return Callback ? m_rowBase - row : row; }
 
         void Full(int32_t row, int32_t from, int32_t to) const
         {
             int32_t x0 = std::max(from, m_left), x1 = std::min(to, m_right);
             if (x1 <= x0)
                 return;
-            if (!m_callback)
+            if constexpr (Callback)
+                m_span(int16_t(row), int16_t(x0 + m_shift), int16_t(x1 + m_shift), m_user);
+            else
                 m_context->m_pSink->span(
                     m_context, int16_t(row), int16_t(x0 + m_shift), int16_t(x1 + m_shift));
-            else if (m_span)
-                m_span(int16_t(row), int16_t(x0 + m_shift), int16_t(x1 + m_shift), m_user);
         }
 
         void Gray(int32_t row, int32_t first, int32_t count, const uint8_t* levels) const
@@ -199,11 +202,11 @@ namespace {
             int32_t n = std::min(first + count, m_right) - first - skip;
             if (n <= 0)
                 return;
-            if (!m_callback)
+            if constexpr (Callback)
+                m_gray(int16_t(row), int16_t(first + skip + m_shift), int16_t(n), levels + skip, m_user);
+            else
                 m_context->m_pSink->gray(
                     m_context, int16_t(row), int16_t(first + skip + m_shift), int16_t(n), levels + skip);
-            else if (m_gray)
-                m_gray(int16_t(row), int16_t(first + skip + m_shift), int16_t(n), levels + skip, m_user);
         }
 
     private:
@@ -212,17 +215,16 @@ namespace {
         FontGrayProc m_gray = nullptr;
         void* m_user = nullptr;
         int32_t m_left, m_right, m_shift, m_rowBase = 0;
-        bool m_callback = false;
     };
 
     // The runs of one row as they are gathered: a full run or up to eight gray pixels, at most
     // one of them open. Every pixel follows the one before it or a gap that is either full or
     // ends the runs, so an open run always reaches the pixel at hand.
-    class Runs {
+    template <typename Output> class Runs {
     public:
         // The levels are gathered apart from the run's state, which the sink is given no way to
         // reach, so that the state can stay in registers across the sink's calls.
-        Runs(const RunOutput& out, int32_t row, uint8_t* levels)
+        Runs(const Output& out, int32_t row, uint8_t* levels)
             : m_out(out)
             , m_row(out.Row(row))
             , m_levels(levels)
@@ -272,7 +274,7 @@ namespace {
         }
 
     private:
-        const RunOutput& m_out;
+        const Output& m_out;
         int32_t m_row;
         uint8_t* m_levels;
         int32_t m_start = 0, m_count = 0;
@@ -281,7 +283,7 @@ namespace {
 
     // Writes a band's rows through the sink, from the top down. Each column holding records is
     // summed: areas less 64 for each fall, and rises less falls.
-    class RowWriter {
+    template <bool Callback> class RowWriter {
     public:
         explicit RowWriter(FontEngineContext* context)
             : m_context(context)
@@ -316,7 +318,7 @@ namespace {
         {
             const Work w = WorkOf(m_context);
             uint8_t levels[8];
-            Runs runs(m_out, row, levels);
+            Runs<RunOutput<Callback>> runs(m_out, row, levels);
             int32_t winding = int8_t(w.value[head]), done = m_g.columnLeft;
             for (uint16_t e = w.next[head]; e;) {
                 int32_t column = w.column[e];
@@ -335,7 +337,7 @@ namespace {
         void GridRow(const Grid& grid, int32_t fromWord, int32_t toWord, uint16_t head, int32_t row)
         {
             uint8_t levels[8];
-            Runs runs(m_out, row, levels);
+            Runs<RunOutput<Callback>> runs(m_out, row, levels);
             int32_t winding = int8_t(grid.winding[head]), done = m_g.columnLeft;
             const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
             const GridCell* cells = grid.cells + head * uint32_t(grid.width);
@@ -355,8 +357,8 @@ namespace {
 
         // One column holding records; nextHasRecords is asked only of a lone faint pixel.
         template <typename Next>
-        void Column(Runs& runs, int32_t& winding, int32_t& done, int32_t column, int32_t cover,
-            int32_t change, Next nextHasRecords)
+        void Column(Runs<RunOutput<Callback>>& runs, int32_t& winding, int32_t& done, int32_t column,
+            int32_t cover, int32_t change, Next nextHasRecords)
         {
             if (column > done) {
                 if (winding)
@@ -380,7 +382,7 @@ namespace {
             done = column + 1;
         }
 
-        void End(Runs& runs, int32_t winding, int32_t done)
+        void End(Runs<RunOutput<Callback>>& runs, int32_t winding, int32_t done)
         {
             if (winding) {
                 runs.Full(done);
@@ -391,9 +393,17 @@ namespace {
 
         FontEngineContext* m_context;
         GrayState& m_g;
-        const RunOutput m_out;
+        const RunOutput<Callback> m_out;
         const uint8_t* m_levels; // the level of each partial coverage
     };
+
+    void WriteBand(FontEngineContext* context)
+    {
+        if (context->m_pSink == &CallbackSink)
+            RowWriter<true>(context).Band();
+        else
+            RowWriter<false>(context).Band();
+    }
 
     int GrayEndChar(FontEngineContext* context)
     {
@@ -427,7 +437,7 @@ namespace {
                 ResetBand(context);
                 return 0;
             }
-            RowWriter(context).Band();
+            WriteBand(context);
             context->m_pSink->close(context);
             return 1;
         }
@@ -441,7 +451,7 @@ namespace {
             ResetBand(context);
             return 0;
         }
-        RowWriter(context).Band();
+        WriteBand(context);
         g.flags &= uint8_t(~NO_SHRINK);
         if (g.bandBottom <= g.bottom) {
             context->m_pSink->close(context);
