@@ -124,6 +124,11 @@ namespace {
         double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
         for (const PointF& p : part)
             x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        // A part on fewer rows than the core has sides costs less scanned on all of them.
+        if (std::min(y1, double(bottom)) - std::max(y0, double(top)) < double(core.sides.size())) {
+            rows.push_back(Window { top, bottom });
+            return;
+        }
         const PointF centre { (x0 + x1) / 2, (y0 + y1) / 2 };
         double round = 0;
         for (const PointF& p : part)
@@ -202,10 +207,14 @@ namespace {
     Window FullRows(const Outline& part, const RECT& limit)
     {
         const size_t n = part.size();
-        double extent = 0;
-        for (const PointF& p : part)
+        double extent = 0, x0 = HUGE_VAL, x1 = -HUGE_VAL;
+        for (const PointF& p : part) {
             extent = std::max({ extent, std::abs(p.x), std::abs(p.y) });
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        }
         const double margin = 0.01 + 1e-9 * extent;
+        if (!(x0 < double(limit.left) - margin && x1 > double(limit.right - 1) + margin))
+            return Window { 0, 0 };
         // Where the part crosses the columns of the limit's first and last pixels.
         double low = -HUGE_VAL, high = HUGE_VAL;
         for (double x : { double(limit.left) - margin, double(limit.right - 1) + margin }) {
