@@ -417,7 +417,8 @@ namespace {
             // Every point within the radius of a run, closed or with round or square caps, lies in
             // the band, join or cap of the point of the run nearest it: a bevel holds what lies
             // within the pen's half width times the cosine of half its turn of its vertex. A core
-            // stays on the near side of the sharp vertices, for which no point of it is nearest.
+            // stays on the near side of the bevels of the sharp vertices: no point of it past them
+            // is nearest to them.
             constexpr double Blunt = 0.5; // the cosine of half the sharpest turn not cut off
             constexpr size_t MostSharp = 16;
             from = 0, to = p.size();
@@ -428,10 +429,13 @@ namespace {
                 const double half = std::sqrt(std::max(0.0, (1 + d1.x * d2.x + d1.y * d2.y) / 2));
                 if (half >= Blunt)
                     radius = std::min(radius, shape.r * half);
-                else if (sharp.size() < MostSharp)
-                    sharp.push_back(
-                        { p[i], Direction(PointF { 0, 0 }, PointF { d1.x - d2.x, d1.y - d2.y }) });
-                else
+                else if (sharp.size() < MostSharp) {
+                    // Its bevel holds the points of those directions no farther along their middle
+                    // than the bevel's side.
+                    const PointF away = Direction(PointF { 0, 0 }, PointF { d1.x - d2.x, d1.y - d2.y });
+                    const double side = shape.r * half;
+                    sharp.push_back({ PointF { p[i].x + away.x * side, p[i].y + away.y * side }, away });
+                } else
                     return;
             }
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,17 @@ std::vector<PointF> TurningBack()
     return points;
 }
 
+// The gentle curve to the middle of the small limit, then a line of short segments from there
+// turning 130 degrees from it.
+std::vector<PointF> TurningAt130()
+{
+    std::vector<PointF> points = Hairpin(-300, 32, 6, 332, 120);
+    const double a = 130 * M_PI / 180;
+    for (int i = 1; i <= 100; ++i)
+        points.push_back(PointF { 32 + 4 * i * std::cos(a), 32 + 4 * i * std::sin(a) });
+    return points;
+}
+
 } // namespace
 
 // Wide pens of every cap and join, solid and dashed (dashes finer than the pen, pixel-sized ones,
@@ -68,6 +80,7 @@ TEST(GeometricStroke, GivesThePixelsOfAllItsParts)
         { "a closed hairpin", Hairpin(20, 40, -700, 30, 200), true },
         { "a gentle curve of short segments ending inside", Hairpin(-300, 32, 6, 332, 120), false },
         { "a curve of short segments turning sharply back", TurningBack(), false },
+        { "a curve of short segments turning back through 130 degrees", TurningAt130(), false },
     };
     struct PenCase {
         double width;
