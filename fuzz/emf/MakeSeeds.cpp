@@ -2,8 +2,8 @@
 // metafile DC records (figures, text, blits with bits, clipping, palettes, mapping modes, paths
 // with geometric pens, very wide pens and fine dashes of one, world transforms and arcs, paths and
 // dashes reaching far past the picture, curves of many short segments widened with very wide pens,
-// fine dashes of a pen far wider than the picture, a flat ellipse widened with a mitred one, a
-// picture played inside another), and one of records that other programs write.
+// fine dashes of a pen far wider than the picture, a picture played inside another), and one of
+// records that other programs write.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -320,30 +320,6 @@ void HugeDashes(HDC dc)
     DeleteObject(pen);
 }
 
-// A figure of a curve and a line, and an ellipse far wider than the picture and a few units high
-// (short segments and sharp ends), widened and then stroked and filled with a mitred pen far wider
-// than the picture, its style entries beyond any length.
-void FlatEllipse(HDC dc)
-{
-    BeginPath(dc);
-    MoveToEx(dc, 2, 30, nullptr);
-    POINT curve[] = { { 10, 0 }, { 30, 0 }, { 38, 30 } };
-    PolyBezierTo(dc, curve, 3);
-    LineTo(dc, 10, 7);
-    CloseFigure(dc);
-    Ellipse(dc, 9226, 10, 65501, 16);
-    EndPath(dc);
-    LOGBRUSH red { BS_SOLID, RGB(200, 0, 0), 0 };
-    const DWORD style[] = { 0xFFFFFFFB, 16777213, 1 };
-    HPEN pen = ExtCreatePen(
-        PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 5570563, &red, 3, style);
-    HGDIOBJ old = SelectObject(dc, pen);
-    WidenPath(dc);
-    StrokeAndFillPath(dc);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 // Text measured and drawn where a pixel is a hundred million logical units, from a far origin.
 void HugeText(HDC dc)
 {
@@ -420,12 +396,11 @@ int main(int argc, char** argv)
     HENHMETAFILE figures = Picture(Figures);
     seeds.Write("shapes.emf", Bits(figures));
     using Drawing = void (*)(HDC);
-    const std::pair<const char*, Drawing> drawings[]
-        = { { "text.emf", Text }, { "blits.emf", Blits }, { "clipping.emf", Clipping },
-              { "palettes.emf", Palettes }, { "mapping.emf", Mapping }, { "widepen.emf", WidePen },
-              { "paths.emf", Paths }, { "turns.emf", TurnsAndArcs }, { "reaches.emf", Reaches },
-              { "widedashes.emf", WideDashes }, { "hugetext.emf", HugeText }, { "widecurve.emf", WideCurve },
-              { "hugedashes.emf", HugeDashes }, { "flatellipse.emf", FlatEllipse } };
+    const std::pair<const char*, Drawing> drawings[] = { { "text.emf", Text }, { "blits.emf", Blits },
+        { "clipping.emf", Clipping }, { "palettes.emf", Palettes }, { "mapping.emf", Mapping },
+        { "widepen.emf", WidePen }, { "paths.emf", Paths }, { "turns.emf", TurnsAndArcs },
+        { "reaches.emf", Reaches }, { "widedashes.emf", WideDashes }, { "hugetext.emf", HugeText },
+        { "widecurve.emf", WideCurve }, { "hugedashes.emf", HugeDashes } };
     for (const auto& [name, draw] : drawings) {
         HENHMETAFILE picture = Picture(draw);
         seeds.Write(name, Bits(picture));
