@@ -481,6 +481,20 @@ namespace {
             || y0 - margin > limit.bottom);
     }
 
+    // Whether the disc around c holds every pixel centre of the limit, each farther inside than any
+    // rounding could take it.
+    bool DiscHoldsLimit(PointF c, const DiscShape& shape, const RECT& limit)
+    {
+        if (limit.left >= limit.right || limit.top >= limit.bottom)
+            return false;
+        const double margin = 0.01 + 1e-9 * (std::abs(c.x) + std::abs(c.y) + shape.r);
+        double far = 0;
+        for (double x : { double(limit.left), double(limit.right - 1) })
+            for (double y : { double(limit.top), double(limit.bottom - 1) })
+                far = std::max(far, std::hypot(x - c.x, y - c.y));
+        return far < shape.Inner() - margin;
+    }
+
     bool NearLimit(const Outline& part, const RECT& limit)
     {
         double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
@@ -761,6 +775,17 @@ namespace {
             // A run none of whose parts could reach the limit makes none.
             if (!line.IsOpen() && !RunReaches(p, run.closed, shape, pen, limit))
                 return true;
+            // A disc of a round join, or of a round cap, that holds the whole limit is all there is.
+            if (held && !line.IsOpen() && p.size() > 1) {
+                const size_t n = p.size();
+                for (size_t i = 0; i < n && !*held; ++i) {
+                    const bool end = !run.closed && (i == 0 || i + 1 == n);
+                    if (end ? pen.cap == PS_ENDCAP_ROUND : pen.join == PS_JOIN_ROUND)
+                        *held = DiscHoldsLimit(p[i], shape, limit);
+                }
+                if (*held)
+                    return false;
+            }
             size_t first = parts.size();
             // A run of bevels or miters stands under cores only when closed or capped past its ends.
             const bool cored = cores && !acrossDashes && r >= CoresFrom && p.size() >= 4
