@@ -4,6 +4,7 @@
 
 #include "docmodel/LoadedObjects.h"
 #include "docmodel/TimelineItem.h"
+#include "modelcore/DocumentObject.h"
 
 IMPLEMENT_SERIAL(ObjectList, CObject, 1)
 IMPLEMENT_SERIAL(ChildList, ObjectList, 1)
@@ -13,6 +14,17 @@ namespace {
 
 constexpr int GrowStep = 20;
 constexpr int MaxStoredCount = 0xFFFF;
+
+// A list read where an owner belongs goes with what it made that nothing else took.
+void DisposeStrayObject(CObject* object)
+{
+    if (object->IsKindOf(RUNTIME_CLASS(ObjectList)))
+        static_cast<ObjectList*>(object)->FreeMadeUncounted();
+    delete object;
+}
+
+[[maybe_unused]] const bool strayObjectsDisposed
+    = (DocumentObject::SetStrayObjectDisposer(&DisposeStrayObject), true);
 
 } // namespace
 
@@ -148,16 +160,16 @@ void ObjectList::Serialize(CArchive& ar)
     WORD count = 0;
     ar >> count;
     RemoveAll();
-    // The objects without a reference count that the list's own reads made: when the load fails, no
-    // holder gets them.
-    std::vector<CObject*> madeUncounted;
+    // The objects without a reference count that the list's own reads made: when the load fails, or
+    // the list is dropped as a stray, no holder gets them.
+    m_madeUncounted.clear();
     try {
         // Read one by one, so a short stream fails before the list grows past what it holds.
         for (WORD i = 0; i < count; ++i) {
             const size_t known = ar.GetLoadedCount();
             CObject* element = ar.ReadObject(ElementClass());
             if (element && ar.GetLoadedCount() > known && !element->IsKindOf(RUNTIME_CLASS(ChangeNotifier)))
-                madeUncounted.push_back(element);
+                m_madeUncounted.push_back(element);
             Add(element);
         }
         LONG storedCount = 0;
@@ -175,12 +187,21 @@ void ObjectList::Serialize(CArchive& ar)
         RemoveAll();
         for (CObject* element : counted)
             Add(element);
-        for (CObject* element : madeUncounted) {
-            if (ClaimUncountedObject(element))
-                delete element;
-        }
+        FreeMadeUncounted();
         throw;
     }
+}
+
+void ObjectList::FreeMadeUncounted()
+{
+    for (CObject* element : m_madeUncounted) {
+        if (!ClaimUncountedObject(element))
+            continue;
+        for (int at = IndexOf(element); at >= 0; at = IndexOf(element))
+            RemoveAt(at);
+        delete element;
+    }
+    m_madeUncounted.clear();
 }
 
 void ChildList::Serialize(CArchive& ar)

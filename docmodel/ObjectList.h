@@ -3,6 +3,8 @@
 // told to.
 #pragma once
 
+#include <vector>
+
 #include "platform/framework.h"
 
 class ObjectList : public CObject {
@@ -38,6 +40,9 @@ public:
     // fails when the two counts differ; a failed list keeps only its counted elements, and frees the
     // others that its reads made and no object read later took.
     void Serialize(CArchive& ar) override;
+    // Frees the elements without a reference count that the last load made and no object read
+    // later took, and forgets them: for a loaded list that no holder gets.
+    void FreeMadeUncounted();
 
 protected:
     // The class every loaded element must be of (null: any); another class fails the load before
@@ -47,6 +52,8 @@ protected:
 private:
     CObArray m_elements;
     int m_nCount = 0;
+    // What the last load made without a reference count; only valid until that load's end.
+    std::vector<CObject*> m_madeUncounted;
 };
 
 // A group's children: an ObjectList with a class of its own.

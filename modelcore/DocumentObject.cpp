@@ -255,6 +255,17 @@ void DocumentObject::FreePropertyCopy(LONG id, PropertyHandle value)
     }
 }
 
+namespace {
+
+DocumentObject::StrayObjectDisposer s_strayObjectDisposer = nullptr;
+
+} // namespace
+
+void DocumentObject::SetStrayObjectDisposer(StrayObjectDisposer disposer)
+{
+    s_strayObjectDisposer = disposer;
+}
+
 void DocumentObject::Serialize(CArchive& ar)
 {
     StoringScope storing(*this);
@@ -280,8 +291,12 @@ void DocumentObject::Serialize(CArchive& ar)
     if (read && !read->IsKindOf(RUNTIME_CLASS(DocumentObject)) && ar.GetLoadedCount() > known) {
         // A new object of another class, which no stored form writes here and nothing holds: the
         // load fails, and a notifier goes with the rest of what it made.
-        if (!read->IsKindOf(RUNTIME_CLASS(ChangeNotifier)))
-            delete read;
+        if (!read->IsKindOf(RUNTIME_CLASS(ChangeNotifier))) {
+            if (s_strayObjectDisposer)
+                s_strayObjectDisposer(read);
+            else
+                delete read;
+        }
         AfxThrowArchiveException(CArchiveException::badClass);
     }
     SetLoadedOwner(ar,

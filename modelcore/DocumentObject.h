@@ -61,6 +61,12 @@ public:
     // Key map, owner changed, owner (null unless it is being stored too), id.
     void Serialize(CArchive& ar) override;
 
+    // Frees a new object read where the owner belongs that is neither a document object nor a
+    // notifier (the load then fails). Without one given it is deleted; a layer whose objects hold
+    // others they made without owning them (a list) gives one that frees those too.
+    using StrayObjectDisposer = void (*)(CObject* object);
+    static void SetStrayObjectDisposer(StrayObjectDisposer disposer);
+
     BOOL SetKey(LONG key, LONG value);
     // Answers 0 when the key is not in the map.
     BOOL ChangeKey(LONG key, LONG value);

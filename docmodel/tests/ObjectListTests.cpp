@@ -254,4 +254,22 @@ TEST_F(ObjectListTest, ChildListsRefuseElementsOfAnotherClass)
     EXPECT_EQ(children.GetCount(), 0);
 }
 
+// A list read where an object's owner belongs fails the load, and takes with it the objects it made
+// that nothing holds (the sanitizer build's leak check sees them otherwise).
+TEST_F(ObjectListTest, ListReadAsAnOwnerGoesWithWhatItMade)
+{
+    Bytes bytes;
+    AppendNewClass(bytes, "DocumentObject");
+    AppendWord(bytes, 0);
+    AppendLong(bytes, 0);
+    AppendNewClass(bytes, "ObjectList");
+    AppendWord(bytes, 2);
+    AppendNewClass(bytes, "TimeValue");
+    AppendLongs(bytes, { 0, 0, 1, 0 });
+    AppendWord(bytes, 6); // the same time again, by reference
+    AppendLong(bytes, 2);
+    AppendLong(bytes, 77);
+    EXPECT_EQ(LoadFailure(bytes, [](CArchive& ar) { ar.ReadObject(nullptr); }), CArchiveException::badClass);
+}
+
 } // namespace

@@ -67,6 +67,21 @@ int main(int argc, char** argv)
         seeds.Write("faileduncountedlist.bin", stored);
     }
 
+    // An object whose owner is a list of a time of its own: the load fails, and the time goes with
+    // the list.
+    {
+        DocumentObject plain;
+        std::vector<BYTE> stored = StoredObject(&plain);
+        TimeValue listed(0, 0, 3);
+        ObjectList listOwner;
+        listOwner.Add(&listed);
+        const std::vector<BYTE> listBytes = StoredObject(&listOwner);
+        // The null owner reference, before the id.
+        const auto at = stored.end() - 6;
+        stored.insert(stored.erase(at, at + 2), listBytes.begin(), listBytes.end());
+        seeds.Write("listowner.bin", stored);
+    }
+
     KeyMap keys;
     keys.SetValue(1, 1);
     keys.SetValue(300, -7);
