@@ -1,5 +1,6 @@
 // Reads one model object from arbitrary bytes, checks that its stored form loads again and stores
 // as many bytes, plays with it as a show would and lets it go again.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -135,7 +136,10 @@ public:
             if (element && element->IsKindOf(RUNTIME_CLASS(ChangeNotifier))) {
                 static_cast<ChangeNotifier*>(element)->AddRef();
                 m_counted.push_back(static_cast<ChangeNotifier*>(element));
-            } else if (ClaimUncountedObject(element)) {
+            } else if (element != object
+                && std::find(m_owned.begin(), m_owned.end(), element) == m_owned.end()
+                && ClaimUncountedObject(element)) {
+                // A list may name itself, or another list twice: each goes once.
                 m_owned.push_back(element);
             }
         }

@@ -50,6 +50,13 @@ int main(int argc, char** argv)
     list.Add(nullptr);
     list.Add(nullptr);
     seeds.Write("list.bin", StoredObject(&list));
+    // A list that names itself, which goes once.
+    {
+        ObjectList self;
+        self.Add(&self);
+        self.Add(nullptr);
+        seeds.Write("selflist.bin", StoredObject(&self));
+    }
     // Lists of objects without a reference count, which the list's holder frees: a time and play
     // settings of their own, an item's start and the item. Once whole, and once with a closing count
     // that disagrees, whose failed load frees what the list made and leaves the start to the item.
