@@ -670,7 +670,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
         if (b.right > b.left && b.bottom > b.top)
             platform::FillAndStroke(*dc,
                 platform::Mapped(*dc,
-                    { { b.left, b.top }, { b.right, b.top }, { b.right, b.bottom }, { b.left, b.bottom } }));
+                    { { b.left, b.top }, { b.right, b.top }, { b.right, b.bottom }, { b.left, b.bottom } }),
+                &platform::WholeFigure);
         return TRUE;
     }
     auto box = platform::FigureBox(*dc, left, top, right, bottom);

@@ -340,6 +340,24 @@ TEST(FigureSpans, ConvexFiguresLeaveNoGapBetweenOutlineAndInterior)
         cases.push_back({ "chord" + name,
             [turned](HDC dc) { turned(dc, [](HDC on) { Chord(on, 20, 20, 141, 141, 150, 40, 0, 90); }); } });
     }
+    // Rectangles of many sizes under transforms that turn or shear them.
+    for (int step = 0; step < 24; ++step) {
+        const double turn = 0.05 + step * 0.27;
+        const float c = float(std::cos(turn)), s = float(std::sin(turn));
+        const float shear = step % 3 == 2 ? 0.37f : 0;
+        const XFORM xform { c, s, -s + shear * c, c + shear * s, 80, 80 };
+        const int w = 3 + step * 5 % 61, h = 2 + step * 7 % 43;
+        auto transformed = [xform](HDC dc, const Figure& figure) {
+            SetGraphicsMode(dc, GM_ADVANCED);
+            SetWorldTransform(dc, &xform);
+            figure(dc);
+        };
+        const std::string name = " of " + std::to_string(w) + " by " + std::to_string(h) + " turned by "
+            + std::to_string(turn) + (shear ? " and sheared" : "");
+        cases.push_back({ "rectangle" + name, [transformed, w, h](HDC dc) {
+                             transformed(dc, [w, h](HDC on) { Rectangle(on, -w, -h, w + 1, h); });
+                         } });
+    }
     const struct {
         const char* name;
         COLORREF pen, brush;
