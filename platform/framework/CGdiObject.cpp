@@ -24,6 +24,7 @@ CGdiObject* MakeTemporary(HGDIOBJ handle)
     CGdiObject* object;
     switch (::GetObjectType(handle)) {
     case OBJ_PEN:
+    case OBJ_EXTPEN:
         object = new CPen;
         break;
     case OBJ_BRUSH:

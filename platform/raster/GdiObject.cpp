@@ -8,6 +8,7 @@
 #include "platform/raster/DeviceContextInternal.h"
 #include "platform/raster/GdiConstants.h"
 #include "platform/raster/GdiObjectInternal.h"
+#include "platform/raster/PenInternal.h"
 #include "platform/raster/TestHooks.h"
 
 namespace platform {
@@ -104,7 +105,11 @@ DWORD GetObjectType(HGDIOBJ handle)
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    return object->Type();
+    // Every pen is OBJ_PEN within; callers are told which were made by ExtCreatePen.
+    const DWORD type = object->Type();
+    if (type == OBJ_PEN && static_cast<const platform::PenObject&>(*object).m_extended)
+        return OBJ_EXTPEN;
+    return type;
 }
 
 int GetObject(HGDIOBJ handle, int size, LPVOID buffer)

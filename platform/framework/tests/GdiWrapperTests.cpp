@@ -45,6 +45,8 @@ TEST_F(GdiWrapperTest, TemporaryWrappersHaveTheHandlesKindAndLeaveItAlive)
 {
     HBITMAP bitmap = ::CreateBitmap(4, 4, 1, 1, nullptr);
     HRGN region = ::CreateRectRgn(0, 0, 2, 2);
+    const LOGBRUSH green { BS_SOLID, RGB(0, 255, 0), 0 };
+    HPEN extended = ::ExtCreatePen(PS_GEOMETRIC | PS_SOLID, 4, &green, 0, nullptr);
     const struct {
         HGDIOBJ handle;
         CRuntimeClass* kind;
@@ -54,6 +56,7 @@ TEST_F(GdiWrapperTest, TemporaryWrappersHaveTheHandlesKindAndLeaveItAlive)
         { ::GetStockObject(DEFAULT_PALETTE), RUNTIME_CLASS(CPalette) },
         { bitmap, RUNTIME_CLASS(CBitmap) },
         { region, RUNTIME_CLASS(CRgn) },
+        { extended, RUNTIME_CLASS(CPen) },
     };
     for (const auto& c : cases) {
         CGdiObject* wrapper = CGdiObject::FromHandle(c.handle);
@@ -67,6 +70,7 @@ TEST_F(GdiWrapperTest, TemporaryWrappersHaveTheHandlesKindAndLeaveItAlive)
     EXPECT_EQ(::GetObjectType(region), DWORD(OBJ_REGION));
     ::DeleteObject(bitmap);
     ::DeleteObject(region);
+    ::DeleteObject(extended);
 }
 
 TEST_F(GdiWrapperTest, StockObjectsAreNeverDeleted)

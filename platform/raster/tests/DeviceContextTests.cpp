@@ -40,6 +40,40 @@ TEST(GdiObjects, StockObjectsSurviveDeleteObject)
     EXPECT_EQ(GetObjectType(GetStockObject(NULL_PEN)), DWORD(OBJ_PEN));
 }
 
+// Pens of ExtCreatePen, cosmetic or geometric, are extended pens; the others are plain pens.
+TEST(GdiObjects, PensAnswerTheKindTheyWereMadeAs)
+{
+    const LOGBRUSH red { BS_SOLID, RGB(255, 0, 0), 0 };
+    const LOGPEN log { PS_DOT, { 1, 0 }, RGB(0, 0, 255) };
+    const DWORD dashes[] = { 4, 2 };
+    const struct {
+        const char* what;
+        HPEN pen;
+        DWORD type;
+    } cases[] = {
+        { "CreatePen", CreatePen(PS_SOLID, 3, RGB(1, 2, 3)), OBJ_PEN },
+        { "CreatePenIndirect", CreatePenIndirect(&log), OBJ_PEN },
+        { "cosmetic ExtCreatePen", ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &red, 0, nullptr), OBJ_EXTPEN },
+        { "geometric ExtCreatePen",
+            ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND, 9, &red, 0, nullptr), OBJ_EXTPEN },
+        { "geometric user style",
+            ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_JOIN_MITER, 5, &red, 2, dashes), OBJ_EXTPEN },
+    };
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.pen, nullptr);
+        EXPECT_EQ(GetObjectType(c.pen), c.type);
+        // Selected, it is the DC's pen whatever its kind.
+        HGDIOBJ old = SelectObject(dc, c.pen);
+        EXPECT_NE(old, nullptr);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), c.pen);
+        SelectObject(dc, old);
+        EXPECT_TRUE(DeleteObject(c.pen));
+    }
+    DeleteDC(dc);
+}
+
 TEST(GdiObjects, HandlesArePointerWide)
 {
     HBRUSH brush = CreateSolidBrush(0);
