@@ -112,13 +112,13 @@ HRESULT CompoundFileReader::WalkChain(const std::vector<uint32_t>& table, uint64
 }
 
 HRESULT CompoundFileReader::ReadSectors(
-    const std::vector<uint32_t>& chain, std::vector<uint8_t>& out, size_t bytes)
+    const std::vector<uint32_t>& chain, std::vector<uint8_t>& out, size_t bytes, bool shortEnd)
 {
     out.assign(bytes, 0);
     StreamExtent extent;
     extent.size = bytes;
     extent.sectors = chain;
-    return bytes ? Read(extent, 0, out.data(), bytes) : S_OK;
+    return bytes ? ReadBytes(extent, 0, out.data(), bytes, shortEnd) : S_OK;
 }
 
 HRESULT CompoundFileReader::LoadFat(const uint8_t* header)
@@ -156,7 +156,7 @@ HRESULT CompoundFileReader::LoadFat(const uint8_t* header)
     StreamExtent extent;
     extent.size = size_t(fatCount) * m_sectorSize;
     extent.sectors = std::move(fatSectors);
-    HRESULT hr = Read(extent, 0, reinterpret_cast<uint8_t*>(m_fat.data()), size_t(extent.size));
+    HRESULT hr = ReadBytes(extent, 0, reinterpret_cast<uint8_t*>(m_fat.data()), size_t(extent.size), true);
     if (FAILED(hr))
         return hr;
     if constexpr (std::endian::native != std::endian::little)
@@ -174,7 +174,7 @@ HRESULT CompoundFileReader::LoadDirectory()
     if (chain.empty())
         return STG_E_DOCFILECORRUPT;
     std::vector<uint8_t> bytes;
-    if (FAILED(hr = ReadSectors(chain, bytes, chain.size() * m_sectorSize)))
+    if (FAILED(hr = ReadSectors(chain, bytes, chain.size() * m_sectorSize, true)))
         return hr;
     size_t count = bytes.size() / DirEntrySize;
     m_entries.resize(count);
@@ -195,7 +195,7 @@ HRESULT CompoundFileReader::LoadMiniFat()
     if (FAILED(hr))
         return hr;
     std::vector<uint8_t> bytes;
-    if (FAILED(hr = ReadSectors(chain, bytes, chain.size() * m_sectorSize)))
+    if (FAILED(hr = ReadSectors(chain, bytes, chain.size() * m_sectorSize, true)))
         return hr;
     m_miniFat.resize(bytes.size() / 4);
     for (size_t i = 0; i < m_miniFat.size(); ++i)
@@ -214,7 +214,7 @@ HRESULT CompoundFileReader::LoadMiniStream()
     size_t needed = size_t((size + m_sectorSize - 1) / m_sectorSize);
     m_miniStreamResult = WalkChain(m_fat, m_sectorCount, root.startSector, needed, chain);
     if (SUCCEEDED(m_miniStreamResult))
-        m_miniStreamResult = ReadSectors(chain, m_miniStream, size_t(size));
+        m_miniStreamResult = ReadSectors(chain, m_miniStream, size_t(size), false);
     return m_miniStreamResult;
 }
 
@@ -279,6 +279,12 @@ bool CompoundFileReader::MappedRun(const StreamExtent& extent, uint64_t offset, 
 
 HRESULT CompoundFileReader::Read(const StreamExtent& extent, uint64_t offset, uint8_t* out, size_t count)
 {
+    return ReadBytes(extent, offset, out, count, false);
+}
+
+HRESULT CompoundFileReader::ReadBytes(
+    const StreamExtent& extent, uint64_t offset, uint8_t* out, size_t count, bool shortEnd)
+{
     if (extent.mini) {
         while (count) {
             size_t index = size_t(offset / MiniSectorSize), within = size_t(offset % MiniSectorSize);
@@ -315,7 +321,10 @@ HRESULT CompoundFileReader::Read(const StreamExtent& extent, uint64_t offset, ui
             if (got < n && at + got < m_fileSize)
                 return STG_E_READFAULT;
         }
-        std::fill(out + got, out + n, 0); // a short last sector reads as zeros
+        // Bytes past the end the file had when it was opened were never written.
+        if (got < n && !shortEnd)
+            return STG_E_DOCFILECORRUPT;
+        std::fill(out + got, out + n, 0);
         out += n;
         offset += n;
         count -= n;

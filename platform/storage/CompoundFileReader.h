@@ -40,7 +40,8 @@ public:
     // Follows a stream entry's chain; STG_E_DOCFILECORRUPT for a broken, looping or short chain.
     HRESULT Extent(const DirEntry& entry, StreamExtent& extent);
     // Reads count bytes at offset of a stream; the range lies within the extent's size.
-    // STG_E_READFAULT when the file lost those bytes since it was opened.
+    // STG_E_READFAULT when the file lost those bytes since it was opened, STG_E_DOCFILECORRUPT when
+    // they lie past the end it had then.
     HRESULT Read(const StreamExtent& extent, uint64_t offset, uint8_t* out, size_t count);
     // Where a stream offset lies within a host page of the file (0 for mini streams, held in memory).
     size_t PageOffset(const StreamExtent& extent, uint64_t offset) const;
@@ -61,7 +62,11 @@ private:
     HRESULT LoadDirectory();
     HRESULT LoadMiniFat();
     HRESULT LoadMiniStream();
-    HRESULT ReadSectors(const std::vector<uint32_t>& chain, std::vector<uint8_t>& out, size_t bytes);
+    // With shortEnd, the bytes of a short last sector of the file that are not there read as zeros,
+    // as a table's unused entries (a writer need not pad the file to a whole sector).
+    HRESULT ReadSectors(
+        const std::vector<uint32_t>& chain, std::vector<uint8_t>& out, size_t bytes, bool shortEnd);
+    HRESULT ReadBytes(const StreamExtent& extent, uint64_t offset, uint8_t* out, size_t count, bool shortEnd);
     // Walks a chain of table from start; with a needed count, exactly that many links.
     static HRESULT WalkChain(const std::vector<uint32_t>& table, uint64_t limit, uint32_t start,
         size_t needed, std::vector<uint32_t>& chain);

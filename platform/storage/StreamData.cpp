@@ -65,8 +65,8 @@ HRESULT StreamData::ReadOutside(uint64_t offset, void* out, size_t count, size_t
         return S_OK;
     }
     if (FAILED(hr = ReadAhead(offset, count, size))) {
-        // The file may have lost only bytes past the request: read the request alone.
-        if (hr != STG_E_READFAULT
+        // The file may lack only bytes past the request: read the request alone.
+        if ((hr != STG_E_READFAULT && hr != STG_E_DOCFILECORRUPT)
             || FAILED(hr = m_reader->Read(m_extent, offset, static_cast<uint8_t*>(out), count)))
             return hr;
         got = count;

@@ -108,8 +108,10 @@ protected:
     }
 
     // Follows each plan on a stream of the file, checking every piece against the stored bytes: through
-    // the stream on the mapped file, and through the stream's data with the file read by pread.
-    void CheckPlans(const std::string& file, const std::u16string& name, const std::vector<uint8_t>& stored)
+    // the stream on the mapped file, and through the stream's data with the file read by pread. Pieces
+    // that reach past the first `present` bytes, those the file holds, fail and give none.
+    void CheckPlans(const std::string& file, const std::u16string& name, const std::vector<uint8_t>& stored,
+        uint64_t present = UINT64_MAX)
     {
         Ref<IStorage> root;
         ASSERT_EQ(S_OK, StgOpenStorage(m_dir.Path(file).c_str(), nullptr, 0x10010, nullptr, 0, &root));
@@ -134,18 +136,25 @@ protected:
                     SCOPED_TRACE(piece.offset);
                     std::vector<uint8_t> bytes(piece.count);
                     size_t got = 0;
+                    HRESULT hr;
                     if (mapped) {
                         LARGE_INTEGER move;
                         move.QuadPart = int64_t(piece.offset);
                         ASSERT_EQ(S_OK, stream->Seek(move, STREAM_SEEK_SET, nullptr));
                         ULONG read = 0;
-                        ASSERT_EQ(S_OK, stream->Read(bytes.data(), piece.count, &read));
+                        hr = stream->Read(bytes.data(), piece.count, &read);
                         got = read;
                     } else {
-                        ASSERT_EQ(S_OK, data.Read(piece.offset, bytes.data(), piece.count, got));
+                        hr = data.Read(piece.offset, bytes.data(), piece.count, got);
                     }
                     size_t begin = size_t(std::min<uint64_t>(piece.offset, stored.size()));
                     size_t end = std::min(stored.size(), begin + piece.count);
+                    if (end > present && end > begin) {
+                        EXPECT_EQ(STG_E_DOCFILECORRUPT, hr);
+                        EXPECT_EQ(0u, got);
+                        continue;
+                    }
+                    ASSERT_EQ(S_OK, hr);
                     ASSERT_EQ(end - begin, got);
                     bytes.resize(got);
                     ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), stored.begin() + ptrdiff_t(begin)));
@@ -167,7 +176,10 @@ TEST_F(ReadPieceTest, PiecesOfAStreamInTheMiniStream)
     CheckPlans("pieces.stg", u"Small", Pattern(SmallSize, 8));
 }
 
-TEST_F(ReadPieceTest, PiecesOfAStreamWhoseLastSectorIsShortReadItsMissingBytesAsZeros)
+// A file that ends inside a stream's last sector: with all of the stream's bytes there (a writer
+// that did not pad its last sector) the stream reads whole; with some of them missing, the pieces
+// that reach them fail and the others read as stored.
+TEST_F(ReadPieceTest, PiecesOfAStreamWhoseLastSectorIsShort)
 {
     std::vector<uint8_t> file = ReadFileBytes(m_dir.Host("pieces.stg"));
     std::shared_ptr<CompoundFileReader> reader;
@@ -181,17 +193,24 @@ TEST_F(ReadPieceTest, PiecesOfAStreamWhoseLastSectorIsShortReadItsMissingBytesAs
         }
     }
     ASSERT_EQ(LargeSize, extent.size);
-    // The file ends 100 bytes into the stream's last sector, whichever sector of the file that is.
-    uint64_t end = uint64_t(extent.sectors.back() + 1) * 512 + 100;
-    ASSERT_LE(end, file.size());
-    file.resize(size_t(end));
-    WriteFileBytes(m_dir.Host("short.stg"), file);
-    std::vector<uint8_t> stored = Pattern(LargeSize, 7);
-    for (size_t i = 0; i < LargeSize; ++i)
-        if (uint64_t(extent.sectors[i / 512] + 1) * 512 + i % 512 >= end)
-            stored[i] = 0;
-    ASSERT_NE(Pattern(LargeSize, 7), stored);
-    CheckPlans("short.stg", u"Large", stored);
+    const uint64_t lastSector = uint64_t(extent.sectors.back() + 1) * 512;
+    const struct {
+        const char* what;
+        uint64_t present; // the stream's bytes left in the file
+    } cuts[] = {
+        { "after the stream's last byte", LargeSize },
+        { "100 bytes into its last sector", LargeSize / 512 * 512 + 100 },
+        { "one byte short", LargeSize - 1 },
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        std::vector<uint8_t> shortFile = file;
+        const uint64_t end = lastSector + cut.present % 512;
+        ASSERT_LE(end, file.size());
+        shortFile.resize(size_t(end));
+        WriteFileBytes(m_dir.Host("short.stg"), shortFile);
+        CheckPlans("short.stg", u"Large", Pattern(LargeSize, 7), cut.present);
+    }
 }
 
 TEST_F(ReadPieceTest, PiecesOfAStreamWhoseSectorsAreOutOfOrder)
