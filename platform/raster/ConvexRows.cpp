@@ -10,23 +10,21 @@ namespace platform {
 
 namespace {
 
-    // The first column of row y on the far side of the parts' line; past every column when the
-    // whole row lies on one side.
-    LONG SplitColumn(const ConvexParts& parts, LONG y)
-    {
-        const double dx = parts.through.x - parts.from.x, dy = parts.through.y - parts.from.y;
-        if (!parts.split || dy == 0)
-            return INT_MAX;
-        const double at = parts.from.x + dx * (double(y) - parts.from.y) / dy;
-        return LONG(std::ceil(std::clamp(at, -0x1p30, 0x1p30)));
-    }
-
     bool RowOrder(const Span& a, const Span& b)
     {
         return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
     }
 
 } // namespace
+
+LONG SplitColumn(const ConvexParts& parts, LONG y)
+{
+    const double dx = parts.through.x - parts.from.x, dy = parts.through.y - parts.from.y;
+    if (!parts.split || dy == 0)
+        return INT_MAX;
+    const double at = parts.from.x + dx * (double(y) - parts.from.y) / dy;
+    return LONG(std::ceil(std::clamp(at, -0x1p30, 0x1p30)));
+}
 
 void JoinConvexRows(std::vector<Span>& spans, const ConvexParts& parts)
 {

@@ -18,6 +18,10 @@ struct ConvexParts {
     PointF through {};
 };
 
+// The first column of row y on the far side of the parts' line; past every column when the whole
+// row lies on one side.
+LONG SplitColumn(const ConvexParts& parts, LONG y);
+
 // Each row of spans in row order (each row's apart and in column order) joined into one run from
 // its first pixel to its last, or one on either side of the parts' line.
 void JoinConvexRows(std::vector<Span>& spans, const ConvexParts& parts);

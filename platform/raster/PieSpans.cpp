@@ -52,9 +52,38 @@ namespace {
         return std::abs(v - ((v + 0x1.8p52) - 0x1.8p52));
     }
 
+    // SplitColumn(parts, y) for rows [top, top + count), into columns[0, count); one more column
+    // may be written past them.
+    void SplitColumns(const ConvexParts& parts, LONG top, size_t count, LONG* columns)
+    {
+        const double dx = parts.through.x - parts.from.x, dy = parts.through.y - parts.from.y;
+        if (!parts.split || dy == 0) {
+            std::fill(columns, columns + count, LONG(INT32_MAX));
+            return;
+        }
+        size_t r = 0;
+#if defined(__SSE2__)
+        // Two rows at once by the same steps; the ceiling of a value held within 2^30 is its
+        // truncation, one more when that lies below it.
+        const __m128d fromX = _mm_set1_pd(parts.from.x), fromY = _mm_set1_pd(parts.from.y);
+        const __m128d across = _mm_set1_pd(dx), down = _mm_set1_pd(dy);
+        const __m128d low = _mm_set1_pd(-0x1p30), high = _mm_set1_pd(0x1p30), unit = _mm_set1_pd(1.0);
+        for (; r < count; r += 2) {
+            const __m128d y = _mm_set_pd(double(top) + double(r + 1), double(top) + double(r));
+            __m128d at = _mm_add_pd(fromX, _mm_div_pd(_mm_mul_pd(across, _mm_sub_pd(y, fromY)), down));
+            at = _mm_min_pd(_mm_max_pd(at, low), high);
+            const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(at));
+            const __m128d ceiling = _mm_add_pd(whole, _mm_and_pd(_mm_cmplt_pd(whole, at), unit));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + r), _mm_cvttpd_epi32(ceiling));
+        }
+#endif
+        for (; r < count; ++r)
+            columns[r] = SplitColumn(parts, top + LONG(r));
+    }
+
 } // namespace
 
-bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans)
+bool PieSpans(TracedOutline& traced, const RECT& limit, const ConvexParts& parts, std::vector<Span>& spans)
 {
     spans.clear();
     TracedPoints points(traced);
@@ -94,6 +123,9 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
     for (size_t i = 0; i < n && !overflow; ++i) {
         const size_t j = i + 1 < n ? i + 1 : 0;
         const LONG ci = ceilings[i], cj = ceilings[j];
+        // An edge that crosses no row, as most of a flat stretch of the arc.
+        if (ci == cj)
+            continue;
         const bool down = ci < cj;
         const LONG from = std::max(std::min(ci, cj), lo), to = std::min(std::max(ci, cj), hi);
         PointF a = outline[down ? i : j], b = outline[down ? j : i];
@@ -162,110 +194,83 @@ bool PieSpans(TracedOutline& traced, const RECT& limit, std::vector<Span>& spans
     }
     if (overflow)
         return false;
-    // Each row's interior, widened by every outline run that meets it; the others wait apart.
-    std::unique_ptr<Run[]> joined(new Run[rows]);
+    // Each row's pixels on either side of the parts' line, from the first to the last: the
+    // interior's between its two crossings, widened by the outline's pixels.
+    std::unique_ptr<LONG[]> split(new LONG[rows + 1]);
+    SplitColumns(parts, lo, rows, split.get());
+    std::unique_ptr<Run[]> sides(new Run[rows * 2]);
     for (size_t r = 0; r < rows; ++r) {
+        const LONG s = split[r];
         const LONG c0 = crossings[r * 2], c1 = crossings[r * 2 + 1];
-        joined[r] = c0 != NoCrossing && c1 != NoCrossing ? Run { std::min(c0, c1), std::max(c0, c1) }
-                                                         : Run { 0, 0 };
+        const bool both = c0 != NoCrossing && c1 != NoCrossing;
+        const LONG a = both ? std::min(c0, c1) : 0, b = both ? std::max(c0, c1) : 0;
+        sides[r * 2] = a < std::min(b, s) ? Run { a, std::min(b, s) } : Run { INT32_MAX, INT32_MIN };
+        sides[r * 2 + 1] = std::max(a, s) < b ? Run { std::max(a, s), b } : Run { INT32_MAX, INT32_MIN };
     }
-
-    // The outline: one-pixel lines between the rounded points, the last pixel of each left to the
-    // next.
-    std::vector<Span> apart;
-    auto add = [all = joined.get(), top = lo, aside = &apart](LONG y, LONG x0, LONG x1) {
-        Run& row = all[y - top];
-        if ((row.x0 < row.x1) & (x0 <= row.x1) & (x1 >= row.x0)) {
-            row.x0 = std::min(row.x0, x0);
-            row.x1 = std::max(row.x1, x1);
-        } else {
-            aside->push_back(Span { y, x0, x1 });
+    auto add = [&](LONG y, LONG x0, LONG x1) {
+        const size_t r = size_t(y - lo);
+        const LONG s = split[r];
+        Run& leftSide = sides[r * 2];
+        Run& rightSide = sides[r * 2 + 1];
+        if (x0 < s) {
+            leftSide.x0 = std::min(leftSide.x0, x0);
+            leftSide.x1 = std::max(leftSide.x1, std::min(x1, s));
         }
+        if (x1 > s) {
+            rightSide.x0 = std::min(rightSide.x0, std::max(x0, s));
+            rightSide.x1 = std::max(rightSide.x1, x1);
+        }
+    };
+    // One pixel goes to its side of the line with no branch.
+    auto visit = [&](LONG x, LONG y) {
+        const size_t r = size_t(y - lo);
+        Run& side = sides[r * 2 + size_t(x >= split[r])];
+        side.x0 = std::min(side.x0, x);
+        side.x1 = std::max(side.x1, x + 1);
     };
     auto inside = [&](POINT p) {
         return (p.x >= limit.left) & (p.x < limit.right) & (p.y >= limit.top) & (p.y < limit.bottom);
     };
-    // Pixels in line order touch the one before while the lines stay inside the limit: a pixel in
-    // the pending run's row joins it, and the pending run goes to its row when one does not.
-    const LONG noRow = lo - 1;
-    LONG pendingY = noRow, pendingX0 = 0, pendingX1 = 0;
-    auto flush = [&]() {
-        if (pendingY != noRow)
-            add(pendingY, pendingX0, pendingX1);
-        pendingY = noRow;
-    };
-    auto visit = [&](LONG x, LONG y) {
-        if (y == pendingY) {
-            pendingX0 = std::min(pendingX0, x);
-            pendingX1 = std::max(pendingX1, x + 1);
-            return;
-        }
-        flush();
-        pendingY = y;
-        pendingX0 = x;
-        pendingX1 = x + 1;
-    };
-    int64_t position = 0;
-    const POINT first = rounded[0];
-    POINT p = first;
+    // The outline: one-pixel lines between the rounded points, the last pixel of each left to the
+    // next.
+    POINT p = rounded[0];
+    bool pInside = inside(p);
     for (size_t i = 0; i < n; ++i) {
         const POINT q = rounded[i + 1 < n ? i + 1 : 0];
+        const bool qInside = inside(q);
         const LONG dx = q.x - p.x, dy = q.y - p.y;
-        const LONG steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-        if ((steps <= 2) & inside(p) & inside(q)) {
+        const LONG ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+        if ((ax <= 2) & (ay <= 2) & pInside & qInside) {
             // Mostly the next point is a neighbour or one further: the line is its first pixel,
-            // and for two steps the one straight or diagonally on.
-            // The second pixel is found with no branch: with one step it is the first again.
-            if (steps > 0)
-                visit(p.x, p.y);
-            const LONG two = steps == 2;
-            visit(p.x + two * ((dx > 0) - (dx < 0)), p.y + two * ((dy > 0) - (dy < 0)));
-        } else if (steps > 0
+            // and for two steps the one straight or diagonally on (a step of d - d / 2 each way).
+            // With none or one step the second pixel is the first again: a point that does not
+            // move is the next line's first pixel, or the whole outline.
+            const LONG two = (ax == 2) | (ay == 2);
+            visit(p.x, p.y);
+            visit(p.x + two * (dx - dx / 2), p.y + two * (dy - dy / 2));
+        } else if ((ax | ay) != 0
             && !(std::max(p.x, q.x) < limit.left || std::min(p.x, q.x) >= limit.right
                 || std::max(p.y, q.y) < limit.top || std::min(p.y, q.y) >= limit.bottom)) {
             // A long line, such as a radius, or one leaving the limit: a row at a time.
-            flush();
             LineRuns(p, q, limit, add);
         }
-        position += steps;
         p = q;
+        pInside = qInside;
     }
-    if (position == 0 && inside(first))
-        visit(first.x, first.y);
-    flush();
-    std::stable_sort(apart.begin(), apart.end(), [](const Span& a, const Span& b) { return a.y < b.y; });
-
-    // Each row: its widened interior, merged with the runs apart from it. Rows with none apart
-    // are written in place, the spans' count kept apart from the vector.
-    spans.resize(rows + apart.size());
+    spans.resize(rows * 2);
     size_t count = 0;
-    std::vector<Run> row;
-    auto next = apart.begin();
     for (size_t r = 0; r < rows; ++r) {
         const LONG y = lo + LONG(r);
-        const Run& inner = joined[r];
-        if (next == apart.end() || next->y != y) {
-            spans[count] = Span { y, inner.x0, inner.x1 };
-            count += inner.x0 < inner.x1;
+        const Run l = sides[r * 2], h = sides[r * 2 + 1];
+        const bool hasLeft = l.x0 < l.x1, hasRight = h.x0 < h.x1;
+        if (hasLeft & hasRight & (l.x1 >= h.x0)) {
+            spans[count++] = Span { y, l.x0, h.x1 };
             continue;
         }
-        row.clear();
-        if (inner.x0 < inner.x1)
-            row.push_back(inner);
-        for (; next != apart.end() && next->y == y; ++next)
-            row.push_back(Run { next->x0, next->x1 });
-        // A row's union holds no more spans than the runs it joins.
-        std::sort(row.begin(), row.end(), [](const Run& a, const Run& b) { return a.x0 < b.x0; });
-        Run current = row[0];
-        for (size_t k = 1; k < row.size(); ++k) {
-            if (row[k].x0 <= current.x1) {
-                current.x1 = std::max(current.x1, row[k].x1);
-                continue;
-            }
-            spans[count++] = Span { y, current.x0, current.x1 };
-            current = row[k];
-        }
-        spans[count++] = Span { y, current.x0, current.x1 };
+        spans[count] = Span { y, l.x0, l.x1 };
+        count += hasLeft;
+        spans[count] = Span { y, h.x0, h.x1 };
+        count += hasRight;
     }
     spans.resize(count);
     return true;

@@ -614,9 +614,10 @@ namespace {
             if (figure == ArcFigure::Pie) {
                 const ConvexParts parts { true, centre, OnEllipse(*box, (t0 + t1) / 2) };
                 std::vector<Span> spans;
-                if (!PieSpans(traced, limit, spans))
+                if (!PieSpans(traced, limit, parts, spans)) {
                     spans = FilledOutlineSpans(std::move(traced), ALTERNATE, limit);
-                JoinConvexRows(spans, parts);
+                    JoinConvexRows(spans, parts);
+                }
                 PaintSpans(*dc, spans, SelectedBrushFill(*dc, true), 0xF0);
                 return TRUE;
             }
