@@ -1,5 +1,7 @@
 #include "render/DiscRows.h"
 
+#include "render/DiscRowsQuarter.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -668,6 +670,10 @@ bool DiscRows(int x, int y, int r, int width, int height, std::vector<FigureRun>
     // A centre far above or below the surface would make those rows many more than its own.
     if (end - top > 2 * height + 64)
         return false;
+    // Mostly no decision lies near a point or crossing, and the upper left quarter gives the rest.
+    if (QuarterDiscRows(x, y, r, width, height, rows))
+        return true;
+    rows.assign(size_t(height), FigureRun { 0, 0 });
     DiscOutline outline(x, y, r, top);
     outline.SettleDecisions();
     const int n = outline.Count(), half = outline.Half(), turnX = outline.TurnX(), turnY = outline.TurnY();

@@ -58,6 +58,46 @@ public:
         return rows;
     }
 
+    // Whether the surface's bits after Ellipse(x - r, y - r, x + r, y + r) are those of `runs` (one a
+    // row, black on white); the first row that differs, as runs of each, in `difference`.
+    bool DrawnIs(int x, int y, int r, const std::vector<FigureRun>& runs, std::string& difference)
+    {
+        PatBlt(m_dc, 0, 0, m_width, m_height, WHITENESS);
+        Ellipse(m_dc, x - r, y - r, x + r, y + r);
+        GetBitmapBits(m_bitmap, LONG(m_bits.size()), m_bits.data());
+        // The padding past the width is the surface's.
+        std::vector<BYTE> expected = m_bits;
+        for (int row = 0; row < m_height; ++row) {
+            BYTE* bits = expected.data() + size_t(row) * size_t(m_stride);
+            Set(bits, 0, m_width, true);
+            Set(bits, runs[size_t(row)].x0, runs[size_t(row)].x1, false);
+        }
+        if (expected == m_bits)
+            return true;
+        for (int row = 0; row < m_height; ++row) {
+            const size_t at = size_t(row) * size_t(m_stride);
+            if (!std::equal(m_bits.begin() + long(at), m_bits.begin() + long(at + size_t(m_stride)),
+                    expected.begin() + long(at))) {
+                difference = "row " + std::to_string(row) + ": drawn " + Drawn(x, y, r)[size_t(row)]
+                    + "found " + Run(runs[size_t(row)].x0, runs[size_t(row)].x1);
+                break;
+            }
+        }
+        return false;
+    }
+
+    // Pixels [x0, x1) of a row white or black.
+    static void Set(BYTE* bits, int x0, int x1, bool white)
+    {
+        auto set = [&](int at, BYTE mask) { bits[at] = BYTE(white ? bits[at] | mask : bits[at] & ~mask); };
+        for (; x0 < x1 && x0 % 8 != 0; ++x0)
+            set(x0 / 8, BYTE(0x80 >> (x0 % 8)));
+        for (; x0 + 8 <= x1; x0 += 8)
+            bits[x0 / 8] = white ? 0xFF : 0x00;
+        for (; x0 < x1; ++x0)
+            set(x0 / 8, BYTE(0x80 >> (x0 % 8)));
+    }
+
     static std::string Run(int x0, int x1) { return std::to_string(x0) + "-" + std::to_string(x1) + " "; }
 
 private:
@@ -128,6 +168,39 @@ TEST(DiscRows, MatchTheTransitionsDiscsOnAFullHdMask)
     for (int half = 1; half <= 2 * Steps + 4; ++half) {
         const int r = int(half * step / 2 + 0.5);
         ASSERT_EQ(Found(W / 2, H / 2, r, W, H), surface.Drawn(W / 2, H / 2, r)) << "radius " << r;
+    }
+}
+
+// Every radius from the smallest taken to past a full HD mask's corners, centred on the mask, on a
+// half pixel of a surface of odd size, off the middle, on two corners, on every side of the surface:
+// the discs whose rows are found are the pixels Ellipse paints.
+TEST(DiscRows, MatchTheDrawnEllipseAtEveryRadius)
+{
+    struct Case {
+        int width, height;
+        int x, y;
+    } cases[] = {
+        { 1920, 1080, 960, 540 },
+        { 641, 361, 320, 180 },
+        { 640, 360, 101, 77 },
+        { 640, 360, 0, 0 },
+        { 640, 360, -50, 200 },
+        { 640, 360, 300, 400 },
+        { 640, 360, 700, 180 },
+        { 640, 360, 320, -30 },
+        { 640, 360, 639, 359 },
+    };
+    for (const Case& c : cases) {
+        Surface surface(c.width, c.height);
+        std::vector<FigureRun> runs;
+        std::string difference;
+        for (int r = 8; r <= 1200; ++r) {
+            if (!DiscRows(c.x, c.y, r, c.width, c.height, runs))
+                continue;
+            ASSERT_TRUE(surface.DrawnIs(c.x, c.y, r, runs, difference))
+                << c.width << "x" << c.height << " surface, centre " << c.x << ", " << c.y << ", radius " << r
+                << ", " << difference;
+        }
     }
 }
 
