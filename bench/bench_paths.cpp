@@ -3,10 +3,12 @@
 // metafile, sub-pixel dashes of a geometric pen, dashes along lines far longer than the picture,
 // WidenPath of a wide pen along a long path and of a star across thousands of pixels, of fine
 // dashes of a pen thousands of pixels wide and of a curve of many short segments with pens thousands
-// of pixels wide, and fine dashes of a pen far wider than the picture along a curve.
+// of pixels wide, fine dashes of a pen far wider than the picture along a curve, and a staircase of
+// thousands of unit steps stroked with a pen thousands of pixels wide.
 // Run with PLATFORM_BACKEND=headless.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -274,6 +276,48 @@ void BM_StrokeFineDashesHugePen(benchmark::State& state)
     DeleteObject(pen);
 }
 
+// A staircase of 12,800 unit steps, as a widened outline is, stroked with a geometric pen 5,400
+// pixels wide and round-capped, its joins round or mitred; against the straight line between its
+// ends with that pen. The staircase passes the picture so far from it that the pen's edge crosses
+// the picture (the argument 618) or just misses it (1000).
+void StrokeStaircase(benchmark::State& state, DWORD join)
+{
+    Picture picture;
+    std::vector<POINT> stairs;
+    POINT at { -3200, LONG(state.range(0)) };
+    for (int i = 0; i < 12800; ++i) {
+        stairs.push_back(at);
+        (i % 2 ? at.y : at.x) += 1;
+    }
+    const POINT straight[] = { stairs.front(), stairs.back() };
+    LOGBRUSH brush { BS_SOLID, RGB(255, 255, 255), 0 };
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | join, 5400, &brush, 0, nullptr);
+    HGDIOBJ old = SelectObject(picture.dc, pen);
+    double stairsTime = 0, straightTime = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        Polyline(picture.dc, stairs.data(), int(stairs.size()));
+        auto t1 = std::chrono::steady_clock::now();
+        Polyline(picture.dc, straight, 2);
+        auto t2 = std::chrono::steady_clock::now();
+        stairsTime += std::chrono::duration<double>(t1 - t0).count();
+        straightTime += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["vs_straight"] = stairsTime / straightTime;
+    SelectObject(picture.dc, old);
+    DeleteObject(pen);
+}
+
+void BM_StrokeStaircaseRoundJoins(benchmark::State& state)
+{
+    StrokeStaircase(state, PS_JOIN_ROUND);
+}
+
+void BM_StrokeStaircaseMiterJoins(benchmark::State& state)
+{
+    StrokeStaircase(state, PS_JOIN_MITER);
+}
+
 } // namespace
 
 BENCHMARK(BM_PathToRegionHugeRectangle)->Unit(benchmark::kMillisecond);
@@ -290,3 +334,5 @@ BENCHMARK(BM_WidenPathFlattenedCurveWidePen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathFlattenedCurveRoundJoins)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidenPathDashedFlattenedCurve)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeFineDashesHugePen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeStaircaseRoundJoins)->Arg(618)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeStaircaseMiterJoins)->Arg(618)->Arg(1000)->Unit(benchmark::kMillisecond);

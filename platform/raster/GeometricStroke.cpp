@@ -28,7 +28,7 @@ namespace {
         double area = 0;
         for (size_t i = 0; i < o.size(); ++i) {
             const PointF& a = o[i];
-            const PointF& b = o[(i + 1) % o.size()];
+            const PointF& b = o[i + 1 < o.size() ? i + 1 : 0];
             area += a.x * b.y - b.x * a.y;
         }
         if (area < 0)
@@ -54,11 +54,16 @@ namespace {
         double Inner() const { return r * std::cos(Pi / double(turns.size())); }
     };
 
-    // The disc around c, or nothing when it cannot reach the limit.
+    // The disc around c, or nothing when it cannot reach the limit: its polygon lies within r of c,
+    // so one farther than that and a pixel from every pixel of the limit holds none of them.
     void Disc(std::vector<Outline>& parts, PointF c, const DiscShape& shape, const RECT& limit)
     {
         const double r = shape.r;
         if (c.x + r < limit.left || c.x - r > limit.right || c.y + r < limit.top || c.y - r > limit.bottom)
+            return;
+        const double dx = std::max({ double(limit.left) - c.x, c.x - double(limit.right - 1), 0.0 });
+        const double dy = std::max({ double(limit.top) - c.y, c.y - double(limit.bottom - 1), 0.0 });
+        if (dx * dx + dy * dy > (r + 1) * (r + 1))
             return;
         Outline disc;
         disc.reserve(shape.turns.size());
@@ -370,7 +375,7 @@ namespace {
         Outline kept;
         for (size_t i = 0; i < o.size(); ++i) {
             const PointF& a = o[i];
-            const PointF& b = o[(i + 1) % o.size()];
+            const PointF& b = o[i + 1 < o.size() ? i + 1 : 0];
             const double da = ahead(a), db = ahead(b);
             if (da <= 0)
                 kept.push_back(a);

@@ -139,7 +139,7 @@ namespace {
         double area = 0;
         for (size_t i = 0; i < n; ++i) {
             const PointF& a = part[i];
-            const PointF& b = part[(i + 1) % n];
+            const PointF& b = part[i + 1 < n ? i + 1 : 0];
             area += (a.x - centre.x) * (b.y - centre.y) - (b.x - centre.x) * (a.y - centre.y);
         }
         constexpr double Pi = 3.14159265358979323846;
@@ -170,7 +170,7 @@ namespace {
             }
             for (size_t i = 0; i < (circle ? 0 : n); ++i) {
                 const PointF& p = part[i];
-                const PointF& q = part[(i + 1) % n];
+                const PointF& q = part[i + 1 < n ? i + 1 : 0];
                 const double dp = inside(p), dq = inside(q);
                 const bool pNear = !(dp >= margin), qNear = !(dq >= margin);
                 if (pNear)
@@ -221,7 +221,7 @@ namespace {
             double top = HUGE_VAL, bottom = -HUGE_VAL;
             for (size_t i = 0; i < n; ++i) {
                 const PointF& a = part[i];
-                const PointF& b = part[(i + 1) % n];
+                const PointF& b = part[i + 1 < n ? i + 1 : 0];
                 if ((a.x < x) == (b.x < x))
                     continue;
                 const double y = a.y + (b.y - a.y) * ((x - a.x) / (b.x - a.x));
@@ -261,12 +261,21 @@ bool StrokePartHoldsLimit(const Outline& part, const RECT& limit)
         return false;
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     double area = 0;
+    // The point nearest the limit's middle: a part that does not hold the limit most likely shows
+    // it on the sides there, so they are looked at first.
+    const double mx = (double(limit.left) + double(limit.right)) / 2,
+                 my = (double(limit.top) + double(limit.bottom)) / 2;
+    double nearest = HUGE_VAL;
+    size_t near = 0;
     for (size_t i = 0; i < part.size(); ++i) {
         const PointF& a = part[i];
-        const PointF& b = part[(i + 1) % part.size()];
+        const PointF& b = part[i + 1 < part.size() ? i + 1 : 0];
         x0 = std::min(x0, a.x), x1 = std::max(x1, a.x);
         y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
         area += a.x * b.y - b.x * a.y;
+        const double d = (a.x - mx) * (a.x - mx) + (a.y - my) * (a.y - my);
+        if (d < nearest)
+            nearest = d, near = i;
     }
     const PointF corners[] = { { double(limit.left), double(limit.top) },
         { double(limit.right - 1), double(limit.top) }, { double(limit.left), double(limit.bottom - 1) },
@@ -277,15 +286,29 @@ bool StrokePartHoldsLimit(const Outline& part, const RECT& limit)
             && corners[3].y < y1 - Margin && area != 0))
         return false;
     const double turn = area > 0 ? 1 : -1;
-    for (size_t i = 0; i < part.size(); ++i) {
+    const size_t n = part.size();
+    for (size_t k = 0, i = near > 0 ? near - 1 : n - 1; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
         const PointF& a = part[i];
-        const PointF& b = part[(i + 1) % part.size()];
-        double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
-        if (length == 0)
+        const PointF& b = part[i + 1 < n ? i + 1 : 0];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        if (dx == 0 && dy == 0)
             continue;
-        for (const PointF& c : corners)
-            if (!(turn * (dx * (c.y - a.y) - dy * (c.x - a.x)) > Margin * length))
+        // The edge's length lies between the larger of |dx| and |dy| and their sum: only a corner
+        // between the two bounds needs it.
+        const double most = Margin * (std::abs(dx) + std::abs(dy)) * (1 + 1e-12);
+        const double least = Margin * std::max(std::abs(dx), std::abs(dy)) * (1 - 1e-12);
+        double length = -1;
+        for (const PointF& c : corners) {
+            const double inside = turn * (dx * (c.y - a.y) - dy * (c.x - a.x));
+            if (inside > most)
+                continue;
+            if (!(inside > least))
                 return false;
+            if (length < 0)
+                length = std::hypot(dx, dy);
+            if (!(inside > Margin * length))
+                return false;
+        }
     }
     return true;
 }
@@ -326,7 +349,7 @@ std::vector<Span> StrokePartSpans(
     for (const Outline& part : parts)
         for (size_t i = 0; i < part.size(); ++i) {
             const PointF& a = part[i];
-            const PointF& b = part[(i + 1) % part.size()];
+            const PointF& b = part[i + 1 < part.size() ? i + 1 : 0];
             if (a.y == b.y)
                 continue;
             any = true;
@@ -391,7 +414,7 @@ std::vector<Span> StrokePartSpans(
     auto addEdges = [&](const Outline& part, std::span<const Window> on) {
         const size_t n = part.size();
         for (size_t i = 0; i < n; ++i) {
-            PointF a = part[i], b = part[(i + 1) % n];
+            PointF a = part[i], b = part[i + 1 < n ? i + 1 : 0];
             if (a.y == b.y)
                 continue;
             int direction = b.y > a.y ? 1 : -1;
