@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -25,10 +26,16 @@ int Ceil(double v)
     return t + int(double(t) < v);
 }
 
+// The whole value nearest v, halves to even, for |v| below 2^51.
+double Nearest(double v)
+{
+    return (v + 0x1.8p52) - 0x1.8p52;
+}
+
 // How far v lies from the nearest whole value, for |v| below 2^51.
 double OffWhole(double v)
 {
-    return std::abs(v - ((v + 0x1.8p52) - 0x1.8p52));
+    return std::abs(v - Nearest(v));
 }
 
 // Columns of no pixel (a byte repeated, so that a table is set with memset).
@@ -180,15 +187,12 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
 
     const size_t points = size_t(half - r + 1);
     std::unique_ptr<double[]> coordinates(new double[2 * points]);
-    std::unique_ptr<int[]> pixels(new int[3 * points]);
     double* xs = coordinates.get() - r;
     double* ys = xs + points;
-    int* px = pixels.get() - r;
-    int* py = px + points;
-    int* pointRows = py + points;
     for (int pass = 0;; ++pass) {
-        // Four runs side by side from exact starts, each turned by the same steps as alone.
-        constexpr int Every = 32, Together = 4;
+        // Four runs side by side from exact starts, each turned by the same steps as alone: after
+        // 128 turns a sine or cosine lies within 1e-14 of the exact one, far inside the error.
+        constexpr int Every = 128, Together = 4;
         const double step = 2 * Pi / n, turnCos = std::cos(step), turnSin = std::sin(step);
         for (int group = start; group < half; group += Every * Together) {
             double c[Together], s[Together];
@@ -222,92 +226,114 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
         xs[half] = cx + radius * std::cos(t);
         ys[half] = cy - radius * std::sin(t);
     }
-    // Pixels and rows, and whether some point lies near a rounding across (a half pixel) or down (a
-    // half or whole pixel: twice y near a whole one).
-    bool near = false;
+    // Each point's pixel and row, and how near it lies to a rounding across (a half pixel) or down
+    // (a half or whole pixel: twice y near a whole one). Away from those the nearest whole values
+    // are the rounding and the ceiling, found side by side. The leftmost point's y lies half a pixel
+    // from the centre's row, and is rounded on its own.
+    std::unique_ptr<int[]> pixels(new int[5 * points]);
+    int* px = pixels.get() - r;
+    int* py = px + points;
+    int* pointRows = py + points;
+    int* crossing0 = pointRows + points;
+    int* crossing1 = crossing0 + points;
+    int near = 0;
     for (int j = start; j < half; ++j) {
-        const double px0 = xs[j], py0 = ys[j];
-        px[j] = RoundHalfAway(px0);
-        py[j] = RoundHalfAway(py0);
-        pointRows[j] = Ceil(py0);
-        near |= (OffWhole(px0 - 0.5) <= margin) | (OffWhole(2 * py0) <= 2 * margin);
+        const double u = xs[j], v = ys[j];
+        near |= int(std::abs((u - 0.5) - Nearest(u - 0.5)) <= margin);
+        near |= int(std::abs(2 * v - Nearest(2 * v)) <= 2 * margin);
+        px[j] = int(Nearest(u));
+        py[j] = int(Nearest(v));
+        pointRows[j] = int(Nearest(v + 0.5));
     }
     px[half] = RoundHalfAway(xs[half]);
     py[half] = RoundHalfAway(ys[half]);
     pointRows[half] = Ceil(ys[half]);
+    // Each edge's crossings of its first two rows (it crosses at most two), the first column right
+    // of each, and how near a pixel boundary those it crosses lie, past the error and so the
+    // boundaries turned over, which lie 2e-9 apart.
+    for (int j = start; j < half; ++j) {
+        const double dx = xs[j + 1] - xs[j], dy = ys[j + 1] - ys[j], slope = dy != 0 ? dx / dy : 0.0;
+        const double at0 = xs[j] + (double(pointRows[j]) - ys[j]) * slope, at1 = at0 + slope;
+        const double edgeMargin = 8 * error * (1 + std::abs(slope)) + 1e-9;
+        const int spanned = pointRows[j + 1] - pointRows[j];
+        const double off0 = std::abs(at0 - Nearest(at0)) - edgeMargin;
+        const double off1 = std::abs(at1 - Nearest(at1)) - edgeMargin;
+        near |= int(spanned >= 1) & int(off0 <= 0);
+        near |= int(spanned >= 2) & int(off1 <= 0);
+        crossing0[j] = int(Nearest(at0 + 0.5));
+        crossing1[j] = int(Nearest(at1 + 0.5));
+    }
     if (near)
         return false;
-
-    // For each upper row: the left side's pixels, the ones of its edges walked back (which turned
-    // over are the right side's) and its crossing, the first column right of it.
-    const int tableRows = std::max(hi - lo + 1, 0);
-    const size_t stride = size_t(tableRows) + 1;
+    // For each row the edges reach, from the first point's to the centre's: the left side's least
+    // and greatest pixel, those of its edges walked back (which turned over are the right side's)
+    // and its crossing, the first column right of it. One more entry above them takes what a row
+    // does not.
+    const int base = std::min({ lo, py[start], pointRows[start] }) - 1;
+    const size_t stride = size_t(y + 2 - base);
     std::unique_ptr<int[]> table(new int[5 * stride]);
-    int* lowF = table.get();
+    int* lowF = table.get() - base;
     int* lowR = lowF + stride;
     int* crossing = lowR + stride;
     int* highF = crossing + stride;
     int* highR = highF + stride;
-    std::memset(lowF, 0x3F, 3 * stride * sizeof(int));
-    std::memset(highF, 0xC0, 2 * stride * sizeof(int));
-    auto slot = [lo, tableRows](int row) {
-        const unsigned at = unsigned(row - lo);
-        return at < unsigned(tableRows) ? at : unsigned(tableRows);
-    };
-    auto forward = [&](int column, int row) {
-        const unsigned at = slot(row);
-        lowF[at] = std::min(lowF[at], column);
-        highF[at] = std::max(highF[at], column);
-    };
-    auto back = [&](int column, int row) {
-        const unsigned at = slot(row);
-        lowR[at] = std::min(lowR[at], column);
-        highR[at] = std::max(highR[at], column);
-    };
-    // The edge across the top, from its turned-over start to this quarter's first point: its
-    // start turned over is the first point, and its middle pixel, between the two, its own.
-    int topRow = INT32_MIN, topMiddle = 0;
-    if (start == r) {
-        back(px[r], py[r]);
-        if (turnX - 2 * px[r] == 2) {
-            topRow = py[r];
-            topMiddle = px[r] + 1;
+    std::memset(table.get(), 0x3F, 3 * stride * sizeof(int));
+    const int unwritten = base;
+    // Each edge with no branch: its crossings; its first pixel and the one on for two steps (else
+    // the first again); walked back, the one back from its end (or the end), then the end. The
+    // side's columns never rise and its rows never fall, on its edges and walked back, so a row's
+    // last pixel is its least, and its first, where the row changes, its greatest: with `Highs`,
+    // those too.
+    auto walk = [&](auto highs) {
+        constexpr bool Highs = decltype(highs)::value;
+        int forwardRow = INT32_MIN, backRow = INT32_MIN;
+        auto forward = [&](int column, int row) {
+            lowF[row] = column;
+            if constexpr (Highs)
+                highF[row == forwardRow ? unwritten : row] = column;
+            forwardRow = row;
+        };
+        auto back = [&](int column, int row) {
+            lowR[row] = column;
+            if constexpr (Highs)
+                highR[row == backRow ? unwritten : row] = column;
+            backRow = row;
+        };
+        if (start == r) {
+            // The edge across the top, from its turned-over start to this quarter's first point:
+            // its start turned over is the first point.
+            back(px[r], py[r]);
         }
-    }
-    bool monotone = true;
-    for (int j = start; j < half; ++j) {
-        const int dx = px[j + 1] - px[j], dy = py[j + 1] - py[j];
-        monotone &= (dx <= 0) & (dx >= -2) & (dy >= 0) & (dy <= 2) & (pointRows[j + 1] >= pointRows[j]);
-        if (pointRows[j] != pointRows[j + 1]) {
-            const double slope = (xs[j + 1] - xs[j]) / (ys[j + 1] - ys[j]);
-            // Off the pixel boundaries by more than the error, and so the boundaries turned over,
-            // which lie 2e-9 apart.
-            const double edgeMargin = 8 * error * (1 + std::abs(slope)) + 1e-9;
-            const int to = std::min(pointRows[j + 1], hi + 1);
-            for (int row = std::max(pointRows[j], lo); row < to; ++row) {
-                const double at = xs[j] + (double(row) - ys[j]) * slope;
-                near |= OffWhole(at) <= edgeMargin;
-                crossing[row - lo] = Ceil(at - 1e-9);
-            }
-        }
-        const int steps = std::max(-dx, dy);
-        if (steps == 0)
-            continue;
-        forward(px[j], py[j]);
-        back(px[j + 1], py[j + 1]);
-        if (steps == 2) {
-            const int sx = -int(dx != 0), sy = int(dy != 0);
+        for (int j = start; j < half; ++j) {
+            // Steps of at most two, -2 <= dx <= 0 <= dy <= 2: the one on is one step each way
+            // the line goes.
+            const int dx = px[j + 1] - px[j], dy = py[j + 1] - py[j];
+            const int row = pointRows[j], spanned = pointRows[j + 1] - row;
+            crossing[spanned >= 1 ? row : unwritten] = crossing0[j];
+            crossing[spanned >= 2 ? row + 1 : unwritten] = crossing1[j];
+            const int on = -((dy | -dx) >> 1), sx = (dx >> 31) & on, sy = ((dy + 1) >> 1) & on;
+            forward(px[j], py[j]);
             forward(px[j] + sx, py[j] + sy);
             back(px[j + 1] - sx, py[j + 1] - sy);
+            back(px[j + 1], py[j + 1]);
         }
+    };
+    // The top edge's middle pixel, between its ends, is its own.
+    int topRow = INT32_MIN, topMiddle = 0;
+    if (start == r && turnX - 2 * px[r] == 2) {
+        topRow = py[r];
+        topMiddle = px[r] + 1;
     }
-    if (near || !monotone)
-        return false;
+    walk(std::false_type {});
 
     // The rows about the centre from the edges that reach them: each side's points a few from its
     // point on the centre's row, the rest of them the quarter's turned over or turned.
     int k = 2;
-    while (k <= 8 && half - k >= start && (py[half - k] > middle - 1 || pointRows[half - k] > middle))
+    auto reachesCentre = [&](int j) {
+        const Point p = Rounded(xs[j], ys[j]);
+        return p.py > middle - 1 || p.row > middle;
+    };
+    while (k <= 8 && half - k >= start && reachesCentre(half - k))
         ++k;
     if (k > 8 || half - k < start)
         return false;
@@ -334,25 +360,38 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
         if (unsigned(row) < unsigned(height))
             rows[size_t(row)] = run;
     };
-    for (int row = lo; row <= hi; ++row) {
-        const int at = row - lo, c = crossing[at];
+    bool highs = false;
+    // Mostly the disc lies inside the surface across, and both a row and its turned row on it: a
+    // row with an interior then runs from the least of its left pixels and crossing to the
+    // greatest of the right side's.
+    const bool across = x - r >= 0 && x + r <= width;
+    const int both0 = std::max({ lo, 0, turnY - (height - 1) }),
+              both1 = across ? std::min(hi, turnY) : both0 - 1;
+    auto rowAt = [&](int row) {
+        const int c = crossing[row];
         const bool inner = c != NoLow && 2 * c <= turnX;
-        const int x0 = std::min(lowF[at], inner ? c : NoLow);
-        const int x1 = turnX + 1 - std::min(lowR[at], inner ? c : NoLow);
-        const bool whole = inner && lowF[at] != NoLow && lowR[at] != NoLow;
-        if (whole && x0 >= 0 && x1 <= width && turnX + 1 - x1 >= 0 && turnX + 1 - x0 <= width) {
+        const int x0 = std::min(lowF[row], c), x1 = turnX + 1 - std::min(lowR[row], c);
+        if (inner && lowF[row] != NoLow && lowR[row] != NoLow && x0 >= 0 && x1 <= width && turnX + 1 - x1 >= 0
+            && turnX + 1 - x0 <= width) {
             write(row, FigureRun { x0, x1 });
             write(turnY - row, FigureRun { turnX + 1 - x1, turnX + 1 - x0 });
-            continue;
+            return;
+        }
+        // Else each side's run from its least pixel to its greatest and the interior's, clipped to
+        // the surface apart.
+        if (!highs) {
+            std::memset(highF + base, 0xC0, 2 * stride * sizeof(int));
+            walk(std::true_type {});
+            highs = true;
         }
         FigureRun pieces[4];
         int count = 0;
-        if (lowF[at] <= highF[at])
-            pieces[count++] = FigureRun { lowF[at], highF[at] + 1 };
+        if (lowF[row] <= highF[row])
+            pieces[count++] = FigureRun { lowF[row], highF[row] + 1 };
         if (inner)
             pieces[count++] = FigureRun { c, turnX + 1 - c };
-        if (lowR[at] <= highR[at])
-            pieces[count++] = FigureRun { turnX - highR[at], turnX + 1 - lowR[at] };
+        if (lowR[row] <= highR[row])
+            pieces[count++] = FigureRun { turnX - highR[row], turnX + 1 - lowR[row] };
         if (row == topRow)
             pieces[count++] = FigureRun { topMiddle, topMiddle + 1 };
         write(row, Joined(pieces, count, width));
@@ -360,6 +399,20 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
         for (int i = 0; i < count; ++i)
             turned[i] = FigureRun { turnX + 1 - pieces[i].x1, turnX + 1 - pieces[i].x0 };
         write(turnY - row, Joined(turned, count, width));
+    };
+    for (int row = lo; row <= std::min(both0 - 1, hi); ++row)
+        rowAt(row);
+    for (int row = both0; row <= both1; ++row) {
+        const int c = crossing[row];
+        if (2 * c > turnX) {
+            rowAt(row);
+            continue;
+        }
+        const int x0 = std::min(lowF[row], c), x1 = turnX + 1 - std::min(lowR[row], c);
+        rows[size_t(row)] = FigureRun { x0, x1 };
+        rows[size_t(turnY - row)] = FigureRun { turnX + 1 - x1, turnX + 1 - x0 };
     }
+    for (int row = std::max(both1 + 1, both0); row <= hi; ++row)
+        rowAt(row);
     return true;
 }
