@@ -40,7 +40,11 @@ namespace {
     // leaves the current cell at the line's end, where the next line starts.)
     inline int64_t RoundDiv(int64_t a, int64_t b)
     {
-        return int64_t((uint64_t(a) + (uint64_t(b) >> 1)) / uint64_t(b));
+        uint64_t n = uint64_t(a) + (uint64_t(b) >> 1);
+        // The narrower division, quicker, whenever both fit in it: all but the longest lines.
+        if (((n | uint64_t(b)) >> 32) == 0) [[likely]]
+            return int64_t(uint32_t(n) / uint32_t(b));
+        return int64_t(n / uint64_t(b));
     }
 
     // What a line's walk reads: the cell size and where the records of the band go.
