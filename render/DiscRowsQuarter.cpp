@@ -7,6 +7,10 @@
 #include <memory>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -185,34 +189,33 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
     if (reach < 1)
         start = std::clamp(int((Pi - std::asin(std::max(reach, -1.0))) * n / (2 * Pi)) - 4, r, half - 1);
 
+    // Four runs side by side from exact starts, each turned by the same steps as alone: after 128
+    // turns a sine or cosine lies within 1e-14 of the exact one, far inside the error.
+    constexpr int Turns = 128, Runs = 4;
     const size_t points = size_t(half - r + 1);
-    std::unique_ptr<double[]> coordinates(new double[2 * points]);
+    // Each run of points turned is written whole, past the last point into some slack.
+    const size_t slack = size_t(Turns * Runs), span = points + slack;
+    std::unique_ptr<double[]> coordinates(new double[2 * span]);
     double* xs = coordinates.get() - r;
-    double* ys = xs + points;
+    double* ys = xs + span;
     for (int pass = 0;; ++pass) {
-        // Four runs side by side from exact starts, each turned by the same steps as alone: after
-        // 128 turns a sine or cosine lies within 1e-14 of the exact one, far inside the error.
-        constexpr int Every = 128, Together = 4;
         const double step = 2 * Pi / n, turnCos = std::cos(step), turnSin = std::sin(step);
-        for (int group = start; group < half; group += Every * Together) {
-            double c[Together], s[Together];
-            for (int k = 0; k < Together; ++k) {
-                const double t = 2 * Pi * (group + k * Every) / n;
+        for (int group = start; group < half; group += Turns * Runs) {
+            double c[Runs], s[Runs];
+            for (int k = 0; k < Runs; ++k) {
+                const double t = 2 * Pi * (group + k * Turns) / n;
                 c[k] = std::cos(t);
                 s[k] = std::sin(t);
             }
-            for (int i = 0; i < Every; ++i) {
-                for (int k = 0; k < Together; ++k) {
-                    const int j = group + k * Every + i;
-                    if (i > 0) {
-                        const double turned = c[k] * turnCos - s[k] * turnSin;
-                        s[k] = s[k] * turnCos + c[k] * turnSin;
-                        c[k] = turned;
-                    }
-                    if (j < half) {
-                        xs[j] = cx + radius * c[k];
-                        ys[j] = cy - radius * s[k];
-                    }
+            double* runX = xs + group;
+            double* runY = ys + group;
+            for (int i = 0; i < Turns; ++i) {
+                for (int k = 0; k < Runs; ++k) {
+                    runX[k * Turns + i] = cx + radius * c[k];
+                    runY[k * Turns + i] = cy - radius * s[k];
+                    const double turned = c[k] * turnCos - s[k] * turnSin;
+                    s[k] = s[k] * turnCos + c[k] * turnSin;
+                    c[k] = turned;
                 }
             }
         }
@@ -237,13 +240,32 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
     int* crossing0 = pointRows + points;
     int* crossing1 = crossing0 + points;
     int near = 0;
-    for (int j = start; j < half; ++j) {
-        const double u = xs[j], v = ys[j];
+    int point = start;
+#if defined(__SSE2__)
+    // Two points at a time, by the same steps; the conversions round to nearest.
+    const __m128d magic = _mm_set1_pd(0x1.8p52), sign = _mm_set1_pd(-0.0), halfPixel = _mm_set1_pd(0.5);
+    auto off = [&](__m128d v) {
+        return _mm_andnot_pd(sign, _mm_sub_pd(v, _mm_sub_pd(_mm_add_pd(v, magic), magic)));
+    };
+    __m128d nearPair = _mm_setzero_pd();
+    for (; point + 2 <= half; point += 2) {
+        const __m128d u = _mm_loadu_pd(xs + point), v = _mm_loadu_pd(ys + point);
+        nearPair = _mm_or_pd(nearPair, _mm_cmple_pd(off(_mm_sub_pd(u, halfPixel)), _mm_set1_pd(margin)));
+        nearPair = _mm_or_pd(nearPair, _mm_cmple_pd(off(_mm_add_pd(v, v)), _mm_set1_pd(2 * margin)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(px + point), _mm_cvtpd_epi32(u));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(py + point), _mm_cvtpd_epi32(v));
+        _mm_storel_epi64(
+            reinterpret_cast<__m128i*>(pointRows + point), _mm_cvtpd_epi32(_mm_add_pd(v, halfPixel)));
+    }
+    near |= _mm_movemask_pd(nearPair);
+#endif
+    for (; point < half; ++point) {
+        const double u = xs[point], v = ys[point];
         near |= int(std::abs((u - 0.5) - Nearest(u - 0.5)) <= margin);
         near |= int(std::abs(2 * v - Nearest(2 * v)) <= 2 * margin);
-        px[j] = int(Nearest(u));
-        py[j] = int(Nearest(v));
-        pointRows[j] = int(Nearest(v + 0.5));
+        px[point] = int(Nearest(u));
+        py[point] = int(Nearest(v));
+        pointRows[point] = int(Nearest(v + 0.5));
     }
     px[half] = RoundHalfAway(xs[half]);
     py[half] = RoundHalfAway(ys[half]);
@@ -251,17 +273,45 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
     // Each edge's crossings of its first two rows (it crosses at most two), the first column right
     // of each, and how near a pixel boundary those it crosses lie, past the error and so the
     // boundaries turned over, which lie 2e-9 apart.
-    for (int j = start; j < half; ++j) {
-        const double dx = xs[j + 1] - xs[j], dy = ys[j + 1] - ys[j], slope = dy != 0 ? dx / dy : 0.0;
-        const double at0 = xs[j] + (double(pointRows[j]) - ys[j]) * slope, at1 = at0 + slope;
+    point = start;
+#if defined(__SSE2__)
+    nearPair = _mm_setzero_pd();
+    for (; point + 2 <= half; point += 2) {
+        const __m128d ax = _mm_loadu_pd(xs + point), ay = _mm_loadu_pd(ys + point);
+        const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + point + 1), ax),
+                      dy = _mm_sub_pd(_mm_loadu_pd(ys + point + 1), ay);
+        const __m128d slope = _mm_and_pd(_mm_cmpneq_pd(dy, _mm_setzero_pd()), _mm_div_pd(dx, dy));
+        const __m128i rowPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pointRows + point));
+        const __m128i nextPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pointRows + point + 1));
+        const __m128d spanned = _mm_cvtepi32_pd(_mm_sub_epi32(nextPair, rowPair));
+        const __m128d at0 = _mm_add_pd(ax, _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(rowPair), ay), slope));
+        const __m128d at1 = _mm_add_pd(at0, slope);
+        const __m128d edgeMargin = _mm_add_pd(
+            _mm_mul_pd(_mm_set1_pd(8 * error), _mm_add_pd(_mm_set1_pd(1.0), _mm_andnot_pd(sign, slope))),
+            _mm_set1_pd(1e-9));
+        nearPair = _mm_or_pd(nearPair,
+            _mm_and_pd(_mm_cmpge_pd(spanned, _mm_set1_pd(1.0)), _mm_cmple_pd(off(at0), edgeMargin)));
+        nearPair = _mm_or_pd(nearPair,
+            _mm_and_pd(_mm_cmpge_pd(spanned, _mm_set1_pd(2.0)), _mm_cmple_pd(off(at1), edgeMargin)));
+        _mm_storel_epi64(
+            reinterpret_cast<__m128i*>(crossing0 + point), _mm_cvtpd_epi32(_mm_add_pd(at0, halfPixel)));
+        _mm_storel_epi64(
+            reinterpret_cast<__m128i*>(crossing1 + point), _mm_cvtpd_epi32(_mm_add_pd(at1, halfPixel)));
+    }
+    near |= _mm_movemask_pd(nearPair);
+#endif
+    for (; point < half; ++point) {
+        const double dx = xs[point + 1] - xs[point], dy = ys[point + 1] - ys[point],
+                     slope = dy != 0 ? dx / dy : 0.0;
+        const double at0 = xs[point] + (double(pointRows[point]) - ys[point]) * slope, at1 = at0 + slope;
         const double edgeMargin = 8 * error * (1 + std::abs(slope)) + 1e-9;
-        const int spanned = pointRows[j + 1] - pointRows[j];
+        const int spanned = pointRows[point + 1] - pointRows[point];
         const double off0 = std::abs(at0 - Nearest(at0)) - edgeMargin;
         const double off1 = std::abs(at1 - Nearest(at1)) - edgeMargin;
         near |= int(spanned >= 1) & int(off0 <= 0);
         near |= int(spanned >= 2) & int(off1 <= 0);
-        crossing0[j] = int(Nearest(at0 + 0.5));
-        crossing1[j] = int(Nearest(at1 + 0.5));
+        crossing0[point] = int(Nearest(at0 + 0.5));
+        crossing1[point] = int(Nearest(at1 + 0.5));
     }
     if (near)
         return false;
@@ -283,20 +333,22 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
     // the first again); walked back, the one back from its end (or the end), then the end. The
     // side's columns never rise and its rows never fall, on its edges and walked back, so a row's
     // last pixel is its least, and its first, where the row changes, its greatest: with `Highs`,
-    // those too.
-    auto walk = [&](auto highs) {
+    // those alone, of the edges before `end`.
+    auto walk = [&](auto highs, int end) {
         constexpr bool Highs = decltype(highs)::value;
         int forwardRow = INT32_MIN, backRow = INT32_MIN;
         auto forward = [&](int column, int row) {
-            lowF[row] = column;
             if constexpr (Highs)
                 highF[row == forwardRow ? unwritten : row] = column;
+            else
+                lowF[row] = column;
             forwardRow = row;
         };
         auto back = [&](int column, int row) {
-            lowR[row] = column;
             if constexpr (Highs)
                 highR[row == backRow ? unwritten : row] = column;
+            else
+                lowR[row] = column;
             backRow = row;
         };
         if (start == r) {
@@ -304,13 +356,15 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
             // its start turned over is the first point.
             back(px[r], py[r]);
         }
-        for (int j = start; j < half; ++j) {
+        for (int j = start; j < end; ++j) {
             // Steps of at most two, -2 <= dx <= 0 <= dy <= 2: the one on is one step each way
             // the line goes.
             const int dx = px[j + 1] - px[j], dy = py[j + 1] - py[j];
-            const int row = pointRows[j], spanned = pointRows[j + 1] - row;
-            crossing[spanned >= 1 ? row : unwritten] = crossing0[j];
-            crossing[spanned >= 2 ? row + 1 : unwritten] = crossing1[j];
+            if constexpr (!Highs) {
+                const int row = pointRows[j], spanned = pointRows[j + 1] - row;
+                crossing[spanned >= 1 ? row : unwritten] = crossing0[j];
+                crossing[spanned >= 2 ? row + 1 : unwritten] = crossing1[j];
+            }
             const int on = -((dy | -dx) >> 1), sx = (dx >> 31) & on, sy = ((dy + 1) >> 1) & on;
             forward(px[j], py[j]);
             forward(px[j] + sx, py[j] + sy);
@@ -324,7 +378,7 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
         topRow = py[r];
         topMiddle = px[r] + 1;
     }
-    walk(std::false_type {});
+    walk(std::false_type {}, half);
 
     // The rows about the centre from the edges that reach them: each side's points a few from its
     // point on the centre's row, the rest of them the quarter's turned over or turned.
@@ -360,7 +414,8 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
         if (unsigned(row) < unsigned(height))
             rows[size_t(row)] = run;
     };
-    bool highs = false;
+    // The rows below which each side's greatest pixels are found.
+    int highsBelow = INT32_MIN;
     // Mostly the disc lies inside the surface across, and both a row and its turned row on it: a
     // row with an interior then runs from the least of its left pixels and crossing to the
     // greatest of the right side's.
@@ -379,10 +434,20 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
         }
         // Else each side's run from its least pixel to its greatest and the interior's, clipped to
         // the surface apart.
-        if (!highs) {
+        if (row >= highsBelow) {
+            // Inside the surface across, only the rows above the first with an interior need them,
+            // from the edges above it.
+            int top = lo, end = half;
+            while (top <= hi && 2 * crossing[top] > turnX)
+                ++top;
+            highsBelow = INT32_MAX;
+            if (across && row < top) {
+                for (end = start; end < half && py[end] < top;)
+                    ++end;
+                highsBelow = top;
+            }
             std::memset(highF + base, 0xC0, 2 * stride * sizeof(int));
-            walk(std::true_type {});
-            highs = true;
+            walk(std::true_type {}, end);
         }
         FigureRun pieces[4];
         int count = 0;
