@@ -70,6 +70,8 @@ public:
 
 private:
     // Points [0, count) and edges [0, edges) (edge i ends at point i + 1, the last at point 0).
+    // Each point is tested, then the edge it ends, in one pass: an edge sees its ends as the
+    // tests before it left them.
     void SettleDecisions(size_t count, size_t edges)
     {
         const double margin = 4 * Error();
@@ -77,22 +79,24 @@ private:
             return;
         const Outline& p = m_outline.points;
         const size_t n = p.size();
-        // The tests of every point at once, with a floor that needs no branch at these sizes,
-        // then the few points they pick made exact.
-        std::vector<uint8_t> picked(n);
-        if (!PickNearDecisions(p, count, margin, picked.data())) {
+        auto nearLevel = [&](size_t i, size_t j) { return std::abs(p[i].y - p[j].y) <= 2 * margin; };
+        bool within = true;
+        for (size_t i = 0; i < count; ++i) {
+            if (NearDecision(p[i], margin, within))
+                Exact(i);
+            if (i > 0 && i - 1 < edges && nearLevel(i - 1, i)) {
+                Exact(i - 1);
+                Exact(i);
+            }
+        }
+        // Past this the quick floor fails: every point and edge is tested the slow way too.
+        if (!within) {
             SettleDecisionsOneByOne(margin);
             return;
         }
-        for (size_t i = 0; i < count; ++i)
-            if (picked[i])
-                Exact(i);
-        // An edge's ends move by at most the error each as they are made exact: edges within
-        // that much more of level are tested again in order, as the points become exact.
-        PickNearLevel(p, edges, 2 * margin + 4 * Error(), picked.data());
-        for (size_t i = 0; i < edges; ++i) {
-            size_t j = i + 1 < n ? i + 1 : 0;
-            if (picked[i] && std::abs(p[i].y - p[j].y) <= 2 * margin) {
+        for (size_t i = count > 0 ? count - 1 : 0; i < edges; ++i) {
+            const size_t j = i + 1 < n ? i + 1 : 0;
+            if (nearLevel(i, j)) {
                 Exact(i);
                 Exact(j);
             }
@@ -108,9 +112,10 @@ private:
     static bool NearWhole(double v, double margin) { return std::abs(v - FloorInRange(v + 0.5)) <= margin; }
     static bool NearHalf(double v, double margin) { return std::abs(v - FloorInRange(v) - 0.5) <= margin; }
 
-    // Marks the points with x within the margin of a half pixel or y within it of a whole or
-    // half pixel; false, with nothing decided, when a point lies too far out for the quick floor.
-    static bool PickNearDecisions(const Outline& p, size_t n, double margin, uint8_t* picked)
+    // Whether the point's x lies within the margin of a half pixel or its y within it of a whole
+    // or half pixel, by a floor that needs no branch while the point lies within 2^50 pixels;
+    // `within` is cleared for a point past them.
+    static bool NearDecision(const PointF& point, double margin, bool& within)
     {
 #if defined(__SSE2__)
         // x less a half, and twice y, against the nearest whole value: x near a half, or y
@@ -118,46 +123,15 @@ private:
         const __m128d magic = _mm_set1_pd(0x1.8p52), sign = _mm_set1_pd(-0.0);
         const __m128d scale = _mm_set_pd(2.0, 1.0), shift = _mm_set_pd(0.0, 0.5);
         const __m128d limit = _mm_set_pd(2 * margin, margin);
-        __m128d reach = _mm_setzero_pd();
-        for (size_t i = 0; i < n; ++i) {
-            const __m128d v = _mm_loadu_pd(&p[i].x);
-            reach = _mm_max_pd(reach, _mm_andnot_pd(sign, v));
-            const __m128d u = _mm_sub_pd(_mm_mul_pd(v, scale), shift);
-            const __m128d off = _mm_sub_pd(u, _mm_sub_pd(_mm_add_pd(u, magic), magic));
-            picked[i] = uint8_t(_mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, off), limit)) != 0);
-        }
-        double reaches[2];
-        _mm_storeu_pd(reaches, reach);
-        return reaches[0] < 0x1p50 && reaches[1] < 0x1p50;
+        const __m128d v = _mm_loadu_pd(&point.x);
+        within &= _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, v), _mm_set1_pd(0x1p50))) == 3;
+        const __m128d u = _mm_sub_pd(_mm_mul_pd(v, scale), shift);
+        const __m128d off = _mm_sub_pd(u, _mm_sub_pd(_mm_add_pd(u, magic), magic));
+        return _mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, off), limit)) != 0;
 #else
-        double reach = 0;
-        for (size_t i = 0; i < n; ++i) {
-            reach = std::max(reach, std::max(std::abs(p[i].x), std::abs(p[i].y)));
-            picked[i]
-                = uint8_t(NearHalf(p[i].x, margin) | NearWhole(p[i].y, margin) | NearHalf(p[i].y, margin));
-        }
-        return reach < 0x1p50;
+        within &= std::abs(point.x) < 0x1p50 && std::abs(point.y) < 0x1p50;
+        return NearHalf(point.x, margin) | NearWhole(point.y, margin) | NearHalf(point.y, margin);
 #endif
-    }
-
-    // Marks the edges whose ends' y lie within the margin of each other.
-    static void PickNearLevel(const Outline& p, size_t edges, double margin, uint8_t* picked)
-    {
-        const size_t n = p.size();
-        size_t i = 0;
-#if defined(__SSE2__)
-        const __m128d sign = _mm_set1_pd(-0.0), limit = _mm_set1_pd(margin);
-        for (; i + 2 < n && i + 2 <= edges; i += 2) {
-            const __m128d a = _mm_loadu_pd(&p[i].x), b = _mm_loadu_pd(&p[i + 1].x);
-            const __m128d c = _mm_loadu_pd(&p[i + 2].x);
-            const __m128d d = _mm_sub_pd(_mm_unpackhi_pd(a, b), _mm_unpackhi_pd(b, c));
-            const int near = _mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, d), limit));
-            picked[i] = uint8_t(near & 1);
-            picked[i + 1] = uint8_t(near >> 1);
-        }
-#endif
-        for (; i < edges; ++i)
-            picked[i] = std::abs(p[i].y - p[i + 1 < n ? i + 1 : 0].y) <= margin;
     }
 
     void SettleDecisionsOneByOne(double margin)
