@@ -209,6 +209,33 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
             }
             double* runX = xs + group;
             double* runY = ys + group;
+#if defined(__SSE2__)
+            // Two runs in each pair of lanes, by the same steps.
+            const __m128d centreX = _mm_set1_pd(cx), centreY = _mm_set1_pd(cy), scale = _mm_set1_pd(radius);
+            const __m128d turnC = _mm_set1_pd(turnCos), turnS = _mm_set1_pd(turnSin);
+            __m128d c01 = _mm_setr_pd(c[0], c[1]), c23 = _mm_setr_pd(c[2], c[3]);
+            __m128d s01 = _mm_setr_pd(s[0], s[1]), s23 = _mm_setr_pd(s[2], s[3]);
+            for (int i = 0; i < Turns; ++i) {
+                const __m128d x01 = _mm_add_pd(centreX, _mm_mul_pd(scale, c01));
+                const __m128d x23 = _mm_add_pd(centreX, _mm_mul_pd(scale, c23));
+                const __m128d y01 = _mm_sub_pd(centreY, _mm_mul_pd(scale, s01));
+                const __m128d y23 = _mm_sub_pd(centreY, _mm_mul_pd(scale, s23));
+                _mm_storel_pd(runX + i, x01);
+                _mm_storeh_pd(runX + Turns + i, x01);
+                _mm_storel_pd(runX + 2 * Turns + i, x23);
+                _mm_storeh_pd(runX + 3 * Turns + i, x23);
+                _mm_storel_pd(runY + i, y01);
+                _mm_storeh_pd(runY + Turns + i, y01);
+                _mm_storel_pd(runY + 2 * Turns + i, y23);
+                _mm_storeh_pd(runY + 3 * Turns + i, y23);
+                const __m128d turned01 = _mm_sub_pd(_mm_mul_pd(c01, turnC), _mm_mul_pd(s01, turnS));
+                const __m128d turned23 = _mm_sub_pd(_mm_mul_pd(c23, turnC), _mm_mul_pd(s23, turnS));
+                s01 = _mm_add_pd(_mm_mul_pd(s01, turnC), _mm_mul_pd(c01, turnS));
+                s23 = _mm_add_pd(_mm_mul_pd(s23, turnC), _mm_mul_pd(c23, turnS));
+                c01 = turned01;
+                c23 = turned23;
+            }
+#else
             for (int i = 0; i < Turns; ++i) {
                 for (int k = 0; k < Runs; ++k) {
                     runX[k * Turns + i] = cx + radius * c[k];
@@ -218,6 +245,7 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
                     c[k] = turned;
                 }
             }
+#endif
         }
         if (pass > 0 || start == r || ys[start] < lo - 2.0)
             break;
@@ -361,9 +389,11 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
             // the line goes.
             const int dx = px[j + 1] - px[j], dy = py[j + 1] - py[j];
             if constexpr (!Highs) {
-                const int row = pointRows[j], spanned = pointRows[j + 1] - row;
-                crossing[spanned >= 1 ? row : unwritten] = crossing0[j];
-                crossing[spanned >= 2 ? row + 1 : unwritten] = crossing1[j];
+                // An edge's first two rows from its first point's, crossed or not: a row it does
+                // not cross is written again by the edge that does, which comes later.
+                const int row = pointRows[j];
+                crossing[row] = crossing0[j];
+                crossing[row + 1] = crossing1[j];
             }
             const int on = -((dy | -dx) >> 1), sx = (dx >> 31) & on, sy = ((dy + 1) >> 1) & on;
             forward(px[j], py[j]);
