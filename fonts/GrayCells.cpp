@@ -185,7 +185,7 @@ namespace {
     {
         uint32_t head = uint32_t(row - c.bandBottom), i = uint32_t(column - c.columnLeft);
         // The count is tested once the walk ends (Save).
-        if (head >= c.gridRows || i >= uint32_t(c.grid.width)) {
+        if (head >= c.gridRows || i >= uint32_t(c.grid.width)) [[unlikely]] {
             Count k = RecordAny(c.context, { u.nextFree, u.flags }, row, column, value);
             u.nextFree = k.nextFree;
             u.flags = k.flags;
@@ -285,7 +285,7 @@ namespace {
     // area needs).
     [[gnu::always_inline]] inline void Leave(GrayState& g, const Cells& c, Cursor& u, int side, int32_t exitX)
     {
-        if (u.side == HELD_BACK) {
+        if (u.side == HELD_BACK) [[unlikely]] {
             g.firstAccumulator = u.accumulator;
             g.firstExitX = int16_t(exitX);
             g.firstExitSide = uint8_t(side);

@@ -255,7 +255,7 @@ namespace {
             if (!m_count)
                 m_start = column;
             m_levels[m_count++] = level;
-            if (m_count == 8) {
+            if (m_count == 8) [[unlikely]] {
                 m_out.Gray(m_row, m_start, 8, m_levels);
                 m_count = 0;
             }
@@ -375,7 +375,7 @@ namespace {
             } else {
                 // Taken together, as each test alone is hard to foresee.
                 bool lone = (coverage < 16) & !runs.Open() & (winding == 0);
-                if (lone && !nextHasRecords())
+                if (lone && !nextHasRecords()) [[unlikely]]
                     coverage = 16;
                 runs.Gray(column, m_levels[coverage]);
             }
