@@ -355,7 +355,11 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
     int* crossing = lowR + stride;
     int* highF = crossing + stride;
     int* highR = highF + stride;
-    std::memset(table.get(), 0x3F, 3 * stride * sizeof(int));
+    // Each side's pixels reach every row from its first point's on, and the crossings every row
+    // from the first point's row on: only the rows above hold none.
+    std::fill(lowF + base, lowF + std::max(py[start], base + 1), NoLow);
+    std::fill(lowR + base, lowR + std::max(py[start], base + 1), NoLow);
+    std::fill(crossing + base, crossing + std::max(pointRows[start], base + 1), NoLow);
     const int unwritten = base;
     // Each edge with no branch: its crossings; its first pixel and the one on for two steps (else
     // the first again); walked back, the one back from its end (or the end), then the end. The
