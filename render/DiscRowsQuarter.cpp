@@ -501,17 +501,50 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
     };
     for (int row = lo; row <= std::min(both0 - 1, hi); ++row)
         rowAt(row);
-    for (int row = both0; row <= both1; ++row) {
+    auto wholeRow = [&](int row) {
         const int c = crossing[row];
         if (2 * c > turnX) {
             rowAt(row);
-            continue;
+            return;
         }
         const int x0 = std::min(lowF[row], c), x1 = turnX + 1 - std::min(lowR[row], c);
         rows[size_t(row)] = FigureRun { x0, x1 };
         rows[size_t(turnY - row)] = FigureRun { turnX + 1 - x1, turnX + 1 - x0 };
+    };
+    int row = both0;
+#if defined(__SSE2__)
+    // Four rows at a time where each has an interior: a row's run from the least of its left pixels
+    // and crossing, to the least of the right side's turned over; its turned row the same turned,
+    // the four of them in the other order.
+    const __m128i past = _mm_set1_epi32(turnX + 1), limit = _mm_set1_epi32(turnX);
+    auto least = [](__m128i a, __m128i b) {
+        const __m128i greater = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+    };
+    for (; row + 4 <= both1 + 1; row += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(crossing + row));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_add_epi32(c, c), limit)) != 0) {
+            for (int i = 0; i < 4; ++i)
+                wholeRow(row + i);
+            continue;
+        }
+        const __m128i x0 = least(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lowF + row)), c);
+        const __m128i turnedX0 = least(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lowR + row)), c);
+        const __m128i x1 = _mm_sub_epi32(past, turnedX0), turnedX1 = _mm_sub_epi32(past, x0);
+        FigureRun* upper = rows.data() + row;
+        FigureRun* lower = rows.data() + (turnY - row - 3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(upper), _mm_unpacklo_epi32(x0, x1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(upper + 2), _mm_unpackhi_epi32(x0, x1));
+        const __m128i first = _mm_unpacklo_epi32(turnedX0, turnedX1),
+                      last = _mm_unpackhi_epi32(turnedX0, turnedX1);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(lower + 2), _mm_shuffle_epi32(first, _MM_SHUFFLE(1, 0, 3, 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lower), _mm_shuffle_epi32(last, _MM_SHUFFLE(1, 0, 3, 2)));
     }
-    for (int row = std::max(both1 + 1, both0); row <= hi; ++row)
+#endif
+    for (; row <= both1; ++row)
+        wholeRow(row);
+    for (row = std::max(both1 + 1, both0); row <= hi; ++row)
         rowAt(row);
     return true;
 }
