@@ -95,6 +95,17 @@ namespace {
             out[pairs] = BYTE((in[count - 1] & 0xF) << 4);
     }
 
+    // The first `width` pixels of a 1-bit row over those of another; the rest of its last byte stays.
+    void CopyBitRow(const BYTE* in, BYTE* out, int width)
+    {
+        const size_t whole = size_t(width / 8);
+        std::memcpy(out, in, whole);
+        if (const int rest = width % 8) {
+            const BYTE mask = BYTE(0xFF << (8 - rest));
+            out[whole] = BYTE((out[whole] & ~mask) | (in[whole] & mask));
+        }
+    }
+
     // Copies rows between a bitmap and DIB bits; `toDib` picks the direction.
     int TransferRows(BitmapObject& bitmap, const DibFormat& f, void* bits, UINT start, UINT lines, bool toDib,
         const DeviceContext& dc)
@@ -119,6 +130,16 @@ namespace {
         bool nibblesToWords
             = !toDib && dib->BitsPerPixel() == 4 && s.BitsPerPixel() == 32 && converter.ByTable();
         bool wordsToNibbles = toDib && dib->BitsPerPixel() == 4;
+        // 1-bit DIBs into 1-bit bitmaps of their two colours go as bytes.
+        bool bitsAsBytes = !toDib && dib->BitsPerPixel() == 1 && s.BitsPerPixel() == 1
+            && (converter.Identity()
+                || (converter.ByTable() && s.FromRgb(dib->ToRgb(0)) == 0 && s.FromRgb(dib->ToRgb(1)) == 1));
+        // Top-down rows laid out as the bitmap's, without padding bits, go in one copy.
+        if (bitsAsBytes && f.topDown && !s.BottomUp() && int(f.height) == s.Height() && f.stride == s.Stride()
+            && s.Width() == int(f.width) && int64_t(s.Stride()) * 8 == s.Width()) {
+            std::memcpy(s.Row(int(start)), dib->Row(0), size_t(count) * size_t(s.Stride()));
+            return int(count);
+        }
         for (UINT i = 0; i < count; ++i) {
             // Band row i from its first stored row; the matching bitmap row counts from the bottom
             // for a bottom-up DIB and from the top for a top-down one.
@@ -139,6 +160,8 @@ namespace {
             } else if (bytesToWords) {
                 converter.ConvertBytes(
                     dib->Row(dibRow), reinterpret_cast<uint32_t*>(s.Row(bitmapRow)), size_t(width));
+            } else if (bitsAsBytes) {
+                CopyBitRow(dib->Row(dibRow), s.Row(bitmapRow), width);
             } else if (nibblesToWords) {
                 converter.ConvertNibbles(
                     dib->Row(dibRow), reinterpret_cast<uint32_t*>(s.Row(bitmapRow)), size_t(width));

@@ -361,3 +361,66 @@ TEST(DibTransfers, FourBitPixelsRoundTripThroughADeviceBitmap)
     }
     DeleteDC(screen);
 }
+
+// 1-bit rows into a monochrome bitmap, a band of them at a time, from tables of black and white
+// either way round or of colours near them: each pixel takes the nearer of black and white, and
+// the pixels outside the band and the bits past the width stay as they were.
+TEST(DibTransfers, OneBitBandsGoIntoAMonochromeBitmap)
+{
+    struct Table {
+        RGBQUAD zero, one;
+        bool inverted;
+    };
+    const Table tables[] = {
+        { { 0, 0, 0, 0 }, { 255, 255, 255, 0 }, false },
+        { { 255, 255, 255, 0 }, { 0, 0, 0, 0 }, true },
+        { { 20, 10, 30, 0 }, { 240, 250, 230, 0 }, false },
+    };
+    constexpr int Height = 7;
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    for (int width : { 32, 41, 64 }) {
+        for (bool topDown : { true, false }) {
+            for (const Table& table : tables) {
+                for (UINT start : { 0u, 2u }) {
+                    const UINT lines = start == 0 ? UINT(Height) : 3u;
+                    HBITMAP bitmap = CreateBitmap(width, Height, 1, 1, nullptr);
+                    const LONG total = GetBitmapBits(bitmap, 0, nullptr), rowBytes = total / Height;
+                    std::vector<BYTE> before(static_cast<size_t>(total));
+                    for (size_t i = 0; i < before.size(); ++i)
+                        before[i] = BYTE(i * 37 + 11);
+                    SetBitmapBits(bitmap, DWORD(total), before.data());
+                    Info info = Header(width, topDown ? -Height : Height, 1);
+                    info.colors()[0] = table.zero;
+                    info.colors()[1] = table.one;
+                    const int stride = Stride(width, 1);
+                    std::vector<BYTE> bits(size_t(stride) * lines);
+                    for (size_t i = 0; i < bits.size(); ++i)
+                        bits[i] = BYTE(i * 53 + 5);
+                    EXPECT_EQ(
+                        SetDIBits(screen, bitmap, start, lines, bits.data(), info.get(), DIB_RGB_COLORS),
+                        int(lines));
+                    std::vector<BYTE> after(before.size());
+                    GetBitmapBits(bitmap, total, after.data());
+                    std::vector<BYTE> expected = before;
+                    for (UINT line = start; line < start + lines; ++line) {
+                        // Stored rows go from the band's first line; lines count up from the
+                        // bottom of a bottom-up DIB.
+                        const size_t stored = line - start;
+                        const size_t row = topDown ? line : Height - 1 - line;
+                        for (int x = 0; x < width; ++x) {
+                            const bool bit
+                                = (bits[stored * size_t(stride) + size_t(x / 8)] >> (7 - x % 8)) & 1;
+                            BYTE& out = expected[row * size_t(rowBytes) + size_t(x / 8)];
+                            const BYTE mask = BYTE(0x80 >> (x % 8));
+                            out = BYTE(bit != table.inverted ? out | mask : out & ~mask);
+                        }
+                    }
+                    EXPECT_EQ(after, expected) << width << (topDown ? " top-down" : " bottom-up") << " table "
+                                               << (&table - tables) << " start " << start;
+                    DeleteObject(bitmap);
+                }
+            }
+        }
+    }
+    DeleteDC(screen);
+}
