@@ -388,22 +388,29 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
             // its start turned over is the first point.
             back(px[r], py[r]);
         }
+        // Each point's pixel held from one edge to the next, as the tables' stores could change
+        // what is read again.
+        int ax = px[start], ay = py[start], aRow = pointRows[start];
         for (int j = start; j < end; ++j) {
-            // Steps of at most two, -2 <= dx <= 0 <= dy <= 2: the one on is one step each way
-            // the line goes.
-            const int dx = px[j + 1] - px[j], dy = py[j + 1] - py[j];
+            const int bx = px[j + 1], by = py[j + 1], bRow = pointRows[j + 1];
             if constexpr (!Highs) {
                 // An edge's first two rows from its first point's, crossed or not: a row it does
                 // not cross is written again by the edge that does, which comes later.
-                const int row = pointRows[j];
-                crossing[row] = crossing0[j];
-                crossing[row + 1] = crossing1[j];
+                const int first = crossing0[j], second = crossing1[j];
+                crossing[aRow] = first;
+                crossing[aRow + 1] = second;
             }
+            // Steps of at most two, -2 <= dx <= 0 <= dy <= 2: the one on is one step each way
+            // the line goes.
+            const int dx = bx - ax, dy = by - ay;
             const int on = -((dy | -dx) >> 1), sx = (dx >> 31) & on, sy = ((dy + 1) >> 1) & on;
-            forward(px[j], py[j]);
-            forward(px[j] + sx, py[j] + sy);
-            back(px[j + 1] - sx, py[j + 1] - sy);
-            back(px[j + 1], py[j + 1]);
+            forward(ax, ay);
+            forward(ax + sx, ay + sy);
+            back(bx - sx, by - sy);
+            back(bx, by);
+            ax = bx;
+            ay = by;
+            aRow = bRow;
         }
     };
     // The top edge's middle pixel, between its ends, is its own.
