@@ -661,9 +661,10 @@ bool DiscRows(int x, int y, int r, int width, int height, std::vector<FigureRun>
     height = std::max(height, 0);
     if (r < MinRadius || r > MaxRadius || std::abs(x) > CentreLimit || std::abs(y) > CentreLimit)
         return false;
-    rows.assign(size_t(height), FigureRun { 0, 0 });
-    if (width == 0 || height == 0)
+    if (width == 0 || height == 0) {
+        rows.assign(size_t(height), FigureRun { 0, 0 });
         return true;
+    }
     // The upper edges [0, n / 2), on the rows of the surface and those the half turn maps onto it:
     // the right side's, then the left side's.
     const int top = std::min(0, (2 * y - 1) - (height - 1)), end = std::max(height, 2 * y);
@@ -671,6 +672,7 @@ bool DiscRows(int x, int y, int r, int width, int height, std::vector<FigureRun>
     if (end - top > 2 * height + 64)
         return false;
     // Mostly no decision lies near a point or crossing, and the upper left quarter gives the rest.
+    rows.resize(size_t(height));
     if (QuarterDiscRows(x, y, r, width, height, rows))
         return true;
     rows.assign(size_t(height), FigureRun { 0, 0 });

@@ -449,6 +449,9 @@ bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<Fig
         centre.Write(width, height, rows);
     }
 
+    // The rows above the disc and below it are empty.
+    std::fill(rows.begin(), rows.begin() + std::clamp(lo, 0, height), FigureRun { 0, 0 });
+    std::fill(rows.begin() + std::clamp(turnY - lo + 1, 0, height), rows.end(), FigureRun { 0, 0 });
     // Each upper row, and the lower row it turns to: the left side's run, the interior's and the
     // right side's, joined.
     auto write = [&](int row, FigureRun run) {

@@ -7,8 +7,8 @@
 
 #include "render/FigureRows.h"
 
-// DiscRows' rows for a radius [8, 1024], on a surface of some pixels, with `rows` one empty run a
-// row. False, with `rows` unspecified, where a decision lies near enough to a point or crossing
+// DiscRows' rows for a radius [8, 1024], on a surface of some pixels, with `rows` one run a row,
+// each written. False, with `rows` unspecified, where a decision lies near enough to a point or crossing
 // that the traced outline might take it otherwise, or the disc is one it does not trace: the
 // caller then finds the rows the settled way.
 bool QuarterDiscRows(int x, int y, int r, int width, int height, std::vector<FigureRun>& rows);
