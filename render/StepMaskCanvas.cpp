@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "render/MaskRowRuns.h"
+#include "render/StepMaskBands.h"
 
 namespace {
 
@@ -18,16 +19,17 @@ constexpr double RadialReach = 1 << 24;
 // each row whose runs nest is written from their ends; the others go to `other`.
 struct NestedDiscs {
     static constexpr int Most = 6;
-    StepMaskRows& composed;
+    StepMaskBands& composed;
     const FigureRun* const* runs;
     int count;
     int width;
+    int height;
     BYTE background;
 
     template <int Count, class Other> void Rows(const Other& other) const
     {
         const BYTE colour = BYTE(~background);
-        const int stride = composed.Stride(), height = composed.Height();
+        const int stride = composed.Stride();
         for (int y = 0; y < height; ++y) {
             int starts[Count], stops[Count];
             int inside = 0, x0 = INT_MIN, x1 = INT_MAX;
@@ -46,7 +48,7 @@ struct NestedDiscs {
                 other(y);
                 continue;
             }
-            BYTE* out = composed.RowBits(y);
+            BYTE* out = composed.Row(y);
             std::memset(out, background, size_t(stride));
             OrderedMaskRuns writer(out, width, colour, background);
             // Stretches from the outermost disc's start in, then from the innermost's end out.
@@ -180,9 +182,24 @@ void StepMaskCanvas::PaintRects(bool blackBackground, const Rects& rects, bool d
 void StepMaskCanvas::PaintFigureRows(
     bool black, const std::vector<FigureRun>& shown, const std::vector<FigureRun>* hidden) const
 {
-    StepMaskRows composed(m_nWidth, m_nHeight);
-    composed.PaintFigure(black, shown, hidden);
-    composed.WriteTo(m_hDC);
+    const BYTE colour = black ? 0x00 : 0xFF, background = BYTE(~colour);
+    StepMaskBands bands(m_hDC, m_nWidth, m_nHeight);
+    const size_t stride = size_t(bands.Stride()), rows = shown.size(),
+                 hiddenRows = hidden ? hidden->size() : 0;
+    for (int y = 0; y < m_nHeight; ++y) {
+        BYTE* row = bands.Row(y);
+        std::memset(row, background, stride);
+        if (size_t(y) >= rows)
+            continue;
+        const FigureRun s = shown[size_t(y)];
+        const FigureRun h = size_t(y) < hiddenRows ? (*hidden)[size_t(y)] : FigureRun { 0, 0 };
+        const bool cut = h.x0 < h.x1;
+        OrderedMaskRuns writer(row, m_nWidth, colour, background);
+        writer.Add(s.x0, cut ? std::min(s.x1, h.x0) : s.x1);
+        if (cut)
+            writer.Add(std::max(s.x0, h.x1), s.x1);
+    }
+    bands.End();
 }
 
 void StepMaskCanvas::Select(bool blackBrush, bool blackPen) const
@@ -220,7 +237,7 @@ bool StepMaskCanvas::FindDisc(
 
 void StepMaskCanvas::PaintDiscs(bool blackBackground, const std::vector<DiscFigure>& discs) const
 {
-    StepMaskRows composed(m_nWidth, m_nHeight);
+    StepMaskBands composed(m_hDC, m_nWidth, m_nHeight);
     // Each row from the ends of its stretches not of the background. Where each disc's run lies
     // within the one before and the colours alternate from the background's (discs around one
     // centre, the larger first), those ends are the discs' own; else they come from the colour of
@@ -238,7 +255,7 @@ void StepMaskCanvas::PaintDiscs(bool blackBackground, const std::vector<DiscFigu
     // The row in the background, then the stretches between ends two by two in the other colour;
     // only the last byte written can hold an earlier stretch's pixels.
     auto write = [&](int y, const int* rowEnds, int n) {
-        BYTE* out = composed.RowBits(y);
+        BYTE* out = composed.Row(y);
         std::memset(out, backgroundByte, size_t(composed.Stride()));
         OrderedMaskRuns writer(out, m_nWidth, colourByte, backgroundByte);
         for (int e = 0; e + 1 < n; e += 2)
@@ -272,11 +289,11 @@ void StepMaskCanvas::PaintDiscs(bool blackBackground, const std::vector<DiscFigu
     // for their count.
     if (alternate && count >= 1 && count <= NestedDiscs::Most) {
         const FigureRun* const* runs = rowsOf.data();
-        const NestedDiscs nested { composed, runs, int(count), m_nWidth, backgroundByte };
+        const NestedDiscs nested { composed, runs, int(count), m_nWidth, m_nHeight, backgroundByte };
         const bool whole
             = NestedDiscs::ForCount(nested, [&](int y) { write(y, ends.data(), stretchEnds(y)); });
         if (whole) {
-            composed.WriteTo(m_hDC);
+            composed.End();
             return;
         }
     }
@@ -301,7 +318,7 @@ void StepMaskCanvas::PaintDiscs(bool blackBackground, const std::vector<DiscFigu
             ends[size_t(n++)] = row[i].x1;
         write(y, ends.data(), n);
     }
-    composed.WriteTo(m_hDC);
+    composed.End();
 }
 
 void StepMaskCanvas::Pie(

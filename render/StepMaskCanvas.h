@@ -39,7 +39,8 @@ public:
     // Rectangles that share no pixel (`disjoint`) are composed by a quicker rule.
     void PaintRects(bool blackBackground, const Rects& rects, bool disjoint = false) const;
     // The whole mask in the other colour but for the pixels of `shown` less those of `hidden` (rows
-    // as FigureRows gives them, one a mask row; null for none), composed and written at once.
+    // as FigureRows gives them, one a mask row; null for none), composed and written a band of rows
+    // at a time (StepMaskBands).
     void PaintFigureRows(
         bool black, const std::vector<FigureRun>& shown, const std::vector<FigureRun>* hidden) const;
     // Figures in the brush and the pen of the given colours.
@@ -55,7 +56,7 @@ public:
     // The Disc's pixels found without drawing; false when only Disc draws it.
     bool FindDisc(double centerX, double centerY, double radius, bool black, DiscFigure& disc) const;
     // The whole mask: the background colour, then the discs in order, composed row by row and
-    // written at once. The same pixels as a FillAll and a Disc each.
+    // written a band of rows at a time. The same pixels as a FillAll and a Disc each.
     void PaintDiscs(bool blackBackground, const std::vector<DiscFigure>& discs) const;
     // A pie of the radius around the centre (whole pixels) from the 3 o'clock radius over the
     // angle (radians), anticlockwise on the screen, or clockwise; nothing for an angle of zero.

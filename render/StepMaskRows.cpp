@@ -164,27 +164,6 @@ void StepMaskRows::PaintDisjoint(bool blackBackground, const std::vector<Rect>& 
     }
 }
 
-void StepMaskRows::PaintFigure(
-    bool black, const std::vector<FigureRun>& shown, const std::vector<FigureRun>* hidden)
-{
-    const BYTE colour = black ? 0x00 : 0xFF, background = BYTE(~colour);
-    const int rows = std::min(m_nHeight, int(shown.size()));
-    for (int y = 0; y < m_nHeight; ++y) {
-        BYTE* row = Row(y);
-        std::memset(row, background, size_t(m_nStride));
-        if (y >= rows)
-            continue;
-        const FigureRun s = shown[size_t(y)];
-        const FigureRun h = hidden && size_t(y) < hidden->size() ? (*hidden)[size_t(y)] : FigureRun { 0, 0 };
-        const bool cut = h.x0 < h.x1;
-        const FigureRun runs[2] = { { s.x0, cut ? std::min(s.x1, h.x0) : s.x1 },
-            { cut ? std::max(s.x0, h.x1) : 0, cut ? s.x1 : 0 } };
-        OrderedMaskRuns writer(row, m_nWidth, colour, background);
-        for (const FigureRun& run : runs)
-            writer.Add(run.x0, run.x1);
-    }
-}
-
 void StepMaskRows::RepeatTile(int period)
 {
     if (period <= 0)

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/win32.h"
-#include "render/FigureRows.h"
 
 class StepMaskRows {
 public:
@@ -55,10 +54,6 @@ public:
     // The same for rectangles that share no pixel: each row is the one above with the rectangles
     // that start or end there put in or taken out.
     void PaintDisjoint(bool blackBackground, const std::vector<Rect>& rects);
-
-    // The whole mask in the other colour but for the pixels of `shown` less those of `hidden` (one
-    // run a row; null for none) in the colour; rows past `shown` are all of the other colour.
-    void PaintFigure(bool black, const std::vector<FigureRun>& shown, const std::vector<FigureRun>* hidden);
 
     // Row y's bytes, GetBitmapBits' stride of them, for a caller that composes whole rows.
     BYTE* RowBits(int y) { return Row(y); }

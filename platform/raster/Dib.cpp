@@ -122,7 +122,6 @@ namespace {
         const Surface& from = toDib ? static_cast<const Surface&>(s) : *dib;
         Surface& to = toDib ? *dib : s;
         PixelConverter converter(from, to, none);
-        std::vector<uint32_t> row(size_t(std::max(width, 1)));
         // 8-bit and 4-bit DIBs into 32-bit bitmaps (the common case) go through the colour table in
         // one step; 4-bit DIBs are packed from the converted row in one.
         bool bytesToWords
@@ -140,6 +139,9 @@ namespace {
             std::memcpy(s.Row(int(start)), dib->Row(0), size_t(count) * size_t(s.Stride()));
             return int(count);
         }
+        // A row of pixel words for the rows that go through them.
+        std::vector<uint32_t> row(
+            toDib || !(bytesToWords || nibblesToWords || bitsAsBytes) ? size_t(std::max(width, 1)) : 0);
         for (UINT i = 0; i < count; ++i) {
             // Band row i from its first stored row; the matching bitmap row counts from the bottom
             // for a bottom-up DIB and from the top for a top-down one.
