@@ -28,8 +28,16 @@ bool UseGrid(FontEngineContext* context)
     g.gridBits = start + pad + ((rows + 7) & ~7u);
     g.gridCells = g.gridBits + rows * words * 8;
     Grid grid = GridOf(context);
-    std::memset(grid.winding, 0, rows);
-    std::memset(grid.bits, 0, size_t(rows) * words * 8);
+    // The windings and the presence words lie together, a multiple of 8 bytes from an 8-byte
+    // boundary; they are cleared by plain stores, as a call for a few kilobytes costs more.
+    uint8_t* clear = grid.winding;
+    const size_t size = ((rows + 7) & ~7u) + size_t(rows) * words * 8;
+    const __m128i zero = _mm_setzero_si128();
+    size_t at = 0;
+    for (; at + 16 <= size; at += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(clear + at), zero);
+    if (at < size)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(clear + at), zero);
     return true;
 }
 
