@@ -16,7 +16,8 @@ namespace {
 constexpr double RadialReach = 1 << 24;
 
 // The rows of a few discs in turn around one centre, the colours alternating from the background's:
-// each row whose runs nest is written from their ends; the others go to `other`.
+// each row whose runs nest, or cover whole the runs before them, is written from the ends of the
+// runs still seen; the others go to `other`.
 struct NestedDiscs {
     static constexpr int Most = 6;
     StepMaskBands& composed;
@@ -31,18 +32,22 @@ struct NestedDiscs {
         const BYTE colour = BYTE(~background);
         const int stride = composed.Stride();
         for (int y = 0; y < height; ++y) {
+            // The runs still seen, each within the one before and of the other colour: a run
+            // covers those within it, and one of the colour of the run it lies in adds nothing.
             int starts[Count], stops[Count];
-            int inside = 0, x0 = INT_MIN, x1 = INT_MAX;
+            int inside = 0;
             bool nested = true;
             for (int i = 0; i < Count; ++i) {
                 const FigureRun run = runs[i][y];
                 if (run.x0 >= run.x1)
                     continue;
-                nested &= (inside == i) & (x0 <= run.x0) & (run.x1 <= x1);
-                x0 = run.x0;
-                x1 = run.x1;
-                starts[inside] = x0;
-                stops[inside++] = x1;
+                while (inside > 0 && run.x0 <= starts[inside - 1] && stops[inside - 1] <= run.x1)
+                    --inside;
+                nested &= inside == 0 || (starts[inside - 1] <= run.x0 && run.x1 <= stops[inside - 1]);
+                if (i % 2 == inside % 2) {
+                    starts[inside] = run.x0;
+                    stops[inside++] = run.x1;
+                }
             }
             if (!nested) {
                 other(y);

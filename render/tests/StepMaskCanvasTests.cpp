@@ -61,8 +61,9 @@ TEST(StepMaskCanvas, SpanOutsideIsTheOuterRectangleLessTheInnerOne)
 }
 
 // Discs composed at once are the pixels of a fill and a Disc each in order: discs around one centre
-// from the largest in (as the circles and the ripple draw them), the other way round, apart and
-// overlapping, of radii whose outlines once left holes beside the interior, and one of no pixel.
+// from the largest in (as the circles and the ripple draw them), the other way round, later ones
+// covering earlier ones, apart and overlapping, of radii whose outlines once left holes beside the
+// interior, and one of no pixel.
 TEST(StepMaskCanvas, PaintedDiscsAreTheDiscsDrawnInOrder)
 {
     struct Disc {
@@ -80,6 +81,15 @@ TEST(StepMaskCanvas, PaintedDiscsAreTheDiscsDrawnInOrder)
         { "a disc less a smaller one", false, { { 100, 75, 89, true }, { 100, 75, 41, false } } },
         { "white over black", true, { { 100, 75, 82, false } } },
         { "smaller first", false, { { 100, 75, 34, true }, { 100, 75, 75, false } } },
+        { "a ring covered by a larger disc", false,
+            { { 100, 75, 40, true }, { 100, 75, 30, false }, { 100, 75, 60, true } } },
+        { "the last disc within a covering one", false,
+            { { 100, 75, 30, true }, { 100, 75, 60, false }, { 100, 75, 45, true } } },
+        { "a ring and a disc of its colour within it", true,
+            { { 100, 75, 70, false }, { 100, 75, 50, true }, { 100, 75, 20, false }, { 100, 75, 60, true },
+                { 100, 75, 10, false } } },
+        { "alternating colours apart", false,
+            { { 100, 75, 60, true }, { 130, 75, 50, false }, { 120, 80, 20, true } } },
         { "apart and overlapping", false,
             { { 40, 40, 30, true }, { 150, 100, 39, true }, { 70, 60, 34, false } } },
         { "no pixel", true, { { 100, 75, 0.2, false }, { 100.7, 75.9, 39.4, false } } },
