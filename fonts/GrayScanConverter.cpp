@@ -342,16 +342,21 @@ namespace {
             const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
             const GridCell* cells = grid.cells + head * uint32_t(grid.width);
             const int32_t width = grid.width, left = m_g.columnLeft;
-            for (int32_t i = fromWord; i <= toWord; ++i) {
-                for (uint64_t word = bits[i]; word; word &= word - 1) {
-                    int32_t c = i * 64 + std::countr_zero(word);
+            // The last word's columns in a loop of their own, so that a row of one word has no
+            // loop over words.
+            auto word = [&](int32_t i) {
+                for (uint64_t w = bits[i]; w; w &= w - 1) {
+                    int32_t c = i * 64 + std::countr_zero(w);
                     auto next = [=] {
                         int32_t n = c + 1;
                         return n < width && (bits[n / 64] >> (n & 63) & 1);
                     };
                     Column(runs, winding, done, left + c, cells[c].cover, cells[c].winding, next);
                 }
-            }
+            };
+            for (int32_t i = fromWord; i < toWord; ++i)
+                word(i);
+            word(toWord);
             End(runs, winding, done);
         }
 
