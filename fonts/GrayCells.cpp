@@ -211,11 +211,13 @@ namespace {
     }
 
     // What storing a cell adds to its row: a record at the cell's column, or records at the
-    // previous and the next column, each with its value. Plain fields, so that they stay in
-    // registers.
+    // previous and the next column, each with its value, in that order: count records, the first
+    // at the column plus firstOffset, a second at the next column. Plain fields, so that they stay
+    // in registers.
     struct Stores {
-        bool before, at, after;
-        uint8_t beforeValue, atValue, afterValue;
+        uint8_t count;
+        int8_t firstOffset;
+        uint8_t firstValue, secondValue;
     };
 
     // The records of a cell of area e (twice the area, in squared sub-pixel units) and carries.
@@ -225,24 +227,26 @@ namespace {
     [[gnu::always_inline]] inline Stores StoresOf(const Cells& c, int64_t e, uint8_t carries)
     {
         int64_t area = ((e << c.areaLeft) + c.areaHalf) >> c.areaRight;
-        if (area >= 64)
-            return { !(carries & FALL), false, !(carries & RISE), uint8_t(RISE ^ c.complement), 0,
-                uint8_t(FALL ^ c.complement) };
+        if (area >= 64) {
+            const bool before = !(carries & FALL), after = !(carries & RISE);
+            const uint8_t rise = uint8_t(RISE ^ c.complement), fall = uint8_t(FALL ^ c.complement);
+            return { uint8_t(before + after), int8_t(before ? -1 : 1), before ? rise : fall, fall };
+        }
         if ((area <= 0) & !carries)
             return {};
         area = std::max<int64_t>(area, 0);
-        return { false, true, false, 0, uint8_t((carries | uint8_t(area)) ^ c.complement), 0 };
+        return { 1, 0, uint8_t((carries | uint8_t(area)) ^ c.complement), 0 };
     }
 
+    // Two copies of the record's code rather than three keep the walks smaller.
     [[gnu::always_inline]] inline void StoreArea(
         const Cells& c, Cursor& u, int32_t row, int32_t column, const Stores& st)
     {
-        if (st.before)
-            Record(c, u, row, column - 1, st.beforeValue);
-        if (st.at)
-            Record(c, u, row, column, st.atValue);
-        if (st.after)
-            Record(c, u, row, column + 1, st.afterValue);
+        if (st.count) {
+            Record(c, u, row, column + st.firstOffset, st.firstValue);
+            if (st.count > 1) [[unlikely]]
+                Record(c, u, row, column + 1, st.secondValue);
+        }
     }
 
     // Per side code (entry side x 4 + exit side): the stored area is the accumulator plus 2p times
