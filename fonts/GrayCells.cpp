@@ -521,6 +521,11 @@ namespace {
                 break;
             }
             const int32_t bx = SX > 0 ? cx + p : cx, by = SY > 0 ? cy + p : cy;
+            // Where the first cell is left: the side, the exit point and the cell entered. A line
+            // moving in x and y leaves through one copy of the code for either side, so that the
+            // rest of its walk is laid out once.
+            int32_t outX = 0, outY = 0, side = 0, nextX = cx, nextY = cy, entrySide = 0, entryX = 0;
+            bool viaX = false;
             if constexpr (SX != 0) {
                 bool throughX = !canY;
                 if (SY != 0 && (canX & canY)) {
@@ -536,37 +541,47 @@ namespace {
                     ey = std::clamp(ey, cy, cy + p);
                     bool corner = canY && (SY > 0 ? ey >= cy + p : ey <= cy);
                     if (!corner) {
-                        AddPiece(u, px - cx, py - cy, bx - cx, ey - cy);
-                        Leave(g, c, u, SX > 0 ? RIGHT : LEFT, bx - cx);
-                        Enter(u, SX > 0 ? cx + p : cx - p, cy, SX > 0 ? LEFT : RIGHT, SX > 0 ? 0 : p);
-                        px = bx;
-                        py = ey;
-                        if constexpr (SY != 0)
-                            WalkRest<SX, SY>(c, u, px, py, x0, y0, x1, y1);
-                        else
-                            WalkRow<SX>(c, u, px, y0, x1, false);
-                        break;
+                        if constexpr (SY != 0) {
+                            viaX = true;
+                            outX = bx;
+                            outY = ey;
+                            side = SX > 0 ? RIGHT : LEFT;
+                            nextX = SX > 0 ? cx + p : cx - p;
+                            entrySide = SX > 0 ? LEFT : RIGHT;
+                            entryX = SX > 0 ? 0 : p;
+                        } else {
+                            AddPiece(u, px - cx, py - cy, bx - cx, ey - cy);
+                            Leave(g, c, u, SX > 0 ? RIGHT : LEFT, bx - cx);
+                            Enter(u, SX > 0 ? cx + p : cx - p, cy, SX > 0 ? LEFT : RIGHT, SX > 0 ? 0 : p);
+                            WalkRow<SX>(c, u, bx, y0, x1, false);
+                            break;
+                        }
                     }
                 }
             }
             if constexpr (SY != 0) {
-                int32_t exitX = SX == 0
-                    ? x0
-                    : int32_t(x0 + SX * RoundDiv(SY * (int64_t(by) - y0) * (SX * dx), SY * dy));
-                exitX = std::clamp(exitX, SX > 0 ? x0 : x1, SX > 0 ? x1 : x0);
-                exitX = std::clamp(exitX, cx, cx + p);
-                int32_t nextX = cx;
-                if (canX && SX > 0 && exitX >= cx + p)
-                    nextX = cx + p;
-                else if (canX && SX < 0 && exitX <= cx)
-                    nextX = cx - p;
-                AddPiece(u, px - cx, py - cy, exitX - cx, by - cy);
-                Leave(g, c, u, SY > 0 ? TOP : BOTTOM, exitX - cx);
-                Enter(u, nextX, SY > 0 ? cy + p : cy - p, SY > 0 ? BOTTOM : TOP, exitX - nextX);
-                px = exitX;
-                py = by;
+                if (!viaX) {
+                    int32_t exitX = SX == 0
+                        ? x0
+                        : int32_t(x0 + SX * RoundDiv(SY * (int64_t(by) - y0) * (SX * dx), SY * dy));
+                    exitX = std::clamp(exitX, SX > 0 ? x0 : x1, SX > 0 ? x1 : x0);
+                    exitX = std::clamp(exitX, cx, cx + p);
+                    if (canX && SX > 0 && exitX >= cx + p)
+                        nextX = cx + p;
+                    else if (canX && SX < 0 && exitX <= cx)
+                        nextX = cx - p;
+                    outX = exitX;
+                    outY = by;
+                    side = SY > 0 ? TOP : BOTTOM;
+                    nextY = SY > 0 ? cy + p : cy - p;
+                    entrySide = SY > 0 ? BOTTOM : TOP;
+                    entryX = exitX - nextX;
+                }
+                AddPiece(u, px - cx, py - cy, outX - cx, outY - cy);
+                Leave(g, c, u, side, outX - cx);
+                Enter(u, nextX, nextY, entrySide, entryX);
                 if constexpr (SX != 0)
-                    WalkRest<SX, SY>(c, u, px, py, x0, y0, x1, y1);
+                    WalkRest<SX, SY>(c, u, outX, outY, x0, y0, x1, y1);
                 else
                     WalkColumn<SY>(c, u, x0, y1);
                 break;
