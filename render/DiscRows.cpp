@@ -1,5 +1,6 @@
 #include "render/DiscRows.h"
 
+#include "render/DiscRowsMath.h"
 #include "render/DiscRowsQuarter.h"
 
 #include <algorithm>
@@ -11,29 +12,9 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+using namespace discrows;
+
 constexpr int MinRadius = 8, MaxRadius = 1 << 16, CentreLimit = 1 << 20;
-
-// Halves away from zero, as the raster rounds a point to its pixel, for |v| below 2^31.
-int RoundHalfAway(double v)
-{
-    const int t = int(v);
-    const double f = v - double(t);
-    return t + int(f >= 0.5) - int(f <= -0.5);
-}
-
-// std::ceil for |v| below 2^31, without a call.
-int Ceil(double v)
-{
-    const int t = int(v);
-    return t + int(double(t) < v);
-}
-
-// How far v lies from the nearest whole value, for |v| below 2^51.
-double OffWhole(double v)
-{
-    return std::abs(v - ((v + 0x1.8p52) - 0x1.8p52));
-}
 
 // A point of the outline with its pixel and the ceiling of its y, the first row it lies above.
 struct Point {
@@ -541,21 +522,6 @@ void AddUpperEdges(DiscOutline& outline, int first, int last, RowTable& table)
         if (TurnedOver)
             LinePixels(px[j + 1], py[j + 1], -dx, -dy, visitTurned);
     }
-}
-
-// A row's pixels from its pieces [x0, x1) (at most three, in any order), clipped to the width: the
-// run from the first to the last, as a convex figure's interior meets its outline.
-FigureRun Joined(const FigureRun* pieces, int count, int width)
-{
-    int x0 = width, x1 = 0;
-    for (int i = 0; i < count; ++i) {
-        const int a = std::max(pieces[i].x0, 0), b = std::min(pieces[i].x1, width);
-        if (a < b) {
-            x0 = std::min(x0, a);
-            x1 = std::max(x1, b);
-        }
-    }
-    return x0 < x1 ? FigureRun { x0, x1 } : FigureRun { 0, 0 };
 }
 
 // The first index in [from, to) where `holds`, true up to some index and false from there, is false.

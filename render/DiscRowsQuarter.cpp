@@ -1,5 +1,7 @@
 #include "render/DiscRowsQuarter.h"
 
+#include "render/DiscRowsMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,34 +15,7 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-
-// Halves away from zero, as the raster rounds a point to its pixel, for |v| below 2^31.
-int RoundHalfAway(double v)
-{
-    const int t = int(v);
-    const double f = v - double(t);
-    return t + int(f >= 0.5) - int(f <= -0.5);
-}
-
-// std::ceil for |v| below 2^31, without a call.
-int Ceil(double v)
-{
-    const int t = int(v);
-    return t + int(double(t) < v);
-}
-
-// The whole value nearest v, halves to even, for |v| below 2^51.
-double Nearest(double v)
-{
-    return (v + 0x1.8p52) - 0x1.8p52;
-}
-
-// How far v lies from the nearest whole value, for |v| below 2^51.
-double OffWhole(double v)
-{
-    return std::abs(v - Nearest(v));
-}
+using namespace discrows;
 
 // Columns of no pixel (a byte repeated, so that a table is set with memset).
 constexpr int NoLow = 0x3F3F3F3F, NoHigh = int(0xC0C0C0C0);
@@ -66,21 +41,6 @@ template <class Visit> void ShortLine(const Point& a, const Point& b, const Visi
     visit(a.px, a.py);
     if (steps == 2)
         visit(a.px + (dx > 0) - (dx < 0), a.py + (dy > 0) - (dy < 0));
-}
-
-// A row's pixels from its pieces [x0, x1) (at most four, in any order), clipped to the width: the
-// run from the first to the last, as a convex figure's interior meets its outline.
-FigureRun Joined(const FigureRun* pieces, int count, int width)
-{
-    int x0 = width, x1 = 0;
-    for (int i = 0; i < count; ++i) {
-        const int a = std::max(pieces[i].x0, 0), b = std::min(pieces[i].x1, width);
-        if (a < b) {
-            x0 = std::min(x0, a);
-            x1 = std::max(x1, b);
-        }
-    }
-    return x0 < x1 ? FigureRun { x0, x1 } : FigureRun { 0, 0 };
 }
 
 // Rows [first, first + Count) about the centre from the edges between each side's points (left
