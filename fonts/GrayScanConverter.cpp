@@ -314,7 +314,8 @@ namespace {
         }
 
     private:
-        void ListRow(uint16_t head, int32_t row)
+        // Out of line: bands whose grid does not fit are few, and the grid's rows stay smaller.
+        [[gnu::noinline]] void ListRow(uint16_t head, int32_t row)
         {
             const Work w = WorkOf(m_context);
             uint8_t levels[8];
