@@ -624,8 +624,9 @@ namespace {
                 b.right = std::max(b.left, int16_t(((xMax - 1) >> s) + 1));
                 b.top = std::max(b.bottom, int16_t((yMax + half) >> s));
             }
-            int32_t shift = context->m_fixedShift;
-            int32_t originX = int32_t(b.left) * 65536 + context->m_originCorrection * (1 << shift);
+            // A damaged font's edges can move the origin further than 16.16 holds.
+            int32_t originX = WrapAdd(
+                int32_t(b.left) * 65536, WrapShift(context->m_originCorrection, context->m_fixedShift));
             context->m_pSink->open(context, b.escapementX, b.escapementY, originX, int32_t(b.bottom) * 65536,
                 int16_t(b.right - b.left), int16_t(b.top - b.bottom));
             b.flags &= uint8_t(~(FIRST_BAND | TRACKING));

@@ -50,6 +50,12 @@ inline int32_t WrapAdd(int32_t a, int32_t b)
     return int32_t(uint32_t(a) + uint32_t(b));
 }
 
+// Product by 1 << shift that wraps to 32 bits.
+inline int32_t WrapShift(int32_t a, int shift)
+{
+    return int32_t(uint32_t(a) << shift);
+}
+
 inline int32_t Clamp32(int64_t v)
 {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);

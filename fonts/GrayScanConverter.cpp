@@ -427,8 +427,8 @@ namespace {
                 g.right = std::max(g.left, int16_t((xMax >> s) + 1));
                 g.top = std::max(g.bottom, int16_t((yMax >> s) + 1));
             }
-            int32_t originX
-                = int32_t(g.left) * 65536 + context->m_originCorrection * (1 << context->m_fixedShift);
+            int32_t originX = WrapAdd(
+                int32_t(g.left) * 65536, WrapShift(context->m_originCorrection, context->m_fixedShift));
             context->m_pSink->open(context, g.escapementX, g.escapementY, originX, int32_t(g.bottom) * 65536,
                 int16_t(g.right - g.left), int16_t(g.top - g.bottom));
             g.flags &= uint8_t(~FIRST_BAND);

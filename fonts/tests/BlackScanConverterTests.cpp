@@ -185,3 +185,32 @@ TEST(BlackScanConverter, BandsGiveTheSameRowsAsOnePass)
     EXPECT_EQ(banded.engine.bitmaps.opens, 1);
     EXPECT_EQ(banded.engine.bitmaps.closes, 1);
 }
+
+TEST(BlackScanConverter, EdgesOutOfOrderMoveTheOriginInBothModesAlike)
+{
+    // Stem edges listed backwards and far outside the outline: their fit clamps, and the origin's
+    // correction grows past what 16.16 holds once a pixel is one sub-pixel.
+    pfrbuild::GlyphAssembler a;
+    a.SetEdges({ 200, -13000 }, {});
+    a.Move(true, 200, 0);
+    a.Line(201, 0);
+    a.Line(201, 1);
+    a.Line(200, 1);
+    a.Line(200, 0);
+    pfrbuild::PfrDesc desc = enginetest::SimpleFont({ enginetest::Char('a', 1000, a.Finish()) });
+    desc.physicals[0].verticalStem = 100;
+    RasterEngine engine(pfrbuild::BuildPfr(desc));
+    ASSERT_EQ(engine.openResult, 0);
+    for (int size : { 10, 16000 }) {
+        int32_t origins[2] = {};
+        for (int gray = 0; gray < 2; ++gray) {
+            engine.bitmaps.Clear();
+            ASSERT_EQ(engine.Render('a', engine.Spec(gray ? FONT_MODE_GRAY : FONT_MODE_BLACK, size)), 0)
+                << size;
+            EXPECT_EQ(engine.bitmaps.opens, 1) << size;
+            EXPECT_EQ(engine.bitmaps.closes, 1) << size;
+            origins[gray] = engine.bitmaps.openX;
+        }
+        EXPECT_EQ(origins[0], origins[1]) << size;
+    }
+}
