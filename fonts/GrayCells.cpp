@@ -34,6 +34,12 @@ bool UseGrid(FontEngineContext* context)
     const size_t size = ((rows + 7) & ~7u) + size_t(rows) * words * 8;
     const __m128i zero = _mm_setzero_si128();
     size_t at = 0;
+    for (; at + 64 <= size; at += 64) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(clear + at), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(clear + at + 16), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(clear + at + 32), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(clear + at + 48), zero);
+    }
     for (; at + 16 <= size; at += 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(clear + at), zero);
     if (at < size)
@@ -355,8 +361,6 @@ namespace {
         const int32_t p = c.p;
         const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
         const int64_t adx = SX * dx, ady = SY * dy;
-        const int32_t xMin = SX > 0 ? x0 : x1, xMax = SX > 0 ? x1 : x0;
-        const int32_t yMin = SY > 0 ? y0 : y1, yMax = SY > 0 ? y1 : y0;
         int32_t cx = u.cellX, cy = u.cellY, acc = u.accumulator, ex = u.entryX;
         bool enteredX = u.side == (SX > 0 ? LEFT : RIGHT);
         // Past the band's far edge every cell left is dropped: the walk ends in the end cell.
@@ -379,15 +383,16 @@ namespace {
             bool xStep = false;
             int32_t outX, outY, nextX = cx;
             if (!canY || (canX && SX * (int64_t(bx) - x0) * ady < SY * (int64_t(by) - y0) * adx)) {
+                // (The quotient is not negative: the exit lies between the line's start and its end.)
                 int32_t ey = int32_t(y0 + SY * RoundDiv(SX * (int64_t(bx) - x0) * ady, adx));
-                ey = std::clamp(std::clamp(ey, yMin, yMax), cy, cy + p);
+                ey = std::clamp(SY > 0 ? std::min(ey, y1) : std::max(ey, y1), cy, cy + p);
                 xStep = !canY || (SY > 0 ? ey < cy + p : ey > cy);
                 outX = bx;
                 outY = ey;
             }
             if (!xStep) {
                 int32_t exitX = int32_t(x0 + SX * RoundDiv(SY * (int64_t(by) - y0) * adx, ady));
-                exitX = std::clamp(std::clamp(exitX, xMin, xMax), cx, cx + p);
+                exitX = std::clamp(SX > 0 ? std::min(exitX, x1) : std::max(exitX, x1), cx, cx + p);
                 nextX += canX && (SX > 0 ? exitX >= cx + p : exitX <= cx) ? SX * p : 0;
                 outX = exitX;
                 outY = by;
@@ -537,8 +542,7 @@ namespace {
                     int32_t ey = SY == 0
                         ? y0
                         : int32_t(y0 + SY * RoundDiv(SX * (int64_t(bx) - x0) * (SY * dy), SX * dx));
-                    ey = std::clamp(ey, SY > 0 ? y0 : y1, SY > 0 ? y1 : y0);
-                    ey = std::clamp(ey, cy, cy + p);
+                    ey = std::clamp(SY > 0 ? std::min(ey, y1) : SY < 0 ? std::max(ey, y1) : ey, cy, cy + p);
                     bool corner = canY && (SY > 0 ? ey >= cy + p : ey <= cy);
                     if (!corner) {
                         if constexpr (SY != 0) {
@@ -564,8 +568,7 @@ namespace {
                     int32_t exitX = SX == 0
                         ? x0
                         : int32_t(x0 + SX * RoundDiv(SY * (int64_t(by) - y0) * (SX * dx), SY * dy));
-                    exitX = std::clamp(exitX, SX > 0 ? x0 : x1, SX > 0 ? x1 : x0);
-                    exitX = std::clamp(exitX, cx, cx + p);
+                    exitX = std::clamp(SX > 0 ? std::min(exitX, x1) : SX < 0 ? std::max(exitX, x1) : exitX, cx, cx + p);
                     if (canX && SX > 0 && exitX >= cx + p)
                         nextX = cx + p;
                     else if (canX && SX < 0 && exitX <= cx)
