@@ -568,7 +568,10 @@ namespace {
                     int32_t exitX = SX == 0
                         ? x0
                         : int32_t(x0 + SX * RoundDiv(SY * (int64_t(by) - y0) * (SX * dx), SY * dy));
-                    exitX = std::clamp(SX > 0 ? std::min(exitX, x1) : SX < 0 ? std::max(exitX, x1) : exitX, cx, cx + p);
+                    exitX = std::clamp(SX > 0 ? std::min(exitX, x1)
+                            : SX < 0          ? std::max(exitX, x1)
+                                              : exitX,
+                        cx, cx + p);
                     if (canX && SX > 0 && exitX >= cx + p)
                         nextX = cx + p;
                     else if (canX && SX < 0 && exitX <= cx)

@@ -198,6 +198,14 @@ namespace {
 
         void Gray(int32_t row, int32_t first, int32_t count, const uint8_t* levels) const
         {
+            if ((first >= m_left) & (first + count <= m_right)) [[likely]] {
+                if constexpr (Callback)
+                    m_gray(int16_t(row), int16_t(first + m_shift), int16_t(count), levels, m_user);
+                else
+                    m_context->m_pSink->gray(
+                        m_context, int16_t(row), int16_t(first + m_shift), int16_t(count), levels);
+                return;
+            }
             int32_t skip = std::max(0, m_left - first);
             int32_t n = std::min(first + count, m_right) - first - skip;
             if (n <= 0)
