@@ -69,8 +69,8 @@ namespace {
         bool useGrid;
         uint8_t complement;
         int32_t p, mask, s;
-        // A cell's twice area in squared sub-pixel units to 1/64: shifted left, rounded, shifted right.
-        int32_t areaLeft, areaRight, areaHalf;
+        // A cell's twice area in squared sub-pixel units to 1/64: scaled, rounded, shifted right.
+        int32_t areaScale, areaRight, areaHalf;
         int32_t bandBottom, bandTop, columnLeft, columnRight;
         uint32_t gridRows; // the band's rows with a grid, else 0
     };
@@ -80,7 +80,7 @@ namespace {
         const GrayState& g = context->m_gray;
         const int s = context->m_subPixelBits, right = std::max(2 * s - 5, 0);
         return { context, context->m_workCount, GridOf(context), g.grid != 0, uint8_t(g.reversed ? 0xFF : 0),
-            context->m_pixel, context->m_pixelMask, s, std::max(5 - 2 * s, 0), right, (1 << right) >> 1,
+            context->m_pixel, context->m_pixelMask, s, 1 << std::max(5 - 2 * s, 0), right, (1 << right) >> 1,
             g.bandBottom, g.bandTop, g.columnLeft, g.columnRight, g.grid ? uint32_t(g.rows) : 0 };
     }
 
@@ -232,7 +232,7 @@ namespace {
     // nothing.
     [[gnu::always_inline]] inline Stores StoresOf(const Cells& c, int64_t e, uint8_t carries)
     {
-        int64_t area = ((e << c.areaLeft) + c.areaHalf) >> c.areaRight;
+        int64_t area = (e * c.areaScale + c.areaHalf) >> c.areaRight;
         if (area >= 64) {
             const bool before = !(carries & FALL), after = !(carries & RISE);
             const uint8_t rise = uint8_t(RISE ^ c.complement), fall = uint8_t(FALL ^ c.complement);
