@@ -307,14 +307,22 @@ namespace {
             int32_t first = std::min<int32_t>(int32_t(m_g.rows) - 1, m_g.top - 1 - m_g.bandBottom);
             int32_t last = std::max<int32_t>(0, m_g.bottom - m_g.bandBottom);
             if (m_g.grid) {
-                // Records lie within a column of the character's points: only the words of those
-                // columns are read.
+                // Records lie within a column of the character's points: only those columns are
+                // read. (The band's values are taken once, as the sink may write the state.)
                 const Grid grid = GridOf(m_context);
-                int s = m_context->m_subPixelBits;
-                int32_t from = std::max((BoxXMin(m_g) >> s) - 1 - m_g.columnLeft, 0) / 64;
-                int32_t to = std::min((BoxXMax(m_g) >> s) + 1 - m_g.columnLeft, grid.width - 1) / 64;
+                const int s = m_context->m_subPixelBits;
+                const int32_t left = m_g.columnLeft, top = m_g.top - 1 - m_g.bandBottom;
+                const int32_t from = std::max((BoxXMin(m_g) >> s) - 1 - left, 0);
+                const int32_t to = std::min((BoxXMax(m_g) >> s) + 1 - left, grid.width - 1);
+                // The first 64 columns read: those of a word when the columns lie in one, else
+                // from the first column on, across the end of its word.
+                Window first64;
+                first64.base = from / 64 == to / 64 ? from & ~63 : from;
+                first64.word = first64.base / 64;
+                first64.shift = first64.base & 63;
+                first64.high = first64.word + (first64.shift != 0); // read, but shifted out, when 0
                 for (int32_t head = first; head >= last; --head)
-                    GridRow(grid, from, to, uint16_t(head), m_g.top - 1 - (m_g.bandBottom + head));
+                    GridRow(grid, left, first64, to, uint16_t(head), top - head);
                 return;
             }
             for (int32_t head = first; head >= last; --head)
@@ -343,19 +351,25 @@ namespace {
             End(runs, winding, done);
         }
 
-        void GridRow(const Grid& grid, int32_t fromWord, int32_t toWord, uint16_t head, int32_t row)
+        // The presence bits of 64 columns from `base` on: the words `word` and `high` shifted
+        // right by `shift`, `high` the next word when `shift` is not 0.
+        struct Window {
+            int32_t base, word, high, shift;
+        };
+
+        void GridRow(
+            const Grid& grid, int32_t left, const Window first64, int32_t to, uint16_t head, int32_t row)
         {
             uint8_t levels[8];
             Runs<RunOutput<Callback>> runs(m_out, row, levels);
-            int32_t winding = int8_t(grid.winding[head]), done = m_g.columnLeft;
+            int32_t winding = int8_t(grid.winding[head]), done = left;
             const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
             const GridCell* cells = grid.cells + head * uint32_t(grid.width);
-            const int32_t width = grid.width, left = m_g.columnLeft;
-            // The last word's columns in a loop of their own, so that a row of one word has no
-            // loop over words.
-            auto word = [&](int32_t i) {
-                for (uint64_t w = bits[i]; w; w &= w - 1) {
-                    int32_t c = i * 64 + std::countr_zero(w);
+            const int32_t width = grid.width, words = grid.words;
+            auto columns = [&](uint64_t w, int32_t base) __attribute__((always_inline))
+            {
+                for (; w; w &= w - 1) {
+                    int32_t c = base + std::countr_zero(w);
                     auto next = [=] {
                         int32_t n = c + 1;
                         return n < width && (bits[n / 64] >> (n & 63) & 1);
@@ -363,9 +377,16 @@ namespace {
                     Column(runs, winding, done, left + c, cells[c].cover, cells[c].winding, next);
                 }
             };
-            for (int32_t i = fromWord; i < toWord; ++i)
-                word(i);
-            word(toWord);
+            columns((bits[first64.word] >> first64.shift) | (bits[first64.high] << 1 << (63 - first64.shift)),
+                first64.base);
+            // Wider rows: the rest 64 columns at a time.
+            for (int32_t base = first64.base + 64; base <= to; base += 64) {
+                const int32_t i = base / 64, shift = base & 63;
+                uint64_t w = bits[i] >> shift;
+                if (shift && i + 1 < words)
+                    w |= bits[i + 1] << (64 - shift);
+                columns(w, base);
+            }
             End(runs, winding, done);
         }
 
