@@ -239,26 +239,24 @@ namespace {
         {
         }
 
-        bool Open() const { return m_full || m_count; }
+        bool Open() const { return m_count; }
 
         // Pixels from `from` on are full.
         void Full(int32_t from)
         {
-            if (m_count) {
+            if (m_count > 0)
                 m_out.Gray(m_row, m_start, m_count, m_levels);
-                m_count = 0;
-            }
-            if (!m_full) {
-                m_full = true;
+            if (m_count >= 0) {
+                m_count = FULL;
                 m_start = from;
             }
         }
 
         void Gray(int32_t column, uint8_t level)
         {
-            if (m_full) {
+            if (m_count < 0) {
                 m_out.Full(m_row, m_start, column);
-                m_full = false;
+                m_count = 0;
             }
             if (!m_count)
                 m_start = column;
@@ -272,21 +270,20 @@ namespace {
         // Ends the open run at `at`.
         void End(int32_t at)
         {
-            if (m_full) {
+            if (m_count < 0)
                 m_out.Full(m_row, m_start, at);
-                m_full = false;
-            } else if (m_count) {
+            else if (m_count)
                 m_out.Gray(m_row, m_start, m_count, m_levels);
-                m_count = 0;
-            }
+            m_count = 0;
         }
 
     private:
+        static constexpr int32_t FULL = -1; // the count of an open full run
+
         const Output& m_out;
         int32_t m_row;
         uint8_t* m_levels;
-        int32_t m_start = 0, m_count = 0;
-        bool m_full = false;
+        int32_t m_start = 0, m_count = 0; // the count of gray pixels gathered, or FULL
     };
 
     // Writes a band's rows through the sink, from the top down. Each column holding records is
@@ -366,15 +363,18 @@ namespace {
             const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
             const GridCell* cells = grid.cells + head * uint32_t(grid.width);
             const int32_t width = grid.width, words = grid.words;
+            // The cells and columns counted from `base`, so that a bit's place is their index.
             auto columns = [&](uint64_t w, int32_t base) __attribute__((always_inline))
             {
+                const GridCell* from = cells + base;
+                const int32_t column = left + base;
                 for (; w; w &= w - 1) {
-                    int32_t c = base + std::countr_zero(w);
+                    const int k = std::countr_zero(w);
                     auto next = [=] {
-                        int32_t n = c + 1;
+                        int32_t n = base + k + 1;
                         return n < width && (bits[n / 64] >> (n & 63) & 1);
                     };
-                    Column(runs, winding, done, left + c, cells[c].cover, cells[c].winding, next);
+                    Column(runs, winding, done, column + k, from[k].cover, from[k].winding, next);
                 }
             };
             columns((bits[first64.word] >> first64.shift) | (bits[first64.high] << 1 << (63 - first64.shift)),
