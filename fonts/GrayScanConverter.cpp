@@ -239,7 +239,8 @@ namespace {
         {
         }
 
-        bool Open() const { return m_count; }
+        // Gray pixels gathered, FULL for an open full run.
+        int32_t Count() const { return m_count; }
 
         // Pixels from `from` on are full.
         void Full(int32_t from)
@@ -252,19 +253,24 @@ namespace {
             }
         }
 
-        void Gray(int32_t column, uint8_t level)
+        // A gray pixel that continues the open gray run.
+        void Add(uint8_t level)
         {
-            if (m_count < 0) {
-                m_out.Full(m_row, m_start, column);
-                m_count = 0;
-            }
-            if (!m_count)
-                m_start = column;
             m_levels[m_count++] = level;
             if (m_count == 8) [[unlikely]] {
                 m_out.Gray(m_row, m_start, 8, m_levels);
                 m_count = 0;
             }
+        }
+
+        // A gray pixel that ends the open full run, if any, and opens a gray run.
+        void Begin(int32_t column, uint8_t level)
+        {
+            if (m_count < 0)
+                m_out.Full(m_row, m_start, column);
+            m_start = column;
+            m_levels[0] = level;
+            m_count = 1;
         }
 
         // Ends the open run at `at`.
@@ -408,11 +414,16 @@ namespace {
             } else if (coverage >= 64) {
                 runs.Full(column);
             } else {
-                // Taken together, as each test alone is hard to foresee.
-                bool lone = (coverage < 16) & !runs.Open() & (winding == 0);
-                if (lone && !nextHasRecords()) [[unlikely]]
-                    coverage = 16;
-                runs.Gray(column, m_levels[coverage]);
+                const int32_t open = runs.Count();
+                if (open > 0) {
+                    runs.Add(m_levels[coverage]);
+                } else {
+                    // Taken together, as each test alone is hard to foresee.
+                    bool lone = (coverage < 16) & (open == 0) & (winding == 0);
+                    if (lone && !nextHasRecords()) [[unlikely]]
+                        coverage = 16;
+                    runs.Begin(column, m_levels[coverage]);
+                }
             }
             done = column + 1;
         }
