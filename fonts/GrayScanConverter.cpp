@@ -324,8 +324,19 @@ namespace {
                 first64.word = first64.base / 64;
                 first64.shift = first64.base & 63;
                 first64.high = first64.word + (first64.shift != 0); // read, but shifted out, when 0
-                for (int32_t head = first; head >= last; --head)
-                    GridRow(grid, left, first64, to, uint16_t(head), top - head);
+                first64.left = left;
+                first64.to = to;
+                first64.wide = first64.base + 64 <= to;
+                const uint32_t words = uint32_t(grid.words), width = uint32_t(grid.width);
+                const uint64_t* bits = grid.bits + first * words;
+                const GridCell* cells = grid.cells + first * width;
+                for (int32_t head = first; head >= last;) {
+                    GridRow(grid, first64, bits, cells, int8_t(grid.winding[head]), top - head);
+                    if (--head < last)
+                        break;
+                    bits -= words;
+                    cells -= width;
+                }
                 return;
             }
             for (int32_t head = first; head >= last; --head)
@@ -355,43 +366,44 @@ namespace {
         }
 
         // The presence bits of 64 columns from `base` on: the words `word` and `high` shifted
-        // right by `shift`, `high` the next word when `shift` is not 0.
+        // right by `shift`, `high` the next word when `shift` is not 0. Wide: more columns up to
+        // `to` follow.
         struct Window {
-            int32_t base, word, high, shift;
+            int32_t base, word, high, shift, left, to;
+            bool wide;
         };
 
-        void GridRow(
-            const Grid& grid, int32_t left, const Window first64, int32_t to, uint16_t head, int32_t row)
+        void GridRow(const Grid& grid, const Window& first64, const uint64_t* bits, const GridCell* cells,
+            int32_t winding, int32_t row)
         {
             uint8_t levels[8];
             Runs<RunOutput<Callback>> runs(m_out, row, levels);
-            int32_t winding = int8_t(grid.winding[head]), done = left;
-            const uint64_t* bits = grid.bits + head * uint32_t(grid.words);
-            const GridCell* cells = grid.cells + head * uint32_t(grid.width);
-            const int32_t width = grid.width, words = grid.words;
+            const int32_t left = first64.left, width = grid.width, words = grid.words;
+            int32_t done = left;
             // The cells and columns counted from `base`, so that a bit's place is their index.
             auto columns = [&](uint64_t w, int32_t base) __attribute__((always_inline))
             {
                 const GridCell* from = cells + base;
                 const int32_t column = left + base;
                 for (; w; w &= w - 1) {
-                    const int k = std::countr_zero(w);
+                    const uint64_t k = uint64_t(std::countr_zero(w));
                     auto next = [=] {
-                        int32_t n = base + k + 1;
+                        int32_t n = base + int32_t(k) + 1;
                         return n < width && (bits[n / 64] >> (n & 63) & 1);
                     };
-                    Column(runs, winding, done, column + k, from[k].cover, from[k].winding, next);
+                    Column(runs, winding, done, column + int32_t(k), from[k].cover, from[k].winding, next);
                 }
             };
             columns((bits[first64.word] >> first64.shift) | (bits[first64.high] << 1 << (63 - first64.shift)),
                 first64.base);
-            // Wider rows: the rest 64 columns at a time.
-            for (int32_t base = first64.base + 64; base <= to; base += 64) {
-                const int32_t i = base / 64, shift = base & 63;
-                uint64_t w = bits[i] >> shift;
-                if (shift && i + 1 < words)
-                    w |= bits[i + 1] << (64 - shift);
-                columns(w, base);
+            if (first64.wide) [[unlikely]] {
+                for (int32_t base = first64.base + 64; base <= first64.to; base += 64) {
+                    const int32_t i = base / 64, shift = base & 63;
+                    uint64_t w = bits[i] >> shift;
+                    if (shift && i + 1 < words)
+                        w |= bits[i + 1] << (64 - shift);
+                    columns(w, base);
+                }
             }
             End(runs, winding, done);
         }
