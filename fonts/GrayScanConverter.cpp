@@ -186,6 +186,15 @@ namespace {
 
         void Full(int32_t row, int32_t from, int32_t to) const
         {
+            // A run within the box is not empty: only a run to the grid's right end can be.
+            if ((from >= m_left) & (to <= m_right)) [[likely]] {
+                if constexpr (Callback)
+                    m_span(int16_t(row), int16_t(from + m_shift), int16_t(to + m_shift), m_user);
+                else
+                    m_context->m_pSink->span(
+                        m_context, int16_t(row), int16_t(from + m_shift), int16_t(to + m_shift));
+                return;
+            }
             int32_t x0 = std::max(from, m_left), x1 = std::min(to, m_right);
             if (x1 <= x0)
                 return;
@@ -419,7 +428,7 @@ namespace {
                 else
                     runs.End(done);
             }
-            int32_t coverage = std::abs(64 * winding + cover);
+            uint32_t coverage = uint32_t(std::abs(64 * winding + cover));
             winding += change;
             if (coverage == 0) {
                 runs.End(column);
