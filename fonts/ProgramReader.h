@@ -30,6 +30,7 @@ public:
         : m_context(context)
         , m_p(data + position)
         , m_end(data + size)
+        , m_last(uintptr_t(data + size) - 4)
         , m_shift(context->m_outputShift)
         , m_xMode(context->m_transform.xMode)
         , m_yMode(context->m_transform.yMode)
@@ -51,7 +52,7 @@ public:
     [[gnu::always_inline]] bool Point(unsigned format, uint32_t* point)
     {
         unsigned fx = format & 3, fy = format >> 2;
-        if (fx == 0 || fy == 0 || m_end - m_p < 4) [[unlikely]]
+        if (fx == 0 || fy == 0 || uintptr_t(m_p) > m_last) [[unlikely]]
             return CheckedPoint(fx, fy, point);
         Read<0>(fx);
         Read<1>(fy);
@@ -79,7 +80,9 @@ private:
         const int16_t* scales;
         const Packed32* offsets;
         int mapCount;
-        int32_t firstScale, firstOffset;
+        // The first scale and offset lifted by 16 less the output shift, so that the plain map
+        // shifts by a constant (the output shift is at most 13).
+        int64_t liftedScale, liftedOffset;
     };
 
     template <int A> AxisState& State()
@@ -106,8 +109,8 @@ private:
         s.scales = At<int16_t>(m_context, table.scales);
         s.offsets = At<Packed32>(m_context, table.offsets);
         s.mapCount = m_context->m_mapCount[A];
-        s.firstScale = s.scales[0];
-        s.firstOffset = s.offsets[0].value;
+        s.liftedScale = int64_t(s.scales[0]) << (16 - m_shift);
+        s.liftedOffset = int64_t(s.offsets[0].value) << (16 - m_shift);
         s.value = 0;
         s.fitted = Map<A>(0);
     }
@@ -125,7 +128,11 @@ private:
             s.value = int16_t(m_p[0] << 8 | m_p[1]);
             m_p += 2;
         } else {
-            s.value = Clamp16(s.value + int8_t(m_p[0]));
+            // A step from a 16-bit value leaves 16 bits by at most 128.
+            int32_t v = s.value + int8_t(m_p[0]);
+            if (v != int16_t(v)) [[unlikely]]
+                v = v < 0 ? INT16_MIN : INT16_MAX;
+            s.value = v;
             ++m_p;
         }
         s.fitted = Map<A>(s.value);
@@ -194,20 +201,22 @@ private:
     template <int A> int32_t Map(int32_t v) const
     {
         const AxisState& s = State<A>();
-        int64_t scale = s.firstScale, offset = s.firstOffset;
         if (Space != PointSpace::UprightLinear && s.mapCount) {
             int i = 0;
             while (i < s.mapCount && s.edges[i] < v)
                 ++i;
-            scale = s.scales[i];
-            offset = s.offsets[i].value;
+            return Clamp16((v * int64_t(s.scales[i]) + s.offsets[i].value) >> m_shift);
         }
-        return Clamp16((v * scale + offset) >> m_shift);
+        int64_t mapped = (v * s.liftedScale + s.liftedOffset) >> 16;
+        if (mapped != int16_t(mapped)) [[unlikely]]
+            return mapped < 0 ? INT16_MIN : INT16_MAX;
+        return int32_t(mapped);
     }
 
     const FontEngineContext* m_context;
     const uint8_t* m_p;
     const uint8_t* m_end;
+    uintptr_t m_last; // the last position with four bytes from it
     int m_shift;
     int16_t m_xMode, m_yMode;
     AxisState m_x, m_y;

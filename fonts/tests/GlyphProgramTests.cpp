@@ -1,5 +1,6 @@
 // Glyph programs run through the interpreter: recorded module calls for small programs, compound
 // glyphs, curve depths and damaged programs.
+#include "fonts/ProgramReader.h"
 #include "fonts/tests/EngineFixture.h"
 #include "fonts/tests/RecordingModule.h"
 
@@ -151,6 +152,60 @@ TEST(GlyphProgram, CurveArgumentsAreReadInTheirPublishedOrder)
         files.Capture(65, 1000, &error);
         EXPECT_EQ(error, 0) << c.what;
         EXPECT_EQ(files.recorder.Joined(), std::string("vstem 100 200; hstem 100 200; ") + c.calls) << c.what;
+    }
+}
+
+TEST(GlyphProgram, PointsSaturateAtSixteenBitsInTheValueAndTheMap)
+{
+    // Each axis maps by one scale, offset and output shift; a point's bytes follow their format
+    // nibble (x in the low two bits: 1 absolute, 2 a step, 3 unchanged).
+    struct Case {
+        const char* what;
+        int16_t scale;
+        int32_t offset;
+        int16_t shift;
+        std::vector<uint8_t> points;
+        std::vector<std::pair<int, int>> expected;
+    } cases[] = {
+        { "steps past the limits stop at them, and later steps start there", 1, 0, 0,
+            { 0x5, 0x7F, 0xF0, 0x80, 0x10, 0xA, 0x7F, 0x80, 0xE, 0xFF, 0xB, 0x01 },
+            { { 32752, -32752 }, { 32767, -32768 }, { 32766, -32768 }, { 32766, -32767 } } },
+        { "mapped points past 16 bits stop at the limits", 3, -5, 1,
+            { 0x5, 0x60, 0x00, 0xA0, 0x00, 0x5, 0x2A, 0xAA, 0xD5, 0x56 },
+            { { 32767, -32768 }, { 16380, -16386 } } },
+        { "the output shift rounds down", 3, 1, 2, { 0x5, 0x00, 0x05, 0xFF, 0xFB, 0xA, 0xFF, 0x01 },
+            { { 4, -4 }, { 3, -3 } } },
+    };
+    FontFiles files;
+    files.files.push_back(pfrbuild::BuildPfr(SimpleFont({ Char(65, 600, SquareProgram(0, 0, 10, 10)) })));
+    ASSERT_EQ(files.Open(), 0);
+    ASSERT_EQ(FontEngineSelectFont(files.context, 0), 0);
+    FontOutputSpec spec = files.Spec(1000);
+    ASSERT_EQ(FontEngineSetOutputSpec(files.context, &spec), 0);
+    FontEngineContext* context = files.context;
+    for (const Case& c : cases) {
+        context->m_outputShift = c.shift;
+        context->m_mapCount[0] = context->m_mapCount[1] = 0;
+        for (const fontengine::EdgeTables* table : { &context->m_xEdges, &context->m_yEdges }) {
+            fontengine::At<int16_t>(context, table->scales)[0] = c.scale;
+            fontengine::At<fontengine::Packed32>(context, table->offsets)[0].value = c.offset;
+        }
+        auto read = [&](auto reader) {
+            std::vector<std::pair<int, int>> points;
+            unsigned format;
+            for (uint32_t point; reader.Byte(&format) && reader.Point(format, &point);)
+                points.emplace_back(fontengine::PointX(point), fontengine::PointY(point));
+            return points;
+        };
+        const uint32_t size = uint32_t(c.points.size());
+        EXPECT_EQ(read(fontengine::ProgramReader<fontengine::PointSpace::UprightLinear>(
+                      context, c.points.data(), size, 0)),
+            c.expected)
+            << c.what;
+        EXPECT_EQ(read(fontengine::ProgramReader<fontengine::PointSpace::Upright>(
+                      context, c.points.data(), size, 0)),
+            c.expected)
+            << c.what;
     }
 }
 
