@@ -338,7 +338,7 @@ namespace {
                 first64.wide = first64.base + 64 <= to;
                 const uint32_t words = uint32_t(grid.words), width = uint32_t(grid.width);
                 const uint64_t* bits = grid.bits + first * words;
-                const GridCell* cells = grid.cells + first * width;
+                const GridCell* cells = grid.cells + first * width + first64.base;
                 for (int32_t head = first; head >= last;) {
                     GridRow(grid, first64, bits, cells, int8_t(grid.winding[head]), top - head);
                     if (--head < last)
@@ -390,9 +390,8 @@ namespace {
             const int32_t left = first64.left, width = grid.width, words = grid.words;
             int32_t done = left;
             // The cells and columns counted from `base`, so that a bit's place is their index.
-            auto columns = [&](uint64_t w, int32_t base) __attribute__((always_inline))
+            auto columns = [&](uint64_t w, const GridCell* from, int32_t base) __attribute__((always_inline))
             {
-                const GridCell* from = cells + base;
                 const int32_t column = left + base;
                 for (; w; w &= w - 1) {
                     const uint64_t k = uint64_t(std::countr_zero(w));
@@ -404,14 +403,14 @@ namespace {
                 }
             };
             columns((bits[first64.word] >> first64.shift) | (bits[first64.high] << 1 << (63 - first64.shift)),
-                first64.base);
+                cells, first64.base);
             if (first64.wide) [[unlikely]] {
                 for (int32_t base = first64.base + 64; base <= first64.to; base += 64) {
                     const int32_t i = base / 64, shift = base & 63;
                     uint64_t w = bits[i] >> shift;
                     if (shift && i + 1 < words)
                         w |= bits[i + 1] << (64 - shift);
-                    columns(w, base);
+                    columns(w, cells + (base - first64.base), base);
                 }
             }
             End(runs, winding, done);
