@@ -161,7 +161,8 @@ namespace {
 
     // Where a band's runs go: the application's callbacks directly when the callback sink is in
     // use (Callback), with the device row and column offsets taken once, else the sink's
-    // operations. Runs are clipped to the box and given relative to its left edge.
+    // operations. Runs are clipped to the box and given relative to its left edge: the writer's
+    // columns are the box's plus Shift(), so that they go out as they are.
     template <bool Callback> class RunOutput {
     public:
         explicit RunOutput(FontEngineContext* context)
@@ -179,7 +180,11 @@ namespace {
             } else {
                 m_shift = -m_left;
             }
+            m_left += m_shift;
+            m_right += m_shift;
         }
+
+        int32_t Shift() const { return m_shift; }
 
         // The device row of a box row.
         int32_t Row(int32_t row) const { return Callback ? m_rowBase - row : row; }
@@ -189,30 +194,27 @@ namespace {
             // A run within the box is not empty: only a run to the grid's right end can be.
             if ((from >= m_left) & (to <= m_right)) [[likely]] {
                 if constexpr (Callback)
-                    m_span(int16_t(row), int16_t(from + m_shift), int16_t(to + m_shift), m_user);
+                    m_span(int16_t(row), int16_t(from), int16_t(to), m_user);
                 else
-                    m_context->m_pSink->span(
-                        m_context, int16_t(row), int16_t(from + m_shift), int16_t(to + m_shift));
+                    m_context->m_pSink->span(m_context, int16_t(row), int16_t(from), int16_t(to));
                 return;
             }
             int32_t x0 = std::max(from, m_left), x1 = std::min(to, m_right);
             if (x1 <= x0)
                 return;
             if constexpr (Callback)
-                m_span(int16_t(row), int16_t(x0 + m_shift), int16_t(x1 + m_shift), m_user);
+                m_span(int16_t(row), int16_t(x0), int16_t(x1), m_user);
             else
-                m_context->m_pSink->span(
-                    m_context, int16_t(row), int16_t(x0 + m_shift), int16_t(x1 + m_shift));
+                m_context->m_pSink->span(m_context, int16_t(row), int16_t(x0), int16_t(x1));
         }
 
         void Gray(int32_t row, int32_t first, int32_t count, const uint8_t* levels) const
         {
             if ((first >= m_left) & (first + count <= m_right)) [[likely]] {
                 if constexpr (Callback)
-                    m_gray(int16_t(row), int16_t(first + m_shift), int16_t(count), levels, m_user);
+                    m_gray(int16_t(row), int16_t(first), int16_t(count), levels, m_user);
                 else
-                    m_context->m_pSink->gray(
-                        m_context, int16_t(row), int16_t(first + m_shift), int16_t(count), levels);
+                    m_context->m_pSink->gray(m_context, int16_t(row), int16_t(first), int16_t(count), levels);
                 return;
             }
             int32_t skip = std::max(0, m_left - first);
@@ -220,10 +222,10 @@ namespace {
             if (n <= 0)
                 return;
             if constexpr (Callback)
-                m_gray(int16_t(row), int16_t(first + skip + m_shift), int16_t(n), levels + skip, m_user);
+                m_gray(int16_t(row), int16_t(first + skip), int16_t(n), levels + skip, m_user);
             else
                 m_context->m_pSink->gray(
-                    m_context, int16_t(row), int16_t(first + skip + m_shift), int16_t(n), levels + skip);
+                    m_context, int16_t(row), int16_t(first + skip), int16_t(n), levels + skip);
         }
 
     private:
@@ -333,7 +335,7 @@ namespace {
                 first64.word = first64.base / 64;
                 first64.shift = first64.base & 63;
                 first64.high = first64.word + (first64.shift != 0); // read, but shifted out, when 0
-                first64.left = left;
+                first64.left = left + m_out.Shift();
                 first64.to = to;
                 first64.wide = first64.base + 64 <= to;
                 const uint32_t words = uint32_t(grid.words), width = uint32_t(grid.width);
@@ -359,7 +361,8 @@ namespace {
             const Work w = WorkOf(m_context);
             uint8_t levels[8];
             Runs<RunOutput<Callback>> runs(m_out, row, levels);
-            int32_t winding = int8_t(w.value[head]), done = m_g.columnLeft;
+            const int32_t shift = m_out.Shift();
+            int32_t winding = int8_t(w.value[head]), done = m_g.columnLeft + shift;
             for (uint16_t e = w.next[head]; e;) {
                 int32_t column = w.column[e];
                 int32_t cover = 0, change = 0;
@@ -369,7 +372,7 @@ namespace {
                     change += ((v & RISE) ? 1 : 0) - ((v & FALL) ? 1 : 0);
                 }
                 bool next = e && w.column[e] == column + 1;
-                Column(runs, winding, done, column, cover, change, [next] { return next; });
+                Column(runs, winding, done, column + shift, cover, change, [next] { return next; });
             }
             End(runs, winding, done);
         }
@@ -452,7 +455,7 @@ namespace {
         {
             if (winding) {
                 runs.Full(done);
-                done = m_g.columnRight;
+                done = m_g.columnRight + m_out.Shift();
             }
             runs.End(done);
         }
