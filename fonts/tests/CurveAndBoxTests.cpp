@@ -48,6 +48,46 @@ TEST(CurveSubdivider, DepthGivesTwoToTheDepthLines)
     EXPECT_EQ(RecordingModule::Joined(), "line 400,600; line 800,0");
 }
 
+namespace {
+
+// Halving as a plain recursion over the four points: the lines' ends in order.
+void HalveByCalls(const int32_t x[4], const int32_t y[4], int depth, std::vector<std::string>& ends)
+{
+    int32_t mx = (x[0] + 3 * x[1] + 3 * x[2] + x[3] + 4) >> 3,
+            my = (y[0] + 3 * y[1] + 3 * y[2] + y[3] + 4) >> 3;
+    if (depth < 2) {
+        ends.push_back("line " + std::to_string(mx) + "," + std::to_string(my));
+        ends.push_back("line " + std::to_string(x[3]) + "," + std::to_string(y[3]));
+        return;
+    }
+    const int32_t lx[4] = { x[0], (x[0] + x[1]) >> 1, (x[0] + 2 * x[1] + x[2] + 2) >> 2, mx };
+    const int32_t ly[4] = { y[0], (y[0] + y[1]) >> 1, (y[0] + 2 * y[1] + y[2] + 2) >> 2, my };
+    const int32_t rx[4] = { mx, (x[1] + 2 * x[2] + x[3] + 2) >> 2, (x[2] + x[3]) >> 1, x[3] };
+    const int32_t ry[4] = { my, (y[1] + 2 * y[2] + y[3] + 2) >> 2, (y[2] + y[3]) >> 1, y[3] };
+    HalveByCalls(lx, ly, depth - 1, ends);
+    HalveByCalls(rx, ry, depth - 1, ends);
+}
+
+} // namespace
+
+TEST(CurveSubdivider, LinesFollowHalvingInOrder)
+{
+    // Uneven points, some negative and some at the 16-bit limits, so that every rounding counts.
+    Context context({ Char(65, 600, SquareProgram(0, 0, 10, 10)) });
+    const int32_t x[4] = { -32768, 32767, -1017, 9003 }, y[4] = { 5, -30001, 32767, -7 };
+    for (int16_t depth : { 1, 2, 3, 5 }) {
+        context->m_pModule = &RecordingModule::table;
+        RecordingModule::calls.clear();
+        context->m_currentPoint = PackPoint(x[0], y[0]);
+        fontengine::CurveSubdivider(
+            context, PackPoint(x[1], y[1]), PackPoint(x[2], y[2]), PackPoint(x[3], y[3]), depth);
+        std::vector<std::string> expected;
+        HalveByCalls(x, y, depth, expected);
+        EXPECT_EQ(RecordingModule::calls, expected) << depth;
+        EXPECT_EQ(context->m_currentPoint, PackPoint(x[3], y[3]));
+    }
+}
+
 TEST(BoundingBox, ControlPointsWidenTheBox)
 {
     pfrbuild::GlyphAssembler a;
