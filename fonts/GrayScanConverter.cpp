@@ -326,8 +326,10 @@ namespace {
                 const Grid grid = GridOf(m_context);
                 const int s = m_context->m_subPixelBits;
                 const int32_t left = m_g.columnLeft, top = m_g.top - 1 - m_g.bandBottom;
-                const int32_t from = std::max((BoxXMin(m_g) >> s) - 1 - left, 0);
-                const int32_t to = std::min((BoxXMax(m_g) >> s) + 1 - left, grid.width - 1);
+                // (An outline beyond the grid's side has no records in it: its columns are kept
+                // inside, so that no word past a row's is read.)
+                const int32_t to = std::clamp((BoxXMax(m_g) >> s) + 1 - left, 0, grid.width - 1);
+                const int32_t from = std::clamp((BoxXMin(m_g) >> s) - 1 - left, 0, to);
                 // The first 64 columns read: those of a word when the columns lie in one, else
                 // from the first column on, across the end of its word.
                 Window first64;
