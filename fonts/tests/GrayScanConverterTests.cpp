@@ -89,6 +89,33 @@ TEST(GrayScanConverter, ShapesGiveTheirCoverage)
     EXPECT_EQ(shapes.engine.bitmaps.pixels[std::make_pair(6, 0)], 8 * 255 / 15);
 }
 
+TEST(GrayScanConverter, RowsWiderThanAWordGiveTheirCoverage)
+{
+    // A font box 256 px wide and 16 px tall at 64 px per em (16 units a pixel), whose grid of cells
+    // fits the work area. Each bar is 150 px long, half covering its end columns, and starts at its
+    // own column: the row writer reads its row in stretches of 64 columns from wherever the bar's
+    // first column falls in the grid's words.
+    const std::vector<int> starts { 0, 1, 27, 31, 32, 40, 58, 62, 63, 64, 70, 100 };
+    std::vector<pfrbuild::CharDesc> chars;
+    for (size_t i = 0; i < starts.size(); ++i)
+        chars.push_back(enginetest::Char(uint16_t('A' + i), 500,
+            enginetest::SquareProgram(16 * starts[i] + 8, 0, 16 * (starts[i] + 150) + 8, 16)));
+    pfrbuild::PfrDesc desc = enginetest::SimpleFont(std::move(chars), 1024);
+    desc.physicals[0].box[2] = 4096;
+    desc.physicals[0].box[3] = 256;
+    RasterEngine engine(pfrbuild::BuildPfr(desc), 32767);
+    ASSERT_EQ(engine.openResult, 0);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        engine.bitmaps.Clear();
+        ASSERT_EQ(engine.Render(uint16_t('A' + i), engine.Spec(FONT_MODE_GRAY, 64, 8)), 0);
+        EXPECT_NE(engine.context->m_gray.grid, 0);
+        Pixels expected { { { starts[i], 0 }, 128 }, { { starts[i] + 150, 0 }, 128 } };
+        for (int x = starts[i] + 1; x < starts[i] + 150; ++x)
+            expected[{ x, 0 }] = 255;
+        EXPECT_EQ(engine.bitmaps.pixels, expected) << "bar from column " << starts[i];
+    }
+}
+
 TEST(GrayScanConverter, BandsGiveTheSamePixelsAsOnePass)
 {
     // A ring 32 px tall, with pixels partly covered on every row.
