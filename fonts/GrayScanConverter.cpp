@@ -193,42 +193,44 @@ namespace {
         {
             // A run within the box is not empty: only a run to the grid's right end can be.
             if ((from >= m_left) & (to <= m_right)) [[likely]] {
-                if constexpr (Callback)
-                    m_span(int16_t(row), int16_t(from), int16_t(to), m_user);
-                else
-                    m_context->m_pSink->span(m_context, int16_t(row), int16_t(from), int16_t(to));
+                Span(row, from, to);
                 return;
             }
             int32_t x0 = std::max(from, m_left), x1 = std::min(to, m_right);
-            if (x1 <= x0)
-                return;
-            if constexpr (Callback)
-                m_span(int16_t(row), int16_t(x0), int16_t(x1), m_user);
-            else
-                m_context->m_pSink->span(m_context, int16_t(row), int16_t(x0), int16_t(x1));
+            if (x1 > x0)
+                Span(row, x0, x1);
         }
 
         void Gray(int32_t row, int32_t first, int32_t count, const uint8_t* levels) const
         {
             if ((first >= m_left) & (first + count <= m_right)) [[likely]] {
-                if constexpr (Callback)
-                    m_gray(int16_t(row), int16_t(first), int16_t(count), levels, m_user);
-                else
-                    m_context->m_pSink->gray(m_context, int16_t(row), int16_t(first), int16_t(count), levels);
+                Pixels(row, first, count, levels);
                 return;
             }
             int32_t skip = std::max(0, m_left - first);
             int32_t n = std::min(first + count, m_right) - first - skip;
-            if (n <= 0)
-                return;
-            if constexpr (Callback)
-                m_gray(int16_t(row), int16_t(first + skip), int16_t(n), levels + skip, m_user);
-            else
-                m_context->m_pSink->gray(
-                    m_context, int16_t(row), int16_t(first + skip), int16_t(n), levels + skip);
+            if (n > 0)
+                Pixels(row, first + skip, n, levels + skip);
         }
 
     private:
+        // A run already inside the box, to the callback or the sink.
+        [[gnu::always_inline]] void Span(int32_t row, int32_t from, int32_t to) const
+        {
+            if constexpr (Callback)
+                m_span(int16_t(row), int16_t(from), int16_t(to), m_user);
+            else
+                m_context->m_pSink->span(m_context, int16_t(row), int16_t(from), int16_t(to));
+        }
+        [[gnu::always_inline]] void Pixels(
+            int32_t row, int32_t first, int32_t count, const uint8_t* levels) const
+        {
+            if constexpr (Callback)
+                m_gray(int16_t(row), int16_t(first), int16_t(count), levels, m_user);
+            else
+                m_context->m_pSink->gray(m_context, int16_t(row), int16_t(first), int16_t(count), levels);
+        }
+
         FontEngineContext* m_context;
         FontSpanProc m_span = nullptr;
         FontGrayProc m_gray = nullptr;
